@@ -1,0 +1,49 @@
+#pragma once
+// INI file with Windows profile semantics: section and key names match without
+// regard to case, values are cut at 2,047 characters, blanks around a value and
+// one pair of enclosing quotes are removed on read. Sections, keys and comments
+// the program does not know survive a write. Writes are atomic (temp + rename).
+#include <QString>
+#include <QStringList>
+
+class IniFile {
+public:
+    static constexpr int MaxValueLength = 2047;
+
+    explicit IniFile(const QString &path);
+    ~IniFile();
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+
+    QString fileName() const;
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+    double ReadFloat(const QString &section, const QString &key, double def) const;
+
+    // Changes are kept in memory until UpdateFile(); the destructor does not write.
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void WriteBool(const QString &section, const QString &key, bool value);
+    void WriteFloat(const QString &section, const QString &key, double value);
+
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+    QStringList ReadSections() const;
+    QStringList ReadSection(const QString &section) const;      // key names in file order
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &key);
+
+    // "Pocet" + "Polozka<i>" list convention.
+    QStringList ReadList(const QString &section) const;
+    void WriteList(const QString &section, const QStringList &items);
+
+    // Writes the file atomically; false (with errorString()) when it cannot be written.
+    bool UpdateFile();
+    QString errorString() const;
+
+private:
+    struct Impl;
+    Impl *d;
+};

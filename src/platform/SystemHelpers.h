@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+QString DocasnyAdresar();        // private temp folder, trailing "/"
+QString AdresarDatAplikace();    // no trailing "/"; empty when unknown
+QString AdresarDokumentu();      // no trailing "/"; empty when unknown
+QString JmenoUzivatele();        // "Unknown" when it cannot be read
+QString VerzeSouboru(const QString &path); // the version compiled into our programs; else empty
+bool JeStarsiVerze(const QString &a, const QString &b);
+// Opens an existing file or an http/https/mailto address with the desktop; false otherwise.
+bool OtevritSoubor(const QString &target);

@@ -1,0 +1,44 @@
+#pragma once
+// Questions and messages in one place, so tests can answer them without a window.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+enum class TaskIcon { None, Information, Warning, Error, Question };
+
+struct TaskDialogButton {
+    int id;               // 100, 101, 102 ... in the order added
+    QString caption;
+    QString hint;         // shown under the caption of a command link
+};
+
+struct TaskDialogRequest {
+    QString title;
+    QString text;
+    QString details;
+    TaskIcon icon = TaskIcon::None;
+    QList<TaskDialogButton> buttons;   // empty: one OK button, result 1
+    bool commandLinks = false;
+    int defaultButton = 0;
+};
+
+// Ids: custom button id, or 1 for OK, 2 for cancel/Escape.
+constexpr int TaskOk = 1;
+constexpr int TaskCancel = 2;
+
+int TaskDialog(QWidget *parent, const TaskDialogRequest &request);
+
+// Convenience forms used all over the program.
+int TaskQuestion(QWidget *parent, const QString &title, const QString &text,
+                 const QString &yes, const QString &no);              // 100 / 101
+void TaskMessage(QWidget *parent, TaskIcon icon, const QString &title, const QString &text);
+
+namespace TaskDialogTest {
+// While a hook is set no dialog is shown: the hook gets each request and returns the answer.
+using Hook = std::function<int(const TaskDialogRequest &)>;
+void setHook(Hook hook);
+void clearHook();
+bool hasHook();
+}

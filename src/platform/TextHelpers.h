@@ -1,0 +1,10 @@
+#pragma once
+#include <QColor>
+#include <QString>
+
+QString NahraditVse(const QString &text, const QString &what, const QString &with);
+QString OdstranitDiakritiku(const QString &text);
+bool HexNaBarvu(const QString &hex, QColor &color);  // false for a bad text
+QString BarvaNaHex(const QColor &color);             // "RRGGBB", upper case
+bool PlatnyNazev(const QString &name);
+QString OdstranZakazaneZnaky(const QString &name);

@@ -1,0 +1,16 @@
+#include <QApplication>
+#include <QTimer>
+
+#include "repairtool/Unit1.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Renovix"));
+    TForm1 form;
+    form.show();
+    const int quitAfter = qEnvironmentVariableIntValue("TABULON_QUIT_AFTER_MS");
+    if (quitAfter > 0)
+        QTimer::singleShot(quitAfter, &form, &QWidget::close);
+    return app.exec();
+}
