@@ -1,0 +1,71 @@
+#pragma once
+// A logical connection to a catalogue file. All connections to one file share
+// one sqlite3 handle (rollback journal, pragmas set once, the Czech NOCASE
+// collation, the Jet LIKE and the Jet functions registered on it).
+// Errors are thrown as db::DbError.
+#include "platform/db/DbError.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+class Query;
+class SharedHandle;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // "Provider=...;Data Source=<path>;..." : only the path counts, the rest is
+    // accepted and ignored. A bare path is taken as the path. Set while closed.
+    QString ConnectionString() const;
+    void setConnectionString(const QString &s);
+    void setLoginPrompt(bool) {} // there is never a login prompt
+    QString DatabasePath() const;
+
+    // Opens the existing file (a missing file, a Jet file or a non-SQLite file
+    // is refused). Close() closes every active query on this connection first.
+    void Open();
+    void Close();
+    bool Connected() const;
+    void setConnected(bool on) { on ? Open() : Close(); }
+
+    // Runs one statement (Jet SQL, translated); returns the rows changed.
+    int Execute(const QString &sql);
+    // User tables in file order.
+    QStringList GetTableNames() const;
+    // Column names of a table in table order (empty when the table is missing).
+    QStringList GetFieldNames(const QString &table) const;
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const;
+
+    // Creates an empty catalogue file for the connection string's path; throws
+    // when the file already exists (left untouched) or cannot be written.
+    static void CreateDatabase(const QString &connectionString);
+    // The path after "Data Source=" (or the text itself when it has none).
+    static QString pathFromConnectionString(const QString &s);
+
+    // The shared handle (nullptr while closed). For this layer and tools.
+    sqlite3 *handle() const;
+
+    // Queries register themselves so Close() can close them.
+    void attach(Query *q);
+    void detach(Query *q);
+
+private:
+    QString m_connectionString;
+    std::shared_ptr<SharedHandle> m_handle;
+    QList<Query *> m_queries;
+};
+
+} // namespace db

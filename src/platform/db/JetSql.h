@@ -1,0 +1,56 @@
+#pragma once
+// Jet SQL to SQLite: every SQL text that reaches the engine passes here.
+// Queries: "..." literals, #m/d/yyyy [h:nn[:ss]]# dates, &, True/False, TOP n,
+// [names], Mod; the Jet functions (IIf, Nz, Year, Month, Day, Weekday, Mid,
+// Left, Right, Len, InStr, UCase, LCase, Trim, LTrim, RTrim, Val, Str, CStr,
+// CInt, CLng, CDbl, CDate, Format, DateDiff, DateAdd, DatePart, Now, Date) are
+// SQLite functions registered on each connection. DDL: Jet column types mapped
+// to the frozen column storage; OLEOBJECT columns placed last.
+// A construct that cannot be translated throws DbError naming it.
+#include "platform/db/DbError.h"
+#include "platform/db/Field.h"
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace db::jet {
+
+// What a statement becomes.
+struct Statement {
+    enum Kind {
+        Sql,          // run `sql` as it is
+        PrimaryCheck, // CREATE INDEX ... WITH PRIMARY: check that `table` has key `column`
+        AddColumn     // ALTER TABLE `table` ADD `column` (`columnDef`); `isBlob` when OLEOBJECT
+    };
+    Kind kind = Sql;
+    QString sql;
+    QString table;
+    QString column;
+    QString columnDef; // mapped definition without the name
+    bool isBlob = false;
+};
+
+Statement translateStatement(const QString &jetSql);
+// Query translation only (SELECT / INSERT / UPDATE / DELETE text).
+QString translate(const QString &jetSql);
+
+// Storage of one Jet column type: the SQLite column definition (without the
+// name) that the file keeps; throws for an unknown type.
+QString mapColumnType(const QString &name, const QString &jetType, bool *isBlob = nullptr);
+
+// The kind of a column from its declared type as stored in the file.
+FieldKind kindFromDeclaredType(const QString &declared, bool primaryKey, int *size = nullptr);
+
+// The Czech NOCASE collation, Jet LIKE and the Jet functions.
+void registerFunctions(sqlite3 *db);
+
+// Case-insensitive Czech comparison of two texts (the NOCASE collation).
+int compareText(const QString &a, const QString &b);
+
+// Formats a date-time for storage: "YYYY-MM-DD" at midnight, else with time.
+QString isoDateTime(const QDateTime &dt);
+QDateTime parseIsoDateTime(const QString &s);
+
+} // namespace db::jet
