@@ -1,8 +1,39 @@
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
+#include "mainwindow/CheckPrevious.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
+
+namespace {
+// TABULON_QUIT_AFTER_MS lets the smoke test (and scripts) end the program after
+// start-up, also while a question is open: every modal dialog is closed as if
+// cancelled, then the main window, until the program ends.
+void armQuitTimer()
+{
+    const int quitAfter = qEnvironmentVariableIntValue("TABULON_QUIT_AFTER_MS");
+    if (quitAfter <= 0)
+        return;
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(quitAfter);
+    QObject::connect(timer, &QTimer::timeout, qApp, [] {
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            if (QApplication::activeModalWidget() == modal)
+                break;
+        }
+        if (mainForm && mainForm->isVisible())
+            mainForm->close();
+        else if (!QApplication::activeModalWidget())
+            QCoreApplication::quit();
+    });
+    timer->start();
+}
+}
 
 int main(int argc, char *argv[])
 {
@@ -11,16 +42,20 @@ int main(int argc, char *argv[])
     app.setOrganizationName(QStringLiteral("Vemdo"));
     app.setApplicationVersion(QStringLiteral(TABULON_VERSION));
 
-    TmainForm form;
-    mainForm = &form;
-    form.show();
+    InstanceGuard *guard = nullptr;
+    if (KontrolaPredchoziInstance(guard))
+        return 0;
 
-    // Lets the smoke test (and scripts) end the program after start-up.
-    const int quitAfter = qEnvironmentVariableIntValue("TABULON_QUIT_AFTER_MS");
-    if (quitAfter > 0)
-        QTimer::singleShot(quitAfter, &form, &QWidget::close);
-
-    const int rc = app.exec();
+    armQuitTimer();
+    int rc = 0;
+    {
+        TmainForm form;
+        mainForm = &form;
+        QObject::connect(guard, &InstanceGuard::raiseRequested, &form, &TmainForm::PrivestDoPopredi);
+        form.show();
+        rc = app.exec();
+        mainForm = nullptr;
+    }
     Paths::removePrivateTempDir();
     return rc;
 }

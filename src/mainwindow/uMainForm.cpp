@@ -14,3 +14,11 @@ TmainForm::~TmainForm()
     if (mainForm == this)
         mainForm = nullptr;
 }
+
+void TmainForm::PrivestDoPopredi()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}

@@ -6,6 +6,10 @@ class TmainForm : public QMainWindow {
 public:
     explicit TmainForm(QWidget *parent = nullptr);
     ~TmainForm() override;
+
+public Q_SLOTS:
+    // A second start of the program asked for this window.
+    void PrivestDoPopredi();
 };
 
 extern TmainForm *mainForm;

@@ -1,0 +1,48 @@
+#pragma once
+// One running instance per executable path. The first start holds a lock file
+// and listens on a local socket; a later start asks it to come to the front and
+// ends. The lock of a killed instance is recognised as stale, so it never
+// blocks the next start.
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+class InstanceGuard : public QObject {
+    Q_OBJECT
+public:
+    // key: the text that identifies "the same program" (the executable path);
+    // folder: where the lock and the socket live (private to the user).
+    InstanceGuard(const QString &key, const QString &folder, QObject *parent = nullptr);
+    ~InstanceGuard() override;
+
+    // True when another instance runs: it was asked to raise its window and this
+    // process must end now. False when this process is the first one and goes on.
+    bool anotherInstanceRuns();
+
+    QString lockPath() const { return m_base + QStringLiteral(".lock"); }
+    QString socketPath() const { return m_base + QStringLiteral(".sock"); }
+    bool registered() const { return m_server != nullptr; }
+
+    static QString defaultFolder();
+    static QString nameFor(const QString &key);   // "tabulon-" + hash of the key
+
+Q_SIGNALS:
+    // A later start wants the first instance's window in front.
+    void raiseRequested();
+
+private:
+    bool askRunningInstance();
+    void onNewConnection();
+
+    QString m_base;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
+
+// The program entry's check: the key is the executable's full path. On false the
+// returned guard must live until the process ends; raiseRequested then reaches
+// the main window.
+bool KontrolaPredchoziInstance(InstanceGuard *&guard);
