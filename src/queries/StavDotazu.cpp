@@ -1,0 +1,79 @@
+#include "queries/StavDotazu.h"
+
+#include <QStringList>
+
+TStavDotazu StavDotazu;
+
+namespace {
+const PopisSeznamu popisy[PocetSeznamu] = {
+    {"Seznam", "Databaze", "DBGridDatabaze", "ADOQueryDatabaze", "", "TabSheetFilmy",
+     "Nazev_filmu", "Nazev_filmu", true},
+    {"Ciselnik_Hlavni_role", "Herci", "DBGridHerci", "ADOQueryHerci", "DBGridHerci_",
+     "TabSheetHerci", "Hlavni_role", "Hlavni_role", false},
+    {"Kontakty", "Kontakty", "DBGridKontakty", "ADOQueryKontakty", "Kontakty_",
+     "TabSheetKontakty", "Prijmeni", "Prijmeni", false},
+    {"Pujceni", "Pujceni", "DBGridPujceni", "ADOQueryPujceni", "Pujceni_", "TabSheetPujceni",
+     "Datum_vraceni", "Prijmeni", false},
+    {"Rezervace", "Rezervace", "DBGridRezervace", "ADOQueryRezervace", "Rezervace_",
+     "TabSheetRezervace", "Datum_rezervace", "Prijmeni", false},
+    {"SeznamKnih", "DatabazeKnihy", "DBGridDatabazeKnihy", "ADOQueryDatabazeKnihy", "Knihy_",
+     "TabSheetKnihy", "Nazev_knihy", "Nazev_knihy", true},
+    {"Ciselnik_Autor", "Autori", "DBGridAutori", "ADOQueryAutori", "Autori_", "TabSheetAutori",
+     "Autor", "Autor", false},
+};
+}
+
+const PopisSeznamu &Popis(Seznam s)
+{
+    return popisy[IndexSeznamu(s)];
+}
+
+Seznam SeznamPodleIndexu(int index)
+{
+    Q_ASSERT(index >= 0 && index < PocetSeznamu);
+    return static_cast<Seznam>(index);
+}
+
+QString SestavitRazeni(const PoleRazeniT &pole)
+{
+    QStringList casti;
+    for (const PolozkaRazeni &p : pole)
+        if (p.aktivni())
+            casti << p.pole + QLatin1Char(' ') + p.smer;
+    // A clause always starts with the first active pair, also when pair 1 is empty:
+    // a leading ", " would make the list's SQL invalid.
+    if (casti.isEmpty())
+        return {};
+    return QStringLiteral(" ORDER BY ") + casti.join(QStringLiteral(", "));
+}
+
+void SestavitRazeni(Seznam s)
+{
+    StavSeznamu &stav = StavDotazu[s];
+    stav.KlauzuleRazeni = SestavitRazeni(stav.PoleRazeni);
+}
+
+QString SestavitDotaz(Seznam s, const StavSeznamu &stav)
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + QLatin1String(Popis(s).tabulka);
+    QStringList kusy;
+    for (const QString *kus : {&stav.FiltrPismene, &stav.FiltrPanelu, &stav.FiltrPodrobny})
+        if (!kus->isEmpty())
+            kusy << *kus;
+    if (Popis(s).priznaky && !stav.FiltrPriznaku.isEmpty())
+        kusy << stav.FiltrPriznaku;
+    if (!kusy.isEmpty())
+        sql += QStringLiteral(" WHERE ") + kusy.join(QStringLiteral(" AND "));
+    return sql + stav.KlauzuleRazeni;
+}
+
+QString SestavitDotaz(Seznam s)
+{
+    return SestavitDotaz(s, StavDotazu[s]);
+}
+
+QString TextDoSQL(const QString &hodnota)
+{
+    QString v = hodnota;
+    return v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+}
