@@ -1,0 +1,225 @@
+#include "platform/DateHelper.h"
+
+#include <QRegularExpression>
+#include <optional>
+
+namespace DateHelper {
+
+namespace {
+std::optional<QLocale> &pinned()
+{
+    static std::optional<QLocale> l;
+    return l;
+}
+
+bool isCzech(const QLocale &l)
+{
+    return l.language() == QLocale::Czech;
+}
+
+// Drops the parts of a Qt format that name a time zone.
+QString withoutZone(QString pattern)
+{
+    QString out;
+    bool quoted = false;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        out += c;
+    }
+    return out.simplified();
+}
+
+struct DateOrder {
+    int day = 0, month = 1, year = 2;   // positions of the fields in a typed date
+    QChar separator = QLatin1Char('.');
+};
+
+DateOrder orderOf(const QString &pattern)
+{
+    DateOrder o;
+    int pos = 0;
+    bool sepFound = false;
+    QChar prev;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
+            if (c != prev) {
+                if (c == QLatin1Char('d'))
+                    o.day = pos;
+                else if (c == QLatin1Char('M'))
+                    o.month = pos;
+                else
+                    o.year = pos;
+                ++pos;
+            }
+        } else if (!sepFound && !c.isSpace()) {
+            o.separator = c;
+            sepFound = true;
+        }
+        prev = c;
+    }
+    return o;
+}
+
+int widenYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    // Two-digit years fall within 50 years either side of today.
+    const int now = QDate::currentDate().year();
+    int y = now - now % 100 + year;
+    if (y > now + 50)
+        y -= 100;
+    else if (y <= now - 50)
+        y += 100;
+    return y;
+}
+
+QTime parseTime(const QString &text, const QLocale &l)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*(\\S*)$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    int h = m.captured(1).toInt();
+    const int min = m.captured(2).toInt();
+    const int sec = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    const QString suffix = m.captured(4);
+    if (!suffix.isEmpty()) {
+        const bool am = suffix.compare(l.amText(), Qt::CaseInsensitive) == 0
+                        || suffix.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0;
+        const bool pm = suffix.compare(l.pmText(), Qt::CaseInsensitive) == 0
+                        || suffix.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
+        if ((!am && !pm) || h < 1 || h > 12)
+            return {};
+        h = (h % 12) + (pm ? 12 : 0);
+    }
+    return QTime(h, min, sec);   // invalid when out of range
+}
+}
+
+QDate emptyDate() { return QDate(1900, 1, 1); }
+bool isEmptyDate(const QDate &d) { return d == emptyDate(); }
+bool isEmptyDate(const QDateTime &d) { return d.isValid() && d.date() == emptyDate(); }
+
+QLocale locale() { return pinned() ? *pinned() : QLocale(); }
+void setLocale(const QLocale &l) { pinned() = l; }
+
+QString datePattern()
+{
+    const QLocale l = locale();
+    if (isCzech(l))
+        return QStringLiteral("d.M.yyyy");
+    QString p = l.dateFormat(QLocale::ShortFormat);
+    // Any run of "y" becomes a four-digit year.
+    static const QRegularExpression years(QStringLiteral("y+"));
+    p.replace(years, QStringLiteral("yyyy"));
+    return p;
+}
+
+QString timePattern()
+{
+    const QLocale l = locale();
+    if (isCzech(l))
+        return QStringLiteral("H:mm:ss");
+    return withoutZone(l.timeFormat(QLocale::LongFormat));
+}
+
+QString formatDate(const QDate &d)
+{
+    return d.isValid() ? locale().toString(d, datePattern()) : QString();
+}
+
+QString formatTime(const QTime &t)
+{
+    return t.isValid() ? locale().toString(t, timePattern()) : QString();
+}
+
+QString formatDateTime(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QString();
+    QString s = formatDate(dt.date());
+    if (dt.time() != QTime(0, 0))
+        s += QLatin1Char(' ') + formatTime(dt.time());
+    return s;
+}
+
+QDateTime parseDateTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QLocale l = locale();
+    const DateOrder order = orderOf(datePattern());
+
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    const QString datePart = blank < 0 ? t : t.left(blank);
+    const QString timePart = blank < 0 ? QString() : t.mid(blank + 1);
+
+    QStringList fields = datePart.split(order.separator);
+    if (fields.size() == 4 && fields.last().isEmpty())
+        fields.removeLast();   // "1.1.2024." style trailing separator
+    if (fields.size() != 3)
+        return {};
+    int value[3];
+    for (int i = 0; i < 3; ++i) {
+        const QString &f = fields[i];
+        if (f.isEmpty() || f.size() > 4)
+            return {};
+        for (QChar c : f)
+            if (!c.isDigit() || c.unicode() > '9')
+                return {};
+        value[i] = f.toInt();
+    }
+    const int year = widenYear(value[order.year], int(fields[order.year].size()));
+    const QDate date(year, value[order.month], value[order.day]);
+    if (!date.isValid())
+        return {};
+    QTime time(0, 0);
+    if (!timePart.trimmed().isEmpty()) {
+        time = parseTime(timePart, l);
+        if (!time.isValid())
+            return {};
+    }
+    return QDateTime(date, time);
+}
+
+QDate parseDate(const QString &text)
+{
+    const QDateTime dt = parseDateTime(text);
+    return dt.isValid() ? dt.date() : QDate();
+}
+
+bool JePlatneDatum(const QString &text)
+{
+    return parseDate(text).isValid();
+}
+
+QChar decimalSeparator()
+{
+    const QString p = locale().decimalPoint();
+    return p.isEmpty() ? QLatin1Char('.') : p.front();
+}
+
+QString formatMoney(double amount, int decimals)
+{
+    QString s = QString::number(amount, 'f', qMax(0, decimals));
+    if (s.startsWith(QLatin1Char('-')) && s.count(QLatin1Char('0')) == s.size() - 1 - (s.contains(QLatin1Char('.')) ? 1 : 0))
+        s.remove(0, 1);   // no "-0.00"
+    s.replace(QLatin1Char('.'), decimalSeparator());
+    return s;
+}
+
+QString formatNumber(double value)
+{
+    QString s = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    s.replace(QLatin1Char('.'), decimalSeparator());
+    return s;
+}
+
+}

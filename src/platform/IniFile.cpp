@@ -1,0 +1,394 @@
+#include "platform/IniFile.h"
+
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <sys/stat.h>
+
+namespace {
+
+// A corrupt "Pocet" must not make a reader allocate millions of items.
+constexpr int kMaxListItems = 100000;
+
+struct Line {
+    bool entry = false;      // "key=value" inside a section
+    bool changed = false;    // written by us: serialised from key and value
+    QString raw;             // the line as read (entries keep it until changed)
+    QString key;
+    QString value;           // untrimmed text after the first "="
+};
+
+struct Section {
+    QString name;            // null for the lines before the first section
+    QString header;          // raw header line; empty for a section we created
+    QList<Line> lines;
+};
+
+using Model = QList<Section>;
+
+struct Op {
+    enum Kind { Write, DeleteKey, EraseSection } kind;
+    QString section;
+    QString key;
+    QString value;
+};
+
+struct Stamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    time_t sec = 0;
+    long nsec = 0;
+    bool operator==(const Stamp &) const = default;
+};
+
+Stamp stampOf(const QString &path)
+{
+    Stamp s;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        s.exists = true;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.size = st.st_size;
+        s.sec = st.st_mtim.tv_sec;
+        s.nsec = st.st_mtim.tv_nsec;
+    }
+    return s;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+Model parse(const QString &text)
+{
+    Model model;
+    model.append(Section{});   // lines before the first section header
+    if (text.isEmpty())
+        return model;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();    // the final line break
+    for (QString &raw : lines) {
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        const QString t = raw.trimmed();
+        if (t.startsWith(QLatin1Char('['))) {
+            const qsizetype close = t.indexOf(QLatin1Char(']'));
+            Section s;
+            s.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+            s.header = raw;
+            model.append(s);
+            continue;
+        }
+        Line line;
+        line.raw = raw;
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (model.size() > 1 && eq > 0 && !t.startsWith(QLatin1Char(';'))) {
+            line.key = t.left(eq).trimmed();
+            line.value = t.mid(eq + 1);
+            line.entry = !line.key.isEmpty();
+        }
+        model.last().lines.append(line);
+    }
+    return model;
+}
+
+QString serialise(const Model &model)
+{
+    QString out;
+    for (const Section &s : model) {
+        if (!s.name.isNull()) {
+            if (!out.isEmpty() && s.header.isEmpty() && !out.endsWith(QLatin1String("\n\n")))
+                out += QLatin1Char('\n');
+            out += s.header.isEmpty() ? QLatin1Char('[') + s.name + QLatin1Char(']') : s.header;
+            out += QLatin1Char('\n');
+        }
+        for (const Line &l : s.lines) {
+            out += l.changed ? l.key + QLatin1Char('=') + l.value : l.raw;
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+const Section *findSection(const Model &model, const QString &name)
+{
+    for (qsizetype i = 1; i < model.size(); ++i)
+        if (sameName(model[i].name, name))
+            return &model[i];
+    return nullptr;
+}
+
+Section *findSection(Model &model, const QString &name)
+{
+    return const_cast<Section *>(findSection(std::as_const(model), name));
+}
+
+const Line *findEntry(const Section &s, const QString &key)
+{
+    for (const Line &l : s.lines)
+        if (l.entry && sameName(l.key, key))
+            return &l;
+    return nullptr;
+}
+
+// A value is one line in the file; a line break inside it would start new keys.
+QString oneLine(QString value)
+{
+    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
+}
+
+void apply(Model &model, const Op &op)
+{
+    switch (op.kind) {
+    case Op::EraseSection:
+        for (qsizetype i = model.size() - 1; i >= 1; --i)
+            if (sameName(model[i].name, op.section))
+                model.removeAt(i);
+        return;
+    case Op::DeleteKey:
+        for (qsizetype i = 1; i < model.size(); ++i) {
+            if (!sameName(model[i].name, op.section))
+                continue;
+            auto &lines = model[i].lines;
+            lines.removeIf([&](const Line &l) { return l.entry && sameName(l.key, op.key); });
+        }
+        return;
+    case Op::Write: {
+        Section *s = findSection(model, op.section);
+        if (!s) {
+            Section fresh;
+            fresh.name = op.section;
+            model.append(fresh);
+            s = &model.last();
+        }
+        for (Line &l : s->lines) {
+            if (l.entry && sameName(l.key, op.key)) {
+                l.value = op.value;
+                l.changed = true;
+                return;
+            }
+        }
+        Line line;
+        line.entry = true;
+        line.changed = true;
+        line.key = op.key;
+        line.value = op.value;
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < s->lines.size(); ++i)
+            if (s->lines[i].entry)
+                at = i + 1;
+        s->lines.insert(at, line);
+        return;
+    }
+    }
+}
+
+}
+
+struct IniFile::Impl {
+    QString path;
+    Model model;
+    QList<Op> pending;
+    Stamp stamp;
+    QString error;
+
+    Model loadFromDisk(Stamp *st) const
+    {
+        *st = stampOf(path);
+        if (!st->exists)
+            return parse(QString());
+        return parse(TextFile::read(path));
+    }
+
+    // Another writer may have replaced the file since we read it: read it again
+    // and put our unsaved changes on top, as the profile functions would.
+    void refresh()
+    {
+        if (stampOf(path) == stamp)
+            return;
+        model = loadFromDisk(&stamp);
+        for (const Op &op : std::as_const(pending))
+            apply(model, op);
+    }
+
+    void change(Op op)
+    {
+        refresh();
+        apply(model, op);
+        pending.append(std::move(op));
+    }
+};
+
+IniFile::IniFile(const QString &path) : d(new Impl)
+{
+    d->path = path;
+    d->model = d->loadFromDisk(&d->stamp);
+}
+
+IniFile::~IniFile()
+{
+    delete d;
+}
+
+QString IniFile::fileName() const
+{
+    return d->path;
+}
+
+QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    d->refresh();
+    const Section *s = findSection(d->model, section);
+    const Line *l = s ? findEntry(*s, key) : nullptr;
+    if (!l)
+        return def;
+    QString v = l->value.trimmed();
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
+        && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    if (v.size() > MaxValueLength)
+        v.truncate(MaxValueLength);
+    if (v.isNull())
+        v = QString(0, QChar());   // present but empty is not "missing"
+    return v;
+}
+
+int IniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    const QString v = ReadString(section, key, QString());
+    bool ok = false;
+    const int n = v.toInt(&ok, 10);
+    return ok ? n : def;
+}
+
+bool IniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double IniFile::ReadFloat(const QString &section, const QString &key, double def) const
+{
+    QString v = ReadString(section, key, QString());
+    v.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double n = QLocale::c().toDouble(v, &ok);
+    return ok ? n : def;
+}
+
+void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    d->change({Op::Write, section, oneLine(key).trimmed(), oneLine(value)});
+}
+
+void IniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::WriteFloat(const QString &section, const QString &key, double value)
+{
+    WriteString(section, key, QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest));
+}
+
+bool IniFile::SectionExists(const QString &section) const
+{
+    return !ReadSection(section).isEmpty();
+}
+
+bool IniFile::ValueExists(const QString &section, const QString &key) const
+{
+    d->refresh();
+    const Section *s = findSection(d->model, section);
+    return s && findEntry(*s, key);
+}
+
+QStringList IniFile::ReadSections() const
+{
+    d->refresh();
+    QStringList names;
+    for (qsizetype i = 1; i < d->model.size(); ++i) {
+        const QString &n = d->model[i].name;
+        if (!names.contains(n, Qt::CaseInsensitive))
+            names.append(n);
+    }
+    return names;
+}
+
+QStringList IniFile::ReadSection(const QString &section) const
+{
+    d->refresh();
+    QStringList keys;
+    if (const Section *s = findSection(d->model, section))
+        for (const Line &l : s->lines)
+            if (l.entry)
+                keys.append(l.key);
+    return keys;
+}
+
+void IniFile::EraseSection(const QString &section)
+{
+    d->change({Op::EraseSection, section, {}, {}});
+}
+
+void IniFile::DeleteKey(const QString &section, const QString &key)
+{
+    d->change({Op::DeleteKey, section, key, {}});
+}
+
+QStringList IniFile::ReadList(const QString &section) const
+{
+    const int count = qBound(0, ReadInteger(section, QStringLiteral("Pocet"), 0), kMaxListItems);
+    QStringList items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i)
+        items.append(ReadString(section, QStringLiteral("Polozka") + QString::number(i), QString()));
+    return items;
+}
+
+void IniFile::WriteList(const QString &section, const QStringList &items)
+{
+    EraseSection(section);
+    WriteInteger(section, QStringLiteral("Pocet"), int(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        WriteString(section, QStringLiteral("Polozka") + QString::number(i), items[i]);
+}
+
+bool IniFile::UpdateFile()
+{
+    d->error.clear();
+    if (d->pending.isEmpty())
+        return true;
+    Stamp st;
+    Model fresh = d->loadFromDisk(&st);
+    for (const Op &op : std::as_const(d->pending))
+        apply(fresh, op);
+    QString err;
+    if (!TextFile::write(d->path, serialise(fresh), &err)) {
+        d->error = err.isEmpty() ? QStringLiteral("Cannot write %1").arg(d->path) : err;
+        return false;
+    }
+    d->model = std::move(fresh);
+    d->pending.clear();
+    d->stamp = stampOf(d->path);
+    return true;
+}
+
+QString IniFile::errorString() const
+{
+    return d->error;
+}
