@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 enum class TaskIcon { None, Information, Warning, Error, Question };
@@ -34,6 +35,12 @@ int TaskDialog(QWidget *parent, const TaskDialogRequest &request);
 int TaskQuestion(QWidget *parent, const QString &title, const QString &text,
                  const QString &yes, const QString &no);              // 100 / 101
 void TaskMessage(QWidget *parent, TaskIcon icon, const QString &title, const QString &text);
+
+namespace TaskDialogDetail {
+// The box TaskDialog shows, built but not shown, and the answer a finished box gives.
+QMessageBox *createBox(QWidget *parent, const TaskDialogRequest &request);
+int resultOf(const QMessageBox *box);
+}
 
 namespace TaskDialogTest {
 // While a hook is set no dialog is shown: the hook gets each request and returns the answer.

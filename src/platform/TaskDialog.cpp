@@ -1,0 +1,142 @@
+#include "platform/TaskDialog.h"
+
+#include <QCloseEvent>
+#include <QCommandLinkButton>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+const char kIdProperty[] = "taskDialogId";
+
+TaskDialogTest::Hook &hookRef()
+{
+    static TaskDialogTest::Hook hook;
+    return hook;
+}
+
+// Escape and the close box cancel (result 2) even where the box would pick one
+// of the custom buttons as its escape button.
+class TaskBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool customButtons = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (customButtons && e->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (customButtons)
+            QDialog::closeEvent(e);
+        else
+            QMessageBox::closeEvent(e);
+    }
+};
+
+QMessageBox::Icon toIcon(TaskIcon icon)
+{
+    switch (icon) {
+    case TaskIcon::Information: return QMessageBox::Information;
+    case TaskIcon::Warning: return QMessageBox::Warning;
+    case TaskIcon::Error: return QMessageBox::Critical;
+    case TaskIcon::Question: return QMessageBox::Question;
+    case TaskIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}
+
+namespace TaskDialogDetail {
+
+QMessageBox *createBox(QWidget *parent, const TaskDialogRequest &request)
+{
+    auto *box = new TaskBox(parent);
+    box->setWindowTitle(request.title);
+    box->setText(request.text);
+    box->setIcon(toIcon(request.icon));
+    if (!request.details.isEmpty())
+        box->setDetailedText(request.details);
+    if (request.buttons.isEmpty()) {
+        QPushButton *ok = box->addButton(QMessageBox::Ok);
+        ok->setProperty(kIdProperty, TaskOk);
+        return box;
+    }
+    box->customButtons = true;
+    for (const TaskDialogButton &b : request.buttons) {
+        QPushButton *button;
+        if (request.commandLinks)
+            button = new QCommandLinkButton(b.caption, b.hint, box);
+        else
+            button = new QPushButton(b.caption, box);
+        if (!request.commandLinks && !b.hint.isEmpty())
+            button->setToolTip(b.hint);
+        button->setProperty(kIdProperty, b.id);
+        // One role for all keeps the buttons in the order they were added.
+        box->addButton(button, QMessageBox::AcceptRole);
+        if (b.id == request.defaultButton)
+            box->setDefaultButton(button);
+    }
+    return box;
+}
+
+int resultOf(const QMessageBox *box)
+{
+    const QAbstractButton *clicked = box->clickedButton();
+    if (!clicked)
+        return TaskCancel;
+    bool ok = false;
+    const int id = clicked->property(kIdProperty).toInt(&ok);
+    return ok ? id : TaskCancel;
+}
+
+}
+
+int TaskDialog(QWidget *parent, const TaskDialogRequest &request)
+{
+    if (const auto &hook = hookRef())
+        return hook(request);
+    QPointer<QMessageBox> box = TaskDialogDetail::createBox(parent, request);
+    box->exec();
+    if (!box)   // its parent went away while it was open
+        return TaskCancel;
+    const int result = TaskDialogDetail::resultOf(box);
+    delete box;
+    return result;
+}
+
+int TaskQuestion(QWidget *parent, const QString &title, const QString &text,
+                 const QString &yes, const QString &no)
+{
+    TaskDialogRequest r;
+    r.title = title;
+    r.text = text;
+    r.icon = TaskIcon::Question;
+    r.buttons = {{100, yes, {}}, {101, no, {}}};
+    r.defaultButton = 100;
+    return TaskDialog(parent, r);
+}
+
+void TaskMessage(QWidget *parent, TaskIcon icon, const QString &title, const QString &text)
+{
+    TaskDialogRequest r;
+    r.title = title;
+    r.text = text;
+    r.icon = icon;
+    TaskDialog(parent, r);
+}
+
+namespace TaskDialogTest {
+void setHook(Hook hook) { hookRef() = std::move(hook); }
+void clearHook() { hookRef() = nullptr; }
+bool hasHook() { return bool(hookRef()); }
+}
