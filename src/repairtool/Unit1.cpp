@@ -1,31 +1,124 @@
 #include "repairtool/Unit1.h"
 
-#include <QHBoxLayout>
+#include "platform/TaskDialog.h"
+#include "platform/db/Compaction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+
+namespace {
+const QString kZadejteCestu = QStringLiteral("Zadejte cestu k databázi.");
+}
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Renovix (*.mdb)"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Databáze:"), this));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    layout->addWidget(Edit1);
-    LabelStatus = new QLabel(this);
-    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
-    layout->addWidget(LabelStatus);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ButtonOpravitIndexy = new QPushButton(QStringLiteral("Opravit indexy"), this);
-    ButtonOpravitIndexy->setObjectName(QStringLiteral("ButtonOpravitIndexy"));
-    ButtonOpravit = new QPushButton(QStringLiteral("Opravit"), this);
-    ButtonOpravit->setObjectName(QStringLiteral("ButtonOpravit"));
-    buttons->addWidget(ButtonOpravitIndexy);
-    buttons->addWidget(ButtonOpravit);
-    layout->addLayout(buttons);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(421, 186);
+
+    SpTBXTabControl1 = new QTabWidget(this);
+    SpTBXTabControl1->setObjectName(QStringLiteral("SpTBXTabControl1"));
+    SpTBXTabControl1->setGeometry(0, 0, 421, 121);
+    SpTBXTabSheet1 = new QWidget;
+    SpTBXTabSheet1->setObjectName(QStringLiteral("SpTBXTabSheet1"));
+    SpTBXTabControl1->addTab(SpTBXTabSheet1, QStringLiteral("Renovix"));
+
+    SpTBXLabel1 = new QLabel(QStringLiteral("Databáze:"), SpTBXTabSheet1);
+    SpTBXLabel1->setObjectName(QStringLiteral("SpTBXLabel1"));
+    SpTBXLabel1->move(24, 8);
+    Edit1 = new QLineEdit(SpTBXTabSheet1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(24, 27, 369, 21);
+    Edit1Button = Edit1->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    Edit1Button->setObjectName(QStringLiteral("Edit1SubEditButton0"));
+    connect(Edit1Button, &QAction::triggered, this, &TForm1::Edit1SubEditButton0Click);
+    LabelStatus = new QLabel(SpTBXTabSheet1);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->move(24, 64);
+    LabelStatus->setMinimumWidth(369);
+
+    ButtonOpravitIndexy = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                          QStringLiteral("Opravit indexy"), this);
+    ButtonOpravitIndexy->setObjectName(QStringLiteral("ButtonOpravitIndexy"));
+    ButtonOpravitIndexy->setGeometry(166, 141, 107, 25);
+    ButtonOpravit = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                                    QStringLiteral("Opravit"), this);
+    ButtonOpravit->setObjectName(QStringLiteral("ButtonOpravit"));
+    ButtonOpravit->setGeometry(286, 141, 107, 25);
+    connect(ButtonOpravit, &QPushButton::clicked, this, &TForm1::ButtonOpravitClick);
+    connect(ButtonOpravitIndexy, &QPushButton::clicked, this, &TForm1::ButtonOpravitIndexyClick);
+
+    setTabOrder(Edit1, ButtonOpravit);
+    setTabOrder(ButtonOpravit, ButtonOpravitIndexy);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_centred && screen()) {
+        m_centred = true;
+        const QRect area = screen()->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+QString TForm1::chooseFile()
+{
+    return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.mdb (*.mdb)"));
+}
+
+void TForm1::Edit1SubEditButton0Click()
+{
+    const QString file = chooseFile();
+    if (!file.isEmpty())
+        Edit1->setText(file);
+}
+
+void TForm1::ButtonOpravitClick()
+{
+    if (Edit1->text().isEmpty()) {
+        LabelStatus->setText(kZadejteCestu);
+        return;
+    }
+    try {
+        LabelStatus->setText(QStringLiteral("Pracuji..."));
+        QApplication::processEvents();
+        // The path is used as typed, spaces included.
+        if (KomprimovatDatabazi(Edit1->text()))
+            LabelStatus->setText(QStringLiteral("Opraveno"));
+        else
+            LabelStatus->setText(QStringLiteral("Databázi se nepodařilo opravit"));
+    } catch (...) {
+    }
+}
+
+void TForm1::ButtonOpravitIndexyClick()
+{
+    if (Edit1->text().isEmpty()) {
+        LabelStatus->setText(kZadejteCestu);
+        return;
+    }
+    LabelStatus->setText(QStringLiteral("Vytvářím indexy..."));
+    LabelStatus->repaint();
+    int count = 0;
+    try {
+        count = db::rebuildPrimaryIndexes(Edit1->text());
+    } catch (const std::exception &e) {
+        // The file cannot be opened, is held by the catalog program, or is damaged.
+        TaskMessage(this, TaskIcon::Error, QStringLiteral("Renovix"), QString::fromUtf8(e.what()));
+        return;
+    }
+    if (count > 0)
+        LabelStatus->setText(QStringLiteral("Indexy vytvořeny. Počet doplněných indexů: %1").arg(count));
+    else
+        LabelStatus->setText(QStringLiteral("Počet doplněných indexů: 0"));
 }

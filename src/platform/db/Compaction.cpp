@@ -1,0 +1,355 @@
+#include "platform/db/Compaction.h"
+
+#include "platform/db/JetSql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace db {
+namespace {
+
+QString quoted(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// A private handle: compaction must not share the program's handle of the file.
+class Handle {
+public:
+    explicit Handle(const QString &path)
+    {
+        if (!QFileInfo(path).isFile())
+            throw DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw DbError(QStringLiteral("Cannot open \"%1\": %2").arg(path, msg), rc);
+        }
+        sqlite3_busy_timeout(m_db, 2000);
+        jet::registerFunctions(m_db);
+        // Reading the schema tells a file that is no SQLite database.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
+    ~Handle() { close(); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+
+    void close()
+    {
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+
+    // Runs one statement; the rows of its first column as text.
+    QStringList exec(const QString &sql, const QString &bindText = QString())
+    {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        if (!bindText.isNull()) {
+            const QByteArray b = bindText.toUtf8();
+            sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        QStringList rows;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            rows << (text ? QString::fromUtf8(text) : QString());
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail(rc);
+        return rows;
+    }
+
+    QString integrity()
+    {
+        const QStringList rows = exec(QStringLiteral("PRAGMA integrity_check"));
+        return rows == QStringList{QStringLiteral("ok")} ? QString() : rows.join(QLatin1Char('\n'));
+    }
+
+private:
+    [[noreturn]] void fail(int rc)
+    {
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
+    }
+    sqlite3 *m_db = nullptr;
+};
+
+// The catalogue's lock, held for the length of a repair.
+class RepairLock {
+public:
+    explicit RepairLock(const QString &catalogue) : m_lock(catalogueLockPath(catalogue))
+    {
+        if (m_lock.tryLock(0))
+            return;
+        if (m_lock.error() == QLockFile::LockFailedError)
+            throw DbError(QStringLiteral("The catalogue \"%1\" is open in another program.")
+                              .arg(QDir::toNativeSeparators(catalogue)));
+        // A folder where no lock file can be written: nobody else can hold one there.
+    }
+
+private:
+    QLockFile m_lock;
+};
+
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void syncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The column definitions and table constraints of a CREATE TABLE text, split at
+// the top-level commas.
+QStringList splitDefinitions(const QString &createSql, int *bodyStart)
+{
+    const int open = int(createSql.indexOf(QLatin1Char('(')));
+    *bodyStart = open;
+    QStringList parts;
+    if (open < 0)
+        return parts;
+    int depth = 0;
+    QChar quote;
+    QString current;
+    for (int i = open + 1; i < createSql.size(); ++i) {
+        const QChar c = createSql[i];
+        if (!quote.isNull()) {
+            current += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (depth == 0) {
+                parts << current.trimmed();
+                return parts;
+            }
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            parts << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    return {};
+}
+
+QString firstName(const QString &definition)
+{
+    QString d = definition.trimmed();
+    if (d.isEmpty())
+        return {};
+    const QChar q = d[0];
+    if (q == QLatin1Char('"') || q == QLatin1Char('`') || q == QLatin1Char('[')) {
+        const QChar close = q == QLatin1Char('[') ? QChar(QLatin1Char(']')) : q;
+        const int end = int(d.indexOf(close, 1));
+        return end < 0 ? QString() : d.mid(1, end - 1);
+    }
+    int end = 0;
+    while (end < d.size() && (d[end].isLetterOrNumber() || d[end] == QLatin1Char('_')))
+        ++end;
+    return d.left(end);
+}
+
+bool hasIntegerKey(Handle &h, const QString &table, const QString &column)
+{
+    // "INTEGER PRIMARY KEY" on the column alone makes it the row's key.
+    const QStringList pk = h.exec(QStringLiteral("SELECT name || '|' || upper(type) FROM pragma_table_info(?1) WHERE pk > 0"),
+                                  table);
+    return pk.size() == 1
+           && pk.first().compare(column + QStringLiteral("|INTEGER"), Qt::CaseInsensitive) == 0;
+}
+
+// Rebuilds one table with Id_radku as its key; throws when the table cannot take it.
+void giveKey(Handle &h, const QString &table)
+{
+    const QStringList columns = h.exec(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), table);
+    QString key;
+    for (const QString &c : columns)
+        if (c.compare(QStringLiteral("Id_radku"), Qt::CaseInsensitive) == 0)
+            key = c;
+    if (key.isEmpty())
+        throw DbError(QStringLiteral("No column Id_radku in %1").arg(table));
+    if (hasIntegerKey(h, table, key))
+        throw DbError(QStringLiteral("The key of %1 exists already").arg(table));
+    const QString t = quoted(table), k = quoted(key);
+    if (h.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE typeof(%2) <> 'integer'").arg(t, k)).value(0) != QStringLiteral("0")
+        || !h.exec(QStringLiteral("SELECT 1 FROM %1 GROUP BY %2 HAVING count(*) > 1 LIMIT 1").arg(t, k)).isEmpty())
+        throw DbError(QStringLiteral("Empty or repeated Id_radku in %1").arg(table));
+
+    const QStringList create = h.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"), table);
+    int bodyStart = 0;
+    const QStringList parts = splitDefinitions(create.value(0), &bodyStart);
+    if (parts.isEmpty())
+        throw DbError(QStringLiteral("Cannot read the definition of %1").arg(table));
+    QStringList defs;
+    for (const QString &p : parts) {
+        const QString name = firstName(p);
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            defs << k + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        else if (p.startsWith(QStringLiteral("PRIMARY"), Qt::CaseInsensitive)
+                 || (p.startsWith(QStringLiteral("CONSTRAINT"), Qt::CaseInsensitive)
+                     && p.contains(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive)))
+            continue;   // the key replaces any other
+        else
+            defs << p;
+    }
+    const QStringList otherSql = h.exec(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ?1 AND type IN ('index', 'trigger') AND sql IS NOT NULL"),
+        table);
+    const QString temp = quoted(QStringLiteral("renovix_") + table);
+    QStringList names;
+    for (const QString &c : columns)
+        names << quoted(c);
+    h.exec(QStringLiteral("SAVEPOINT give_key"));
+    try {
+        h.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(temp, defs.join(QStringLiteral(", "))));
+        h.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(temp, names.join(QLatin1Char(',')), t));
+        h.exec(QStringLiteral("DROP TABLE %1").arg(t));
+        h.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(temp, t));
+        for (const QString &sql : otherSql)
+            h.exec(sql);
+        h.exec(QStringLiteral("RELEASE give_key"));
+    } catch (...) {
+        h.exec(QStringLiteral("ROLLBACK TO give_key"));
+        h.exec(QStringLiteral("RELEASE give_key"));
+        throw;
+    }
+}
+
+} // namespace
+
+QString catalogueLockPath(const QString &catalogue)
+{
+    const QFileInfo fi(catalogue);
+    return QDir(fi.absolutePath()).filePath(fi.completeBaseName() + QStringLiteral(".ldb"));
+}
+
+bool catalogueLockedElsewhere(const QString &catalogue, QString *holder)
+{
+    const QString path = catalogueLockPath(catalogue);
+    if (!QFileInfo::exists(path))
+        return false;
+    QLockFile lock(path);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    if (lock.error() != QLockFile::LockFailedError)
+        return false;
+    if (holder) {
+        qint64 pid = 0;
+        QString host, app;
+        *holder = lock.getLockInfo(&pid, &host, &app)
+                      ? QStringLiteral("%1 (PID %2, %3)").arg(app).arg(pid).arg(host)
+                      : path;
+    }
+    return true;
+}
+
+void compactCatalogue(const QString &path)
+{
+    const QString copy = path + QLatin1Char('x');
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    RepairLock lock(path);
+    // A copy left by a run that stopped midway is stale: the file itself is whole.
+    if (QFileInfo::exists(copy) && !QFile::remove(copy))
+        throw DbError(QStringLiteral("Cannot remove the old copy \"%1\".").arg(copy));
+    try {
+        {
+            Handle source(path);
+            source.exec(QStringLiteral("VACUUM INTO ?1"), copy);
+        }
+        if (!syncFile(copy))
+            throw DbError(QStringLiteral("Cannot write \"%1\".").arg(copy));
+        {
+            Handle check(copy);
+            const QString problems = check.integrity();
+            if (!problems.isEmpty())
+                throw DbError(QStringLiteral("The compacted copy is damaged: %1").arg(problems));
+        }
+        QFile::setPermissions(copy, QFile::permissions(path));
+        // One rename replaces the file: either the old or the compacted catalogue
+        // is under its name at every moment.
+        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
+            throw DbError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(copy, path));
+        syncFolder(path);
+    } catch (...) {
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+int rebuildPrimaryIndexes(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    RepairLock lock(path);
+    Handle h(path);
+    const QStringList tables = h.exec(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"));
+    int added = 0;
+    for (const QString &table : tables) {
+        try {
+            giveKey(h, table);
+            ++added;
+        } catch (const DbError &) {
+            // As with the index statement: a table that cannot take the key is passed over.
+        }
+    }
+    h.exec(QStringLiteral("REINDEX"));
+    const QString problems = h.integrity();
+    if (!problems.isEmpty())
+        throw DbError(QStringLiteral("The catalogue \"%1\" is damaged: %2").arg(path, problems));
+    return added;
+}
+
+} // namespace db
+
+bool KomprimovatDatabazi(const QString &path, QString *error)
+{
+    try {
+        db::compactCatalogue(path);
+        return true;
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}

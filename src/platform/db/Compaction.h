@@ -1,0 +1,34 @@
+#pragma once
+// Compaction and key repair of a catalogue file, shared by both programs.
+// Each works on a private handle of its own and holds the catalogue's lock file
+// while it runs, so no program opens the file meanwhile.
+#include "platform/db/DbError.h"
+
+#include <QString>
+
+namespace db {
+
+// The lock file held beside an open catalogue: "Filmy.mdb" -> "Filmy.ldb".
+QString catalogueLockPath(const QString &catalogue);
+// Whether another live owner (another process, or another object of this one)
+// holds the catalogue's lock now; `holder` then describes it.
+bool catalogueLockedElsewhere(const QString &catalogue, QString *holder = nullptr);
+
+// Writes a compacted copy to path + "x" (VACUUM INTO), checks it with
+// PRAGMA integrity_check and puts it in the file's place by one rename, so the
+// catalogue is never only under the "x" name. Throws DbError; on any failure
+// the file is as it was and no copy is left behind.
+void compactCatalogue(const QString &path);
+
+// Gives every table that lacks it the key on Id_radku (a table with no such
+// column, with empty or repeated values, or a view is passed over, as the
+// index statement fails there), then REINDEX and PRAGMA integrity_check.
+// Returns how many tables got their key. Throws DbError when the file cannot
+// be opened, is locked elsewhere, or is damaged.
+int rebuildPrimaryIndexes(const QString &path);
+
+} // namespace db
+
+// True when the catalogue was compacted; false on any failure, the file then
+// being untouched.
+bool KomprimovatDatabazi(const QString &path, QString *error = nullptr);
