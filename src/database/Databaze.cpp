@@ -1,0 +1,423 @@
+#include "database/Databaze.h"
+
+#include "database/AktualizaceSchematu.h"
+#include "database/DatabazeText.h"
+#include "database/Schema.h"
+#include "database/uDM.h"
+#include "editing/Editace.h"
+#include "platform/DateHelper.h"
+#include "platform/TaskDialog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Databaze {
+
+QString RetezecPripojeni(const QString &path)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
+           + QStringLiteral(";Persist Security Info=False");
+}
+
+QString RetezecPripojeniSchematu(const QString &path)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
+           + QStringLiteral(";Jet OLEDB:Engine Type=5");
+}
+
+}  // namespace Databaze
+
+namespace {
+
+QWidget *oknoDialogu()
+{
+    return DM && DM->HlavniOkno ? DM->HlavniOkno->Okno() : nullptr;
+}
+
+// Gives the new file its name only when that name is still free.
+bool presunoutBezPrepsani(const QString &z, const QString &na)
+{
+    const QByteArray a = QFile::encodeName(z), b = QFile::encodeName(na);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a hard link fails on an existing name as well.
+    if (::link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    return !QFileInfo::exists(na) && QFile::rename(z, na);
+}
+
+void pripojit(db::Connection &c, db::Query &q, const QString &cs)
+{
+    c.Close();
+    c.setLoginPrompt(false);
+    c.setConnectionString(cs);
+    q.setConnection(&c);
+    c.Open();
+}
+
+void pripojitNastaveni(TDM &dm, const QString &cs)
+{
+    pripojit(dm.ADOConnectionNastaveni, dm.ADOQueryNastaveni, cs);
+    dm.DataSourceNastaveni.setDataSet(&dm.ADOQueryNastaveni);
+    dm.ADOQueryNastaveni.Close();
+    dm.ADOQueryNastaveni.setSQL(QStringLiteral("SELECT * FROM Nastaveni_DB"));
+    dm.ADOQueryNastaveni.Open();
+}
+
+// The notes typed for the catalogue whose settings row is open go into it before that row is
+// let go, unless they are unchanged.
+void ulozitPoznamkyOtevrene(TDM &dm)
+{
+    db::Query &q = dm.ADOQueryNastaveni;
+    if (!dm.HlavniOkno || !q.Active() || q.IsEmpty())
+        return;
+    try {
+        q.First();
+        const QString poznamky = dm.HlavniOkno->Poznamky();
+        if (q.FieldByName(QStringLiteral("Poznamky")).AsString() == poznamky)
+            return;
+        q.Edit();
+        q.FieldByName(QStringLiteral("Poznamky")).setAsString(poznamky);
+        q.Post();
+    } catch (const std::exception &e) {
+        if (q.Active() && q.State() != db::DataSetState::dsBrowse)
+            q.Cancel();
+        TaskMessage(oknoDialogu(), TaskIcon::Error, DatabazeText(QStringLiteral("sChyba")),
+                    QString::fromUtf8(e.what()));
+    }
+}
+
+struct Seznam {
+    SeznamDM seznam;
+    db::Query &query;
+    db::DataSource &zdroj;
+    QString tabulka;
+};
+
+// Display updates stay suspended for the length of a scope, whatever happens in it.
+struct PozastaveniZobrazeni {
+    db::Query &q;
+    explicit PozastaveniZobrazeni(db::Query &query) : q(query) { q.DisableControls(); }
+    ~PozastaveniZobrazeni() { q.EnableControls(); }
+};
+
+void otevritSeznamy(TDM &dm)
+{
+    IHlavniOkno *okno = dm.HlavniOkno;
+    const Seznam seznamy[] = {
+        {SeznamDM::Filmy, dm.ADOQueryDatabaze, dm.DataSourceDatabaze, QStringLiteral("Seznam")},
+        {SeznamDM::Herci, dm.ADOQueryHerci, dm.DataSourceHerci, QStringLiteral("Ciselnik_Hlavni_role")},
+        {SeznamDM::HerciFilmy, dm.ADOQueryHerciFilmy, dm.DataSourceHerciFilmy, QStringLiteral("Seznam")},
+        {SeznamDM::Kontakty, dm.ADOQueryKontakty, dm.DataSourceKontakty, QStringLiteral("Kontakty")},
+        {SeznamDM::Pujceni, dm.ADOQueryPujceni, dm.DataSourcePujceni, QStringLiteral("Pujceni")},
+        {SeznamDM::Rezervace, dm.ADOQueryRezervace, dm.DataSourceRezervace, QStringLiteral("Rezervace")},
+        {SeznamDM::Knihy, dm.ADOQueryDatabazeKnihy, dm.DataSourceDatabazeKnihy, QStringLiteral("SeznamKnih")},
+        {SeznamDM::Autori, dm.ADOQueryAutori, dm.DataSourceAutori, QStringLiteral("Ciselnik_Autor")},
+    };
+    for (const Seznam &s : seznamy) {
+        if (s.seznam == SeznamDM::Autori && okno)
+            okno->NastavitPujcenoPolozek(QStringLiteral("0"));
+        if (okno)
+            okno->PripojitSeznam(s.seznam, &s.zdroj);
+        s.zdroj.setDataSet(&s.query);
+        const QString razeni = s.seznam == SeznamDM::HerciFilmy || !okno ? QString()
+                                                                           : okno->KlauzuleRazeni(s.seznam);
+        PozastaveniZobrazeni pozastaveni(s.query);
+        s.query.Close();
+        s.query.setSQL(QStringLiteral("SELECT * FROM ") + s.tabulka
+                       + (razeni.isEmpty() ? QString() : QLatin1Char(' ') + razeni));
+        s.query.Open();
+    }
+}
+
+void zobrazitPosledniZalohu(TDM &dm)
+{
+    IHlavniOkno *okno = dm.HlavniOkno;
+    if (!okno)
+        return;
+    db::Field &zaloha = dm.ADOQueryNastaveni.FieldByName(QStringLiteral("Posledni_zaloha"));
+    QString text = zaloha.AsString();
+    bool cervene = true;
+    if (text.isEmpty()) {
+        text = DatabazeText(QStringLiteral("sNeprovedena"));
+    } else {
+        const QDateTime hranice(QDate::currentDate().addDays(-okno->UpozornitNaZalohuStarsi()), QTime(0, 0));
+        cervene = zaloha.AsDateTime() < hranice;
+    }
+    okno->NastavitPosledniZalohu(text, cervene);
+}
+
+}  // namespace
+
+bool JeSouborJet(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray hlavicka = f.read(19);
+    return hlavicka.size() == 19 && hlavicka.mid(4, 15) == "Standard Jet DB";
+}
+
+QDateTime DatumSouboru(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists() || fi.isDir())
+        return {};
+    QDateTime t = fi.lastModified();
+    const QTime cas = t.time();
+    t.setTime(QTime(cas.hour(), cas.minute(), cas.second() & ~1));
+    return t;
+}
+
+bool VytvoritDatabazi(const QString &path)
+{
+    Databaze::ObnovitMiniatury = true;
+    TDM &dm = *DM;
+    const QFileInfo cil(path);
+    if (cil.exists() || cil.isSymLink())
+        return false;
+    // Built under a name of its own, so a failure never leaves a partial catalogue behind.
+    const QString docasny = cil.absolutePath() + QStringLiteral("/.") + cil.fileName() + QLatin1Char('.')
+                            + QString::number(QRandomGenerator::global()->generate64(), 36)
+                            + QStringLiteral(".tmp");
+    db::Connection &c = dm.ADOConnectionZalozitDB;
+    bool hotovo = false;
+    try {
+        const QString cs = Databaze::RetezecPripojeniSchematu(docasny);
+        dm.ADOXCatalogZalozitDB.Create(cs);
+        c.Close();
+        c.setConnectionString(cs);
+        c.setLoginPrompt(false);
+        dm.ADOCommandZalozitDB.setConnection(&c);
+        c.Open();
+        c.BeginTrans();
+        for (const Schema::Tabulka &t : Schema::Tabulky()) {
+            dm.ADOCommandZalozitDB.CommandText = Schema::PrikazVytvoreni(t);
+            dm.ADOCommandZalozitDB.Execute();
+        }
+        for (const QString &t : Schema::PoradiIndexu()) {
+            dm.ADOCommandZalozitDB.CommandText = Schema::PrikazIndexu(t);
+            dm.ADOCommandZalozitDB.Execute();
+        }
+        // The settings row goes in on the schema connection, leaving the settings row of a
+        // catalogue that is open meanwhile untouched.
+        {
+            db::Query nastaveni(&c);
+            nastaveni.setSQL(QStringLiteral("SELECT * FROM Nastaveni_DB"));
+            nastaveni.Open();
+            nastaveni.Append();
+            nastaveni.FieldByName(QStringLiteral("Verze_programu")).setAsString(Schema::VerzeNoveDatabaze);
+            nastaveni.FieldByName(QStringLiteral("Ulozeni_obrazku")).setAsString(Databaze::AdresarObrazku);
+            nastaveni.Post();
+            nastaveni.Close();
+        }
+        c.CommitTrans();
+        c.Close();
+        hotovo = presunoutBezPrepsani(docasny, path);
+    } catch (const std::exception &) {
+        try {
+            if (c.Connected() && c.InTransaction())
+                c.RollbackTrans();
+        } catch (...) {
+        }
+    }
+    c.Close();
+    if (!hotovo) {
+        QFile::remove(docasny);
+        QFile::remove(docasny + QStringLiteral("-journal"));
+    }
+    return hotovo;
+}
+
+void NacistDatabazi(QString &path)
+{
+    TDM &dm = *DM;
+    IHlavniOkno *okno = dm.HlavniOkno;
+    ulozitPoznamkyOtevrene(dm);
+    if (okno)
+        okno->NastavitDatumSouboru(DateHelper::formatDateTime(DatumSouboru(path)));
+    try {
+        if (!QFileInfo(path).isFile())
+            throw ChybaDatabaze(DatabazeZprava(QStringLiteral("sDatabazeNeexistuje"),
+                                               QStringLiteral("The catalogue file does not exist:"))
+                                + QLatin1Char(' ') + path);
+        if (JeSouborJet(path))
+            throw ChybaDatabaze(DatabazeZprava(QStringLiteral("sDatabazeProWindows"),
+                                               QStringLiteral("This file is a catalogue of the Windows "
+                                                              "version of the program and cannot be "
+                                                              "opened here."))
+                                + QLatin1Char(' ') + path);
+        QString drzitel;
+        if (!dm.ZamekDatabaze.Zamknout(path, &drzitel))
+            throw ChybaDatabaze(DatabazeZprava(QStringLiteral("sDatabazeJeOtevrenaJinde"),
+                                               QStringLiteral("The catalogue is open in another program. "
+                                                              "Lock file:"))
+                                + QLatin1Char(' ') + drzitel);
+
+        const QString cs = Databaze::RetezecPripojeni(path);
+        Editace::RezimEditaceFilmu.clear();
+        Editace::RezimEditaceKnihy.clear();
+
+        pripojitNastaveni(dm, cs);
+        Databaze::ObnovitMiniatury = true;
+        Databaze::ObnovitMiniaturyKnihy = true;
+        db::Query &nastaveni = dm.ADOQueryNastaveni;
+        auto verze = [&] {
+            return nastaveni.IsEmpty() ? QString()
+                                       : nastaveni.FieldByName(QStringLiteral("Verze_programu")).AsString();
+        };
+        nastaveni.First();
+        Databaze::VerzeDatabaze = verze();
+        Databaze::AdresarObrazku = nastaveni.IsEmpty()
+                                       ? QString()
+                                       : nastaveni.FieldByName(QStringLiteral("Ulozeni_obrazku")).AsString();
+
+        ProvestAktualizaci(dm, cs);
+        nastaveni.First();
+        Databaze::VerzeDatabaze = verze();
+        const bool prijato = Databaze::VerzeDatabaze == Schema::AktualniVerze;
+
+        pripojitNastaveni(dm, cs);
+        pripojit(dm.ADOConnectionDatabaze, dm.ADOQueryDatabaze, cs);
+        pripojit(dm.ADOConnectionKontakty, dm.ADOQueryKontakty, cs);
+        pripojit(dm.ADOConnectionPujceni, dm.ADOQueryPujceni, cs);
+        pripojit(dm.ADOConnectionRezervace, dm.ADOQueryRezervace, cs);
+        pripojit(dm.ADOConnectionCiselnik, dm.ADOQueryCiselnik, cs);
+        pripojit(dm.ADOConnectionHerci, dm.ADOQueryHerci, cs);
+        pripojit(dm.ADOConnectionHerciFilmy, dm.ADOQueryHerciFilmy, cs);
+        pripojit(dm.ADOConnectionDatabazeKnihy, dm.ADOQueryDatabazeKnihy, cs);
+        pripojit(dm.ADOConnectionAutori, dm.ADOQueryAutori, cs);
+
+        if (prijato) {
+            zobrazitPosledniZalohu(dm);
+            if (okno) {
+                okno->NastavitPoznamky(QString());
+                okno->NastavitPoznamky(nastaveni.FieldByName(QStringLiteral("Poznamky")).AsString());
+            }
+            otevritSeznamy(dm);
+            if (okno) {
+                okno->NastavitNazevDatabaze(QFileInfo(path).fileName());
+                okno->NastavitStavDatabaze(DatabazeText(QStringLiteral("MAINFORM"),
+                                                        QStringLiteral("StatusBarLabelItemDatabaze"))
+                                           + QLatin1Char(' ') + path);
+            }
+        } else {
+            UzavritDatabazi(path, false, true, false);
+            TaskMessage(oknoDialogu(), TaskIcon::Warning, DatabazeText(QStringLiteral("sVarovani")),
+                        DatabazeText(QStringLiteral("sNeplatnaVerzeDatabaze")));
+        }
+        if (okno && okno->ZobrazitPanelStatistiky())
+            okno->SpustitStatistiku();
+    } catch (...) {
+        // A catalogue that failed to open is not left half connected (the caller forgets it).
+        OdpojitDatabaze();
+        throw;
+    }
+}
+
+void UzavritDatabazi(QString &path, bool ask, bool clearPath, bool saveNotes)
+{
+    if (path.isEmpty())
+        return;
+    TDM &dm = *DM;
+    IHlavniOkno *okno = dm.HlavniOkno;
+    if (ask) {
+        TaskDialogRequest r;
+        r.title = DatabazeText(QStringLiteral("sDotaz"));
+        r.text = DatabazeText(QStringLiteral("sZavritDatabazi"));
+        r.icon = TaskIcon::Question;
+        r.buttons = {{100, DatabazeText(QStringLiteral("sAno")), {}},
+                     {101, DatabazeText(QStringLiteral("sNe")), {}}};
+        r.defaultButton = 101;
+        if (TaskDialog(oknoDialogu(), r) != 100)
+            return;
+    }
+    if (saveNotes)
+        ulozitPoznamkyOtevrene(dm);
+    else if (okno)
+        okno->NastavitPoznamky(QString());
+    OdpojitDatabaze();
+    if (clearPath)
+        path.clear();
+    if (okno) {
+        okno->VymazatStatistiku();
+        okno->VyprazdnitNahled(false);
+        okno->VyprazdnitNahled(true);
+        okno->NastavitStavDatabaze(DatabazeText(QStringLiteral("MAINFORM"),
+                                                QStringLiteral("StatusBarLabelItemDatabaze"))
+                                   + QLatin1Char(' ') + path);
+    }
+    Databaze::ObnovitMiniatury = true;
+    if (ask) {
+        if (okno)
+            okno->ObnovitZobrazeneMiniatury(false);
+        Databaze::ObnovitMiniaturyKnihy = true;
+        if (okno)
+            okno->ObnovitZobrazeneMiniatury(true);
+    }
+}
+
+void OdpojitDatabaze()
+{
+    TDM &dm = *DM;
+    const std::pair<db::Query *, db::Connection *> poradi[] = {
+        {&dm.ADOQueryDatabaze, &dm.ADOConnectionDatabaze},
+        {&dm.ADOQueryCiselnik, &dm.ADOConnectionCiselnik},
+        {&dm.ADOQueryNastaveni, &dm.ADOConnectionNastaveni},
+        {&dm.ADOQueryHerci, &dm.ADOConnectionHerci},
+        {&dm.ADOQueryHerciFilmy, &dm.ADOConnectionHerciFilmy},
+        {&dm.ADOQueryKontakty, &dm.ADOConnectionKontakty},
+        {&dm.ADOQueryPujceni, &dm.ADOConnectionPujceni},
+        {&dm.ADOQueryRezervace, &dm.ADOConnectionRezervace},
+        {&dm.ADOQueryDatabazeKnihy, &dm.ADOConnectionDatabazeKnihy},
+        {&dm.ADOQueryAutori, &dm.ADOConnectionAutori},
+        {&dm.ADOQueryDatabazeImport, &dm.ADOConnectionDatabazeImport},
+    };
+    for (const auto &[q, c] : poradi) {
+        if (q->State() == db::DataSetState::dsEdit || q->State() == db::DataSetState::dsInsert)
+            q->Cancel();
+        q->Close();
+        c->Close();
+    }
+    dm.ADOConnectionZalozitDB.Close();
+    dm.ZamekDatabaze.Uvolnit();
+}
+
+void OhlasitChybuOtevreni(QWidget *parent, const std::exception &chyba)
+{
+    TaskMessage(parent, TaskIcon::Error, DatabazeText(QStringLiteral("sChyba")),
+                DatabazeText(QStringLiteral("sNepodariloSeOtevritDatabazi")) + QStringLiteral("\n\n")
+                    + QString::fromUtf8(chyba.what()));
+}
+
+bool OtevritDatabazi(const QString &soubor)
+{
+    IHlavniOkno *okno = DM->HlavniOkno;
+    try {
+        Databaze::CestaDatabaze = soubor;
+        NacistDatabazi(Databaze::CestaDatabaze);
+        if (okno) {
+            okno->ObnovitZobrazeneMiniatury(false);
+            okno->ObnovitZobrazeneMiniatury(true);
+        }
+        return !Databaze::CestaDatabaze.isEmpty();
+    } catch (const std::exception &e) {
+        OhlasitChybuOtevreni(oknoDialogu(), e);
+        Databaze::CestaDatabaze.clear();
+        if (okno)
+            okno->VymazatStatistiku();
+        return false;
+    }
+}

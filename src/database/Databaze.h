@@ -1,0 +1,62 @@
+#pragma once
+// The catalogue file's life cycle: creating, opening (with the schema upgrade) and closing.
+#include <QDateTime>
+#include <QString>
+#include <exception>
+#include <string>
+
+class QWidget;
+
+namespace Databaze {
+inline QString CestaDatabaze;       // full path of the open catalogue; empty when none
+inline QString AdresarObrazku;      // its picture folder (Nastaveni_DB.Ulozeni_obrazku)
+inline QString VerzeDatabaze;       // its schema version (Nastaveni_DB.Verze_programu)
+inline bool ObnovitMiniatury = false;       // the films thumbnail view must reload
+inline bool ObnovitMiniaturyKnihy = false;  // the books thumbnail view must reload
+
+QString RetezecPripojeni(const QString &path);        // list connection string
+QString RetezecPripojeniSchematu(const QString &path); // schema connection string
+}
+
+// A catalogue that cannot be opened, with a message for the user.
+class ChybaDatabaze : public std::exception {
+public:
+    explicit ChybaDatabaze(QString zprava) : m_zprava(std::move(zprava)), m_utf8(m_zprava.toStdString()) {}
+    const char *what() const noexcept override { return m_utf8.c_str(); }
+    const QString &Zprava() const { return m_zprava; }
+
+private:
+    QString m_zprava;
+    std::string m_utf8;
+};
+
+// Creates the catalogue file at `path` with the full schema and its settings row (picture
+// folder from Databaze::AdresarObrazku). False when the file exists (it is left alone) or any
+// step fails (no file is left behind). Does not open it.
+bool VytvoritDatabazi(const QString &path);
+
+// Opens the catalogue at `path` (callers pass Databaze::CestaDatabaze), upgrading its schema,
+// and opens the lists. A refused version is reported here and empties `path`; any other failure
+// throws (ChybaDatabaze or db::DbError) with every connection closed again.
+void NacistDatabazi(QString &path);
+
+// Closes the open catalogue; nothing when `path` is empty.
+void UzavritDatabazi(QString &path, bool ask, bool clearPath, bool saveNotes);
+
+// Closes every query and connection of DM and releases the catalogue's lock file.
+void OdpojitDatabaze();
+
+// Last-write time of the file at DOS (two-second) resolution; invalid for a missing file or
+// a folder.
+QDateTime DatumSouboru(const QString &path);
+
+// The open command after the file was chosen: opens `soubor`, refreshes a shown thumbnail view,
+// and on failure reports it, forgets the path and clears the statistics. True when open.
+bool OtevritDatabazi(const QString &soubor);
+
+// The error report of a catalogue that could not be opened (sNepodariloSeOtevritDatabazi and
+// the cause).
+void OhlasitChybuOtevreni(QWidget *parent, const std::exception &chyba);
+
+// Whether the file starts like a catalogue of the Windows program (a Jet database).
+bool JeSouborJet(const QString &path);

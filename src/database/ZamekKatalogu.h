@@ -1,0 +1,33 @@
+#pragma once
+// The lock file held beside an open catalogue ("Filmy.mdb" -> "Filmy.ldb"), so that a second
+// program, a compaction or a restore never works on a file that another process has open.
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+class ZamekKatalogu {
+public:
+    ZamekKatalogu();
+    ~ZamekKatalogu();
+    ZamekKatalogu(const ZamekKatalogu &) = delete;
+    ZamekKatalogu &operator=(const ZamekKatalogu &) = delete;
+
+    static QString CestaZamku(const QString &katalog);
+
+    // Takes the lock of the catalogue (releasing any other one held). False when another live
+    // process (or another owner in this one) holds it; `chyba` then names the holder. A lock
+    // left by a process that ended is taken over. A folder where no lock file can be written
+    // (read-only media) is opened without one.
+    bool Zamknout(const QString &katalog, QString *chyba = nullptr);
+    void Uvolnit();
+    bool Drzi() const;
+    QString Katalog() const { return m_katalog; }
+
+    // Whether another owner holds the catalogue's lock now (for compaction, restore, repair).
+    static bool JeZamcenJinde(const QString &katalog, QString *kdo = nullptr);
+
+private:
+    std::unique_ptr<QLockFile> m_zamek;
+    QString m_katalog;
+};
