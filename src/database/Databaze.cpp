@@ -7,12 +7,14 @@
 #include "editing/Editace.h"
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
+#include "queries/StavDotazu.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,8 +101,9 @@ void ulozitPoznamkyOtevrene(TDM &dm)
     }
 }
 
-struct Seznam {
+struct SeznamOtevreni {
     SeznamDM seznam;
+    std::optional<Seznam> stav;   // its query state (sort clause), none for the actors' films
     db::Query &query;
     db::DataSource &zdroj;
     QString tabulka;
@@ -116,24 +119,23 @@ struct PozastaveniZobrazeni {
 void otevritSeznamy(TDM &dm)
 {
     IHlavniOkno *okno = dm.HlavniOkno;
-    const Seznam seznamy[] = {
-        {SeznamDM::Filmy, dm.ADOQueryDatabaze, dm.DataSourceDatabaze, QStringLiteral("Seznam")},
-        {SeznamDM::Herci, dm.ADOQueryHerci, dm.DataSourceHerci, QStringLiteral("Ciselnik_Hlavni_role")},
-        {SeznamDM::HerciFilmy, dm.ADOQueryHerciFilmy, dm.DataSourceHerciFilmy, QStringLiteral("Seznam")},
-        {SeznamDM::Kontakty, dm.ADOQueryKontakty, dm.DataSourceKontakty, QStringLiteral("Kontakty")},
-        {SeznamDM::Pujceni, dm.ADOQueryPujceni, dm.DataSourcePujceni, QStringLiteral("Pujceni")},
-        {SeznamDM::Rezervace, dm.ADOQueryRezervace, dm.DataSourceRezervace, QStringLiteral("Rezervace")},
-        {SeznamDM::Knihy, dm.ADOQueryDatabazeKnihy, dm.DataSourceDatabazeKnihy, QStringLiteral("SeznamKnih")},
-        {SeznamDM::Autori, dm.ADOQueryAutori, dm.DataSourceAutori, QStringLiteral("Ciselnik_Autor")},
+    const SeznamOtevreni seznamy[] = {
+        {SeznamDM::Filmy, Seznam::Filmy, dm.ADOQueryDatabaze, dm.DataSourceDatabaze, QStringLiteral("Seznam")},
+        {SeznamDM::Herci, Seznam::Herci, dm.ADOQueryHerci, dm.DataSourceHerci, QStringLiteral("Ciselnik_Hlavni_role")},
+        {SeznamDM::HerciFilmy, std::nullopt, dm.ADOQueryHerciFilmy, dm.DataSourceHerciFilmy, QStringLiteral("Seznam")},
+        {SeznamDM::Kontakty, Seznam::Kontakty, dm.ADOQueryKontakty, dm.DataSourceKontakty, QStringLiteral("Kontakty")},
+        {SeznamDM::Pujceni, Seznam::Pujceni, dm.ADOQueryPujceni, dm.DataSourcePujceni, QStringLiteral("Pujceni")},
+        {SeznamDM::Rezervace, Seznam::Rezervace, dm.ADOQueryRezervace, dm.DataSourceRezervace, QStringLiteral("Rezervace")},
+        {SeznamDM::Knihy, Seznam::Knihy, dm.ADOQueryDatabazeKnihy, dm.DataSourceDatabazeKnihy, QStringLiteral("SeznamKnih")},
+        {SeznamDM::Autori, Seznam::Autori, dm.ADOQueryAutori, dm.DataSourceAutori, QStringLiteral("Ciselnik_Autor")},
     };
-    for (const Seznam &s : seznamy) {
+    for (const SeznamOtevreni &s : seznamy) {
         if (s.seznam == SeznamDM::Autori && okno)
             okno->NastavitPujcenoPolozek(QStringLiteral("0"));
         if (okno)
             okno->PripojitSeznam(s.seznam, &s.zdroj);
         s.zdroj.setDataSet(&s.query);
-        const QString razeni = s.seznam == SeznamDM::HerciFilmy || !okno ? QString()
-                                                                           : okno->KlauzuleRazeni(s.seznam);
+        const QString razeni = s.stav ? StavDotazu[*s.stav].KlauzuleRazeni : QString();
         PozastaveniZobrazeni pozastaveni(s.query);
         s.query.Close();
         s.query.setSQL(QStringLiteral("SELECT * FROM ") + s.tabulka

@@ -27,9 +27,7 @@ public:
     // Owner of the task dialogs (nullptr: none).
     virtual QWidget *Okno() { return nullptr; }
 
-    // Values the main window keeps: the sort clause of a list (empty or " ORDER BY ..."),
-    // and the settings "UpozornitNaZalohuStarsi", "ZobrazitPanelStatistiky", "UniverzalniObal".
-    virtual QString KlauzuleRazeni(SeznamDM) const { return {}; }
+    // The settings "UpozornitNaZalohuStarsi", "ZobrazitPanelStatistiky", "UniverzalniObal".
     virtual int UpozornitNaZalohuStarsi() const { return 30; }
     virtual bool ZobrazitPanelStatistiky() const { return true; }
     virtual QString UniverzalniObal() const { return {}; }
