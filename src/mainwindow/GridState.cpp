@@ -1,0 +1,7 @@
+#include "mainwindow/GridState.h"
+
+namespace ListGrids {
+qint64 NalezenyZaznam = 0;
+TStavFilmuHerce StavFilmuHerce;
+GridColors::Nastaveni Barvy;
+}

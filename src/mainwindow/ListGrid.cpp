@@ -1,0 +1,529 @@
+#include "mainwindow/ListGrid.h"
+
+#include "mainwindow/GridPainting.h"
+#include "mainwindow/GridState.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "queries/StavDotazu.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+using GridColors::Mrizka;
+
+namespace {
+
+std::optional<Seznam> seznamMrizky(Mrizka m)
+{
+    switch (m) {
+    case Mrizka::Filmy: return Seznam::Filmy;
+    case Mrizka::Knihy: return Seznam::Knihy;
+    case Mrizka::Herci: return Seznam::Herci;
+    case Mrizka::Autori: return Seznam::Autori;
+    case Mrizka::Kontakty: return Seznam::Kontakty;
+    case Mrizka::Pujceni: return Seznam::Pujceni;
+    case Mrizka::Rezervace: return Seznam::Rezervace;
+    case Mrizka::HerciFilmy: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool naBool(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s.isEmpty()) return false;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        return ok && d != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+QDateTime naDatum(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return {};
+    QDateTime d = QDateTime::fromString(s, Qt::ISODate);
+    if (!d.isValid()) d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!d.isValid()) d = QDateTime(QDate::fromString(s.left(10), Qt::ISODate), QTime(0, 0));
+    return d;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- model
+
+ListGridModel::ListGridModel(ListGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+ListGridModel::~ListGridModel()
+{
+    if (m_observed)
+        m_observed->removeObserver(this);
+}
+
+db::Query *ListGridModel::query() const { return m_source ? m_source->query() : nullptr; }
+
+void ListGridModel::sledovat(db::Query *q)
+{
+    if (q == m_observed)
+        return;
+    if (m_observed)
+        m_observed->removeObserver(this);
+    m_observed = q;
+    if (m_observed)
+        m_observed->addObserver(this);
+}
+
+void ListGridModel::setDataSource(db::DataSource *source)
+{
+    beginResetModel();
+    sledovat(nullptr);
+    delete m_source;
+    m_source = nullptr;
+    if (source) {
+        m_source = new db::QueryModel(source, this);
+        connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(m_source, &QAbstractItemModel::modelReset, this, [this] {
+            remap();
+            sledovat(query());
+            endResetModel();
+        });
+        connect(m_source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { beginResetModel(); });
+        connect(m_source, &QAbstractItemModel::layoutChanged, this, [this] {
+            remap();
+            endResetModel();
+        });
+        connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
+        connect(m_source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+        connect(m_source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); });
+        connect(m_source, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+        connect(m_source, &QAbstractItemModel::columnsInserted, this, [this] {
+            beginResetModel();
+            remap();
+            endResetModel();
+        });
+        connect(m_source, &QAbstractItemModel::columnsRemoved, this, [this] {
+            beginResetModel();
+            remap();
+            endResetModel();
+        });
+        connect(m_source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &tl, const QModelIndex &br) {
+                    if (columnCount() > 0)
+                        Q_EMIT dataChanged(index(tl.row(), 0), index(br.row(), columnCount() - 1));
+                });
+    }
+    remap();
+    sledovat(query());
+    endResetModel();
+}
+
+void ListGridModel::remap()
+{
+    m_map.clear();
+    db::Query *q = query();
+    const bool open = q && m_source && m_source->columnCount() > 0;
+    for (const SloupecMrizky &s : m_grid->sloupce()) {
+        int col = -1;
+        if (open) {
+            if (db::Field *f = q->FindField(s.pole))
+                col = f->Index();
+        }
+        m_map << col;
+    }
+    m_grid->obnovitPole();
+}
+
+int ListGridModel::sourceColumn(int column) const
+{
+    return column >= 0 && column < m_map.size() ? m_map.at(column) : -1;
+}
+
+int ListGridModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_source)
+        return 0;
+    return m_source->rowCount();
+}
+
+int ListGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid->pocetSloupcu();
+}
+
+QVariant ListGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!m_source || !index.isValid())
+        return {};
+    const int src = sourceColumn(index.column());
+    if (src < 0)
+        return {};
+    if (m_grid->sloupec(index.column()).druh == DruhSloupce::Graphic)
+        return {}; // covers are never read by the grid
+    return m_source->data(m_source->index(index.row(), src), role);
+}
+
+QVariant ListGridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_grid->pocetSloupcu())
+        return m_grid->sloupec(section).titulek;
+    return QAbstractTableModel::headerData(section, o, role);
+}
+
+Qt::ItemFlags ListGridModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void ListGridModel::queryCurrentChanged(int row)
+{
+    m_grid->radekZDotazu(row);
+}
+
+void ListGridModel::queryControlsEnabled()
+{
+    db::Query *q = query();
+    m_grid->radekZDotazu(q && q->Active() ? q->RecNo() - 1 : -1);
+}
+
+// ---------------------------------------------------------------- header
+
+ListGridHeader::ListGridHeader(ListGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
+{
+    setSectionsClickable(true);
+    setSortIndicatorShown(false);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void ListGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    if (logicalIndex < 0 || logicalIndex >= m_grid->pocetSloupcu())
+        return;
+    const auto mark = m_grid->znackaRazeni(m_grid->sloupec(logicalIndex).pole);
+    if (!mark)
+        return;
+    painter->save();
+    painter->setFont(font());
+    if (mark->smer == QLatin1String("ASC"))
+        KresliSipkuNahoru(painter, rect, mark->cislo);
+    else
+        KresliSipkuDolu(painter, rect, mark->cislo);
+    painter->restore();
+}
+
+// ---------------------------------------------------------------- delegate
+
+ListGridDelegate::ListGridDelegate(ListGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+void ListGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int row = index.row();
+    const int col = index.column();
+    const SloupecMrizky &s = m_grid->sloupec(col);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const GridColors::Barvy barvy =
+        GridColors::barvyBunky(ListGrids::Barvy, m_grid->stavRadku(row).zaznam, m_grid->bunka(row, col, selected));
+
+    const QRect r = option.rect;
+    p->fillRect(r, barvy.vyplne().value_or(option.palette.color(QPalette::Base)));
+    if (selected) {
+        const bool focus = m_grid->hasFocus();
+        QColor sel = focus ? option.palette.color(QPalette::Active, QPalette::Highlight)
+                           : ListGrids::Barvy.clNeaktivniVyber;
+        sel.setAlpha(focus ? 120 : 210);
+        p->fillRect(r, sel);
+    }
+    const QColor text = barvy.text.value_or(option.palette.color(QPalette::WindowText));
+
+    const int src = m_grid->gridModel()->sourceColumn(col);
+    db::Query *q = m_grid->query();
+    if (src < 0 || !q || s.druh == DruhSloupce::Graphic)
+        return;
+    const bool jePriznak = s.pole == QLatin1String("Priznak")
+                           && (m_grid->mrizka() == Mrizka::Filmy || m_grid->mrizka() == Mrizka::Knihy);
+    if (jePriznak) {
+        GridPainting::kresliPriznaky(p, r, q->rowValue(row, src).toString());
+        return;
+    }
+    switch (s.druh) {
+    case DruhSloupce::CheckBox:
+        GridPainting::kresliZaskrtavatko(p, r, naBool(q->rowValue(row, src)), text);
+        return;
+    case DruhSloupce::Progress: {
+        const QVariant v = q->rowValue(row, src);
+        bool ok = false;
+        const int n = v.toString().toInt(&ok);
+        GridPainting::kresliPrubeh(p, r, n, ok && !v.isNull(), text);
+        return;
+    }
+    case DruhSloupce::Rate:
+        GridPainting::kresliHodnoceni(p, r, q->rowValue(row, src).toString().trimmed().toInt());
+        return;
+    default:
+        break;
+    }
+    QString t = q->displayText(row, src);
+    if (s.maskovany && !t.isEmpty())
+        t = GridPainting::maskaHesla();
+    if (t.isEmpty())
+        return;
+    p->save();
+    p->setPen(text);
+    p->setFont(option.font);
+    const QRect tr = r.adjusted(3, 1, -3, -1);
+    if (s.zalamovat) {
+        p->setClipRect(tr);
+        p->drawText(tr, int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, t);
+    } else {
+        t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        p->drawText(tr, int(s.zarovnani), option.fontMetrics.elidedText(t, Qt::ElideRight, tr.width()));
+    }
+    p->restore();
+}
+
+// ---------------------------------------------------------------- grid
+
+ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
+    : QTableView(parent), m_mrizka(mrizka), m_sloupce(GridColumns::navrh(mrizka)),
+      m_model(new ListGridModel(this))
+{
+    QFont f(QStringLiteral("Calibri"));
+    f.setPixelSize(13);
+    setFont(f);
+    setHorizontalHeader(new ListGridHeader(this));
+    setItemDelegate(new ListGridDelegate(this));
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
+    horizontalHeader()->setDefaultSectionSize(GridColumns::kVychoziSirka);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setStretchLastSection(false);
+    pripravitSloupce();
+
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { Q_EMIT poklepani(i.column(), i.row()); });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &i) { Q_EMIT klepnuti(i.column(), i.row()); });
+}
+
+void ListGrid::pripravitSloupce()
+{
+    for (int i = 0; i < m_sloupce.size(); ++i) {
+        const SloupecMrizky &s = m_sloupce.at(i);
+        setColumnHidden(i, !s.viditelny);
+        setColumnWidth(i, s.sirka > 0 ? s.sirka : GridColumns::kVychoziSirka);
+    }
+}
+
+void ListGrid::setDataSource(db::DataSource *source)
+{
+    m_model->setDataSource(source);
+}
+
+int ListGrid::indexSloupce(const QString &jmeno) const
+{
+    for (int i = 0; i < m_sloupce.size(); ++i)
+        if (m_sloupce.at(i).jmeno == jmeno)
+            return i;
+    return -1;
+}
+
+int ListGrid::indexPole(const QString &fieldName) const
+{
+    for (int i = 0; i < m_sloupce.size(); ++i)
+        if (m_sloupce.at(i).pole == fieldName)
+            return i;
+    return -1;
+}
+
+void ListGrid::setTitulek(int column, const QString &titulek)
+{
+    if (column < 0 || column >= m_sloupce.size())
+        return;
+    m_sloupce[column].titulek = titulek;
+    Q_EMIT m_model->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListGrid::setViditelny(int column, bool visible)
+{
+    if (column < 0 || column >= m_sloupce.size())
+        return;
+    m_sloupce[column].viditelny = visible;
+    setColumnHidden(column, !visible);
+}
+
+void ListGrid::nastavitSirkuVsech(int sirka)
+{
+    for (int i = 0; i < m_sloupce.size(); ++i) {
+        m_sloupce[i].sirka = sirka;
+        // A hidden section keeps its width for when it is shown again.
+        if (isColumnHidden(i)) {
+            setColumnHidden(i, false);
+            setColumnWidth(i, sirka);
+            setColumnHidden(i, true);
+        } else {
+            setColumnWidth(i, sirka);
+        }
+    }
+}
+
+std::optional<ListGrid::ZnackaRazeni> ListGrid::znackaRazeni(const QString &pole) const
+{
+    if (m_mrizka == Mrizka::HerciFilmy) {
+        const TStavFilmuHerce &st = ListGrids::StavFilmuHerce;
+        if (st.SloupecRazeni.isEmpty() || st.SloupecRazeni != pole)
+            return std::nullopt;
+        if (st.SmerRazeni == QLatin1String("ASC") || st.SmerRazeni == QLatin1String("DESC"))
+            return ZnackaRazeni{0, st.SmerRazeni};
+        return std::nullopt;
+    }
+    const auto seznam = seznamMrizky(m_mrizka);
+    const PoleRazeniT &sloty = StavDotazu[*seznam].PoleRazeni;
+    for (int i = 0; i < int(sloty.size()); ++i) {
+        const PolozkaRazeni &slot = sloty[i];
+        if (slot.pole.isEmpty() || slot.pole != pole)
+            continue;
+        if (slot.smer == QLatin1String("ASC") || slot.smer == QLatin1String("DESC"))
+            return ZnackaRazeni{i + 1, slot.smer};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void ListGrid::setStyl(Styl s)
+{
+    m_styl = s;
+    viewport()->update();
+}
+
+const ListGrid::StavRadku &ListGrid::stavRadku(int row) const
+{
+    if (m_cache.radek == row)
+        return m_cache;
+    m_cache = StavRadku();
+    m_cache.radek = row;
+    db::Query *q = query();
+    if (!q || !q->Active())
+        return m_cache;
+    GridColors::Zaznam &z = m_cache.zaznam;
+    if (m_pole.Id_radku >= 0) z.Id_radku = q->rowValue(row, m_pole.Id_radku).toLongLong();
+    if (m_pole.Datum_porizeni >= 0) z.Datum_porizeni = naDatum(q->rowValue(row, m_pole.Datum_porizeni));
+    if (m_pole.Shlednuto >= 0) z.Shlednuto = naBool(q->rowValue(row, m_pole.Shlednuto));
+    if (m_pole.Pujceno >= 0) z.Pujceno = naBool(q->rowValue(row, m_pole.Pujceno));
+    if (m_pole.Vyrazeno >= 0) z.Vyrazeno = naBool(q->rowValue(row, m_pole.Vyrazeno));
+    if (m_pole.Hlavni_role >= 0) z.Hlavni_role = q->displayText(row, m_pole.Hlavni_role);
+    return m_cache;
+}
+
+GridColors::Bunka ListGrid::bunka(int row, int column, bool selected) const
+{
+    GridColors::Bunka b;
+    b.mrizka = m_mrizka;
+    b.radek = row;
+    b.vybrana = selected;
+    db::Query *q = query();
+    b.katalogOtevren = q && q->Active();
+    b.seznamMaZaznamy = m_model->rowCount() > 0;
+    b.NalezenyZaznam = ListGrids::NalezenyZaznam;
+    b.VybranyHerec = ListGrids::StavFilmuHerce.VybranyHerec;
+    b.dnes = QDate::currentDate();
+    const QString &pole = m_sloupce.at(column).pole;
+    if (m_mrizka == Mrizka::HerciFilmy) {
+        b.sloupecRazeni = !ListGrids::StavFilmuHerce.SloupecRazeni.isEmpty()
+                          && ListGrids::StavFilmuHerce.SloupecRazeni == pole;
+    } else {
+        bool sort = false;
+        for (const PolozkaRazeni &slot : StavDotazu[*seznamMrizky(m_mrizka)].PoleRazeni)
+            if (!slot.pole.isEmpty() && slot.pole == pole)
+                sort = true;
+        b.sloupecRazeni = sort;
+    }
+    if (m_mrizka == Mrizka::Herci && pole == QLatin1String("Hlavni_role")) {
+        const int src = m_model->sourceColumn(column);
+        b.prazdna = src < 0 || !q || q->displayText(row, src).isEmpty();
+    }
+    return b;
+}
+
+void ListGrid::obnovitPole()
+{
+    m_pole = Pole();
+    m_cache = StavRadku();
+    db::Query *q = query();
+    if (!q || !q->Active())
+        return;
+    auto idx = [q](const char *name) {
+        db::Field *f = q->FindField(QLatin1String(name));
+        return f ? f->Index() : -1;
+    };
+    m_pole.Id_radku = idx("Id_radku");
+    m_pole.Datum_porizeni = idx("Datum_porizeni");
+    m_pole.Shlednuto = idx(m_mrizka == Mrizka::Knihy ? "Precteno" : "Shlednuto");
+    m_pole.Pujceno = idx("Pujceno");
+    m_pole.Vyrazeno = idx("Vyrazeno");
+    m_pole.Hlavni_role = idx("Hlavni_role");
+}
+
+void ListGrid::radekZDotazu(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_synchronizace = true;
+    const QModelIndex cur = currentIndex();
+    const QModelIndex target = m_model->index(row, cur.isValid() ? cur.column() : 0);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(target);
+    m_synchronizace = false;
+}
+
+void ListGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_synchronizace || !current.isValid())
+        return;
+    db::Query *q = query();
+    if (!q || !q->Active() || q->ControlsDisabled())
+        return;
+    try {
+        if (q->RecNo() != current.row() + 1)
+            q->setRecNo(current.row() + 1);
+    } catch (const std::exception &e) {
+        Q_EMIT chyba(QString::fromUtf8(e.what()));
+    }
+}
+
+void ListGrid::paintEvent(QPaintEvent *e)
+{
+    m_cache = StavRadku();
+    QTableView::paintEvent(e);
+}
+
+void ListGrid::keyPressEvent(QKeyEvent *e)
+{
+    Q_EMIT klavesa(e->key());
+    QTableView::keyPressEvent(e);
+}

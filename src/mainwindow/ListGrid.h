@@ -1,0 +1,158 @@
+#pragma once
+// A list grid of the main window: a table view over one list query of DM.
+// Rows are painted on demand from the query: only the visible rows are read,
+// and cover columns are never read in the table view.
+#include "mainwindow/GridColumns.h"
+#include "platform/db/QueryModel.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <optional>
+
+namespace db {
+class DataSource;
+class Query;
+}
+
+class ListGrid;
+
+// The grid's own columns (as designed) over the layer's model of the query:
+// the design order and the hidden columns hold whether or not a query is open.
+class ListGridModel : public QAbstractTableModel, private db::QueryObserver {
+    Q_OBJECT
+public:
+    explicit ListGridModel(ListGrid *grid);
+    ~ListGridModel() override;
+
+    void setDataSource(db::DataSource *source);
+    db::QueryModel *queryModel() const { return m_source; }
+    db::Query *query() const;
+    int sourceColumn(int column) const; // -1 when the query lacks the field
+    void remap();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    void sledovat(db::Query *q);
+    void queryReset() override {}
+    void queryRowChanged(int) override {}
+    void queryRowInserted(int) override {}
+    void queryRowRemoved(int) override {}
+    void queryCurrentChanged(int row) override;
+    void queryControlsEnabled() override;
+
+    ListGrid *m_grid;
+    db::QueryModel *m_source = nullptr;
+    db::Query *m_observed = nullptr;
+    QList<int> m_map; // grid column -> source column
+};
+
+class ListGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit ListGridHeader(ListGrid *grid);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    ListGrid *m_grid;
+};
+
+class ListGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit ListGridDelegate(ListGrid *grid);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+private:
+    ListGrid *m_grid;
+};
+
+class ListGrid : public QTableView {
+    Q_OBJECT
+public:
+    enum class Styl { Tabulka, Slidy };
+
+    explicit ListGrid(GridColors::Mrizka mrizka, QWidget *parent = nullptr);
+
+    GridColors::Mrizka mrizka() const { return m_mrizka; }
+    // Binds the grid to a data source of DM (nullptr unbinds).
+    void setDataSource(db::DataSource *source);
+    db::Query *query() const { return m_model->query(); }
+    ListGridModel *gridModel() const { return m_model; }
+
+    // The columns in the order of the grid's column collection.
+    const QList<SloupecMrizky> &sloupce() const { return m_sloupce; }
+    int pocetSloupcu() const { return int(m_sloupce.size()); }
+    const SloupecMrizky &sloupec(int i) const { return m_sloupce.at(i); }
+    int indexSloupce(const QString &jmeno) const;   // by component name
+    int indexPole(const QString &fieldName) const;  // by field name
+    void setTitulek(int column, const QString &titulek);
+    void setViditelny(int column, bool visible);
+    bool jeViditelny(int column) const { return !isColumnHidden(column); }
+    // Every column, hidden ones included, gets this width.
+    void nastavitSirkuVsech(int sirka);
+
+    // The field names the list is sorted by in slot order (6 slots, empty
+    // when unused) with their directions; the actor's films grid has one
+    // slot and shows no number.
+    struct ZnackaRazeni { int cislo; QString smer; };
+    std::optional<ZnackaRazeni> znackaRazeni(const QString &pole) const;
+
+    // View style and fixed columns (table view only).
+    Styl styl() const { return m_styl; }
+    void setStyl(Styl s);
+    int pocetZamknutychSloupcu() const { return m_zamknute; }
+    void setPocetZamknutychSloupcu(int n) { m_zamknute = n; }
+    bool skrytFokus() const { return m_skrytFokus; }
+    void setSkrytFokus(bool on) { m_skrytFokus = on; }
+
+    // Rows of the row state the painting needs, read once per row per paint.
+    struct StavRadku {
+        int radek = -1;
+        GridColors::Zaznam zaznam;
+    };
+    const StavRadku &stavRadku(int row) const;
+    GridColors::Bunka bunka(int row, int column, bool selected) const;
+
+Q_SIGNALS:
+    // Key pressed in the grid, before the grid's own handling of it.
+    void klavesa(int key);
+    void poklepani(int column, int row);
+    void klepnuti(int column, int row);
+    // A move of the query failed.
+    void chyba(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    friend class ListGridModel;
+    void pripravitSloupce();
+    void radekZDotazu(int row);
+    void obnovitPole();
+
+    GridColors::Mrizka m_mrizka;
+    QList<SloupecMrizky> m_sloupce;
+    ListGridModel *m_model;
+    Styl m_styl = Styl::Tabulka;
+    int m_zamknute = 0;
+    bool m_skrytFokus = false;
+    bool m_synchronizace = false;
+    mutable StavRadku m_cache;
+    struct Pole {
+        int Id_radku = -1, Datum_porizeni = -1, Shlednuto = -1, Pujceno = -1, Vyrazeno = -1,
+            Hlavni_role = -1;
+    } m_pole; // field indexes of the query, -1 when missing
+};

@@ -1,0 +1,779 @@
+#include "mainwindow/ListViews.h"
+
+#include "mainwindow/GridState.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using GridColors::Mrizka;
+
+namespace {
+
+QWidget *list(const QString &name)
+{
+    auto *w = new QWidget;
+    w->setObjectName(name);
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    return w;
+}
+
+ListGrid *grid(Mrizka m, const QString &name, QWidget *sheet)
+{
+    auto *g = new ListGrid(m, sheet);
+    g->setObjectName(name);
+    sheet->layout()->addWidget(g);
+    return g;
+}
+
+void nastavitPovoleni(QObject *o, bool on)
+{
+    if (auto *w = qobject_cast<QWidget *>(o))
+        w->setEnabled(on);
+    else if (auto *a = qobject_cast<QAction *>(o))
+        a->setEnabled(on);
+}
+
+void nastavitStisk(QObject *o, bool on)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(o)) {
+        b->setCheckable(true);
+        b->setChecked(on);
+    } else if (auto *a = qobject_cast<QAction *>(o)) {
+        a->setCheckable(true);
+        a->setChecked(on);
+    }
+}
+
+bool jeObal(const QString &pole)
+{
+    return pole == QLatin1String("Obal") || pole == QLatin1String("Obal2") || pole == QLatin1String("Obal3");
+}
+
+} // namespace
+
+ListViews::ListViews(QWidget *window) : QObject(window)
+{
+    TabControlHlavni = new QTabWidget(window);
+    TabControlHlavni->setObjectName(QStringLiteral("TabControlHlavni"));
+    TabControlHlavni->setDocumentMode(true);
+    TabItemFilmy = list(QStringLiteral("TabItemFilmy"));
+    TabItemKnihy = list(QStringLiteral("TabItemKnihy"));
+    TabItemHudba = list(QStringLiteral("TabItemHudba"));
+    TabItemObrazek = list(QStringLiteral("TabItemObrazek"));
+    TabItemKontakty = list(QStringLiteral("TabItemKontakty"));
+    TabItemPujceni = list(QStringLiteral("TabItemPujceni"));
+    TabItemRezervace = list(QStringLiteral("TabItemRezervace"));
+    TabControlHlavni->addTab(TabItemFilmy, QStringLiteral("TabSheetFilmy"));
+    TabControlHlavni->addTab(TabItemKnihy, QStringLiteral("TabSheetKnihy"));
+    TabControlHlavni->addTab(TabItemHudba, QStringLiteral("TabSheetCD"));
+    TabControlHlavni->addTab(TabItemObrazek, QString());
+    TabControlHlavni->setTabEnabled(3, false);
+    TabControlHlavni->addTab(TabItemKontakty, QStringLiteral("TabSheetKontakty"));
+    TabControlHlavni->addTab(TabItemPujceni, QStringLiteral("TabSheetPujceni"));
+    TabControlHlavni->addTab(TabItemRezervace, QStringLiteral("TabSheetRezervace"));
+
+    auto subStrip = [](const QString &name, QWidget *sheet) {
+        auto *t = new QTabWidget(sheet);
+        t->setObjectName(name);
+        t->setTabPosition(QTabWidget::North);
+        sheet->layout()->addWidget(t);
+        return t;
+    };
+    auto action = [this](const QString &name, void (ListViews::*slot)()) {
+        auto *a = new QAction(name, this);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto viewItem = [](const QString &name, QAction *a, QWidget *parent) {
+        auto *b = new QToolButton(parent);
+        b->setObjectName(name);
+        b->setText(a->text());
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        // The command decides the check marks; a click only runs it.
+        QObject::connect(b, &QAbstractButton::clicked, a, [b, a] {
+            b->setChecked(!b->isChecked());
+            a->trigger();
+        });
+        return b;
+    };
+
+    // Films sheet.
+    TabControlFilmy = subStrip(QStringLiteral("TabControlFilmy"), TabItemFilmy);
+    TabItemDatabaze = list(QStringLiteral("TabItemDatabaze"));
+    TabItemDetail = list(QStringLiteral("TabItemDetail"));
+    TabItemPrezentaceFilmu = list(QStringLiteral("TabItemPrezentaceFilmu"));
+    TabItemHerci = list(QStringLiteral("TabItemHerci"));
+    TabControlFilmy->addTab(TabItemDatabaze, QStringLiteral("TabSheetDatabaze"));
+    TabControlFilmy->addTab(TabItemDetail, QStringLiteral("TabSheetDetail"));
+    TabControlFilmy->addTab(TabItemPrezentaceFilmu, QStringLiteral("TabSheetPrezentaceFilmu"));
+    TabControlFilmy->addTab(TabItemHerci, QStringLiteral("TabSheetHerci"));
+    TabControlFilmy->setTabVisible(3, false);
+    DBGridDatabaze = grid(Mrizka::Filmy, QStringLiteral("DBGridDatabaze"), TabItemDatabaze);
+    ImageListBox = new QListView(TabItemDatabaze);
+    ImageListBox->setObjectName(QStringLiteral("ImageListBox"));
+    ImageListBox->setViewMode(QListView::IconMode);
+    ImageListBox->hide();
+    TabItemDatabaze->layout()->addWidget(ImageListBox);
+
+    SpTBXPanelHerci = TabItemHerci;
+    SpTBXSplitter3 = new QSplitter(Qt::Horizontal, TabItemHerci);
+    SpTBXSplitter3->setObjectName(QStringLiteral("SpTBXSplitter3"));
+    TabItemHerci->layout()->addWidget(SpTBXSplitter3);
+    DBGridHerci = new ListGrid(Mrizka::Herci, SpTBXSplitter3);
+    DBGridHerci->setObjectName(QStringLiteral("DBGridHerci"));
+    DBGridHerciFilmy = new ListGrid(Mrizka::HerciFilmy, SpTBXSplitter3);
+    DBGridHerciFilmy->setObjectName(QStringLiteral("DBGridHerciFilmy"));
+    SpTBXSplitter3->addWidget(DBGridHerci);
+    SpTBXSplitter3->addWidget(DBGridHerciFilmy);
+    connect(SpTBXSplitter3, &QSplitter::splitterMoved, this, &ListViews::SpTBXPanelHerciResize);
+    TabItemHerci->installEventFilter(this);
+
+    aTabulka = action(QStringLiteral("aTabulka"), &ListViews::aTabulkaExecute);
+    aPodrobnosti = action(QStringLiteral("aPodrobnosti"), &ListViews::aPodrobnostiExecute);
+    aMiniatury = action(QStringLiteral("aMiniatury"), &ListViews::aMiniaturyExecute);
+    {
+        auto *corner = new QWidget(TabControlFilmy);
+        auto *h = new QHBoxLayout(corner);
+        h->setContentsMargins(4, 0, 4, 0);
+        LabelItemZobrazeni = new QLabel(QStringLiteral("LabelItemZobrazeni"), corner);
+        LabelItemZobrazeni->setObjectName(QStringLiteral("LabelItemZobrazeni"));
+        TabItemTabulka = viewItem(QStringLiteral("TabItemTabulka"), aTabulka, corner);
+        TabItemPodrobnosti = viewItem(QStringLiteral("TabItemPodrobnosti"), aPodrobnosti, corner);
+        TabItemMiniatury = viewItem(QStringLiteral("TabItemMiniatury"), aMiniatury, corner);
+        h->addWidget(LabelItemZobrazeni);
+        h->addWidget(TabItemTabulka);
+        h->addWidget(TabItemPodrobnosti);
+        h->addWidget(TabItemMiniatury);
+        TabControlFilmy->setCornerWidget(corner, Qt::TopRightCorner);
+    }
+
+    // Books sheet.
+    TabControlKnihy = subStrip(QStringLiteral("TabControlKnihy"), TabItemKnihy);
+    TabItemDatabazeKnihy = list(QStringLiteral("TabItemDatabazeKnihy"));
+    TabItemDetailKnihy = list(QStringLiteral("TabItemDetailKnihy"));
+    TabItemPrezentaceKnihy = list(QStringLiteral("TabItemPrezentaceKnihy"));
+    TabItemAutori = list(QStringLiteral("TabItemAutori"));
+    TabControlKnihy->addTab(TabItemDatabazeKnihy, QStringLiteral("TabSheetDatabazeKnihy"));
+    TabControlKnihy->addTab(TabItemDetailKnihy, QStringLiteral("TabSheetDetailKnihy"));
+    TabControlKnihy->addTab(TabItemPrezentaceKnihy, QStringLiteral("TabSheetPrezentaceKnihy"));
+    TabControlKnihy->addTab(TabItemAutori, QStringLiteral("TabSheetAutori"));
+    TabControlKnihy->setTabVisible(2, false);
+    TabControlKnihy->setTabVisible(3, false);
+    DBGridDatabazeKnihy = grid(Mrizka::Knihy, QStringLiteral("DBGridDatabazeKnihy"), TabItemDatabazeKnihy);
+    ImageListBoxKnihy = new QListView(TabItemDatabazeKnihy);
+    ImageListBoxKnihy->setObjectName(QStringLiteral("ImageListBoxKnihy"));
+    ImageListBoxKnihy->setViewMode(QListView::IconMode);
+    ImageListBoxKnihy->hide();
+    TabItemDatabazeKnihy->layout()->addWidget(ImageListBoxKnihy);
+    DBGridAutori = grid(Mrizka::Autori, QStringLiteral("DBGridAutori"), TabItemAutori);
+
+    aTabulkaKnihy = action(QStringLiteral("aTabulkaKnihy"), &ListViews::aTabulkaKnihyExecute);
+    aPodrobnostiKnihy = action(QStringLiteral("aPodrobnostiKnihy"), &ListViews::aPodrobnostiKnihyExecute);
+    aMiniaturyKnihy = action(QStringLiteral("aMiniaturyKnihy"), &ListViews::aMiniaturyKnihyExecute);
+    {
+        auto *corner = new QWidget(TabControlKnihy);
+        auto *h = new QHBoxLayout(corner);
+        h->setContentsMargins(4, 0, 4, 0);
+        LabelItemZobrazeniKnihy = new QLabel(QStringLiteral("LabelItemZobrazeni"), corner);
+        LabelItemZobrazeniKnihy->setObjectName(QStringLiteral("LabelItemZobrazeniKnihy"));
+        TabItemTabulkaKnihy = viewItem(QStringLiteral("TabItemTabulkaKnihy"), aTabulkaKnihy, corner);
+        TabItemPodrobnostiKnihy = viewItem(QStringLiteral("TabItemPodrobnostiKnihy"), aPodrobnostiKnihy, corner);
+        TabItemMiniaturyKnihy = viewItem(QStringLiteral("TabItemMiniaturyKnihy"), aMiniaturyKnihy, corner);
+        h->addWidget(LabelItemZobrazeniKnihy);
+        h->addWidget(TabItemTabulkaKnihy);
+        h->addWidget(TabItemPodrobnostiKnihy);
+        h->addWidget(TabItemMiniaturyKnihy);
+        TabControlKnihy->setCornerWidget(corner, Qt::TopRightCorner);
+    }
+
+    // Music sheet: a grid that never shows rows.
+    TabControlHudba = subStrip(QStringLiteral("TabControlHudba"), TabItemHudba);
+    TabItemDatabazeHudba = list(QStringLiteral("TabItemDatabazeHudba"));
+    TabItemDetailHudba = list(QStringLiteral("TabItemDetailHudba"));
+    TabItemPrezentaceHudba = list(QStringLiteral("TabItemPrezentaceHudba"));
+    TabItemInterpreti = list(QStringLiteral("TabItemInterpreti"));
+    TabControlHudba->addTab(TabItemDatabazeHudba, QStringLiteral("TabItemDatabazeHudba"));
+    TabControlHudba->addTab(TabItemDetailHudba, QStringLiteral("TabItemDetailHudba"));
+    TabControlHudba->addTab(TabItemPrezentaceHudba, QStringLiteral("TabItemPrezentaceHudba"));
+    TabControlHudba->addTab(TabItemInterpreti, QStringLiteral("TabItemInterpreti"));
+    DBGridDatabazeHudba = grid(Mrizka::Filmy, QStringLiteral("DBGridDatabazeHudba"), TabItemDatabazeHudba);
+
+    DBGridKontakty = grid(Mrizka::Kontakty, QStringLiteral("DBGridKontakty"), TabItemKontakty);
+    DBGridPujceni = grid(Mrizka::Pujceni, QStringLiteral("DBGridPujceni"), TabItemPujceni);
+    DBGridRezervace = grid(Mrizka::Rezervace, QStringLiteral("DBGridRezervace"), TabItemRezervace);
+
+    // Navigation.
+    aPrvni = action(QStringLiteral("aPrvni"), &ListViews::aPrvniExecute);
+    aPredchozi = action(QStringLiteral("aPredchozi"), &ListViews::aPredchoziExecute);
+    aDalsi = action(QStringLiteral("aDalsi"), &ListViews::aDalsiExecute);
+    aPosledni = action(QStringLiteral("aPosledni"), &ListViews::aPosledniExecute);
+    auto navButton = [window](const QString &name, QAction *a, Qt::ArrowType arrow) {
+        auto *b = new QToolButton(window);
+        b->setObjectName(name);
+        b->setDefaultAction(a);
+        b->setArrowType(arrow);
+        b->setEnabled(false);
+        b->hide(); // the window shows them once it is shown
+        return b;
+    };
+    dpNavigaceSpeedButtonFirst = navButton(QStringLiteral("dpNavigaceSpeedButtonFirst"), aPrvni, Qt::UpArrow);
+    dpNavigaceSpeedButtonPrior = navButton(QStringLiteral("dpNavigaceSpeedButtonPrior"), aPredchozi, Qt::LeftArrow);
+    dpNavigaceSpeedButtonNext = navButton(QStringLiteral("dpNavigaceSpeedButtonNext"), aDalsi, Qt::RightArrow);
+    dpNavigaceSpeedButtonLast = navButton(QStringLiteral("dpNavigaceSpeedButtonLast"), aPosledni, Qt::DownArrow);
+    aNastavitStejnouSirkuSloupcu =
+        action(QStringLiteral("aNastavitStejnouSirkuSloupcu"), &ListViews::aNastavitStejnouSirkuSloupcuExecute);
+
+    auto menuItem = [this](const QString &name, void (ListViews::*slot)()) {
+        auto *a = new QAction(name, this);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    mTabSheetKontakty = menuItem(QStringLiteral("mTabSheetKontakty"), &ListViews::mTabSheetKontaktyClick);
+    mTabSheetPujceni = menuItem(QStringLiteral("mTabSheetPujceni"), &ListViews::mTabSheetPujceniClick);
+    mTabSheetRezervace = menuItem(QStringLiteral("mTabSheetRezervace"), &ListViews::mTabSheetRezervaceClick);
+
+    // Grid events.
+    for (ListGrid *g : {DBGridDatabaze, DBGridDatabazeHudba, DBGridKontakty}) {
+        connect(g, &ListGrid::poklepani, this, &ListViews::DBGridDatabazeDblClick);
+    }
+    for (ListGrid *g : {DBGridDatabaze, DBGridDatabazeHudba, DBGridKontakty, DBGridPujceni, DBGridRezervace,
+                        DBGridDatabazeKnihy, DBGridAutori}) {
+        connect(g, &ListGrid::klavesa, this, &ListViews::DBGridDatabazeKeyDown);
+    }
+    for (ListGrid *g : {DBGridDatabaze, DBGridDatabazeKnihy, DBGridHerci, DBGridHerciFilmy, DBGridAutori,
+                        DBGridKontakty, DBGridPujceni, DBGridRezervace})
+        connect(g, &ListGrid::chyba, this, &ListViews::chyba);
+    connect(DBGridDatabazeKnihy, &ListGrid::poklepani, this, &ListViews::DBGridDatabazeKnihyDblClick);
+    connect(DBGridHerci, &ListGrid::poklepani, this, [this] {
+        if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
+    });
+    connect(DBGridAutori, &ListGrid::poklepani, this, [this] {
+        if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
+    });
+    connect(DBGridPujceni, &ListGrid::poklepani, this, [this] {
+        if (prikazy.aPujcitVratit) prikazy.aPujcitVratit();
+    });
+    connect(DBGridHerci, &ListGrid::klepnuti, this, &ListViews::DBGridHerciCellClick);
+    connect(DBGridHerciFilmy, &ListGrid::klepnuti, this, &ListViews::DBGridHerciFilmyCellClick);
+
+    for (QTabWidget *t : {TabControlHlavni, TabControlFilmy, TabControlKnihy})
+        connect(t, &QTabWidget::currentChanged, this, &ListViews::TabControlHlavniActiveTabChange);
+}
+
+bool ListViews::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == SpTBXPanelHerci && e->type() == QEvent::Resize)
+        SpTBXPanelHerciResize();
+    return QObject::eventFilter(o, e);
+}
+
+ListViews::~ListViews() = default;
+
+bool ListViews::zobrazena(const QWidget *item) const
+{
+    for (QTabWidget *t : {TabControlHlavni, TabControlFilmy, TabControlKnihy, TabControlHudba})
+        if (t->indexOf(const_cast<QWidget *>(item)) >= 0)
+            return t->currentWidget() == item;
+    return false;
+}
+
+std::optional<Seznam> ListViews::AktivniSeznam() const
+{
+    if (zobrazena(TabItemRezervace))
+        return Seznam::Rezervace;
+    return AktivniSeznamNavigace();
+}
+
+std::optional<Seznam> ListViews::AktivniSeznamNavigace() const
+{
+    if (zobrazena(TabItemFilmy)) {
+        if (zobrazena(TabItemDatabaze) || zobrazena(TabItemDetail) || zobrazena(TabItemPrezentaceFilmu))
+            return Seznam::Filmy;
+        if (zobrazena(TabItemHerci))
+            return Seznam::Herci;
+    }
+    if (zobrazena(TabItemKontakty)) return Seznam::Kontakty;
+    if (zobrazena(TabItemPujceni)) return Seznam::Pujceni;
+    if (zobrazena(TabItemKnihy)) {
+        if (zobrazena(TabItemDatabazeKnihy) || zobrazena(TabItemDetailKnihy) || zobrazena(TabItemPrezentaceKnihy))
+            return Seznam::Knihy;
+        if (zobrazena(TabItemAutori))
+            return Seznam::Autori;
+    }
+    return std::nullopt;
+}
+
+ListGrid *ListViews::Mrizka(Seznam s) const
+{
+    switch (s) {
+    case Seznam::Filmy: return DBGridDatabaze;
+    case Seznam::Herci: return DBGridHerci;
+    case Seznam::Kontakty: return DBGridKontakty;
+    case Seznam::Pujceni: return DBGridPujceni;
+    case Seznam::Rezervace: return DBGridRezervace;
+    case Seznam::Knihy: return DBGridDatabazeKnihy;
+    case Seznam::Autori: return DBGridAutori;
+    }
+    return nullptr;
+}
+
+db::Query *ListViews::Dotaz(Seznam s) const { return Mrizka(s)->query(); }
+
+bool ListViews::katalogOtevren() const
+{
+    if (prikazy.KatalogOtevren)
+        return prikazy.KatalogOtevren();
+    db::Query *q = DBGridDatabaze->query();
+    return q && q->Active();
+}
+
+std::array<bool, 4> ListViews::PravidloNavigace(int pocet, int pozice)
+{
+    if (pocet <= 1) return {false, false, false, false};
+    if (pozice <= 1) return {false, false, true, true};
+    if (pozice >= pocet) return {true, true, false, false};
+    return {true, true, true, true};
+}
+
+void ListViews::NastavitNavigaci(bool prvni, bool predchozi, bool dalsi, bool posledni)
+{
+    dpNavigaceSpeedButtonFirst->setEnabled(prvni);
+    dpNavigaceSpeedButtonPrior->setEnabled(predchozi);
+    dpNavigaceSpeedButtonNext->setEnabled(dalsi);
+    dpNavigaceSpeedButtonLast->setEnabled(posledni);
+}
+
+void ListViews::PripojitMrizku(ListGrid *grid, db::DataSource *source)
+{
+    grid->setDataSource(source);
+}
+
+QStringList ListViews::TitulkySloupcu(Seznam s) const
+{
+    QStringList out;
+    const bool bezObalu = s == Seznam::Filmy || s == Seznam::Knihy;
+    for (const SloupecMrizky &c : Mrizka(s)->sloupce())
+        if (!bezObalu || !jeObal(c.pole))
+            out << c.titulek;
+    return out;
+}
+
+QString ListViews::TitulekPrvnihoRazeni(Seznam s) const
+{
+    const QString &prvni = StavDotazu[s].PoleRazeni[0].pole;
+    if (prvni.isEmpty())
+        return {};
+    const int i = Mrizka(s)->indexPole(prvni);
+    return i >= 0 ? Mrizka(s)->sloupec(i).titulek : QString();
+}
+
+void ListViews::NaplnitSloupceFiltru()
+{
+    QComboBox *box = ovladani.ComboBoxFiltrSloupec;
+    if (!box || !ovladani.ComboBoxFiltrTabulka || !katalogOtevren())
+        return;
+    const int idx = ovladani.ComboBoxFiltrTabulka->currentIndex();
+    if (idx < 0 || idx >= PocetSeznamu)
+        return;
+    const Seznam s = SeznamPodleIndexu(idx);
+    box->clear();
+    box->addItems(TitulkySloupcu(s));
+    const QString t = TitulekPrvnihoRazeni(s);
+    if (box->isEditable())
+        box->setEditText(t);
+    else
+        box->setCurrentIndex(box->findText(t, Qt::MatchExactly));
+}
+
+void ListViews::TabControlHlavniActiveTabChange()
+{
+    ListGrids::NalezenyZaznam = 0;
+
+    if (zobrazena(TabItemFilmy)) {
+        if (ovladani.GridNahled) ovladani.GridNahled->show();
+        if (ovladani.GridNahledKnihy) ovladani.GridNahledKnihy->hide();
+    } else if (zobrazena(TabItemKnihy)) {
+        if (ovladani.GridNahled) ovladani.GridNahled->hide();
+        if (ovladani.GridNahledKnihy) ovladani.GridNahledKnihy->show();
+    }
+
+    const bool otevren = katalogOtevren();
+    const std::optional<Seznam> aktivni = AktivniSeznam();
+    if (otevren && aktivni) {
+        const Seznam s = *aktivni;
+        const StavSeznamu &stav = StavDotazu[s];
+        db::Query *q = Dotaz(s);
+        const bool open = q && q->Active();
+        try {
+            if (ovladani.LabelPocetZobrazenychUdajuNO)
+                ovladani.LabelPocetZobrazenychUdajuNO->setText(QString::number(open ? q->RecordCount() : 0));
+
+            if (QComboBox *box = ovladani.tbHledejComboBoxPolozka) {
+                box->clear();
+                box->addItems(TitulkySloupcu(s));
+                const int i = box->findText(TitulekPrvnihoRazeni(s), Qt::MatchExactly);
+                box->setCurrentIndex(TitulekPrvnihoRazeni(s).isEmpty() ? -1 : i);
+            }
+            if (ovladani.ComboBoxFiltrTabulka) {
+                const QSignalBlocker block(ovladani.ComboBoxFiltrTabulka);
+                ovladani.ComboBoxFiltrTabulka->setCurrentIndex(IndexSeznamu(s));
+            }
+            NaplnitSloupceFiltru();
+
+            if (QToolBar *tb = ovladani.tbRychlyFiltr) {
+                for (QAction *a : tb->actions())
+                    if (a->isCheckable()) a->setChecked(false);
+                if (!stav.PismenoFiltru.isEmpty())
+                    for (QAction *a : tb->actions())
+                        if (!a->isSeparator() && a->text() == stav.PismenoFiltru) {
+                            a->setCheckable(true);
+                            a->setChecked(true);
+                            break;
+                        }
+            }
+            if (ovladani.SpeedButtonFiltr) nastavitStisk(ovladani.SpeedButtonFiltr, !stav.FiltrPanelu.isEmpty());
+            if (ovladani.tbPodrobnyFiltrButton)
+                nastavitStisk(ovladani.tbPodrobnyFiltrButton, !stav.FiltrPodrobny.isEmpty());
+
+            const bool priznaky = s == Seznam::Filmy || s == Seznam::Knihy;
+            for (int n = 0; n < 8; ++n) {
+                QObject *b = ovladani.tbPriznak[n];
+                if (!b) continue;
+                nastavitPovoleni(b, priznaky);
+                if (priznaky)
+                    nastavitStisk(b, n < stav.VzorPriznaku.size() && stav.VzorPriznaku.at(n) == QLatin1Char('1'));
+            }
+
+            if (s == Seznam::Herci)
+                NaplnitFilmyHerce();
+        } catch (const std::exception &e) {
+            Q_EMIT chyba(QString::fromUtf8(e.what()));
+        }
+    }
+
+    // Navigation buttons of the active list.
+    if (!otevren) {
+        NastavitNavigaci(false, false, false, false);
+    } else if (aktivni) {
+        db::Query *q = Dotaz(*aktivni);
+        if (!q || !q->Active()) {
+            NastavitNavigaci(false, false, false, false);
+        } else {
+            try {
+                const auto r = PravidloNavigace(q->RecordCount(), q->RecNo());
+                NastavitNavigaci(r[0], r[1], r[2], r[3]);
+            } catch (const std::exception &) {
+                NastavitNavigaci(false, false, false, false);
+            }
+        }
+    }
+
+    if (zobrazena(TabItemFilmy)) {
+        Zobrazeni.ZobrazitTabSheetFilmy = true;
+        Zobrazeni.ZobrazitTabSheetKnihy = false;
+    } else if (zobrazena(TabItemKnihy)) {
+        Zobrazeni.ZobrazitTabSheetFilmy = false;
+        Zobrazeni.ZobrazitTabSheetKnihy = true;
+    }
+}
+
+void ListViews::zmenitPohled(bool knihy, Pohled p)
+{
+    QToolButton *items[3] = {knihy ? TabItemTabulkaKnihy : TabItemTabulka,
+                             knihy ? TabItemPodrobnostiKnihy : TabItemPodrobnosti,
+                             knihy ? TabItemMiniaturyKnihy : TabItemMiniatury};
+    QToolButton *own = items[int(p)];
+    if (own->isChecked())
+        return;
+    QWidget *mainTab = knihy ? TabItemKnihy : TabItemFilmy;
+    QWidget *listTab = knihy ? TabItemDatabazeKnihy : TabItemDatabaze;
+    if (!NacitaniZobrazeni && (!zobrazena(listTab) || !zobrazena(mainTab)))
+        return;
+
+    ListGrid *g = knihy ? DBGridDatabazeKnihy : DBGridDatabaze;
+    QListView *thumbs = knihy ? ImageListBoxKnihy : ImageListBox;
+    bool &tabulka = knihy ? Zobrazeni.ZobrazitTabulkuKnihy : Zobrazeni.ZobrazitTabulku;
+    bool &slidy = knihy ? Zobrazeni.ZobrazitPodrobnostiKnihy : Zobrazeni.ZobrazitPodrobnosti;
+    bool &miniatury = knihy ? Zobrazeni.ZobrazitMiniaturyKnihy : Zobrazeni.ZobrazitMiniatury;
+    tabulka = p == Pohled::Tabulka;
+    slidy = p == Pohled::Slidy;
+    miniatury = p == Pohled::Miniatury;
+    for (int i = 0; i < 3; ++i)
+        items[i]->setChecked(i == int(p));
+
+    if (p == Pohled::Miniatury) {
+        g->hide();
+        thumbs->show();
+        const auto &rebuild = knihy ? prikazy.ObnovitMiniaturyKnihy : prikazy.ObnovitMiniatury;
+        if (rebuild) rebuild();
+        return;
+    }
+    thumbs->hide();
+    g->show();
+    if (zobrazena(mainTab))
+        g->setFocus();
+    if (p == Pohled::Tabulka) {
+        g->setPocetZamknutychSloupcu(knihy ? PocetZamknutychSloupcuDatabazeKnihy : PocetZamknutychSloupcuDatabaze);
+        g->setStyl(ListGrid::Styl::Tabulka);
+        g->setSkrytFokus(false);
+    } else {
+        g->setPocetZamknutychSloupcu(0);
+        g->setStyl(ListGrid::Styl::Slidy);
+        g->setSkrytFokus(true);
+    }
+}
+
+void ListViews::aTabulkaExecute() { zmenitPohled(false, Pohled::Tabulka); }
+void ListViews::aPodrobnostiExecute() { zmenitPohled(false, Pohled::Slidy); }
+void ListViews::aMiniaturyExecute() { zmenitPohled(false, Pohled::Miniatury); }
+void ListViews::aTabulkaKnihyExecute() { zmenitPohled(true, Pohled::Tabulka); }
+void ListViews::aPodrobnostiKnihyExecute() { zmenitPohled(true, Pohled::Slidy); }
+void ListViews::aMiniaturyKnihyExecute() { zmenitPohled(true, Pohled::Miniatury); }
+
+void ListViews::nastavitViditelnostZalozky(int index, QAction *item, bool &klic)
+{
+    const bool on = item->isChecked();
+    TabControlHlavni->setTabVisible(index, on);
+    klic = on;
+}
+
+void ListViews::mTabSheetKontaktyClick()
+{
+    nastavitViditelnostZalozky(4, mTabSheetKontakty, Zobrazeni.ZobrazitTabSheetKontakty);
+}
+void ListViews::mTabSheetPujceniClick()
+{
+    nastavitViditelnostZalozky(5, mTabSheetPujceni, Zobrazeni.ZobrazitTabSheetPujceni);
+}
+void ListViews::mTabSheetRezervaceClick()
+{
+    nastavitViditelnostZalozky(6, mTabSheetRezervace, Zobrazeni.ZobrazitTabSheetRezervace);
+}
+
+void ListViews::SpTBXPanelHerciResize()
+{
+    const int w = DBGridHerciFilmy->width() / 2 - 9;
+    for (const char *name : {"DBGridHerciFilmy_Nazev_filmu", "DBGridHerciFilmy_Puvodni_nazev_filmu"}) {
+        const int i = DBGridHerciFilmy->indexSloupce(QLatin1String(name));
+        if (i >= 0)
+            DBGridHerciFilmy->setColumnWidth(i, w);
+    }
+}
+
+void ListViews::ObnovitZobrazeni()
+{
+    NacitaniZobrazeni = true;
+    const StavZobrazeni z = Zobrazeni;
+    auto apply = [](bool on, QToolButton *const (&items)[3], QAction *a) {
+        if (!on) return;
+        for (QToolButton *b : items) b->setChecked(false);
+        a->trigger();
+    };
+    QToolButton *const filmy[3] = {TabItemTabulka, TabItemPodrobnosti, TabItemMiniatury};
+    QToolButton *const knihy[3] = {TabItemTabulkaKnihy, TabItemPodrobnostiKnihy, TabItemMiniaturyKnihy};
+    apply(z.ZobrazitTabulku, filmy, aTabulka);
+    apply(z.ZobrazitPodrobnosti, filmy, aPodrobnosti);
+    apply(z.ZobrazitMiniatury, filmy, aMiniatury);
+    apply(z.ZobrazitTabulkuKnihy, knihy, aTabulkaKnihy);
+    apply(z.ZobrazitPodrobnostiKnihy, knihy, aPodrobnostiKnihy);
+    apply(z.ZobrazitMiniaturyKnihy, knihy, aMiniaturyKnihy);
+    NacitaniZobrazeni = false;
+
+    if (z.ZobrazitTabSheetFilmy)
+        TabControlHlavni->setCurrentWidget(TabItemFilmy);
+    if (z.ZobrazitTabSheetKnihy)
+        TabControlHlavni->setCurrentWidget(TabItemKnihy);
+    mTabSheetKontakty->setChecked(z.ZobrazitTabSheetKontakty);
+    mTabSheetPujceni->setChecked(z.ZobrazitTabSheetPujceni);
+    mTabSheetRezervace->setChecked(z.ZobrazitTabSheetRezervace);
+    TabControlHlavni->setTabVisible(4, z.ZobrazitTabSheetKontakty);
+    TabControlHlavni->setTabVisible(5, z.ZobrazitTabSheetPujceni);
+    TabControlHlavni->setTabVisible(6, z.ZobrazitTabSheetRezervace);
+    if (zobrazena(TabItemFilmy)) {
+        if (ovladani.GridNahled) ovladani.GridNahled->show();
+        if (ovladani.GridNahledKnihy) ovladani.GridNahledKnihy->hide();
+    } else if (zobrazena(TabItemKnihy)) {
+        if (ovladani.GridNahled) ovladani.GridNahled->hide();
+        if (ovladani.GridNahledKnihy) ovladani.GridNahledKnihy->show();
+    }
+}
+
+void ListViews::pohyb(const std::function<void(db::Query &)> &move, bool dopredu)
+{
+    const auto s = AktivniSeznamNavigace();
+    if (!s) return;
+    db::Query *q = Dotaz(*s);
+    try {
+        if (!q || !q->Active() || q->RecordCount() == 0)
+            return;
+        move(*q);
+        if (dopredu) {
+            if (q->RecNo() == q->RecordCount())
+                NastavitNavigaci(true, true, false, false);
+            else
+                NastavitNavigaci(true, true, true, true);
+        } else {
+            if (q->RecNo() == 1)
+                NastavitNavigaci(false, false, true, true);
+            else
+                NastavitNavigaci(true, true, true, true);
+        }
+    } catch (const std::exception &e) {
+        Q_EMIT chyba(QString::fromUtf8(e.what()));
+    }
+}
+
+void ListViews::aPrvniExecute() { pohyb([](db::Query &q) { q.First(); }, false); }
+void ListViews::aPredchoziExecute() { pohyb([](db::Query &q) { q.Prior(); }, false); }
+void ListViews::aDalsiExecute() { pohyb([](db::Query &q) { q.Next(); }, true); }
+void ListViews::aPosledniExecute() { pohyb([](db::Query &q) { q.Last(); }, true); }
+
+void ListViews::aNastavitStejnouSirkuSloupcuExecute()
+{
+    ListGrid *g = nullptr;
+    if (zobrazena(TabItemFilmy) && zobrazena(TabItemDatabaze)) g = DBGridDatabaze;
+    else if (zobrazena(TabItemKontakty)) g = DBGridKontakty;
+    else if (zobrazena(TabItemPujceni)) g = DBGridPujceni;
+    else if (zobrazena(TabItemRezervace)) g = DBGridRezervace;
+    else if (zobrazena(TabItemKnihy) && zobrazena(TabItemDatabazeKnihy)) g = DBGridDatabazeKnihy;
+    if (g)
+        g->nastavitSirkuVsech(GridColumns::kVychoziSirka);
+}
+
+// A LIKE pattern that matches the text literally, with a wildcard on both sides.
+static QString vzorObsahuje(const QString &text)
+{
+    QString out = QStringLiteral("%");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
+            out += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out + QLatin1Char('%');
+}
+
+void ListViews::NaplnitFilmyHerce()
+{
+    if (!katalogOtevren())
+        return;
+    db::Query *filmy = DBGridHerciFilmy->query();
+    db::Query *herci = DBGridHerci->query();
+    if (!filmy)
+        return;
+    TStavFilmuHerce &st = ListGrids::StavFilmuHerce;
+    filmy->DisableControls();
+    try {
+        if (st.SmerRazeni.isEmpty())
+            st.SmerRazeni = QStringLiteral("ASC");
+        st.VybranyHerec.clear();
+        if (herci && herci->Active() && herci->RecordCount() > 0)
+            st.VybranyHerec = herci->FieldByName(QStringLiteral("Hlavni_role")).AsString();
+        st.SloupecRazeni = QStringLiteral("Nazev_filmu");
+        st.KlauzuleRazeni = QStringLiteral(" ORDER BY ") + st.SloupecRazeni + QLatin1Char(' ') + st.SmerRazeni;
+        filmy->Close();
+        filmy->setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Hlavni_role LIKE :herec") + st.KlauzuleRazeni);
+        filmy->ParamByName(QStringLiteral("herec")).Value = vzorObsahuje(st.VybranyHerec);
+        filmy->Open();
+    } catch (const std::exception &e) {
+        filmy->EnableControls();
+        Q_EMIT chyba(QString::fromUtf8(e.what()));
+        return;
+    }
+    filmy->EnableControls();
+    DBGridHerci->viewport()->update();
+}
+
+void ListViews::DBGridHerciCellClick()
+{
+    if (katalogOtevren())
+        NaplnitFilmyHerce();
+}
+
+void ListViews::DBGridHerciFilmyCellClick(int column, int row)
+{
+    if (!katalogOtevren())
+        return;
+    db::Query *herciFilmy = DBGridHerciFilmy->query();
+    db::Query *filmy = DBGridDatabaze->query();
+    const int src = DBGridHerciFilmy->gridModel()->sourceColumn(column);
+    if (!herciFilmy || !filmy || !filmy->Active() || src < 0)
+        return;
+    filmy->DisableControls();
+    try {
+        const QString hledany = herciFilmy->displayText(row, src);
+        db::Field *nazev = filmy->FindField(QStringLiteral("Nazev_filmu"));
+        int nalezeno = -1;
+        if (nazev) {
+            const int n = filmy->RecordCount();
+            for (int r = 0; r < n && nalezeno < 0; ++r)
+                if (filmy->displayText(r, nazev->Index()) == hledany)
+                    nalezeno = r;
+        }
+        if (nalezeno >= 0)
+            filmy->setRecNo(nalezeno + 1);
+        else
+            filmy->First();
+    } catch (const std::exception &e) {
+        filmy->EnableControls();
+        Q_EMIT chyba(QString::fromUtf8(e.what()));
+        return;
+    }
+    filmy->EnableControls();
+}
+
+void ListViews::DBGridDatabazeDblClick()
+{
+    if (PoklepanimNaPolozku == 0) {
+        if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
+    } else if (PoklepanimNaPolozku == 1) {
+        TabControlFilmy->setCurrentWidget(TabItemDetail);
+        if (prikazy.ZobrazitDetail) prikazy.ZobrazitDetail();
+    }
+}
+
+void ListViews::DBGridDatabazeKnihyDblClick()
+{
+    if (PoklepanimNaPolozku == 0) {
+        if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
+    } else if (PoklepanimNaPolozku == 1) {
+        TabControlKnihy->setCurrentWidget(TabItemDetailKnihy);
+        if (prikazy.ZobrazitDetailKnihy) prikazy.ZobrazitDetailKnihy();
+    }
+}
+
+void ListViews::DBGridDatabazeKeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Delete:
+        if (prikazy.aSmazatZaznam) prikazy.aSmazatZaznam();
+        break;
+    case Qt::Key_Home:
+        aPrvni->trigger();
+        break;
+    case Qt::Key_End:
+        aPosledni->trigger();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The main window's tab strips with the list grids on their sheets, the table
+// and slide views of the films and books lists, the tab change and the
+// commands that move through the active list. TmainForm owns one and puts
+// TabControlHlavni in its centre.
+#include "mainwindow/ListGrid.h"
+#include "queries/StavDotazu.h"
+
+#include <QObject>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListView;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+class ListViews : public QObject {
+    Q_OBJECT
+public:
+    explicit ListViews(QWidget *window);
+    ~ListViews() override;
+
+    // Main tab strip: films 0, books 1, music 2, image item 3, contacts 4, loans 5, reservations 6.
+    QTabWidget *TabControlHlavni;
+    QWidget *TabItemFilmy, *TabItemKnihy, *TabItemHudba, *TabItemObrazek, *TabItemKontakty,
+        *TabItemPujceni, *TabItemRezervace;
+    QTabWidget *TabControlFilmy;
+    QWidget *TabItemDatabaze, *TabItemDetail, *TabItemPrezentaceFilmu, *TabItemHerci;
+    QTabWidget *TabControlKnihy;
+    QWidget *TabItemDatabazeKnihy, *TabItemDetailKnihy, *TabItemPrezentaceKnihy, *TabItemAutori;
+    QTabWidget *TabControlHudba;
+    QWidget *TabItemDatabazeHudba, *TabItemDetailHudba, *TabItemPrezentaceHudba, *TabItemInterpreti;
+
+    // View items at the right end of the films and books sub-strips.
+    QLabel *LabelItemZobrazeni, *LabelItemZobrazeniKnihy;
+    QToolButton *TabItemTabulka, *TabItemPodrobnosti, *TabItemMiniatury;
+    QToolButton *TabItemTabulkaKnihy, *TabItemPodrobnostiKnihy, *TabItemMiniaturyKnihy;
+    QAction *aTabulka, *aPodrobnosti, *aMiniatury, *aTabulkaKnihy, *aPodrobnostiKnihy, *aMiniaturyKnihy;
+
+    // The grids and the thumbnail lists beside them.
+    ListGrid *DBGridDatabaze, *DBGridDatabazeKnihy, *DBGridHerci, *DBGridHerciFilmy, *DBGridAutori,
+        *DBGridKontakty, *DBGridPujceni, *DBGridRezervace, *DBGridDatabazeHudba;
+    QListView *ImageListBox, *ImageListBoxKnihy;
+    QWidget *SpTBXPanelHerci;
+    QSplitter *SpTBXSplitter3;
+
+    // Navigation dock buttons and their commands.
+    QToolButton *dpNavigaceSpeedButtonFirst, *dpNavigaceSpeedButtonPrior, *dpNavigaceSpeedButtonNext,
+        *dpNavigaceSpeedButtonLast;
+    QAction *aPrvni, *aPredchozi, *aDalsi, *aPosledni;
+    QAction *aNastavitStejnouSirkuSloupcu;
+    // Check items of the view menu for the contacts, loans and reservations tabs.
+    QAction *mTabSheetKontakty, *mTabSheetPujceni, *mTabSheetRezervace;
+
+    // View state kept in section "SETTINGS".
+    struct StavZobrazeni {
+        bool ZobrazitTabulku = true, ZobrazitPodrobnosti = false, ZobrazitMiniatury = false;
+        bool ZobrazitTabulkuKnihy = true, ZobrazitPodrobnostiKnihy = false, ZobrazitMiniaturyKnihy = false;
+        bool ZobrazitTabSheetFilmy = false, ZobrazitTabSheetKnihy = false;
+        bool ZobrazitTabSheetKontakty = true, ZobrazitTabSheetPujceni = true, ZobrazitTabSheetRezervace = true;
+    } Zobrazeni;
+    // True while the saved view modes are applied: the view commands then run
+    // even when their list's tab is not the active one.
+    bool NacitaniZobrazeni = false;
+    int PocetZamknutychSloupcuDatabaze = 0;
+    int PocetZamknutychSloupcuDatabazeKnihy = 0;
+    int PoklepanimNaPolozku = 0;
+
+    // Controls of other parts of the main window that the tab change updates;
+    // a control left null is skipped.
+    struct Ovladani {
+        QLabel *LabelPocetZobrazenychUdajuNO = nullptr;
+        QComboBox *tbHledejComboBoxPolozka = nullptr;
+        QComboBox *ComboBoxFiltrTabulka = nullptr;
+        QComboBox *ComboBoxFiltrSloupec = nullptr;
+        QToolBar *tbRychlyFiltr = nullptr;
+        QObject *SpeedButtonFiltr = nullptr;      // button or action: shown pressed
+        QObject *tbPodrobnyFiltrButton = nullptr;
+        std::array<QObject *, 8> tbPriznak{};     // tbPriznak1 .. tbPriznak8
+        QWidget *GridNahled = nullptr;
+        QWidget *GridNahledKnihy = nullptr;
+    } ovladani;
+
+    // Commands of other parts that the grids run; an empty one does nothing.
+    struct Prikazy {
+        std::function<void()> aUpravitZaznam, aSmazatZaznam, aPujcitVratit;
+        std::function<void()> ZobrazitDetail, ZobrazitDetailKnihy; // the detail tab's click handling
+        std::function<void()> ObnovitMiniatury, ObnovitMiniaturyKnihy; // thumbnail view shown
+        std::function<bool()> KatalogOtevren; // CestaDatabaze is not empty
+    } prikazy;
+
+    // Checked state of the tab items (the page shown by its strip).
+    bool zobrazena(const QWidget *item) const;
+    // The active list of the tab change (reservations included) and of the
+    // navigation commands (reservations have none).
+    std::optional<Seznam> AktivniSeznam() const;
+    std::optional<Seznam> AktivniSeznamNavigace() const;
+    ListGrid *Mrizka(Seznam s) const;
+    db::Query *Dotaz(Seznam s) const;
+    bool katalogOtevren() const;
+
+    // The navigation rule: all off for 0 or 1 rows, else by the position.
+    static std::array<bool, 4> PravidloNavigace(int pocet, int pozice);
+    void NastavitNavigaci(bool prvni, bool predchozi, bool dalsi, bool posledni);
+    // Binds a list grid to its data source (opening a catalogue).
+    void PripojitMrizku(ListGrid *grid, db::DataSource *source);
+    // The titles of a list's grid for the search and filter boxes.
+    QStringList TitulkySloupcu(Seznam s) const;
+    QString TitulekPrvnihoRazeni(Seznam s) const;
+    void NaplnitSloupceFiltru();
+
+    // Applies the saved view state (activation of the main window).
+    void ObnovitZobrazeni();
+
+public Q_SLOTS:
+    void TabControlHlavniActiveTabChange();
+    void aTabulkaExecute();
+    void aPodrobnostiExecute();
+    void aMiniaturyExecute();
+    void aTabulkaKnihyExecute();
+    void aPodrobnostiKnihyExecute();
+    void aMiniaturyKnihyExecute();
+    void mTabSheetKontaktyClick();
+    void mTabSheetPujceniClick();
+    void mTabSheetRezervaceClick();
+    void SpTBXPanelHerciResize();
+    void aPrvniExecute();
+    void aPredchoziExecute();
+    void aDalsiExecute();
+    void aPosledniExecute();
+    void aNastavitStejnouSirkuSloupcuExecute();
+    void NaplnitFilmyHerce();
+    void DBGridHerciCellClick();
+    void DBGridHerciFilmyCellClick(int column, int row);
+    void DBGridDatabazeDblClick();
+    void DBGridDatabazeKnihyDblClick();
+    void DBGridDatabazeKeyDown(int key);
+
+Q_SIGNALS:
+    // A list command failed; the text is for the user.
+    void chyba(const QString &text);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    enum class Pohled { Tabulka, Slidy, Miniatury };
+    void zmenitPohled(bool knihy, Pohled p);
+    void pohyb(const std::function<void(db::Query &)> &move, bool dopredu);
+    void nastavitViditelnostZalozky(int index, QAction *item, bool &klic);
+    bool m_filtrPriVytvoreni = false;
+};
