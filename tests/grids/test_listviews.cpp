@@ -1,0 +1,365 @@
+// The tab strips, view modes and column commands, without a catalogue.
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QMainWindow>
+#include <QPainter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "mainwindow/GridPainting.h"
+#include "mainwindow/GridState.h"
+#include "mainwindow/ListViews.h"
+
+namespace {
+
+struct Okno {
+    QMainWindow window;
+    ListViews *v;
+    QWidget nahled, nahledKnihy;
+    QComboBox hledej, tabulka, sloupec;
+    QToolBar rychly;
+    Okno()
+    {
+        v = new ListViews(&window);
+        window.setCentralWidget(v->TabControlHlavni);
+        v->ovladani.GridNahled = &nahled;
+        v->ovladani.GridNahledKnihy = &nahledKnihy;
+        v->ovladani.tbHledejComboBoxPolozka = &hledej;
+        v->ovladani.ComboBoxFiltrTabulka = &tabulka;
+        v->ovladani.ComboBoxFiltrSloupec = &sloupec;
+        v->ovladani.tbRychlyFiltr = &rychly;
+        for (int i = 0; i < 7; ++i)
+            tabulka.addItem(QString::number(i));
+        window.resize(900, 600);
+    }
+};
+
+std::array<bool, 4> navigace(const ListViews &v)
+{
+    return {v.dpNavigaceSpeedButtonFirst->isEnabled(), v.dpNavigaceSpeedButtonPrior->isEnabled(),
+            v.dpNavigaceSpeedButtonNext->isEnabled(), v.dpNavigaceSpeedButtonLast->isEnabled()};
+}
+
+} // namespace
+
+TEST(ListViews, NavigationRule)
+{
+    using A = std::array<bool, 4>;
+    EXPECT_EQ(ListViews::PravidloNavigace(0, 0), (A{false, false, false, false}));
+    EXPECT_EQ(ListViews::PravidloNavigace(1, 1), (A{false, false, false, false}));
+    EXPECT_EQ(ListViews::PravidloNavigace(5, 1), (A{false, false, true, true}));
+    EXPECT_EQ(ListViews::PravidloNavigace(5, 5), (A{true, true, false, false}));
+    EXPECT_EQ(ListViews::PravidloNavigace(5, 3), (A{true, true, true, true}));
+}
+
+TEST(ListViews, TabChangeWithoutCatalogue)
+{
+    Okno o;
+    ListViews &v = *o.v;
+    v.NastavitNavigaci(true, true, true, true);
+    ListGrids::NalezenyZaznam = 42;
+    o.hledej.addItem(QStringLiteral("kept"));
+
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    EXPECT_EQ(ListGrids::NalezenyZaznam, 0);
+    EXPECT_EQ(navigace(v), (std::array<bool, 4>{false, false, false, false}));
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetKnihy);
+    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetFilmy);
+    EXPECT_TRUE(o.nahled.isHidden());
+    EXPECT_FALSE(o.nahledKnihy.isHidden());
+    EXPECT_EQ(o.hledej.count(), 1) << "step 4 is skipped with no catalogue";
+
+    // Visiting the contacts tab leaves the remembered tab and the preview as they were.
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetKnihy);
+    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetFilmy);
+    EXPECT_FALSE(o.nahledKnihy.isHidden());
+
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetFilmy);
+    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetKnihy);
+    EXPECT_FALSE(o.nahled.isHidden());
+    EXPECT_TRUE(o.nahledKnihy.isHidden());
+}
+
+TEST(ListViews, ActiveListFollowsCheckedItems)
+{
+    Okno o;
+    ListViews &v = *o.v;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    v.TabControlFilmy->setCurrentWidget(v.TabItemDetail);
+    EXPECT_EQ(v.AktivniSeznam(), Seznam::Filmy);
+    v.TabControlFilmy->setCurrentWidget(v.TabItemHerci);
+    EXPECT_EQ(v.AktivniSeznam(), Seznam::Herci);
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    v.TabControlKnihy->setCurrentWidget(v.TabItemAutori);
+    EXPECT_EQ(v.AktivniSeznam(), Seznam::Autori);
+    v.TabControlHlavni->setCurrentWidget(v.TabItemRezervace);
+    EXPECT_EQ(v.AktivniSeznam(), Seznam::Rezervace);
+    EXPECT_EQ(v.AktivniSeznamNavigace(), std::nullopt) << "reservations have no navigation";
+    v.TabControlHlavni->setCurrentWidget(v.TabItemHudba);
+    EXPECT_EQ(v.AktivniSeznam(), std::nullopt);
+}
+
+TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
+{
+    ListViews::StavZobrazeni ulozeno;
+    {
+        Okno o;
+        ListViews &v = *o.v;
+        v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+        v.mTabSheetPujceni->trigger(); // unchecks and hides the loans tab
+        EXPECT_FALSE(v.mTabSheetPujceni->isChecked());
+        EXPECT_FALSE(v.TabControlHlavni->isTabVisible(5));
+        EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetPujceni);
+        ulozeno = v.Zobrazeni;
+    }
+    Okno o;
+    ListViews &v = *o.v;
+    v.Zobrazeni = ulozeno;
+    v.ObnovitZobrazeni();
+    EXPECT_EQ(v.TabControlHlavni->currentWidget(), v.TabItemKnihy);
+    EXPECT_FALSE(v.TabControlHlavni->isTabVisible(5));
+    EXPECT_FALSE(v.mTabSheetPujceni->isChecked());
+    EXPECT_TRUE(v.TabControlHlavni->isTabVisible(4));
+    EXPECT_TRUE(v.TabControlHlavni->isTabVisible(6));
+    v.mTabSheetPujceni->trigger();
+    EXPECT_TRUE(v.TabControlHlavni->isTabVisible(5));
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetPujceni);
+}
+
+TEST(ListViews, ViewCommandGuards)
+{
+    Okno o;
+    ListViews &v = *o.v;
+    v.PocetZamknutychSloupcuDatabaze = 2;
+    v.PocetZamknutychSloupcuDatabazeKnihy = 3;
+    v.ObnovitZobrazeni(); // table views of both lists, as the defaults say
+    EXPECT_TRUE(v.TabItemTabulka->isChecked());
+    EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
+    EXPECT_EQ(v.DBGridDatabazeKnihy->pocetZamknutychSloupcu(), 3) << "books take their own count";
+    EXPECT_EQ(v.DBGridDatabaze->pocetZamknutychSloupcu(), 2);
+
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
+    // Books command while the films tab is active: nothing.
+    v.aPodrobnostiKnihy->trigger();
+    EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabulkuKnihy);
+    EXPECT_EQ(v.DBGridDatabazeKnihy->styl(), ListGrid::Styl::Tabulka);
+
+    // Slide view of the films list.
+    v.TabItemPodrobnosti->click();
+    EXPECT_TRUE(v.TabItemPodrobnosti->isChecked());
+    EXPECT_FALSE(v.TabItemTabulka->isChecked());
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitPodrobnosti);
+    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabulku);
+    EXPECT_EQ(v.DBGridDatabaze->styl(), ListGrid::Styl::Slidy);
+    EXPECT_EQ(v.DBGridDatabaze->pocetZamknutychSloupcu(), 0);
+
+    // A click on the checked item does nothing (and leaves it checked).
+    v.TabItemPodrobnosti->click();
+    EXPECT_TRUE(v.TabItemPodrobnosti->isChecked());
+
+    // From the detail sub-tab the view commands do nothing.
+    v.TabControlFilmy->setCurrentWidget(v.TabItemDetail);
+    v.aTabulka->trigger();
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitPodrobnosti);
+
+    // Thumbnails: the grid gives way to the thumbnail list; exactly one key is true.
+    v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
+    v.aMiniatury->trigger();
+    EXPECT_TRUE(v.DBGridDatabaze->isHidden());
+    EXPECT_FALSE(v.ImageListBox->isHidden());
+    EXPECT_EQ(int(v.Zobrazeni.ZobrazitTabulku) + int(v.Zobrazeni.ZobrazitPodrobnosti)
+                  + int(v.Zobrazeni.ZobrazitMiniatury),
+              1);
+}
+
+TEST(ListViews, EqualWidthsOnTheActiveGrid)
+{
+    Okno o;
+    ListViews &v = *o.v;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
+    v.aNastavitStejnouSirkuSloupcu->trigger();
+    ListGrid *g = v.DBGridKontakty;
+    ASSERT_EQ(g->pocetSloupcu(), 21);
+    EXPECT_TRUE(g->isColumnHidden(0));
+    for (int i = 0; i < g->pocetSloupcu(); ++i)
+        EXPECT_EQ(g->sloupec(i).sirka, 80) << i;
+    g->setColumnHidden(0, false);
+    EXPECT_EQ(g->columnWidth(0), 80) << "the hidden Id_radku column too";
+
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    v.TabControlKnihy->setCurrentWidget(v.TabItemAutori);
+    const int before = v.DBGridAutori->columnWidth(1);
+    v.DBGridAutori->setColumnWidth(1, 133);
+    v.aNastavitStejnouSirkuSloupcu->trigger();
+    EXPECT_EQ(v.DBGridAutori->columnWidth(1), 133) << "nothing on the authors tab";
+    (void)before;
+}
+
+TEST(ListViews, SearchBoxSkipsCoversAndSelectsFirstSortColumn)
+{
+    Okno o;
+    ListViews &v = *o.v;
+    v.prikazy.KatalogOtevren = [] { return true; };
+    StavDotazu[Seznam::Filmy].PoleRazeni[0] = {QStringLiteral("Editoval"), QStringLiteral("ASC")};
+    v.DBGridDatabaze->setTitulek(v.DBGridDatabaze->indexPole(QStringLiteral("Editoval")), QStringLiteral("Upravil"));
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    EXPECT_EQ(o.hledej.count(), 58 - 3);
+    EXPECT_EQ(o.hledej.findText(QStringLiteral("Obal")), -1);
+    EXPECT_EQ(o.hledej.findText(QStringLiteral("Obal2")), -1);
+    EXPECT_NE(o.hledej.findText(QStringLiteral("Obal_umisteni")), -1);
+    EXPECT_EQ(o.hledej.currentText(), QStringLiteral("Upravil")) << "a sort column after the covers";
+    EXPECT_EQ(o.tabulka.currentIndex(), 0);
+    EXPECT_EQ(o.sloupec.currentText(), QStringLiteral("Upravil"));
+    EXPECT_EQ(navigace(v), (std::array<bool, 4>{false, false, false, false})) << "list not open";
+
+    // Contacts have no flags; the quick-filter letter of the list is checked.
+    auto *a = o.rychly.addAction(QStringLiteral("A"));
+    auto *b = o.rychly.addAction(QStringLiteral("B"));
+    a->setCheckable(true);
+    b->setCheckable(true);
+    a->setChecked(true);
+    StavDotazu[Seznam::Kontakty].PismenoFiltru = QStringLiteral("B");
+    QAction flag;
+    v.ovladani.tbPriznak[0] = &flag;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_TRUE(b->isChecked());
+    EXPECT_FALSE(flag.isEnabled());
+    EXPECT_EQ(o.tabulka.currentIndex(), 2);
+    EXPECT_EQ(o.hledej.count(), 21) << "hidden columns count, no covers to skip";
+    EXPECT_EQ(o.hledej.currentIndex(), -1) << "no contacts sort field set";
+
+    StavDotazu[Seznam::Filmy].VzorPriznaku = QStringLiteral("1_______");
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    EXPECT_TRUE(flag.isEnabled());
+    EXPECT_TRUE(flag.isChecked());
+    StavDotazu = TStavDotazu();
+}
+
+TEST(ListGridHeader, SortMarksFromTheListsSortSlots)
+{
+    Okno o;
+    ListViews &v = *o.v;
+    StavDotazu[Seznam::Filmy].PoleRazeni[0] = {QStringLiteral("Rok_vydani"), QStringLiteral("DESC")};
+    StavDotazu[Seznam::Filmy].PoleRazeni[1] = {QStringLiteral("Nazev_filmu"), QStringLiteral("ASC")};
+    StavDotazu[Seznam::Filmy].PoleRazeni[2] = {QStringLiteral("Zanr"), QStringLiteral("asc")};
+    auto m = v.DBGridDatabaze->znackaRazeni(QStringLiteral("Rok_vydani"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->cislo, 1);
+    EXPECT_EQ(m->smer, QStringLiteral("DESC"));
+    m = v.DBGridDatabaze->znackaRazeni(QStringLiteral("Nazev_filmu"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->cislo, 2);
+    EXPECT_FALSE(v.DBGridDatabaze->znackaRazeni(QStringLiteral("Zanr"))) << "other direction text";
+    EXPECT_FALSE(v.DBGridDatabaze->znackaRazeni(QStringLiteral("Zeme")));
+    EXPECT_FALSE(v.DBGridDatabazeKnihy->znackaRazeni(QStringLiteral("Rok_vydani")));
+
+    ListGrids::StavFilmuHerce.SloupecRazeni = QStringLiteral("Puvodni_nazev_filmu");
+    ListGrids::StavFilmuHerce.SmerRazeni = QStringLiteral("DESC");
+    m = v.DBGridHerciFilmy->znackaRazeni(QStringLiteral("Puvodni_nazev_filmu"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->cislo, 0) << "the actor's films grid shows no number";
+    ListGrids::StavFilmuHerce = TStavFilmuHerce();
+    StavDotazu = TStavDotazu();
+}
+
+TEST(GridPainting, SortMarkShapeAndNumber)
+{
+    auto paint = [](bool up, int number) {
+        QImage img(60, 20, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        up ? KresliSipkuNahoru(&p, QRect(0, 0, 60, 20), number) : KresliSipkuDolu(&p, QRect(0, 0, 60, 20), number);
+        return img;
+    };
+    auto dark = [](const QImage &img, int x, int y) { return qGray(img.pixel(x, y)) < 200; };
+    const QImage up = paint(true, 0);
+    // R = 60: the base lies on y = 9 (up) from x 39 to 47, the tip at (43, 5).
+    EXPECT_TRUE(dark(up, 43, 9));
+    EXPECT_TRUE(dark(up, 40, 9));
+    EXPECT_TRUE(dark(up, 43, 5));
+    EXPECT_FALSE(dark(up, 40, 5)) << "a triangle, not a box";
+    EXPECT_FALSE(dark(up, 55, 8)) << "no number for 0";
+    const QImage down = paint(false, 2);
+    EXPECT_TRUE(dark(down, 40, 5));
+    EXPECT_TRUE(dark(down, 43, 9));
+    EXPECT_FALSE(dark(down, 40, 9));
+    bool number = false;
+    for (int x = 50; x < 60; ++x)
+        for (int y = 1; y < 20; ++y)
+            number = number || dark(down, x, y);
+    EXPECT_TRUE(number) << "the number right of the mark";
+}
+
+TEST(GridColumns, DesignedColumnsPerGrid)
+{
+    struct C {
+        GridColors::Mrizka m;
+        int count;
+        const char *prvni;
+    };
+    using M = GridColors::Mrizka;
+    for (const C &c : {C{M::Filmy, 58, "Id_radku"}, C{M::Knihy, 68, "Knihy_Id_radku"}, C{M::Herci, 7, "DBGridHerci_Id_radku"},
+                       C{M::HerciFilmy, 2, "DBGridHerciFilmy_Nazev_filmu"}, C{M::Autori, 7, "Autori_Id_radku"},
+                       C{M::Kontakty, 21, "Kontakty_Id_radku"}, C{M::Pujceni, 12, "Pujceni_Id_radku"},
+                       C{M::Rezervace, 12, "Rezervace_Id_radku"}}) {
+        const auto cols = GridColumns::navrh(c.m);
+        EXPECT_EQ(cols.size(), c.count);
+        EXPECT_EQ(cols.first().jmeno, QLatin1String(c.prvni));
+        EXPECT_EQ(cols.first().viditelny, c.m == M::HerciFilmy);
+    }
+    const auto filmy = GridColumns::navrh(M::Filmy);
+    auto find = [](const QList<SloupecMrizky> &l, const char *f) {
+        for (const auto &s : l)
+            if (s.pole == QLatin1String(f)) return s;
+        return SloupecMrizky{};
+    };
+    EXPECT_EQ(find(filmy, "Hodnoceni").druh, DruhSloupce::Progress);
+    EXPECT_EQ(find(filmy, "Vlastni_hodnoceni").druh, DruhSloupce::Rate);
+    EXPECT_EQ(find(filmy, "Shlednuto").druh, DruhSloupce::CheckBox);
+    EXPECT_EQ(find(filmy, "Popis").druh, DruhSloupce::Memo);
+    EXPECT_TRUE(find(filmy, "Popis").zalamovat);
+    EXPECT_FALSE(find(filmy, "Zanr").zalamovat);
+    EXPECT_EQ(find(filmy, "Priznak").sirka, 82);
+    EXPECT_FALSE(find(filmy, "Obal2").viditelny);
+    EXPECT_TRUE(find(filmy, "Obal").viditelny);
+    EXPECT_TRUE(find(GridColumns::navrh(M::Kontakty), "Heslo").maskovany);
+    EXPECT_EQ(find(GridColumns::navrh(M::Knihy), "Precteno").druh, DruhSloupce::CheckBox);
+    EXPECT_EQ(find(GridColumns::navrh(M::Rezervace), "Prijmeni").sirka, 75);
+}
+
+TEST(GridPainting, FlagsDrawnFifteenPixelsApart)
+{
+    auto drawn = [](const QString &priznak) {
+        QImage img(160, 16, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        return GridPainting::kresliPriznaky(&p, QRect(0, 0, 160, 16), priznak);
+    };
+    EXPECT_EQ(drawn(QStringLiteral("10000001")), 2);
+    EXPECT_EQ(drawn(QStringLiteral("00000000")), 0);
+    EXPECT_EQ(drawn(QString()), 0);
+    EXPECT_EQ(drawn(QStringLiteral("1")), 1);
+
+    QImage img(160, 16, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        GridPainting::kresliPriznaky(&p, QRect(0, 0, 160, 16), QStringLiteral("10000001"));
+    }
+    // The eighth flag's picture starts at x = 15, right after the first (no gap for flags off).
+    const QImage first = GridPainting::obrazekPriznaku(1).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage eighth = GridPainting::obrazekPriznaku(8).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_NE(first.pixel(8, 4), eighth.pixel(8, 4));
+    EXPECT_EQ(img.pixel(15 + 8, 4), eighth.pixel(8, 4));
+}
