@@ -7,7 +7,7 @@ namespace Texty {
 
 namespace {
 
-constexpr Klic kKlice[] = {
+constexpr Entry kEntries[] = {
     // SETTINGS
     {"SETTINGS", "Autor", ""},
     {"SETTINGS", "FastReport", "English.frc"},
@@ -1488,12 +1488,12 @@ constexpr Klic kKlice[] = {
     {"FORMSTATUSDESIGNER", "ButtonVychoziVse", nullptr},
 };
 
-constexpr const char *kPopisSouboru[] = {"LanguagesName", "LanguagesFile", "LanguageID"};
+constexpr const char *kFileDescriptionKeys[] = {"LanguagesName", "LanguagesFile", "LanguageID"};
 
 }
 
-std::span<const Klic> klice() { return kKlice; }
+std::span<const Entry> entries() { return kEntries; }
 
-std::span<const char *const> klicePopisuSouboru() { return kPopisSouboru; }
+std::span<const char *const> fileDescriptionKeys() { return kFileDescriptionKeys; }
 
 }

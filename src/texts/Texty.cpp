@@ -4,48 +4,106 @@
 #include "platform/Paths.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QList>
+
+#include <unordered_map>
 
 namespace Texty {
 
 namespace {
 
-QString slozenyKlic(QStringView section, QStringView key)
+// The table is looked up with the caller's own section and key, folded
+// character by character, so a lookup allocates nothing.
+struct Probe {
+    QStringView section;
+    QStringView key;
+};
+
+// Names are ASCII; other characters still fold as Unicode says.
+inline char16_t fold(QChar c)
 {
-    QString k;
-    k.reserve(section.size() + key.size() + 1);
-    k.append(section).append(QChar(u'\n')).append(key);
-    return k.toCaseFolded();
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+    return c.toCaseFolded().unicode();
 }
 
-// Index from the case-folded "section\nkey" to the slot of the entry; built once.
-struct Tabulka {
-    QHash<QString, qsizetype> index;
-    QList<QString> hodnoty;
+template<typename F>
+void forEachFolded(const Probe &d, F &&f)
+{
+    for (QChar c : d.section)
+        f(fold(c));
+    f(u'\n');
+    for (QChar c : d.key)
+        f(fold(c));
+}
 
-    Tabulka()
+bool sameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i]))
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+    return true;
+}
+
+struct StoredKey {
+    QString section;
+    QString key;
+    Probe probe() const { return {section, key}; }
+};
+
+struct FoldedHash {
+    using is_transparent = void;
+    size_t operator()(const Probe &d) const
     {
-        const auto ks = klice();
-        hodnoty.resize(qsizetype(ks.size()));
-        index.reserve(qsizetype(ks.size()));
+        size_t h = 1469598103934665603ull;
+        forEachFolded(d, [&](char16_t c) { h = (h ^ c) * 1099511628211ull; });
+        return h;
+    }
+    size_t operator()(const StoredKey &k) const { return (*this)(k.probe()); }
+};
+
+struct FoldedEqual {
+    using is_transparent = void;
+    static bool same(const Probe &a, const Probe &b)
+    {
+        return sameName(a.section, b.section) && sameName(a.key, b.key);
+    }
+    bool operator()(const StoredKey &a, const StoredKey &b) const { return same(a.probe(), b.probe()); }
+    bool operator()(const Probe &a, const StoredKey &b) const { return same(a, b.probe()); }
+    bool operator()(const StoredKey &a, const Probe &b) const { return same(a.probe(), b); }
+};
+
+// Index from section and key to the slot of the entry; built once.
+struct Table {
+    std::unordered_map<StoredKey, qsizetype, FoldedHash, FoldedEqual> index;
+    QList<QString> values;
+
+    Table()
+    {
+        const auto ks = entries();
+        values.resize(qsizetype(ks.size()));
+        index.reserve(ks.size());
         for (qsizetype i = 0; i < qsizetype(ks.size()); ++i)
-            index.insert(slozenyKlic(QString::fromLatin1(ks[i].section), QString::fromLatin1(ks[i].key)), i);
+            index.emplace(StoredKey{QString::fromLatin1(ks[i].section), QString::fromLatin1(ks[i].key)}, i);
     }
 
-    qsizetype najdi(QStringView section, QStringView key) const
+    qsizetype find(QStringView section, QStringView key) const
     {
-        return index.value(slozenyKlic(section, key), -1);
+        const auto it = index.find(Probe{section, key});
+        return it == index.end() ? -1 : it->second;
     }
 };
 
-Tabulka &tabulka()
+Table &table()
 {
-    static Tabulka t;
+    static Table t;
     return t;
 }
 
-QString vychozi(const Klic &k)
+QString defaultOf(const Entry &k)
 {
     return k.def ? QString::fromUtf8(k.def) : QString::fromLatin1(k.key);
 }
@@ -54,32 +112,32 @@ QString vychozi(const Klic &k)
 
 void NacistJazyk(const QString &path)
 {
-    Tabulka &t = tabulka();
-    const auto ks = klice();
+    Table &t = table();
+    const auto ks = entries();
     IniFile ini(path);
     for (qsizetype i = 0; i < qsizetype(ks.size()); ++i) {
-        const Klic &k = ks[i];
-        QString v = ini.ReadString(QString::fromLatin1(k.section), QString::fromLatin1(k.key), vychozi(k));
+        const Entry &k = ks[i];
+        QString v = ini.ReadString(QString::fromLatin1(k.section), QString::fromLatin1(k.key), defaultOf(k));
         if (v.size() > IniFile::MaxValueLength)
             v.truncate(IniFile::MaxValueLength);
-        t.hodnoty[i] = std::move(v);
+        t.values[i] = std::move(v);
     }
 }
 
 QString text(QStringView section, QStringView key)
 {
-    const Tabulka &t = tabulka();
-    const qsizetype i = t.najdi(section, key);
-    return i < 0 ? key.toString() : t.hodnoty[i];
+    const Table &t = table();
+    const qsizetype i = t.find(section, key);
+    return i < 0 ? key.toString() : t.values[i];
 }
 
-QString vychoziText(QStringView section, QStringView key)
+QString defaultText(QStringView section, QStringView key)
 {
-    const qsizetype i = tabulka().najdi(section, key);
-    return i < 0 ? key.toString() : vychozi(klice()[size_t(i)]);
+    const qsizetype i = table().find(section, key);
+    return i < 0 ? key.toString() : defaultOf(entries()[size_t(i)]);
 }
 
-QString cestaJazyka(const QString &fileName)
+QString languageFilePath(const QString &fileName)
 {
     // The settings and the language files name a bare file; a folder part
     // would let them point outside the program's language folder.

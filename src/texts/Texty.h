@@ -9,20 +9,20 @@
 namespace Texty {
 
 // One entry of the table. def == nullptr: the default text is the key itself.
-struct Klic {
+struct Entry {
     const char *section;
     const char *key;
     const char *def;
 };
 
 // Every entry, in the order the sections and keys are read from a file.
-std::span<const Klic> klice();
+std::span<const Entry> entries();
 
 // Keys a language file holds besides the table's entries: the file's own
 // description in [SETTINGS] (read by the language pickers straight from each
 // file) and the letters of the quick-filter bar in [ALPHABET].
-std::span<const char *const> klicePopisuSouboru();   // section SETTINGS
-inline constexpr const char *SekceAbecedy = "ALPHABET";
+std::span<const char *const> fileDescriptionKeys();   // section SETTINGS
+inline constexpr const char *AlphabetSection = "ALPHABET";
 
 // Fills every entry from the file: its value when the key is present (an empty
 // value stays empty), its default when the file, the section or the key is
@@ -37,11 +37,11 @@ QString text(QStringView section, QStringView key);
 inline QString str(QStringView key) { return text(u"STRINGS", key); }
 
 // The default an entry falls back to (the key itself, or the listed exception).
-QString vychoziText(QStringView section, QStringView key);
+QString defaultText(QStringView section, QStringView key);
 
 // The language file of that name: program folder + "Languages/" + the bare
 // file name (any folder part of the name is dropped).
-QString cestaJazyka(const QString &fileName);
+QString languageFilePath(const QString &fileName);
 
 // [SETTINGS] entries of the loaded file.
 inline QString Autor() { return text(u"SETTINGS", u"Autor"); }
