@@ -149,7 +149,6 @@ public:
         }
     }
 
-private:
     void pack(const QString &relative, const QString &name, const QString &fullPath)
     {
         QFile in(fullPath);
@@ -271,6 +270,20 @@ void TJvZlibMultiple::ZabalitSlozku(const QString &folder, bool recursive, const
             root += QLatin1Char('/');
         Writer(*this, out).walk(root, QString(), recursive);
     }
+    if (!out.commit())
+        fail(ArchiveError::Kind::Create,
+             QStringLiteral("Cannot create file \"%1\". %2").arg(archiveFile, out.errorString()));
+}
+
+void TJvZlibMultiple::packFiles(const QList<Source> &files, const QString &archiveFile)
+{
+    QSaveFile out(archiveFile);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(ArchiveError::Kind::Create,
+             QStringLiteral("Cannot create file \"%1\". %2").arg(archiveFile, out.errorString()));
+    Writer writer(*this, out);
+    for (const Source &f : files)
+        writer.pack(f.folderText, f.name, f.path);
     if (!out.commit())
         fail(ArchiveError::Kind::Create,
              QStringLiteral("Cannot create file \"%1\". %2").arg(archiveFile, out.errorString()));

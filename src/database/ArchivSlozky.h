@@ -53,6 +53,16 @@ public:
     void RozbalitArchiv(const QString &archiveFile, const QString &targetFolder,
                         bool relativeFolders, bool overwrite);
 
+    // Packs the given files under the given folder texts ("Picture/" or
+    // "Picture\\"), in list order, with the same events and the same
+    // temporary name as ZabalitSlozku.
+    struct Source {
+        QString folderText;
+        QString name;
+        QString path;
+    };
+    void packFiles(const QList<Source> &files, const QString &archiveFile);
+
     // An entry's stored folder text and name are safe to unpack.
     static bool isSafeEntry(const QString &folderText, const QString &name);
 

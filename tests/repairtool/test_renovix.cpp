@@ -143,7 +143,7 @@ TEST_F(Renovix, CompactionShrinksTheFileAndKeepsEveryRow)
     EXPECT_EQ(scalar(file, "SELECT count(*) || ',' || min(Id_radku) || ',' || max(Id_radku) FROM Seznam"), "100,1,100");
     EXPECT_EQ(scalar(file, "SELECT Jmeno FROM Kontakty"), QString::fromUtf8("Novák"));
     EXPECT_EQ(scalar(file, "SELECT seq FROM sqlite_sequence WHERE name = 'Seznam'"), "400");
-    EXPECT_EQ(scalar(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db::catalogueProblems(file), QString());
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"Filmy.mdb"});
 }
 
@@ -244,7 +244,7 @@ TEST_F(Renovix, IndexRebuildAddsMissingKeysOnceAndKeepsData)
     EXPECT_EQ(scalar(file, "SELECT group_concat(Zeme) FROM Ciselnik_Zeme"), QString::fromUtf8("Česko,Slovensko"));
     EXPECT_EQ(scalar(file, "SELECT count(*) FROM Dvojice"), "2");
     EXPECT_EQ(scalar(file, "SELECT count(*) FROM Pohled"), "100");
-    EXPECT_EQ(scalar(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db::catalogueProblems(file), QString());
 
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(file).constData(), &db);

@@ -316,6 +316,12 @@ void compactCatalogue(const QString &path)
     }
 }
 
+QString catalogueProblems(const QString &path)
+{
+    Handle h(path);
+    return h.integrity();
+}
+
 int rebuildPrimaryIndexes(const QString &path)
 {
     if (!QFileInfo(path).isFile())

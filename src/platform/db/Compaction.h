@@ -27,6 +27,10 @@ void compactCatalogue(const QString &path);
 // be opened, is locked elsewhere, or is damaged.
 int rebuildPrimaryIndexes(const QString &path);
 
+// What PRAGMA integrity_check finds wrong with the file; empty when sound.
+// Throws DbError when it is no SQLite file or cannot be opened.
+QString catalogueProblems(const QString &path);
+
 } // namespace db
 
 // True when the catalogue was compacted; false on any failure, the file then
