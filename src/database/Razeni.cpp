@@ -1,65 +1,26 @@
 #include "database/Razeni.h"
 
+#include "database/Schema.h"
 #include "platform/IniFile.h"
 
 namespace {
 
 const QString sekce = QStringLiteral("SETTINGS");
 
-QStringList sloupce(const char *text)
-{
-    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 const QStringList &tabulka(Seznam s)
 {
-    static const QStringList filmy = sloupce(
-        "Id_radku Nazev_filmu Puvodni_nazev_filmu Cislo_disku Vlastni_cislo_disku Datum_vlozeni "
-        "Typ_media Pocet_disku Hodnoceni Vlastni_hodnoceni Zanr Zvuk Titulky Delka_filmu "
-        "Vydavatelstvi Rok_vydani Zeme Popis Rezie Producent Shlednuto Hlavni_role Namet Scenar "
-        "Hudba Kamera Poznamka_film URL Oceneni Format_videa Datum_porizeni Cena_media Umisteni "
-        "Region Bonusy Poznamka_disk Film_s_menu Vyrazeno Vlastni_pole_1 Vlastni_pole_2 "
-        "Vlastni_pole_3 Vlastni_CheckBox Obal Obal_umisteni Obal2 Obal2_umisteni Obal3 "
-        "Obal3_umisteni Datum_posledni_uprava Editoval Pujceno_komu Pujceno Kontakt_cislo "
-        "Pocet_pujceni Vlastni_pocitadlo Datum_pujceni Datum_vraceni Priznak");
-    static const QStringList osoby = sloupce(
-        "Id_radku Hlavni_role Datum_narozeni Datum_umrti Misto_narozeni Oceneni Zivotopis");
-    static const QStringList kontakty = sloupce(
-        "Id_radku Cislo Jmeno Prijmeni Ulice Mesto PSC Email Telefon ICQ Skype Poznamka "
-        "Datum_vlozeni Zasilat_novinky Vlastni_pocitadlo Pujceno_celkem Sleva Heslo "
-        "Blokovat_kartu Datum_posledni_uprava Editoval");
-    static const QStringList pujceni = sloupce(
-        "Id_radku Datum_pujceni Datum_vraceni Jmeno Prijmeni Cislo Typ_media Nazev Cislo_media "
-        "Pujceno Trzba Tabulka Id_zaznamu Editoval");
-    static const QStringList rezervace = sloupce(
-        "Id_radku Datum_zadani Datum_rezervace Jmeno Prijmeni Cislo Typ_media Nazev Cislo_media "
-        "Rezervace Zaloha Tabulka Id_zaznamu Editoval");
-    static const QStringList knihy = sloupce(
-        "Id_radku Nazev_knihy Originalni_nazev_knihy Cislo_knihy Inventarni_cislo Datum_vlozeni "
-        "Typ_media Pocet_vytisku Isbn Autor Zanr Podzanr Poznamka Datum_porizeni Cena_media "
-        "Hodnoceni Vlastni_hodnoceni Pocet_stran Rok_vydani Hlavni_hrdina Obsah Umisteni "
-        "Nakladatelstvi Edice Prekladatel Ilustrace Naklad_vytisku Stav Precteno "
-        "Elektronicka_verze Typ_publikace Serie Poradi_v_serii Vydani Autor_obalky Jazyk "
-        "Jazyk_originalu Vazba Knizni_fond Rok_vydani_originalu URL Oceneni Vyrazeno "
-        "Zacatek_cteni Docteno Vlastni_pole_1 Vlastni_pole_2 Vlastni_pole_3 Vlastni_pole_4 "
-        "Vlastni_pole_5 Vlastni_pole_6 Vlastni_CheckBox Obal Obal_umisteni Obal2 Obal2_umisteni "
-        "Obal3 Obal3_umisteni Datum_posledni_uprava Editoval Pujceno_komu Pujceno Kontakt_cislo "
-        "Pocet_pujceni Vlastni_pocitadlo Datum_pujceni Datum_vraceni Priznak");
-    static const QStringList autori = [] {
-        QStringList l = osoby;
-        l[1] = QStringLiteral("Autor");
+    static const std::array<QStringList, PocetSeznamu> seznamy = [] {
+        std::array<QStringList, PocetSeznamu> l;
+        for (int i = 0; i < PocetSeznamu; ++i) {
+            const Schema::Tabulka *t = Schema::NajitTabulku(QLatin1String(Popis(SeznamPodleIndexu(i)).tabulka));
+            Q_ASSERT(t);
+            if (t)
+                for (const Schema::Sloupec &c : t->sloupce)
+                    l[i] << c.nazev;
+        }
         return l;
     }();
-    switch (s) {
-    case Seznam::Filmy: return filmy;
-    case Seznam::Herci: return osoby;
-    case Seznam::Kontakty: return kontakty;
-    case Seznam::Pujceni: return pujceni;
-    case Seznam::Rezervace: return rezervace;
-    case Seznam::Knihy: return knihy;
-    case Seznam::Autori: return autori;
-    }
-    return filmy;
+    return seznamy[IndexSeznamu(s)];
 }
 
 } // namespace

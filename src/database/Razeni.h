@@ -7,7 +7,7 @@
 
 class IniFile;
 
-// Columns of the list's table as the catalogue creates them.
+// Columns of the list's table as the catalogue creates them (the catalogue schema).
 const QStringList &SloupceTabulky(Seznam s);
 // Table column names compare without regard to case, as the engine does.
 bool JeSloupecTabulky(Seznam s, const QString &pole);

@@ -11,7 +11,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "database/Databaze.h"
+#include "database/DatabazeText.h"
 #include "database/Razeni.h"
+#include "database/uDM.h"
 #include "platform/TaskDialog.h"
 
 TFormRazeniDatabaze *FormRazeniDatabaze = nullptr;
@@ -20,8 +23,47 @@ namespace {
 
 QString text(const char *sekce, const char *klic)
 {
-    Q_UNUSED(sekce);
-    return QString::fromLatin1(klic);
+    return DatabazeText(QString::fromLatin1(sekce), QString::fromLatin1(klic));
+}
+
+db::Query *dotazSeznamu(Seznam s)
+{
+    if (!DM)
+        return nullptr;
+    switch (s) {
+    case Seznam::Filmy: return &DM->ADOQueryDatabaze;
+    case Seznam::Herci: return &DM->ADOQueryHerci;
+    case Seznam::Kontakty: return &DM->ADOQueryKontakty;
+    case Seznam::Pujceni: return &DM->ADOQueryPujceni;
+    case Seznam::Rezervace: return &DM->ADOQueryRezervace;
+    case Seznam::Knihy: return &DM->ADOQueryDatabazeKnihy;
+    case Seznam::Autori: return &DM->ADOQueryAutori;
+    }
+    return nullptr;
+}
+
+QString otevritVDM(Seznam s, const QString &sql)
+{
+    db::Query *q = dotazSeznamu(s);
+    if (!q)
+        return QStringLiteral("No data module.");
+    struct Pozastaveni {
+        db::Query &q;
+        explicit Pozastaveni(db::Query &query) : q(query) { q.DisableControls(); }
+        ~Pozastaveni() { q.EnableControls(); }
+    } pozastaveni(*q);
+    if (s == Seznam::Filmy)
+        Databaze::ObnovitMiniatury = true;
+    else if (s == Seznam::Knihy)
+        Databaze::ObnovitMiniaturyKnihy = true;
+    try {
+        q->Close();
+        q->setSQL(sql);
+        q->Open();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 SluzbyRazeni vychoziSluzby()
@@ -34,8 +76,8 @@ SluzbyRazeni vychoziSluzby()
             l.append({QLatin1String(Popis(seznam).prefix) + pole, pole, pole});
         return l;
     };
-    s.katalogOtevren = [] { return false; };
-    s.otevritSeznam = [](Seznam, const QString &) { return QString(); };
+    s.katalogOtevren = [] { return DM && !Databaze::CestaDatabaze.isEmpty(); };
+    s.otevritSeznam = otevritVDM;
     return s;
 }
 

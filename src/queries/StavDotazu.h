@@ -42,7 +42,7 @@ struct StavSeznamu {
     QString FiltrPodrobny;
     QString FiltrPriznaku;         // films and books only
     QString VzorPriznaku = QStringLiteral("________");
-    bool MiniaturyZastarale = false;
+    // The thumbnails' staleness is Databaze::ObnovitMiniatury / ObnovitMiniaturyKnihy.
 };
 
 struct TStavDotazu {
