@@ -15,11 +15,26 @@
 #include "database/DatabazeText.h"
 #include "database/Razeni.h"
 #include "database/uDM.h"
+#include "mainwindow/ListViews.h"
 #include "platform/TaskDialog.h"
 
 TFormRazeniDatabaze *FormRazeniDatabaze = nullptr;
 
 namespace {
+
+GridColors::Mrizka mrizka(Seznam s)
+{
+    switch (s) {
+    case Seznam::Filmy: return GridColors::Mrizka::Filmy;
+    case Seznam::Herci: return GridColors::Mrizka::Herci;
+    case Seznam::Kontakty: return GridColors::Mrizka::Kontakty;
+    case Seznam::Pujceni: return GridColors::Mrizka::Pujceni;
+    case Seznam::Rezervace: return GridColors::Mrizka::Rezervace;
+    case Seznam::Knihy: return GridColors::Mrizka::Knihy;
+    case Seznam::Autori: return GridColors::Mrizka::Autori;
+    }
+    return GridColors::Mrizka::Filmy;
+}
 
 QString text(const char *sekce, const char *klic)
 {
@@ -70,12 +85,7 @@ SluzbyRazeni vychoziSluzby()
 {
     SluzbyRazeni s;
     s.aktivniSeznam = [] { return -1; };
-    s.sloupceMrizky = [](Seznam seznam) {
-        QList<SloupecMrizky> l;
-        for (const QString &pole : SloupceTabulky(seznam))
-            l.append({QLatin1String(Popis(seznam).prefix) + pole, pole, pole});
-        return l;
-    };
+    s.sloupceMrizky = [](Seznam seznam) { return GridColumns::navrh(mrizka(seznam)); };
     s.katalogOtevren = [] { return DM && !Databaze::CestaDatabaze.isEmpty(); };
     s.otevritSeznam = otevritVDM;
     return s;
@@ -99,6 +109,32 @@ SluzbyRazeni &RazeniSluzby()
 void ObnovitVychoziSluzbyRazeni()
 {
     RazeniSluzby() = vychoziSluzby();
+}
+
+void PripojitRazeniKOknu(const ListViews *views)
+{
+    // The films tab selects films, or actors on their sub-tab, whichever sub-tab
+    // else is shown; the books tab likewise.
+    RazeniSluzby().aktivniSeznam = [views] {
+        Seznam s;
+        if (views->zobrazena(views->TabItemFilmy))
+            s = views->zobrazena(views->TabItemHerci) ? Seznam::Herci : Seznam::Filmy;
+        else if (views->zobrazena(views->TabItemKnihy))
+            s = views->zobrazena(views->TabItemAutori) ? Seznam::Autori : Seznam::Knihy;
+        else if (views->zobrazena(views->TabItemKontakty))
+            s = Seznam::Kontakty;
+        else if (views->zobrazena(views->TabItemPujceni))
+            s = Seznam::Pujceni;
+        else if (views->zobrazena(views->TabItemRezervace))
+            s = Seznam::Rezervace;
+        else
+            return -1;
+        return IndexSeznamu(s);
+    };
+    RazeniSluzby().sloupceMrizky = [views](Seznam s) {
+        const ListGrid *grid = views->Mrizka(s);
+        return grid ? grid->sloupce() : GridColumns::navrh(mrizka(s));
+    };
 }
 
 TFormRazeniDatabaze::TFormRazeniDatabaze(QWidget *owner) : QDialog(owner)

@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "mainwindow/GridColumns.h"
 #include "queries/StavDotazu.h"
 
 class QComboBox;
@@ -13,13 +14,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
-
-// A column of a list grid of the main window.
-struct SloupecMrizky {
-    QString jmeno;     // component name: the list's prefix + field name
-    QString pole;      // FieldName
-    QString titulek;   // header caption
-};
+class ListViews;
 
 // What the dialog needs of the main window and the data module. Each may be
 // replaced by the owner of that part; the defaults need no window.
@@ -36,6 +31,9 @@ struct SluzbyRazeni {
 };
 SluzbyRazeni &RazeniSluzby();
 void ObnovitVychoziSluzbyRazeni();
+// Binds the dialog to the main window's tabs and grids; the main window calls it
+// once its list views exist.
+void PripojitRazeniKOknu(const ListViews *views);
 
 class TFormRazeniDatabaze : public QDialog {
     Q_OBJECT

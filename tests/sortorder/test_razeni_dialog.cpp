@@ -310,3 +310,44 @@ TEST_F(SortDialog, TheLauncherHoldsTheReferenceWhileShown)
 }
 
 } // namespace
+
+#include <QTabWidget>
+#include <QWidget>
+
+#include "mainwindow/ListViews.h"
+
+namespace {
+
+TEST(SortDialogWindow, PreselectsTheListOfTheMainWindowTabs)
+{
+    QWidget window;
+    ListViews views(&window);
+    PripojitRazeniKOknu(&views);
+    struct Case { QWidget *main; QTabWidget *sub; QWidget *page; int list; };
+    const Case cases[] = {
+        {views.TabItemFilmy, views.TabControlFilmy, views.TabItemDatabaze, IndexSeznamu(Seznam::Filmy)},
+        {views.TabItemFilmy, views.TabControlFilmy, views.TabItemDetail, IndexSeznamu(Seznam::Filmy)},
+        {views.TabItemFilmy, views.TabControlFilmy, views.TabItemHerci, IndexSeznamu(Seznam::Herci)},
+        {views.TabItemKnihy, views.TabControlKnihy, views.TabItemPrezentaceKnihy, IndexSeznamu(Seznam::Knihy)},
+        {views.TabItemKnihy, views.TabControlKnihy, views.TabItemAutori, IndexSeznamu(Seznam::Autori)},
+        {views.TabItemKontakty, nullptr, nullptr, IndexSeznamu(Seznam::Kontakty)},
+        {views.TabItemPujceni, nullptr, nullptr, IndexSeznamu(Seznam::Pujceni)},
+        {views.TabItemRezervace, nullptr, nullptr, IndexSeznamu(Seznam::Rezervace)},
+        {views.TabItemHudba, nullptr, nullptr, -1},
+    };
+    for (const Case &c : cases) {
+        views.TabControlHlavni->setCurrentWidget(c.main);
+        if (c.sub)
+            c.sub->setCurrentWidget(c.page);
+        TFormRazeniDatabaze d;
+        d.show();
+        EXPECT_EQ(d.ComboBoxRazeniTabulka1->currentIndex(), c.list) << c.list;
+        if (c.list >= 0)
+            EXPECT_EQ(d.ComboBoxRazeniSloupec[0]->count(),
+                      views.Mrizka(SeznamPodleIndexu(c.list))->pocetSloupcu()
+                          - (Popis(SeznamPodleIndexu(c.list)).priznaky ? 3 : 0));
+    }
+    ObnovitVychoziSluzbyRazeni();
+}
+
+} // namespace
