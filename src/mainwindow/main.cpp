@@ -2,7 +2,9 @@
 #include <QDialog>
 #include <QTimer>
 
+#include "database/uDM.h"
 #include "mainwindow/CheckPrevious.h"
+#include "mainwindow/uCalendar.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
 
@@ -49,12 +51,19 @@ int main(int argc, char *argv[])
     armQuitTimer();
     int rc = 0;
     {
+        TDM dm;
+        DM = &dm;
         TmainForm form;
         mainForm = &form;
         QObject::connect(guard, &InstanceGuard::raiseRequested, &form, &TmainForm::PrivestDoPopredi);
-        form.show();
+        // The dialogs made once at start; the others are made by their commands when used.
+        TFormCalendar calendar(&form);
+        FormCalendar = &calendar;
+        form.showMaximized();
         rc = app.exec();
+        FormCalendar = nullptr;
         mainForm = nullptr;
+        DM = nullptr;
     }
     Paths::removePrivateTempDir();
     return rc;

@@ -1,18 +1,1103 @@
 #include "mainwindow/uMainForm.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/ListGrid.h"
+#include "mainwindow/ListViews.h"
+#include "mainwindow/MainWindowTexts.h"
+#include "mainwindow/Nastaveni.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/uOAplikaci.h"
+#include "mainwindow/uVytvoritNovouDatabazi.h"
+#include "platform/DateHelper.h"
+#include "platform/IniFile.h"
+#include "platform/SystemHelpers.h"
+#include "platform/TaskDialog.h"
+#include "texts/Texty.h"
+
 TmainForm *mainForm = nullptr;
+
+// ---- Construction -----------------------------------------------------------
+
+namespace {
+// The statistics panel's captions and their value labels ("NO"), in panel order.
+const char *const StatistikaPopisky[] = {
+    "LabelDatabaze", "LabelDatum", "LabelPocetFilmu", "LabelPocetDisku", "LabelPocetHercu", "LabelPocetKnih",
+    "LabelPocetAutoru", "LabelPocetKontaktu", "LabelPocetRezervaci", "LabelPujcenoPolozek", "LabelPocetPujceni",
+    "LabelPosledniZaznamZalozen", "LabelPosledniZaznamZalozenKnihy", "LabelPosledniZaloha",
+    "LabelPocetZobrazenychUdaju"};
+const char *const StatistikaBezHodnoty[] = {"LabelDatabaze", "LabelDatum"};
+
+std::optional<Seznam> seznamDM(SeznamDM s)
+{
+    switch (s) {
+    case SeznamDM::Filmy: return Seznam::Filmy;
+    case SeznamDM::Herci: return Seznam::Herci;
+    case SeznamDM::Kontakty: return Seznam::Kontakty;
+    case SeznamDM::Pujceni: return Seznam::Pujceni;
+    case SeznamDM::Rezervace: return Seznam::Rezervace;
+    case SeznamDM::Knihy: return Seznam::Knihy;
+    case SeznamDM::Autori: return Seznam::Autori;
+    case SeznamDM::HerciFilmy: break;
+    }
+    return std::nullopt;
+}
+}
 
 TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Tabulon"));
-    resize(1024, 700);
+    resize(1276, 650);
+    setDockNestingEnabled(true);
+
+    Views = new ListViews(this);
+    vytvoritAkce();
+    vytvoritMenu();
+    vytvoritNastrojoveListy();
+    vytvoritZalozky();
+    vytvoritPanely();
+    vytvoritStavovyRadek();
+    vytvoritCasovace();
+    m_prvky.insert(QStringLiteral("mainForm"), this);
+
+    // What the tab change updates and runs elsewhere in the window.
+    ListViews::Ovladani &o = Views->ovladani;
+    o.LabelPocetZobrazenychUdajuNO = Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"));
+    o.tbHledejComboBoxPolozka = tbHledejComboBoxPolozka;
+    o.ComboBoxFiltrTabulka = ComboBoxFiltrTabulka;
+    o.ComboBoxFiltrSloupec = ComboBoxFiltrSloupec;
+    o.tbRychlyFiltr = tbRychlyFiltr;
+    o.SpeedButtonFiltr = SpeedButtonFiltr;
+    o.tbPodrobnyFiltrButton = tbPodrobnyFiltrButton;
+    for (int i = 0; i < 8; ++i)
+        o.tbPriznak[i] = tbPriznakTlacitka[i];
+    Views->prikazy.KatalogOtevren = [] { return !Databaze::CestaDatabaze.isEmpty(); };
+    connect(Views, &ListViews::chyba, this,
+            [this](const QString &text) { TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), text); });
+
+    if (!mainForm)
+        mainForm = this;
+    if (DM && !DM->HlavniOkno)
+        DM->HlavniOkno = this;
+    FormCreate();
 }
 
 TmainForm::~TmainForm()
 {
+    if (DM && DM->HlavniOkno == this)
+        DM->HlavniOkno = nullptr;
     if (mainForm == this)
         mainForm = nullptr;
+}
+
+QAction *TmainForm::akce(const char *name, const char *)
+{
+    auto *a = new QAction(this);
+    a->setObjectName(QLatin1String(name));
+    // Commands whose part of the program is not here yet stay disabled; the
+    // code that builds a command enables its action when it connects it.
+    a->setEnabled(false);
+    m_prvky.insert(a->objectName(), a);
+    return a;
+}
+
+void TmainForm::vytvoritAkce()
+{
+#define AKCE(n) n = akce(#n)
+    AKCE(aKonec); AKCE(aNovaPolozka); AKCE(aUpravitZaznam); AKCE(aSmazatZaznam); AKCE(aKartaUlozitZaznam);
+    AKCE(aKartaNacistZaznam); AKCE(aKartaUlozitVse); AKCE(aKartaNacistVse); AKCE(aTisk); AKCE(aZrusitFiltr);
+    AKCE(aNastaveniFiltru); AKCE(aNastaveniProgramu); AKCE(aWizard);
+    AKCE(aTBHledej); AKCE(aTBHledejDalsi); AKCE(aSQLEdit); AKCE(aSQL); AKCE(aSQLZrusit); AKCE(aSQLUlozitDotaz);
+    AKCE(aSQLSmazatDotaz); AKCE(aCustomize); AKCE(amHledej); AKCE(aVytvoritNovouDatabazi); AKCE(aOtevritDatabazi);
+    AKCE(aZavritDatabazi); AKCE(aFiltr); AKCE(aZrusit); AKCE(aPujcitVratit); AKCE(aRezervace); AKCE(aOAplikaci);
+    AKCE(aUlozitRozlozeni); AKCE(aImportDatabaze); AKCE(aSmazatRozlozeni); AKCE(aZobrazitSkrytSloupce);
+    AKCE(aZmenaVzhledu); AKCE(aVynulovatVlastniPocitadlo);
+    AKCE(aUlozitJakoNovouPolozku); AKCE(aExportDatabaze); AKCE(aAktualizace); AKCE(aZalohovatDatabazi);
+    AKCE(aStatistiky); AKCE(aPrecislovatDatabazi); AKCE(aInformovatONovinkach); AKCE(aOptimalizovatDatabazi);
+    AKCE(aPodrobnyFiltr); AKCE(aZrusitPodrobnyFiltr); AKCE(aPujcovne); AKCE(aTrzba);
+    AKCE(aSmazatVse); AKCE(aZobrazitFiltr); AKCE(aRazeniDatabaze); AKCE(aSmazatPriznak); AKCE(aPDF); AKCE(aHTML);
+    AKCE(aZpet); AKCE(aVpred); AKCE(aStop); AKCE(aRefresh); AKCE(aUlozitFiltr); AKCE(aSmazatFiltr);
+    AKCE(aSlideDesigner);
+   
+#undef AKCE
+    // The view and navigation commands belong to the list views.
+    for (auto [member, action] : {std::pair{&aTabulka, Views->aTabulka}, {&aPodrobnosti, Views->aPodrobnosti},
+                                  {&aMiniatury, Views->aMiniatury}, {&aTabulkaKnihy, Views->aTabulkaKnihy},
+                                  {&aPodrobnostiKnihy, Views->aPodrobnostiKnihy},
+                                  {&aMiniaturyKnihy, Views->aMiniaturyKnihy}, {&aPrvni, Views->aPrvni},
+                                  {&aPredchozi, Views->aPredchozi}, {&aDalsi, Views->aDalsi},
+                                  {&aPosledni, Views->aPosledni},
+                                  {&aNastavitStejnouSirkuSloupcu, Views->aNastavitStejnouSirkuSloupcu}}) {
+        *member = action;
+        m_prvky.insert(action->objectName(), action);
+    }
+
+    QStyle *s = style();
+    aKonec->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    aVytvoritNovouDatabazi->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    aOtevritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    aZavritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogDiscardButton));
+    aOAplikaci->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+    aPrvni->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
+    aPredchozi->setIcon(s->standardIcon(QStyle::SP_MediaSeekBackward));
+    aDalsi->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
+    aPosledni->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
+
+    // The commands built here.
+    const auto wire = [this](QAction *a, void (TmainForm::*slot)()) {
+        connect(a, &QAction::triggered, this, slot);
+        a->setEnabled(true);
+    };
+    wire(aKonec, &TmainForm::aKonecExecute);
+    wire(aVytvoritNovouDatabazi, &TmainForm::aVytvoritNovouDatabaziExecute);
+    wire(aOtevritDatabazi, &TmainForm::aOtevritDatabaziExecute);
+    wire(aZavritDatabazi, &TmainForm::aZavritDatabaziExecute);
+    wire(aOAplikaci, &TmainForm::aOAplikaciExecute);
+    wire(aZobrazitFiltr, &TmainForm::aZobrazitFiltrExecute);
+    aKonec->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+}
+
+void TmainForm::vytvoritMenu()
+{
+    tbMenu = menuBar();
+    tbMenu->setObjectName(QStringLiteral("tbMenu"));
+    m_prvky.insert(QStringLiteral("tbMenu"), tbMenu);
+    auto menu = [this](QWidget *parent, const char *name) {
+        auto *m = new QMenu(parent);
+        m->setObjectName(QLatin1String(name));
+        m_prvky.insert(m->objectName(), m);
+        return m;
+    };
+    auto polozka = [this](QMenu *m, const char *name) {
+        QAction *a = m->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(false);   // the code-list form opens them once it exists
+        m_prvky.insert(a->objectName(), a);
+        return a;
+    };
+
+    mSoubor = menu(this, "mSoubor");
+    mSoubor->addActions({aVytvoritNovouDatabazi, aOtevritDatabazi, aZavritDatabazi});
+    mSoubor->addSeparator();
+    mKarta = menu(mSoubor, "mKarta");
+    mKarta->addActions({aKartaUlozitZaznam, aKartaNacistZaznam, aKartaUlozitVse, aKartaNacistVse});
+    mSoubor->addMenu(mKarta);
+    mSoubor->addSeparator();
+    mSoubor->addActions({aImportDatabaze, aExportDatabaze, aTisk, aInformovatONovinkach});
+    mSoubor->addSeparator();
+    mSoubor->addAction(aKonec);
+    tbMenu->addMenu(mSoubor);
+
+    mDatabaze = menu(this, "mDatabaze");
+    mDatabaze->addActions({aNovaPolozka, aUpravitZaznam, aUlozitJakoNovouPolozku});
+    mSmazatZaznam = menu(mDatabaze, "mSmazatZaznam");
+    mSmazatZaznam->addActions({aSmazatZaznam, aSmazatVse, aSmazatPriznak});
+    mDatabaze->addMenu(mSmazatZaznam);
+    mDatabaze->addSeparator();
+    mDatabaze->addActions({aPujcitVratit, aRezervace, aPujcovne, aTrzba});
+    mDatabaze->addSeparator();
+    mDatabaze->addActions({amHledej, aFiltr, aZrusitFiltr, aZobrazitFiltr, aPodrobnyFiltr, aZrusitPodrobnyFiltr,
+                           aSQLEdit});
+    mDatabaze->addSeparator();
+    mDatabaze->addActions({aZalohovatDatabazi, aOptimalizovatDatabazi, aRazeniDatabaze, aPrecislovatDatabazi,
+                           aVynulovatVlastniPocitadlo, aStatistiky});
+    tbMenu->addMenu(mDatabaze);
+
+    mZobrazit = menu(this, "mZobrazit");
+    mZobrazit->addActions({aTabulka, aPodrobnosti, aMiniatury});
+    mZobrazit->addSeparator();
+    mPanel = menu(mZobrazit, "mPanel");
+    mPanelyNastroju = menu(mZobrazit, "mPanelyNastroju");
+    mZobrazit->addMenu(mPanel);
+    mZobrazit->addMenu(mPanelyNastroju);
+    mZobrazit->addSeparator();
+    mTabSheetKontakty = Views->mTabSheetKontakty;
+    mTabSheetPujceni = Views->mTabSheetPujceni;
+    mTabSheetRezervace = Views->mTabSheetRezervace;
+    for (QAction *a : {mTabSheetKontakty, mTabSheetPujceni, mTabSheetRezervace}) {
+        mZobrazit->addAction(a);
+        m_prvky.insert(a->objectName(), a);
+    }
+    mZobrazit->addSeparator();
+    mTema = menu(mZobrazit, "mTema");
+    mZobrazit->addMenu(mTema);
+    mZobrazit->addActions({aZmenaVzhledu, aZobrazitSkrytSloupce, aNastavitStejnouSirkuSloupcu, aSlideDesigner,
+                           aUlozitRozlozeni, aSmazatRozlozeni, aCustomize});
+    tbMenu->addMenu(mZobrazit);
+
+    mCiselniky = menu(this, "mCiselniky");
+    mCiselnikFilmy = menu(mCiselniky, "mCiselnikFilmy");
+    for (const char *n : {"mFormatVidea", "mHlavniRole", "mHudba", "mKamera", "mNamet", "mOceneni", "mProducent",
+                          "mRezie", "mScenar", "mTitulky", "mTypMedia", "mUmisteni", "mVydavatelstvi", "mZanr",
+                          "mZeme", "mZvuk", "mVlastniPole"})
+        polozka(mCiselnikFilmy, n);
+    mCiselnikKnihy = menu(mCiselniky, "mCiselnikKnihy");
+    for (const char *n : {"mAutor", "mPrekladatel", "mIlustrace", "mAutorObalky", "mPodzanr", "mEdice",
+                          "mTypPublikace", "mSerie", "mPoradiVSerii", "mVydani", "mVazba", "mJazyk",
+                          "mJazykOriginalu", "mNakladatelstvi", "mKnizniFond", "mVlastniPoleKnihy"})
+        polozka(mCiselnikKnihy, n);
+    mCiselnikCD = menu(mCiselniky, "mCiselnikCD");
+    mCiselnikCD->setEnabled(false);
+    mCiselniky->addMenu(mCiselnikFilmy);
+    mCiselniky->addMenu(mCiselnikKnihy);
+    mCiselniky->addMenu(mCiselnikCD);
+    tbMenu->addMenu(mCiselniky);
+
+    mKonfigurace = menu(this, "mKonfigurace");
+    mKonfigurace->addActions({aNastaveniProgramu, aWizard, aNastaveniFiltru});
+    tbMenu->addMenu(mKonfigurace);
+
+    mOaplikaci = menu(this, "mOaplikaci");
+    mOaplikaci->addActions({aAktualizace, aOAplikaci});
+    tbMenu->addMenu(mOaplikaci);
+}
+
+QToolBar *TmainForm::lista(const char *name, Qt::ToolBarArea area)
+{
+    auto *tb = new QToolBar(this);
+    tb->setObjectName(QLatin1String(name));
+    tb->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    addToolBar(area, tb);
+    m_prvky.insert(tb->objectName(), tb);
+    return tb;
+}
+
+void TmainForm::vytvoritNastrojoveListy()
+{
+    auto popisek = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setContentsMargins(4, 0, 4, 0);
+        m_prvky.insert(l->objectName(), l);
+        return l;
+    };
+    auto seznam = [this](const char *name, bool editable, int width) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(editable);
+        c->setMinimumWidth(width);
+        return c;
+    };
+
+    tbSoubor = lista("tbSoubor");
+    tbSoubor->addActions({aVytvoritNovouDatabazi, aOtevritDatabazi, aZavritDatabazi, aTisk});
+    tbDatabaze = lista("tbDatabaze");
+    tbDatabaze->addActions({aNovaPolozka, aUpravitZaznam, aSmazatZaznam, aPujcitVratit, aRezervace});
+    tbZobrazit = lista("tbZobrazit");
+    tbZobrazit->addActions({aTabulka, aPodrobnosti, aMiniatury});
+    tbFunkce = lista("tbFunkce");
+    tbFunkce->addActions({aZalohovatDatabazi, aStatistiky, aImportDatabaze, aExportDatabaze, aInformovatONovinkach});
+    tbKonfigurace = lista("tbKonfigurace");
+    tbKonfigurace->addActions({aNastaveniProgramu});
+    tbCiselniky = lista("tbCiselniky");
+    tbmCiselniky = new QMenu(this);
+    tbmCiselniky->setObjectName(QStringLiteral("tbmCiselniky"));
+    tbmCiselniky->addMenu(mCiselnikFilmy);
+    tbmCiselniky->addMenu(mCiselnikKnihy);
+    m_prvky.insert(QStringLiteral("tbmCiselniky"), tbmCiselniky);
+    tbCiselniky->addAction(tbmCiselniky->menuAction());
+    tbOaplikaci = lista("tbOaplikaci");
+    tbOaplikaci->addActions({aAktualizace, aOAplikaci});
+    addToolBarBreak();
+
+    tbHledej = lista("tbHledej");
+    tbHledejText = popisek("tbHledejText");
+    tbHledejComboBoxPolozka = seznam("tbHledejComboBoxPolozka", false, 140);
+    tbHledejEdit = new QLineEdit(this);
+    tbHledejEdit->setObjectName(QStringLiteral("tbHledejEdit"));
+    tbHledejEdit->setMinimumWidth(140);
+    tbHledej->addWidget(tbHledejText);
+    tbHledej->addWidget(tbHledejComboBoxPolozka);
+    tbHledej->addWidget(tbHledejEdit);
+    tbHledej->addActions({aTBHledej, aTBHledejDalsi});
+
+    tbSQL = lista("tbSQL");
+    tbSQLtext = popisek("tbSQLtext");
+    tbSQLComboBox = seznam("tbSQLComboBox", true, 260);
+    tbSQL->addWidget(tbSQLtext);
+    tbSQL->addWidget(tbSQLComboBox);
+    tbSQL->addActions({aSQL, aSQLZrusit, aSQLUlozitDotaz, aSQLSmazatDotaz, aSQLEdit});
+
+    tbRozlozeni = lista("tbRozlozeni");
+    tbRozlozeniText = popisek("tbRozlozeniText");
+    tbRozlozeniComboBox = seznam("tbRozlozeniComboBox", false, 120);
+    tbRozlozeni->addWidget(tbRozlozeniText);
+    tbRozlozeni->addWidget(tbRozlozeniComboBox);
+    tbRozlozeni->addActions({aUlozitRozlozeni, aSmazatRozlozeni});
+    addToolBarBreak();
+
+    tbPriznak = lista("tbPriznak");
+    for (int i = 0; i < 8; ++i) {
+        tbPriznakTlacitka[i] = tbPriznak->addAction(QString::number(i + 1));
+        tbPriznakTlacitka[i]->setObjectName(QStringLiteral("tbPriznak%1").arg(i + 1));
+        tbPriznakTlacitka[i]->setCheckable(true);
+        tbPriznakTlacitka[i]->setEnabled(false);   // the flag filter connects them
+    }
+    auto *metoda = new QMenu(this);
+    tbPriznakMetodaAND = metoda->addAction(QString());
+    tbPriznakMetodaAND->setObjectName(QStringLiteral("tbPriznakMetodaAND"));
+    tbPriznakMetodaOR = metoda->addAction(QString());
+    tbPriznakMetodaOR->setObjectName(QStringLiteral("tbPriznakMetodaOR"));
+    for (QAction *a : {tbPriznakMetodaAND, tbPriznakMetodaOR}) {
+        a->setCheckable(true);
+        m_prvky.insert(a->objectName(), a);
+    }
+    tbPriznakMetodaAND->setChecked(true);
+    auto *metodaTlacitko = new QToolButton(this);
+    metodaTlacitko->setText(QStringLiteral("∧∨"));
+    metodaTlacitko->setMenu(metoda);
+    metodaTlacitko->setPopupMode(QToolButton::InstantPopup);
+    tbPriznak->addWidget(metodaTlacitko);
+    tbPriznak->addAction(aSmazatPriznak);
+
+    tbPodrobnyFiltr = lista("tbPodrobnyFiltr");
+    tbPodrobnyFiltrButton = new QToolButton(this);
+    tbPodrobnyFiltrButton->setObjectName(QStringLiteral("tbPodrobnyFiltrButton"));
+    tbPodrobnyFiltrButton->setDefaultAction(aPodrobnyFiltr);
+    tbPodrobnyFiltrButton->setCheckable(true);
+    tbPodrobnyFiltr->addWidget(tbPodrobnyFiltrButton);
+    tbPodrobnyFiltr->addAction(aZrusitPodrobnyFiltr);
+    tbPodrobnyFiltrZobrazitFiltr = new QToolButton(this);
+    tbPodrobnyFiltrZobrazitFiltr->setObjectName(QStringLiteral("tbPodrobnyFiltrZobrazitFiltr"));
+    tbPodrobnyFiltrZobrazitFiltr->setDefaultAction(aZobrazitFiltr);
+    tbPodrobnyFiltr->addWidget(tbPodrobnyFiltrZobrazitFiltr);
+
+    // Built from the language file's alphabet by the quick filter.
+    tbRychlyFiltr = lista("tbRychlyFiltr", Qt::LeftToolBarArea);
+    tbRychlyFiltr->setOrientation(Qt::Vertical);
+
+    // The View menu's list of toolbars.
+    const std::pair<const char *, QToolBar *> toolbars[] = {
+        {"mZobrazitNastrojovaListaSoubor", tbSoubor},         {"mZobrazitNastrojovaListaDatabaze", tbDatabaze},
+        {"mZobrazitNastrojovaListaZobrazit", tbZobrazit},     {"mZobrazitNastrojovaListaFunkce", tbFunkce},
+        {"mZobrazitNastrojovaListaKonfigurace", tbKonfigurace}, {"mZobrazitNastrojovaListaCiselniky", tbCiselniky},
+        {"mZobrazitNastrojovaListaOaplikaci", tbOaplikaci},   {"mZobrazitNastrojovaListaHledej", tbHledej},
+        {"mZobrazitNastrojovaListaSQL", tbSQL},               {"mZobrazitNastrojovaListaLayouts", tbRozlozeni},
+        {"mZobrazitNastrojovaListaPriznak", tbPriznak},       {"mZobrazitNastrojovaListaRychlyFiltr", tbRychlyFiltr}};
+    QAction *menuToggle = mPanelyNastroju->addAction(QString());
+    menuToggle->setObjectName(QStringLiteral("mZobrazitNastrojovaListaMenu"));
+    menuToggle->setCheckable(true);
+    menuToggle->setChecked(true);
+    connect(menuToggle, &QAction::toggled, tbMenu, &QWidget::setVisible);
+    m_prvky.insert(menuToggle->objectName(), menuToggle);
+    mZobrazitNastrojovaLista.insert(QStringLiteral("tbMenu"), menuToggle);
+    for (const auto &[name, tb] : toolbars) {
+        QAction *a = tb->toggleViewAction();
+        a->setObjectName(QLatin1String(name));
+        mPanelyNastroju->addAction(a);
+        m_prvky.insert(a->objectName(), a);
+        mZobrazitNastrojovaLista.insert(tb->objectName(), a);
+    }
+}
+
+void TmainForm::vytvoritZalozky()
+{
+    setCentralWidget(Views->TabControlHlavni);
+    // A tab's caption is keyed by its sheet's name.
+    const std::pair<const char *, QWidget *> sheets[] = {
+        {"TabSheetFilmy", Views->TabItemFilmy},
+        {"TabSheetKnihy", Views->TabItemKnihy},
+        {"TabSheetCD", Views->TabItemHudba},
+        {"TabSheetKontakty", Views->TabItemKontakty},
+        {"TabSheetPujceni", Views->TabItemPujceni},
+        {"TabSheetRezervace", Views->TabItemRezervace},
+        {"TabSheetDatabaze", Views->TabItemDatabaze},
+        {"TabSheetDetail", Views->TabItemDetail},
+        {"TabSheetPrezentaceFilmu", Views->TabItemPrezentaceFilmu},
+        {"TabSheetHerci", Views->TabItemHerci},
+        {"TabSheetDatabazeKnihy", Views->TabItemDatabazeKnihy},
+        {"TabSheetDetailKnihy", Views->TabItemDetailKnihy},
+        {"TabSheetPrezentaceKnihy", Views->TabItemPrezentaceKnihy},
+        {"TabSheetAutori", Views->TabItemAutori}};
+    for (const auto &[name, sheet] : sheets)
+        m_prvky.insert(QLatin1String(name), sheet);
+    m_prvky.insert(QStringLiteral("LabelItemZobrazeni"), Views->LabelItemZobrazeni);
+    m_prvky.insert(QStringLiteral("LabelItemZobrazeniKnihy"), Views->LabelItemZobrazeniKnihy);
+
+    // The sheets' own toolbars: the list navigation while editing, the detail page's
+    // commands and the presentation browser's navigation.
+    auto listaListu = [this](QWidget *sheet, const char *name, QList<QAction *> actions) {
+        auto *tb = new QToolBar(sheet);
+        tb->setObjectName(QLatin1String(name));
+        tb->addActions(actions);
+        m_prvky.insert(tb->objectName(), tb);
+        if (auto *layout = qobject_cast<QBoxLayout *>(sheet->layout()))
+            layout->insertWidget(0, tb);
+        return tb;
+    };
+    tbMainFormEditNavigace = listaListu(Views->TabItemDatabaze, "tbMainFormEditNavigace", {});
+    tbMainFormEditNavigaceKnihy = listaListu(Views->TabItemDatabazeKnihy, "tbMainFormEditNavigaceKnihy", {});
+    tbMainFormEditNavigaceHudba = listaListu(Views->TabItemDatabazeHudba, "tbMainFormEditNavigaceHudba", {});
+    for (QToolBar *tb : {tbMainFormEditNavigace, tbMainFormEditNavigaceKnihy, tbMainFormEditNavigaceHudba})
+        tb->hide();   // shown by the editing code while it edits in the list
+    tbMainFormDetail = listaListu(Views->TabItemDetail, "tbMainFormDetail", {aTisk, aPDF, aHTML});
+    tbMainFormDetailKnihy = listaListu(Views->TabItemDetailKnihy, "tbMainFormDetailKnihy", {aTisk, aPDF, aHTML});
+    tbMainFormNavigace = listaListu(Views->TabItemPrezentaceFilmu, "tbMainFormNavigace", {aZpet, aVpred, aStop, aRefresh});
+    tbMainFormNavigaceKnihy =
+        listaListu(Views->TabItemPrezentaceKnihy, "tbMainFormNavigaceKnihy", {aZpet, aVpred, aStop, aRefresh});
+    tbMainFormNavigaceHudba =
+        listaListu(Views->TabItemPrezentaceHudba, "tbMainFormNavigaceHudba", {aZpet, aVpred, aStop, aRefresh});
+    for (QWidget *sheet : {Views->TabItemDetail, Views->TabItemDetailKnihy, Views->TabItemPrezentaceFilmu,
+                           Views->TabItemPrezentaceKnihy, Views->TabItemPrezentaceHudba})
+        if (auto *layout = qobject_cast<QBoxLayout *>(sheet->layout()))
+            layout->addStretch(1);
+}
+
+void TmainForm::vytvoritPanely()
+{
+    auto dok = [this](const char *name, Qt::DockWidgetArea area, QWidget *content) {
+        auto *d = new QDockWidget(this);
+        d->setObjectName(QLatin1String(name));
+        d->setWidget(content);
+        addDockWidget(area, d);
+        m_prvky.insert(d->objectName(), d);
+        return d;
+    };
+    auto tlacitko = [](QWidget *parent, const char *name, QAction *action) {
+        auto *b = new QToolButton(parent);
+        b->setObjectName(QLatin1String(name));
+        b->setDefaultAction(action);
+        b->hide();   // shown by the show handler
+        return b;
+    };
+
+    // Navigation (SpTBXMultiDockLevy holds the four left panels, in this order).
+    auto *nav = new QWidget;
+    auto *navRow = new QHBoxLayout(nav);
+    for (QToolButton *b : {Views->dpNavigaceSpeedButtonFirst, Views->dpNavigaceSpeedButtonPrior,
+                           Views->dpNavigaceSpeedButtonNext, Views->dpNavigaceSpeedButtonLast}) {
+        b->setParent(nav);
+        b->hide();   // shown by the show handler
+        navRow->addWidget(b);
+    }
+    navRow->addStretch(1);
+    dpNavigace = dok("dpNavigace", Qt::LeftDockWidgetArea, nav);
+
+    auto *filtr = new QWidget;
+    auto *filtrGrid = new QGridLayout(filtr);
+    auto combo = [filtr](const char *name, bool editable) {
+        auto *c = new QComboBox(filtr);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(editable);
+        c->hide();
+        return c;
+    };
+    ComboBoxFiltrTabulka = combo("ComboBoxFiltrTabulka", false);
+    ComboBoxFiltrSloupec = combo("ComboBoxFiltrSloupec", false);
+    ComboBoxFiltrPodminka = combo("ComboBoxFiltrPodminka", false);
+    ComboBoxFiltrText = combo("ComboBoxFiltrText", true);
+    SpeedButtonUlozitFiltr = tlacitko(filtr, "SpeedButtonUlozitFiltr", aUlozitFiltr);
+    SpeedButtonSmazatFiltr = tlacitko(filtr, "SpeedButtonSmazatFiltr", aSmazatFiltr);
+    SpeedButtonFiltr = tlacitko(filtr, "SpeedButtonFiltr", aFiltr);
+    SpeedButtonZrusitFiltr = tlacitko(filtr, "SpeedButtonZrusitFiltr", aZrusitFiltr);
+    SpeedButtonFiltr->setCheckable(true);
+    filtrGrid->addWidget(ComboBoxFiltrTabulka, 0, 0, 1, 4);
+    filtrGrid->addWidget(ComboBoxFiltrSloupec, 1, 0, 1, 4);
+    filtrGrid->addWidget(ComboBoxFiltrPodminka, 2, 0, 1, 4);
+    filtrGrid->addWidget(ComboBoxFiltrText, 3, 0, 1, 4);
+    filtrGrid->addWidget(SpeedButtonUlozitFiltr, 4, 0);
+    filtrGrid->addWidget(SpeedButtonSmazatFiltr, 4, 1);
+    filtrGrid->addWidget(SpeedButtonFiltr, 4, 2);
+    filtrGrid->addWidget(SpeedButtonZrusitFiltr, 4, 3);
+    filtrGrid->setRowStretch(5, 1);
+    dpFiltr = dok("dpFiltr", Qt::LeftDockWidgetArea, filtr);
+    connect(dpFiltr, &QDockWidget::visibilityChanged, this, &TmainForm::dpFiltrVisibleChanged);
+
+    ScrollBoxStatistika = new QScrollArea;
+    ScrollBoxStatistika->setObjectName(QStringLiteral("ScrollBoxStatistika"));
+    ScrollBoxStatistika->setWidgetResizable(true);
+    PanelStatistiky = new QWidget;
+    PanelStatistiky->setObjectName(QStringLiteral("PanelStatistiky"));
+    auto *stat = new QGridLayout(PanelStatistiky);
+    int row = 0;
+    for (const char *name : StatistikaPopisky) {
+        auto *caption = new QLabel(PanelStatistiky);
+        caption->setObjectName(QLatin1String(name));
+        caption->hide();
+        LabelyStatistiky.insert(caption->objectName(), caption);
+        m_prvky.insert(caption->objectName(), caption);
+        const bool bezHodnoty = std::find_if(std::begin(StatistikaBezHodnoty), std::end(StatistikaBezHodnoty),
+                                             [&](const char *n) { return qstrcmp(n, name) == 0; })
+                                != std::end(StatistikaBezHodnoty);
+        stat->addWidget(caption, row, 0, 1, bezHodnoty ? 2 : 1);
+        if (!bezHodnoty) {
+            auto *value = new QLabel(PanelStatistiky);
+            value->setObjectName(QLatin1String(name) + QStringLiteral("NO"));
+            value->hide();
+            LabelyStatistiky.insert(value->objectName(), value);
+            stat->addWidget(value, row, 1);
+        }
+        ++row;
+    }
+    SpeedButtonRefresh = new QToolButton(PanelStatistiky);
+    SpeedButtonRefresh->setObjectName(QStringLiteral("SpeedButtonRefresh"));
+    SpeedButtonRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    SpeedButtonRefresh->setEnabled(false);   // the statistics refresh connects it
+    SpeedButtonRefresh->hide();
+    stat->addWidget(SpeedButtonRefresh, row++, 0);
+    stat->setRowStretch(row, 1);
+    ScrollBoxStatistika->setWidget(PanelStatistiky);
+    dpStatistika = dok("dpStatistika", Qt::LeftDockWidgetArea, ScrollBoxStatistika);
+
+    MemoPoznamky = new QPlainTextEdit;
+    MemoPoznamky->setObjectName(QStringLiteral("MemoPoznamky"));
+    MemoPoznamky->hide();
+    dpPoznamky = dok("dpPoznamky", Qt::LeftDockWidgetArea, MemoPoznamky);
+
+    ScrollBoxNahled = new QScrollArea;
+    ScrollBoxNahled->setObjectName(QStringLiteral("ScrollBoxNahled"));
+    ScrollBoxNahled->setWidgetResizable(true);
+    PanelNahled = new QWidget;
+    PanelNahled->setObjectName(QStringLiteral("PanelNahled"));
+    new QVBoxLayout(PanelNahled);
+    ScrollBoxNahled->setWidget(PanelNahled);
+    dpNahled = dok("dpNahled", Qt::RightDockWidgetArea, ScrollBoxNahled);
+
+    const std::pair<const char *, QDockWidget *> docks[] = {
+        {"mZobrazitPanelNavigace", dpNavigace}, {"mZobrazitPanelFiltr", dpFiltr},
+        {"mZobrazitPanelStatistika", dpStatistika}, {"mZobrazitPanelPoznamky", dpPoznamky},
+        {"mZobrazitPanelNahled", dpNahled}};
+    for (const auto &[name, dock] : docks) {
+        QAction *a = dock->toggleViewAction();
+        a->setObjectName(QLatin1String(name));
+        mPanel->addAction(a);
+        m_prvky.insert(a->objectName(), a);
+        mZobrazitPanel.insert(dock->objectName(), a);
+    }
+    // The detailed filter has no panel of its own: its item shows its toolbar.
+    QAction *podrobny = tbPodrobnyFiltr->toggleViewAction();
+    podrobny->setObjectName(QStringLiteral("mZobrazitPanelPodrobnyFiltr"));
+    mPanel->addAction(podrobny);
+    m_prvky.insert(podrobny->objectName(), podrobny);
+    mZobrazitPanel.insert(QStringLiteral("dpPodrobnyFiltr"), podrobny);
+}
+
+void TmainForm::vytvoritStavovyRadek()
+{
+    auto polozka = [this](const char *name, int stretch) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        statusBar()->addWidget(l, stretch);
+        m_prvky.insert(l->objectName(), l);
+        return l;
+    };
+    StatusBarLabelItemDatabaze = polozka("StatusBarLabelItemDatabaze", 1);
+    StatusBarLabelItemDatabazeKontakty = polozka("StatusBarLabelItemDatabazeKontakty", 0);
+    StatusBarLabelItemDatabazeCiselnik = polozka("StatusBarLabelItemDatabazeCiselnik", 0);
+}
+
+void TmainForm::vytvoritCasovace()
+{
+    auto casovac = [this](const char *name, int interval) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        t->setSingleShot(true);   // each switches itself off when it fires
+        return t;
+    };
+    TimerStatistika = casovac("TimerStatistika", 10);
+    Timer1 = casovac("Timer1", 50);
+    TimerKontrolaAktualizace = casovac("TimerKontrolaAktualizace", 2000);
+    TimerAktualizace = casovac("TimerAktualizace", 3000);
+    TimerAktualizaceImport = casovac("TimerAktualizaceImport", 3000);
+    TimerVypnout = casovac("TimerVypnout", 2000);
+    connect(TimerKontrolaAktualizace, &QTimer::timeout, this, &TmainForm::TimerKontrolaAktualizaceTimer);
+    connect(TimerVypnout, &QTimer::timeout, this, [this] {
+        Program::KonecPoAktualizaci = true;
+        close();
+    });
+}
+
+QObject *TmainForm::prvek(const QString &name) const
+{
+    return m_prvky.value(name);
+}
+
+// ---- Create, show, activate, close ------------------------------------------
+
+void TmainForm::FormCreate()
+{
+    // The desktop's own font is the system font here (no separate icon-title font).
+    Program::NastavitSlozky();
+    // Dock order of the left dock: navigation, filter, statistics, notes.
+    Databaze::CestaDatabaze.clear();
+
+    // Until the first-run wizard exists a missing settings file starts with the defaults.
+    QString chyba;
+    NacistNastaveni(Program::SouborNastaveni, &chyba);
+    tbSQLComboBox->clear();
+    tbSQLComboBox->addItems(Nastaveni.ComboBoxSQL);
+    tbSQLComboBox->setEditText(QStringLiteral("SELECT * FROM Seznam"));
+    ComboBoxFiltrText->clear();
+    ComboBoxFiltrText->addItems(Nastaveni.ComboBoxFiltr);
+    Databaze::CestaDatabaze = Nastaveni.Databaze;
+
+    if (Nastaveni.PriznakMetoda == QLatin1String("AND")) {
+        tbPriznakMetodaAND->setChecked(true);
+        tbPriznakMetodaOR->setChecked(false);
+    } else if (Nastaveni.PriznakMetoda == QLatin1String("OR")) {
+        tbPriznakMetodaAND->setChecked(false);
+        tbPriznakMetodaOR->setChecked(true);
+    }
+    prevzitZobrazeni();
+    StavDotazu[Seznam::Filmy].VzorPriznaku = QStringLiteral("________");
+    StavDotazu[Seznam::Knihy].VzorPriznaku = QStringLiteral("________");
+
+    Texty::NacistJazyk(Texty::languageFilePath(Nastaveni.LanguageFile));
+    Preloz();
+    DoplnitPrefixy(Nastaveni, Texty::text(u"FORMNASTAVENIPROGRAMU", u"Prefix"),
+                   Texty::text(u"FORMNASTAVENIPROGRAMU", u"PrefixKnihy"));
+
+    VymazatStatistiku();
+    const QString data = Texty::str(u"sVychoziAdresarProData");
+    const QString vychoziData = AdresarDokumentu() + QLatin1Char('/') + data + QLatin1Char('/');
+    Program::AdresarDat = vychoziData;
+    if (!Databaze::CestaDatabaze.isEmpty())
+        Program::AdresarDat = QFileInfo(Databaze::CestaDatabaze).absolutePath() + QLatin1Char('/');
+    if (!QFileInfo(Program::AdresarDat).isDir())
+        QDir().mkpath(vychoziData);
+    // A catalogue in a folder that no longer exists: its sub-folders cannot be made; the start goes on.
+    QDir().mkpath(Program::AdresarDat + Texty::str(u"sVychoziAdresarProObrazky") + QLatin1Char('/'));
+    QDir().mkpath(Program::AdresarDat + Texty::str(u"sVychoziAdresarZaloha") + QLatin1Char('/'));
+
+    Program::VerzeProgramu = VerzeSouboru(QCoreApplication::applicationFilePath());
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + Program::VerzeProgramu);
+    nastavitVelikostIkon(Nastaveni.VelikostIkon);
+
+    if (!Databaze::CestaDatabaze.isEmpty()) {
+        VymazatStatistiku();
+        VyprazdnitNahled(false);
+        bool otevrena = false;
+        try {
+            if (DM) {
+                NacistDatabazi(Databaze::CestaDatabaze);
+                otevrena = !Databaze::CestaDatabaze.isEmpty();
+            }
+        } catch (const std::exception &) {
+            otevrena = false;
+        }
+        if (!otevrena) {
+            TaskDialogRequest r;
+            r.title = Texty::str(u"sChyba");
+            r.text = Texty::str(u"sNepodariloSeOtevritDatabazi");
+            r.icon = TaskIcon::Error;
+            TaskDialog(this, r);
+            Databaze::CestaDatabaze.clear();
+            VyprazdnitNahled(false);
+            VymazatStatistiku();
+        }
+    }
+
+    NaplnitSloupce(tbHledejComboBoxPolozka, Seznam::Filmy);
+    for (StavSeznamu &s : StavDotazu.seznamy)
+        s.FiltrPanelu.clear();
+    Program::KonecPoAktualizaci = false;
+    Databaze::ObnovitMiniatury = true;
+    Databaze::ObnovitMiniaturyKnihy = true;
+}
+
+void TmainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        // After the window is on screen, so a question it asks has a window to sit on.
+        QMetaObject::invokeMethod(this, &TmainForm::FormShow, Qt::QueuedConnection);
+    }
+}
+
+void TmainForm::FormShow()
+{
+    if (m_closed)
+        return;
+    Views->TabControlHlavni->setTabVisible(Views->TabControlHlavni->indexOf(Views->TabItemHudba), false);
+    nacistStavOkna();
+    tbPodrobnyFiltrZobrazitFiltr->setVisible(!dpFiltr->isVisible());
+    Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
+
+    if (Databaze::CestaDatabaze.isEmpty())
+        otazkaBezDatabaze();
+    if (m_closed)
+        return;
+
+    nastavitNavigaciAktivnihoSeznamu();
+    pripomenoutZalohu();
+    if (m_closed)
+        return;
+
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             Views->dpNavigaceSpeedButtonFirst, Views->dpNavigaceSpeedButtonPrior, Views->dpNavigaceSpeedButtonNext,
+             Views->dpNavigaceSpeedButtonLast, ComboBoxFiltrTabulka, ComboBoxFiltrSloupec, ComboBoxFiltrPodminka,
+             ComboBoxFiltrText, SpeedButtonUlozitFiltr, SpeedButtonSmazatFiltr, SpeedButtonFiltr,
+             SpeedButtonZrusitFiltr, SpeedButtonRefresh, MemoPoznamky})
+        w->show();
+    for (QLabel *l : std::as_const(LabelyStatistiky))
+        l->show();
+
+    RucniKontrolaAktualizace = false;
+    TimerKontrolaAktualizace->start();
+    FormActivate();
+}
+
+void TmainForm::otazkaBezDatabaze()
+{
+    TaskDialogRequest r;
+    r.title = Texty::str(u"sDotaz");
+    r.text = Texty::str(u"sNeniOtevrenaDatabaze");
+    r.icon = TaskIcon::Question;
+    r.commandLinks = true;
+    r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}},
+                 {102, Texty::str(u"sZalozitNovouDatabazi"), {}}};
+    r.defaultButton = 100;
+    const int answer = TaskDialog(this, r);
+    if (m_closed)
+        return;
+    if (answer == 100)
+        aOtevritDatabazi->trigger();
+    else if (answer == 102)
+        aVytvoritNovouDatabazi->trigger();
+}
+
+bool TmainForm::ZalohaJeStara(const QDate &today, const QDateTime &lastBackup, int days)
+{
+    if (!lastBackup.isValid() || DateHelper::isEmptyDate(lastBackup))
+        return false;
+    return QDateTime(today.addDays(-days), QTime(0, 0)) > lastBackup;
+}
+
+void TmainForm::pripomenoutZalohu()
+{
+    if (!m_posledniZalohaProvedena || Databaze::CestaDatabaze.isEmpty() || !DM)
+        return;
+    if (!DM->ADOQueryNastaveni.Active())
+        return;
+    const QDateTime last = DM->ADOQueryNastaveni.FieldByName(QStringLiteral("Posledni_zaloha")).AsDateTime();
+    if (ZalohaJeStara(QDate::currentDate(), last, Nastaveni.UpozornitNaZalohuStarsi)
+        && Nastaveni.SpustitDialogZalohovani && aZalohovatDatabazi->isEnabled())
+        aZalohovatDatabazi->trigger();
+}
+
+void TmainForm::FormActivate()
+{
+    Views->ObnovitZobrazeni();
+}
+
+void TmainForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void TmainForm::FormClose()
+{
+    Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
+    ulozitStavOkna();
+    ulozitZobrazeni();
+    QString chyba;
+    if (!UlozitNastaveniPriUkonceni(Program::SouborNastaveni, Databaze::CestaDatabaze, &chyba))
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);
+    hide();
+    QCoreApplication::processEvents();
+    if (DM)
+        UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+    Databaze::CestaDatabaze.clear();
+    if (!Program::KonecPoAktualizaci && !Program::PracovniSlozka().isEmpty())
+        QDir(Program::PracovniSlozka()).removeRecursively();
+}
+
+void TmainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shown && !m_closed)
+        FormActivate();
+}
+
+int TmainForm::PocetSloupcuMiniatur(int width)
+{
+    int n = 1;
+    while (width / n > 210)
+        ++n;
+    return std::max(1, n - 1);
+}
+
+void TmainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TmainForm::FormResize()
+{
+    // The thumbnail list lays itself out by this count once it exists.
+    QListView *list = Views->ImageListBox;
+    if (!Views->zobrazena(Views->TabItemDatabaze) || !Views->TabItemMiniatury->isChecked())
+        return;
+    const int columns = PocetSloupcuMiniatur(list->viewport()->width());
+    const QSize cell = list->gridSize().isValid() ? list->gridSize() : QSize(210, 240);
+    list->setGridSize(QSize(list->viewport()->width() / columns, cell.height()));
+}
+
+void TmainForm::prevzitZobrazeni()
+{
+    ListViews::StavZobrazeni &z = Views->Zobrazeni;
+    const NastaveniProgramu &n = Nastaveni;
+    z.ZobrazitTabulku = n.ZobrazitTabulku;
+    z.ZobrazitPodrobnosti = n.ZobrazitPodrobnosti;
+    z.ZobrazitMiniatury = n.ZobrazitMiniatury;
+    z.ZobrazitTabulkuKnihy = n.ZobrazitTabulkuKnihy;
+    z.ZobrazitPodrobnostiKnihy = n.ZobrazitPodrobnostiKnihy;
+    z.ZobrazitMiniaturyKnihy = n.ZobrazitMiniaturyKnihy;
+    z.ZobrazitTabSheetFilmy = n.ZobrazitTabSheetFilmy;
+    z.ZobrazitTabSheetKnihy = n.ZobrazitTabSheetKnihy;
+    z.ZobrazitTabSheetKontakty = n.ZobrazitTabSheetKontakty;
+    z.ZobrazitTabSheetPujceni = n.ZobrazitTabSheetPujceni;
+    z.ZobrazitTabSheetRezervace = n.ZobrazitTabSheetRezervace;
+    Views->PocetZamknutychSloupcuDatabaze = n.PocetZamknutychSloupcuDatabaze;
+    Views->PocetZamknutychSloupcuDatabazeKnihy = n.PocetZamknutychSloupcuDatabazeKnihy;
+    Views->PoklepanimNaPolozku = n.PoklepanimNaPolozku;
+}
+
+void TmainForm::ulozitZobrazeni()
+{
+    const ListViews::StavZobrazeni &z = Views->Zobrazeni;
+    NastaveniProgramu &n = Nastaveni;
+    n.ZobrazitTabulku = z.ZobrazitTabulku;
+    n.ZobrazitPodrobnosti = z.ZobrazitPodrobnosti;
+    n.ZobrazitMiniatury = z.ZobrazitMiniatury;
+    n.ZobrazitTabulkuKnihy = z.ZobrazitTabulkuKnihy;
+    n.ZobrazitPodrobnostiKnihy = z.ZobrazitPodrobnostiKnihy;
+    n.ZobrazitMiniaturyKnihy = z.ZobrazitMiniaturyKnihy;
+    n.ZobrazitTabSheetFilmy = z.ZobrazitTabSheetFilmy;
+    n.ZobrazitTabSheetKnihy = z.ZobrazitTabSheetKnihy;
+    n.ZobrazitTabSheetKontakty = z.ZobrazitTabSheetKontakty;
+    n.ZobrazitTabSheetPujceni = z.ZobrazitTabSheetPujceni;
+    n.ZobrazitTabSheetRezervace = z.ZobrazitTabSheetRezervace;
+}
+
+void TmainForm::nastavitVelikostIkon(int velikostIkon)
+{
+    static const int sizes[] = {16, 24, 32, 48};
+    if (velikostIkon < 0 || velikostIkon > 3)
+        return;
+    const QSize size(sizes[velikostIkon], sizes[velikostIkon]);
+    for (QToolBar *tb : {tbSoubor, tbZobrazit, tbKonfigurace, tbDatabaze, tbFunkce, tbRozlozeni, tbHledej, tbSQL,
+                         tbCiselniky, tbOaplikaci, tbRychlyFiltr, tbPodrobnyFiltr, tbPriznak})
+        tb->setIconSize(size);
+}
+
+void TmainForm::nacistStavOkna()
+{
+    // Toolbar and dock positions and the window's state and bounds.
+    const IniFile ini(Program::SouborNastaveni);
+    const QByteArray geometry = QByteArray::fromBase64(ini.ReadString(QStringLiteral("mainForm"), QStringLiteral("Geometry"), {}).toLatin1());
+    const QByteArray state = QByteArray::fromBase64(ini.ReadString(QStringLiteral("mainForm"), QStringLiteral("State"), {}).toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    if (!state.isEmpty())
+        restoreState(state);
+}
+
+void TmainForm::ulozitStavOkna()
+{
+    IniFile ini(Program::SouborNastaveni);
+    ini.WriteString(QStringLiteral("mainForm"), QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
+    ini.WriteString(QStringLiteral("mainForm"), QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
+    ini.UpdateFile();
+}
+
+// ---- Lists ------------------------------------------------------------------
+
+void TmainForm::NaplnitSloupce(QComboBox *combo, Seznam s)
+{
+    combo->clear();
+    combo->addItems(Views->TitulkySloupcu(s));
+    combo->setCurrentIndex(combo->findText(Views->TitulekPrvnihoRazeni(s)));
+}
+
+void TmainForm::nastavitNavigaciAktivnihoSeznamu()
+{
+    db::Query *q = nullptr;
+    if (DM && !Databaze::CestaDatabaze.isEmpty()) {
+        if (Views->zobrazena(Views->TabItemFilmy) && Views->zobrazena(Views->TabItemDatabaze))
+            q = &DM->ADOQueryDatabaze;
+        else if (Views->zobrazena(Views->TabItemKnihy) && Views->zobrazena(Views->TabItemDatabazeKnihy))
+            q = &DM->ADOQueryDatabazeKnihy;
+    }
+    if (!q || !q->Active())
+        return;
+    const auto n = ListViews::PravidloNavigace(q->RecordCount(), q->RecNo());
+    Views->NastavitNavigaci(n[0], n[1], n[2], n[3]);
+}
+
+// ---- Texts ------------------------------------------------------------------
+
+void TmainForm::Preloz()
+{
+    setUpdatesEnabled(false);
+    for (const MainWindowTexts::Text &t : MainWindowTexts::Texty()) {
+        QObject *o = prvek(QString::fromLatin1(t.control));
+        if (!o)
+            continue;
+        const QString text = Texty::text(QString::fromLatin1(t.section), QString::fromLatin1(t.key));
+        if (auto *a = qobject_cast<QAction *>(o)) {
+            a->setText(t.caption ? text : QString());
+            if (t.hint) {
+                a->setToolTip(text);
+                a->setStatusTip(text);
+            }
+        } else if (auto *m = qobject_cast<QMenu *>(o)) {
+            m->setTitle(text);
+        } else if (auto *l = qobject_cast<QLabel *>(o)) {
+            l->setText(text);
+        } else if (auto *d = qobject_cast<QDockWidget *>(o)) {
+            d->setWindowTitle(text);
+        } else if (auto *tb = qobject_cast<QToolBar *>(o)) {
+            tb->setWindowTitle(text);
+        } else if (o == this) {
+            setWindowTitle(text);
+        } else if (auto *w = qobject_cast<QWidget *>(o)) {
+            // A tab sheet: its tab's caption.
+            if (auto *strip = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                strip->setTabText(strip->indexOf(w), text);
+            else
+                w->setWindowTitle(text);
+        }
+    }
+    // The toolbar list follows the toolbars' captions; its entries are set again from their own keys.
+    for (const MainWindowTexts::Text &t : MainWindowTexts::Texty())
+        if (qstrncmp(t.control, "mZobrazit", 9) == 0)
+            if (auto *a = qobject_cast<QAction *>(prvek(QString::fromLatin1(t.control))))
+                a->setText(Texty::text(QString::fromLatin1(t.section), QString::fromLatin1(t.key)));
+
+    // Column titles of the grids.
+    for (ListGrid *g : {Views->DBGridDatabaze, Views->DBGridDatabazeKnihy, Views->DBGridKontakty,
+                        Views->DBGridPujceni, Views->DBGridRezervace, Views->DBGridAutori, Views->DBGridHerci,
+                        Views->DBGridHerciFilmy, GridNahled, GridNahledKnihy}) {
+        if (!g)
+            continue;
+        for (int i = 0; i < g->pocetSloupcu(); ++i)
+            g->setTitulek(i, MainWindowTexts::TitulekSloupce(g->objectName(), g->sloupec(i).jmeno, Nastaveni));
+    }
+
+    // The filter panel's lists.
+    ComboBoxFiltrTabulka->clear();
+    for (const char16_t *key : {u"TabSheetFilmy", u"TabSheetHerci", u"TabSheetKontakty", u"TabSheetPujceni",
+                                u"TabSheetRezervace", u"TabSheetKnihy", u"TabSheetAutori"})
+        ComboBoxFiltrTabulka->addItem(Texty::text(u"MAINFORM", key));
+    ComboBoxFiltrTabulka->setCurrentIndex(0);
+    ComboBoxFiltrPodminka->clear();
+    for (const char16_t *key : {u"sObsahuje", u"sZacinana", u"sKonciNa", u"sRovnaSe", u"sNeobsahujeText",
+                                u"sNerovnaSe", u"sJeVetsi", u"sJeMensi"})
+        ComboBoxFiltrPodminka->addItem(Texty::str(key));
+    ComboBoxFiltrPodminka->setCurrentIndex(0);
+    // Item 0 (films) is chosen: the column box takes the films' columns, when a catalogue is open.
+    Views->NaplnitSloupceFiltru();
+    if (const auto s = Views->AktivniSeznam())
+        NaplnitSloupce(tbHledejComboBoxPolozka, *s);
+    // The view items show their commands' captions.
+    for (auto [item, action] : {std::pair{Views->TabItemTabulka, aTabulka}, {Views->TabItemPodrobnosti, aPodrobnosti},
+                                {Views->TabItemMiniatury, aMiniatury}, {Views->TabItemTabulkaKnihy, aTabulkaKnihy},
+                                {Views->TabItemPodrobnostiKnihy, aPodrobnostiKnihy},
+                                {Views->TabItemMiniaturyKnihy, aMiniaturyKnihy}}) {
+        item->setText(action->text());
+        item->setToolTip(action->toolTip());
+    }
+    setUpdatesEnabled(true);
+}
+
+// ---- Commands ---------------------------------------------------------------
+
+void TmainForm::aKonecExecute()
+{
+    close();
+}
+
+void TmainForm::aVytvoritNovouDatabaziExecute()
+{
+    TFormVytvoritNovouDatabazi form(this);
+    form.Preloz();
+    form.exec();
+}
+
+QString TmainForm::VybratSouborDatabaze()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("databáze (*.mdb)"));
+    dialog.setDefaultSuffix(QStringLiteral("mdb"));
+    dialog.setDirectory(Program::AdresarDat);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void TmainForm::aOtevritDatabaziExecute()
+{
+    const QString soubor = VybratSouborDatabaze();
+    if (soubor.isEmpty())
+        return;
+    OtevritDatabazi(soubor);
+}
+
+void TmainForm::aZavritDatabaziExecute()
+{
+    UzavritDatabazi(Databaze::CestaDatabaze, true, true, true);
+}
+
+void TmainForm::aOAplikaciExecute()
+{
+    TFormOAplikaci form(this);
+    form.Preloz();
+    form.exec();
+}
+
+void TmainForm::aZobrazitFiltrExecute()
+{
+    if (dpFiltr->isVisible())
+        ComboBoxFiltrText->setFocus();
+    else
+        dpFiltr->show();
+}
+
+void TmainForm::dpFiltrVisibleChanged()
+{
+    tbPodrobnyFiltrZobrazitFiltr->setVisible(!dpFiltr->isVisible());
+}
+
+void TmainForm::TimerKontrolaAktualizaceTimer()
+{
+    // The update check switches itself off; the check itself comes with the update code.
+    TimerKontrolaAktualizace->stop();
 }
 
 void TmainForm::PrivestDoPopredi()
@@ -21,4 +1106,118 @@ void TmainForm::PrivestDoPopredi()
         showNormal();
     raise();
     activateWindow();
+}
+
+// ---- What the catalogue code needs of the window ------------------------------
+
+int TmainForm::UpozornitNaZalohuStarsi() const
+{
+    return Nastaveni.UpozornitNaZalohuStarsi;
+}
+
+bool TmainForm::ZobrazitPanelStatistiky() const
+{
+    return Nastaveni.ZobrazitPanelStatistiky;
+}
+
+QString TmainForm::UniverzalniObal() const
+{
+    return Nastaveni.UniverzalniObal;
+}
+
+void TmainForm::NastavitDatumSouboru(const QString &text)
+{
+    Label(QStringLiteral("LabelDatum"))->setText(text);
+}
+
+void TmainForm::NastavitPosledniZalohu(const QString &text, bool cervene)
+{
+    QLabel *l = Label(QStringLiteral("LabelPosledniZalohaNO"));
+    l->setText(text);
+    l->setStyleSheet(cervene ? QStringLiteral("color: red;") : QString());
+    m_posledniZalohaProvedena = text != Texty::str(u"sNeprovedena");
+}
+
+QString TmainForm::Poznamky() const
+{
+    return MemoPoznamky->toPlainText();
+}
+
+void TmainForm::NastavitPoznamky(const QString &text)
+{
+    MemoPoznamky->setPlainText(text);
+}
+
+void TmainForm::PripojitSeznam(SeznamDM s, db::DataSource *source)
+{
+    ListGrid *grid = s == SeznamDM::HerciFilmy ? Views->DBGridHerciFilmy : Views->Mrizka(*seznamDM(s));
+    Views->PripojitMrizku(grid, source);
+}
+
+void TmainForm::NastavitPujcenoPolozek(const QString &text)
+{
+    Label(QStringLiteral("LabelPujcenoPolozekNO"))->setText(text);
+}
+
+void TmainForm::NastavitNazevDatabaze(const QString &text)
+{
+    Label(QStringLiteral("LabelDatabaze"))->setText(text);
+}
+
+void TmainForm::NastavitStavDatabaze(const QString &text)
+{
+    StatusBarLabelItemDatabaze->setText(text);
+}
+
+void TmainForm::SpustitStatistiku()
+{
+    TimerStatistika->start();
+}
+
+void TmainForm::VymazatStatistiku()
+{
+    for (auto it = LabelyStatistiky.cbegin(); it != LabelyStatistiky.cend(); ++it)
+        if (it.key().endsWith(QLatin1String("NO")) && it.key() != QLatin1String("LabelPosledniZalohaNO"))
+            it.value()->clear();
+}
+
+void TmainForm::ObnovitZobrazeneMiniatury(bool knihy)
+{
+    QToolButton *item = knihy ? Views->TabItemMiniaturyKnihy : Views->TabItemMiniatury;
+    QAction *action = knihy ? aMiniaturyKnihy : aMiniatury;
+    if (!item->isChecked() || !action->isEnabled())
+        return;
+    action->setChecked(false);
+    action->trigger();
+}
+
+bool TmainForm::JeZalozkaZobrazena(Zalozka z) const
+{
+    const ListViews &v = *Views;
+    switch (z) {
+    case Zalozka::Filmy: return v.zobrazena(v.TabItemFilmy);
+    case Zalozka::Databaze: return v.zobrazena(v.TabItemDatabaze);
+    case Zalozka::Herci: return v.zobrazena(v.TabItemHerci);
+    case Zalozka::Detail: return v.zobrazena(v.TabItemDetail);
+    case Zalozka::PrezentaceFilmu: return v.zobrazena(v.TabItemPrezentaceFilmu);
+    case Zalozka::Knihy: return v.zobrazena(v.TabItemKnihy);
+    case Zalozka::DatabazeKnihy: return v.zobrazena(v.TabItemDatabazeKnihy);
+    case Zalozka::Autori: return v.zobrazena(v.TabItemAutori);
+    case Zalozka::DetailKnihy: return v.zobrazena(v.TabItemDetailKnihy);
+    case Zalozka::PrezentaceKnihy: return v.zobrazena(v.TabItemPrezentaceKnihy);
+    case Zalozka::Kontakty: return v.zobrazena(v.TabItemKontakty);
+    case Zalozka::Pujceni: return v.zobrazena(v.TabItemPujceni);
+    case Zalozka::Rezervace: return v.zobrazena(v.TabItemRezervace);
+    }
+    return false;
+}
+
+void TmainForm::NastavitNavigaci(bool prvni, bool predchozi, bool dalsi, bool posledni)
+{
+    Views->NastavitNavigaci(prvni, predchozi, dalsi, posledni);
+}
+
+void TmainForm::NastavitPocetZaznamu(int pocet)
+{
+    Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->setText(QString::number(pocet));
 }

@@ -1,15 +1,190 @@
 #pragma once
+#include <QDate>
+#include <QHash>
 #include <QMainWindow>
+#include <optional>
 
-class TmainForm : public QMainWindow {
+#include "database/IHlavniOkno.h"
+#include "queries/StavDotazu.h"
+
+class ListGrid;
+class ListViews;
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+class TmainForm : public QMainWindow, public IHlavniOkno {
     Q_OBJECT
 public:
     explicit TmainForm(QWidget *parent = nullptr);
     ~TmainForm() override;
 
+    // ---- Menus (the menu bar is tbMenu) ------------------------------------
+    QMenuBar *tbMenu;
+    QMenu *mSoubor, *mKarta, *mTema, *mZobrazit, *mPanel, *mPanelyNastroju, *mCiselniky, *mKonfigurace,
+        *mDatabaze, *mOaplikaci, *mCiselnikFilmy, *mCiselnikKnihy, *mCiselnikCD, *mSmazatZaznam;
+    QAction *mTabSheetKontakty, *mTabSheetPujceni, *mTabSheetRezervace;
+
+    // ---- Actions ------------------------------------------------------------
+    QAction *aKonec, *aNovaPolozka, *aUpravitZaznam, *aSmazatZaznam, *aKartaUlozitZaznam, *aKartaNacistZaznam,
+        *aKartaUlozitVse, *aKartaNacistVse, *aTisk, *aZrusitFiltr, *aNastaveniFiltru, *aTabulka, *aPodrobnosti,
+        *aNastaveniProgramu, *aWizard, *aTBHledej, *aTBHledejDalsi, *aSQLEdit, *aSQL, *aSQLZrusit,
+        *aSQLUlozitDotaz, *aSQLSmazatDotaz, *aCustomize, *amHledej, *aVytvoritNovouDatabazi, *aOtevritDatabazi,
+        *aZavritDatabazi, *aFiltr, *aZrusit, *aPujcitVratit, *aRezervace, *aOAplikaci, *aUlozitRozlozeni,
+        *aImportDatabaze, *aSmazatRozlozeni, *aZobrazitSkrytSloupce, *aZmenaVzhledu,
+        *aNastavitStejnouSirkuSloupcu, *aVynulovatVlastniPocitadlo, *aUlozitJakoNovouPolozku, *aExportDatabaze,
+        *aAktualizace, *aZalohovatDatabazi, *aStatistiky, *aPrecislovatDatabazi, *aInformovatONovinkach,
+        *aOptimalizovatDatabazi, *aMiniatury, *aPodrobnyFiltr, *aZrusitPodrobnyFiltr, *aPujcovne, *aTrzba,
+        *aSmazatVse, *aZobrazitFiltr, *aRazeniDatabaze, *aSmazatPriznak, *aPDF, *aHTML, *aZpet, *aVpred, *aStop,
+        *aRefresh, *aUlozitFiltr, *aSmazatFiltr, *aSlideDesigner, *aTabulkaKnihy, *aPodrobnostiKnihy,
+        *aMiniaturyKnihy, *aPrvni, *aPredchozi, *aDalsi, *aPosledni;
+
+    // ---- Toolbars -----------------------------------------------------------
+    QToolBar *tbSoubor, *tbZobrazit, *tbKonfigurace, *tbDatabaze, *tbFunkce, *tbRozlozeni, *tbHledej, *tbSQL,
+        *tbCiselniky, *tbOaplikaci, *tbRychlyFiltr, *tbPodrobnyFiltr, *tbPriznak;
+    // Toolbars of the list, detail and presentation sheets.
+    QToolBar *tbMainFormNavigace, *tbMainFormEditNavigace, *tbMainFormNavigaceKnihy, *tbMainFormEditNavigaceKnihy,
+        *tbMainFormNavigaceHudba, *tbMainFormEditNavigaceHudba, *tbMainFormDetail, *tbMainFormDetailKnihy;
+    QLabel *tbHledejText, *tbRozlozeniText, *tbSQLtext;
+    QComboBox *tbHledejComboBoxPolozka, *tbSQLComboBox, *tbRozlozeniComboBox;
+    QLineEdit *tbHledejEdit;
+    QAction *tbPriznakMetodaAND, *tbPriznakMetodaOR;
+    QAction *tbPriznakTlacitka[8];   // tbPriznak1 .. tbPriznak8
+    QToolButton *tbPodrobnyFiltrButton, *tbPodrobnyFiltrZobrazitFiltr;
+    QMenu *tbmCiselniky;
+    // The View menu's lists of toolbars and panels.
+    QHash<QString, QAction *> mZobrazitNastrojovaLista;   // by toolbar name
+    QHash<QString, QAction *> mZobrazitPanel;             // by dock panel name
+
+    // ---- Tabs, list grids and views ----------------------------------------
+    // The tab strips with their sheets, the list grids, the view and navigation
+    // commands (TabControlHlavni is the window's centre).
+    ListViews *Views;
+    // Preview grids of the preview dock (their own code creates them).
+    ListGrid *GridNahled = nullptr, *GridNahledKnihy = nullptr;
+
+    // ---- Docks --------------------------------------------------------------
+    QDockWidget *dpNavigace, *dpFiltr, *dpStatistika, *dpPoznamky, *dpNahled;
+    QComboBox *ComboBoxFiltrTabulka, *ComboBoxFiltrSloupec, *ComboBoxFiltrPodminka, *ComboBoxFiltrText;
+    QToolButton *SpeedButtonUlozitFiltr, *SpeedButtonSmazatFiltr, *SpeedButtonFiltr, *SpeedButtonZrusitFiltr;
+    QScrollArea *ScrollBoxStatistika;
+    QWidget *PanelStatistiky;
+    // Statistics labels by name ("LabelPocetFilmu", its value "LabelPocetFilmuNO", ...).
+    QHash<QString, QLabel *> LabelyStatistiky;
+    QToolButton *SpeedButtonRefresh;
+    QPlainTextEdit *MemoPoznamky;
+    QWidget *PanelNahled;
+    QScrollArea *ScrollBoxNahled;
+
+    // ---- Status bar ---------------------------------------------------------
+    QLabel *StatusBarLabelItemDatabaze, *StatusBarLabelItemDatabazeKontakty, *StatusBarLabelItemDatabazeCiselnik;
+
+    // ---- Timers (all start disabled) ----------------------------------------
+    QTimer *TimerStatistika, *Timer1, *TimerKontrolaAktualizace, *TimerAktualizace, *TimerAktualizaceImport,
+        *TimerVypnout;
+
+    // ---- State --------------------------------------------------------------
+    bool RucniKontrolaAktualizace = false;
+    int NalezenyZaznam = 0;
+
+    // ---- Life cycle ---------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void FormResize();
+
+    void Preloz();
+    QLabel *Label(const QString &name) const { return LabelyStatistiky.value(name); }
+
+    // Fills a combo with the titles of a list's columns (covers left out for films and
+    // books) and shows the title of the list's first sort field (empty when none matches).
+    void NaplnitSloupce(QComboBox *combo, Seznam s);
+
+    // The backup reminder: whether the last backup is older than the reminder allows.
+    static bool ZalohaJeStara(const QDate &today, const QDateTime &lastBackup, int days);
+    // Columns of a thumbnail list of that width (at least one).
+    static int PocetSloupcuMiniatur(int width);
+
+    // ---- IHlavniOkno ----------------------------------------------------------
+    QWidget *Okno() override { return this; }
+    int UpozornitNaZalohuStarsi() const override;
+    bool ZobrazitPanelStatistiky() const override;
+    QString UniverzalniObal() const override;
+    void NastavitDatumSouboru(const QString &text) override;
+    void NastavitPosledniZalohu(const QString &text, bool cervene) override;
+    QString Poznamky() const override;
+    void NastavitPoznamky(const QString &text) override;
+    void PripojitSeznam(SeznamDM s, db::DataSource *source) override;
+    void NastavitPujcenoPolozek(const QString &text) override;
+    void NastavitNazevDatabaze(const QString &text) override;
+    void NastavitStavDatabaze(const QString &text) override;
+    void SpustitStatistiku() override;
+    void VymazatStatistiku() override;
+    void ObnovitZobrazeneMiniatury(bool knihy) override;
+    bool JeZalozkaZobrazena(Zalozka z) const override;
+    void NastavitNavigaci(bool prvni, bool predchozi, bool dalsi, bool posledni) override;
+    void NastavitPocetZaznamu(int pocet) override;
+    void Navigovat(Prohlizec, const QString &) override {}
+    void VytvoritNahled(bool) override {}
+    void VyprazdnitNahled(bool) override {}
+    void ZobrazitNahled(bool, const QVariantList &) override {}
+
 public Q_SLOTS:
     // A second start of the program asked for this window.
     void PrivestDoPopredi();
+
+    void aKonecExecute();
+    void aVytvoritNovouDatabaziExecute();
+    void aOtevritDatabaziExecute();
+    void aZavritDatabaziExecute();
+    void aOAplikaciExecute();
+    void aZobrazitFiltrExecute();
+    void dpFiltrVisibleChanged();
+    void TimerKontrolaAktualizaceTimer();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    // The file picker of the open command; empty when cancelled.
+    virtual QString VybratSouborDatabaze();
+
+private:
+    void vytvoritAkce();
+    void vytvoritMenu();
+    void vytvoritNastrojoveListy();
+    void vytvoritZalozky();
+    void prevzitZobrazeni();
+    void vytvoritPanely();
+    void vytvoritStavovyRadek();
+    void vytvoritCasovace();
+    void nastavitVelikostIkon(int velikostIkon);
+    void otazkaBezDatabaze();
+    void pripomenoutZalohu();
+    void nastavitNavigaciAktivnihoSeznamu();
+    void ulozitZobrazeni();
+    void nacistStavOkna();
+    void ulozitStavOkna();
+    QAction *akce(const char *name, const char *slot = nullptr);
+    QToolBar *lista(const char *name, Qt::ToolBarArea area = Qt::TopToolBarArea);
+    QObject *prvek(const QString &name) const;
+
+    QHash<QString, QObject *> m_prvky;   // named controls that take texts
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_posledniZalohaProvedena = false;
 };
 
 extern TmainForm *mainForm;

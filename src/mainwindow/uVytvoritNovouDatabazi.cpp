@@ -1,0 +1,301 @@
+#include "mainwindow/uVytvoritNovouDatabazi.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "database/Databaze.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/uMainForm.h"
+#include "platform/SystemHelpers.h"
+#include "platform/TaskDialog.h"
+#include "platform/TextHelpers.h"
+#include "texts/Texty.h"
+
+QString TFormVytvoritNovouDatabazi::PosledniAdresarDatabaze;
+QString TFormVytvoritNovouDatabazi::PosledniAdresarObrazky;
+
+namespace {
+QString sekce(const char *key)
+{
+    return Texty::text(u"FORMVYTVORITNOVOUDATABAZI", QString::fromLatin1(key));
+}
+
+QString sSlashem(QString dir)
+{
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+bool jeSlozka(const QString &text)
+{
+    return !text.isEmpty() && QFileInfo(text).isDir();
+}
+
+// The instruction, and below it the content (a folder or a path) the message is about.
+QString instrukce(const char *instruction, const QString &content)
+{
+    const QString text = Texty::str(QString::fromLatin1(instruction));
+    return content.isEmpty() ? text : text + QLatin1Char('\n') + content;
+}
+
+void zprava(QWidget *parent, TaskIcon icon, const char *instruction, const QString &content, const char *title)
+{
+    TaskDialogRequest r;
+    r.title = Texty::str(QString::fromLatin1(title));
+    r.text = instrukce(instruction, content);
+    r.icon = icon;
+    TaskDialog(parent, r);
+}
+
+void nastavitStav(const QString &path)
+{
+    if (mainForm)
+        mainForm->NastavitStavDatabaze(Texty::text(u"MAINFORM", u"StatusBarLabelItemDatabaze") + QLatin1Char(' ') + path);
+}
+}
+
+TFormVytvoritNovouDatabazi::TFormVytvoritNovouDatabazi(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormVytvoritNovouDatabazi"));
+    TabControlDatabaze = new QTabWidget(this);
+    TabSheetDatabaze = new QWidget;
+    TabSheetDatabaze->setObjectName(QStringLiteral("TabSheetDatabaze"));
+    TabControlDatabaze->addTab(TabSheetDatabaze, QString());
+
+    auto named = [](auto *w, const char *name) { w->setObjectName(QLatin1String(name)); return w; };
+    LabelAdresarDatabaze = named(new QLabel, "LabelAdresarDatabaze");
+    EditAdresarDatabaze = named(new QLineEdit, "EditAdresarDatabaze");
+    EditAdresarDatabazeSubEditButton0 = named(new QToolButton, "EditAdresarDatabazeSubEditButton0");
+    LabelDatabaze = named(new QLabel, "LabelDatabaze");
+    EditDatabaze = named(new QLineEdit, "EditDatabaze");
+    LabelAdresarObrazky = named(new QLabel, "LabelAdresarObrazky");
+    EditAdresarObrazky = named(new QLineEdit, "EditAdresarObrazky");
+    EditAdresarObrazkySubEditButton0 = named(new QToolButton, "EditAdresarObrazkySubEditButton0");
+
+    auto *grid = new QGridLayout(TabSheetDatabaze);
+    grid->addWidget(LabelAdresarDatabaze, 0, 0, 1, 2);
+    grid->addWidget(EditAdresarDatabaze, 1, 0);
+    grid->addWidget(EditAdresarDatabazeSubEditButton0, 1, 1);
+    grid->addWidget(LabelDatabaze, 2, 0, 1, 2);
+    grid->addWidget(EditDatabaze, 3, 0, 1, 2);
+    grid->addWidget(LabelAdresarObrazky, 4, 0, 1, 2);
+    grid->addWidget(EditAdresarObrazky, 5, 0);
+    grid->addWidget(EditAdresarObrazkySubEditButton0, 5, 1);
+    grid->setRowStretch(6, 1);
+
+    ButtonVytvorit = named(new QPushButton(this), "ButtonVytvorit");
+    ButtonVytvorit->setDefault(true);
+    ButtonStorno = named(new QPushButton(this), "ButtonStorno");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonVytvorit);
+    buttons->addWidget(ButtonStorno);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TabControlDatabaze, 1);
+    layout->addLayout(buttons);
+    resize(480, 260);
+
+    connect(ButtonVytvorit, &QPushButton::clicked, this, &TFormVytvoritNovouDatabazi::ButtonVytvoritClick);
+    connect(ButtonStorno, &QPushButton::clicked, this, &TFormVytvoritNovouDatabazi::ButtonStornoClick);
+    connect(EditAdresarDatabaze, &QLineEdit::textChanged, this, &TFormVytvoritNovouDatabazi::EditAdresarDatabazeChange);
+    connect(EditAdresarObrazky, &QLineEdit::textChanged, this, &TFormVytvoritNovouDatabazi::EditAdresarObrazkyChange);
+    connect(EditDatabaze, &QLineEdit::textChanged, this, &TFormVytvoritNovouDatabazi::EditDatabazeChange);
+    connect(EditAdresarDatabazeSubEditButton0, &QToolButton::clicked, this,
+            &TFormVytvoritNovouDatabazi::EditAdresarDatabazeSubEditButton0Click);
+    connect(EditAdresarObrazkySubEditButton0, &QToolButton::clicked, this,
+            &TFormVytvoritNovouDatabazi::EditAdresarObrazkySubEditButton0Click);
+}
+
+void TFormVytvoritNovouDatabazi::Preloz()
+{
+    setWindowTitle(sekce("FormVytvoritNovouDatabazi"));
+    TabControlDatabaze->setTabText(0, sekce("TabSheetDatabaze"));
+    LabelAdresarDatabaze->setText(sekce("LabelAdresarDatabaze"));
+    LabelDatabaze->setText(sekce("LabelDatabaze"));
+    LabelAdresarObrazky->setText(sekce("LabelAdresarObrazky"));
+    EditAdresarDatabazeSubEditButton0->setText(sekce("EditAdresarDatabazeButton"));
+    EditAdresarObrazkySubEditButton0->setText(sekce("EditAdresarDatabazeButton"));
+    ButtonVytvorit->setText(sekce("ButtonVytvorit"));
+    ButtonStorno->setText(sekce("ButtonStorno"));
+}
+
+void TFormVytvoritNovouDatabazi::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFormVytvoritNovouDatabazi::FormShow()
+{
+    const QString pictures = Texty::str(u"sVychoziAdresarProObrazky") + QLatin1Char('/');
+    Program::AdresarDat = AdresarDokumentu() + QLatin1Char('/') + Texty::str(u"sVychoziAdresarProData") + QLatin1Char('/');
+    QDir().mkpath(Program::AdresarDat);
+    QDir().mkpath(Program::AdresarDat + pictures);
+    QDir().mkpath(Program::AdresarDat + Texty::str(u"sVychoziAdresarZaloha") + QLatin1Char('/'));
+    EditAdresarDatabaze->setText(Program::AdresarDat);
+    EditAdresarObrazky->setText(Program::AdresarDat + pictures);
+    EditDatabaze->setText(sekce("NazevDatabaze"));
+}
+
+void TFormVytvoritNovouDatabazi::varovani(const char *key, const QString &content)
+{
+    zprava(this, TaskIcon::Warning, key, content, "sVarovani");
+}
+
+void TFormVytvoritNovouDatabazi::EditAdresarDatabazeChange()
+{
+    if (!jeSlozka(EditAdresarDatabaze->text()))
+        varovani("sNeplatnyNazevAdresare", EditAdresarDatabaze->text());
+}
+
+void TFormVytvoritNovouDatabazi::EditAdresarObrazkyChange()
+{
+    if (!jeSlozka(EditAdresarObrazky->text()))
+        varovani("sNeplatnyNazevAdresare", EditAdresarObrazky->text());
+}
+
+void TFormVytvoritNovouDatabazi::EditDatabazeChange()
+{
+    if (!PlatnyNazev(EditDatabaze->text()))
+        varovani("sTentoNazevSouboruneniPlatny", EditDatabaze->text());
+}
+
+QString TFormVytvoritNovouDatabazi::VybratSlozku(const QString &caption, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(this, caption, start, QFileDialog::ShowDirsOnly);
+}
+
+void TFormVytvoritNovouDatabazi::vybratDoEditu(QString &remembered, QLineEdit *edit, const QString &fallback)
+{
+    if (!remembered.isEmpty() && !QFileInfo(remembered).isDir())
+        remembered.clear();
+    const QString chosen = VybratSlozku(Texty::str(u"sVyberAdresare"), remembered.isEmpty() ? edit->text() : remembered);
+    if (!chosen.isEmpty())
+        remembered = chosen;
+    // Nothing chosen yet: the default folder. The root stays a single "/".
+    edit->setText(remembered.isEmpty() ? fallback : sSlashem(remembered));
+}
+
+void TFormVytvoritNovouDatabazi::EditAdresarDatabazeSubEditButton0Click()
+{
+    vybratDoEditu(PosledniAdresarDatabaze, EditAdresarDatabaze, Program::AdresarDat);
+}
+
+void TFormVytvoritNovouDatabazi::EditAdresarObrazkySubEditButton0Click()
+{
+    vybratDoEditu(PosledniAdresarObrazky, EditAdresarObrazky,
+                  Program::AdresarDat + Texty::str(u"sVychoziAdresarProObrazky") + QLatin1Char('/'));
+}
+
+void TFormVytvoritNovouDatabazi::ButtonVytvoritClick()
+{
+    enum { Zadna = 0, ZavritAZalozit = 100, JenZalozit = 101, Storno = 102 };
+    int volba = Zadna;
+    const bool otevrena = !Databaze::CestaDatabaze.isEmpty();
+    if (otevrena) {
+        TaskDialogRequest r;
+        r.title = Texty::str(u"sDotaz");
+        r.text = instrukce("sProgramPouzivaDatabazi", Databaze::CestaDatabaze);
+        r.icon = TaskIcon::Question;
+        r.commandLinks = true;
+        r.buttons = {{ZavritAZalozit, Texty::str(u"sZavritDatabaziAZalozitNovou"), {}},
+                     {JenZalozit, Texty::str(u"sZalozitDatabazi"), {}},
+                     {Storno, Texty::str(u"sStorno"), {}}};
+        r.defaultButton = ZavritAZalozit;
+        volba = TaskDialog(this, r);
+        if (volba == Storno) {
+            ButtonStornoClick();
+            return;
+        }
+        if (volba != ZavritAZalozit && volba != JenZalozit)
+            return;   // the question was closed: the dialog stays open
+    }
+
+    if (!EditAdresarDatabaze->text().endsWith(QLatin1Char('/')))
+        EditAdresarDatabaze->setText(EditAdresarDatabaze->text() + QLatin1Char('/'));
+    const QString D = EditAdresarDatabaze->text();
+    const QString N = EditDatabaze->text();
+    const QString P = EditAdresarObrazky->text();
+    const QString path = D + N + QStringLiteral(".mdb");
+
+    bool ok = PlatnyNazev(N);
+    if (!jeSlozka(D)) {
+        zprava(this, TaskIcon::Error, "sNeplatnyAdresar", D, "sChyba");
+        ok = false;
+    }
+    if (!jeSlozka(P)) {
+        zprava(this, TaskIcon::Error, "sNeplatnyAdresar", P, "sChyba");
+        ok = false;
+    }
+    if (ok && QFileInfo::exists(path)) {
+        // The only check after which the dialog stays open for another name.
+        zprava(this, TaskIcon::Warning, "sZadejteJinyNazevDatabaze", path, "sVarovani");
+        return;
+    }
+
+    if (ok) {
+        // The open catalogue is closed only now that the new file can be made.
+        if (volba == ZavritAZalozit)
+            UzavritDatabazi(Databaze::CestaDatabaze, false, true, true);
+        bool vytvoreno = false;
+        if (volba == JenZalozit) {
+            // The new file records its own pictures folder; the open catalogue keeps its own
+            // folder and stays the working one, so nothing needs reopening.
+            const QString puvodni = Databaze::AdresarObrazku;
+            Databaze::AdresarObrazku = P;
+            vytvoreno = VytvoritDatabazi(path);
+            Databaze::AdresarObrazku = puvodni;
+            if (vytvoreno)
+                nastavitStav(Databaze::CestaDatabaze);
+        } else {
+            Databaze::CestaDatabaze = path;
+            Databaze::AdresarObrazku = P;
+            try {
+                vytvoreno = VytvoritDatabazi(path);
+                if (vytvoreno) {
+                    NacistDatabazi(Databaze::CestaDatabaze);
+                    vytvoreno = !Databaze::CestaDatabaze.isEmpty();
+                }
+            } catch (const std::exception &) {
+                vytvoreno = false;
+            }
+            if (vytvoreno) {
+                if (mainForm)
+                    mainForm->ObnovitZobrazeneMiniatury(false);
+                nastavitStav(Databaze::CestaDatabaze);
+            }
+        }
+        if (!vytvoreno) {
+            zprava(this, TaskIcon::Error, "sNepodariloSeZalozitDatabazi", QString(), "sChyba");
+            if (volba != JenZalozit) {
+                Databaze::CestaDatabaze.clear();
+                nastavitStav(QString());
+            }
+        }
+    }
+    ButtonStornoClick();
+}
+
+void TFormVytvoritNovouDatabazi::ButtonStornoClick()
+{
+    QDialog::reject();
+}
+
+void TFormVytvoritNovouDatabazi::reject()
+{
+    ButtonStornoClick();
+}
