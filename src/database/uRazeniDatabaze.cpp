@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "database/Databaze.h"
-#include "database/DatabazeText.h"
 #include "database/Razeni.h"
 #include "database/uDM.h"
 #include "mainwindow/ListViews.h"
 #include "platform/TaskDialog.h"
+#include "texts/Texty.h"
 
 TFormRazeniDatabaze *FormRazeniDatabaze = nullptr;
 
@@ -38,7 +38,7 @@ GridColors::Mrizka mrizka(Seznam s)
 
 QString text(const char *sekce, const char *klic)
 {
-    return DatabazeText(QString::fromLatin1(sekce), QString::fromLatin1(klic));
+    return Texty::text(QString::fromLatin1(sekce), QString::fromLatin1(klic));
 }
 
 db::Query *dotazSeznamu(Seznam s)
@@ -166,6 +166,7 @@ TFormRazeniDatabaze::TFormRazeniDatabaze(QWidget *owner) : QDialog(owner)
         ComboBoxRazeniSloupec[i]->setObjectName(QStringLiteral("ComboBoxRazeniSloupec") + n);
         ComboBoxRazeni[i] = new QComboBox(TabSheetRazeniDatabaze);
         ComboBoxRazeni[i]->setObjectName(QStringLiteral("ComboBoxRazeni") + n);
+        ComboBoxRazeni[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         grid->addWidget(LabelPole[i], i + 1, 0);
         grid->addWidget(ComboBoxRazeniSloupec[i], i + 1, 1);
         grid->addWidget(ComboBoxRazeni[i], i + 1, 2);

@@ -8,6 +8,7 @@
 #include "database/Razeni.h"
 #include "database/uRazeniDatabaze.h"
 #include "platform/TaskDialog.h"
+#include "texts/Texty.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ namespace {
 // and the data module replaced by plain values.
 class SortDialog : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { Texty::NacistJazyk(Texty::languageFilePath("czech.ini")); }
     void SetUp() override
     {
         saved = StavDotazu;
@@ -76,6 +78,16 @@ protected:
     QList<std::pair<Seznam, QString>> otevreno;
     QList<TaskDialogRequest> dotazy;
 };
+
+TEST_F(SortDialog, TextsComeFromTheLanguage)
+{
+    auto d = open();
+    EXPECT_EQ(d->windowTitle(), Texty::text(u"FORMRAZENIDATABAZE", u"FormRazeniDatabaze"));
+    EXPECT_EQ(d->LabelPole[5]->text(), Texty::text(u"FORMRAZENIDATABAZE", u"LabelPole6"));
+    EXPECT_EQ(d->ComboBoxRazeniTabulka1->itemText(5), Texty::text(u"MAINFORM", u"TabSheetKnihy"));
+    EXPECT_EQ(d->ComboBoxRazeni[3]->itemText(1), Texty::str(u"sSestupne"));
+    EXPECT_NE(d->windowTitle(), "FormRazeniDatabaze") << "czech.ini is loaded";
+}
 
 TEST_F(SortDialog, ShowPreselectsTheActiveListAndOffersItsGridColumns)
 {
@@ -165,8 +177,9 @@ TEST_F(SortDialog, DuplicateColumnIsRefusedAndNothingIsStored)
     d->ButtonPouzitClick();
     ASSERT_EQ(dotazy.size(), 1);
     EXPECT_EQ(dotazy[0].icon, TaskIcon::Warning);
-    EXPECT_EQ(dotazy[0].title, "sVarovani");
-    EXPECT_EQ(dotazy[0].text, "sStejnePoleNesmiBytPouzitoVicekrat");
+    EXPECT_EQ(dotazy[0].title, Texty::str(u"sVarovani"));
+    EXPECT_EQ(dotazy[0].text, Texty::str(u"sStejnePoleNesmiBytPouzitoVicekrat"));
+    EXPECT_FALSE(dotazy[0].text.isEmpty());
     EXPECT_TRUE(dotazy[0].buttons.isEmpty()) << "one OK button";
     EXPECT_EQ(StavDotazu[Seznam::Filmy].PoleRazeni, before[Seznam::Filmy].PoleRazeni);
     EXPECT_EQ(StavDotazu[Seznam::Filmy].KlauzuleRazeni, before[Seznam::Filmy].KlauzuleRazeni);
