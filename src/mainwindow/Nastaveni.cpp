@@ -297,6 +297,9 @@ NastaveniProgramu::NastaveniProgramu()
 {
     for (const Klic &k : klice())
         nastavVychozi(*this, k);
+    // Empty until the first-run wizard or the reading fills them.
+    LanguageFile.clear();
+    LanguageName.clear();
 }
 
 NastaveniProgramu Nastaveni;

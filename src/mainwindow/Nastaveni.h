@@ -106,7 +106,8 @@ struct NastaveniProgramu {
     // Lists "COMBOBOXSQL" and "COMBOBOXFILTR"
     QStringList ComboBoxSQL, ComboBoxFiltr;
 
-    // The defaults of the key tables; UniverzalniObal and UserAgent get theirs when read.
+    // The defaults of the key tables; UniverzalniObal and UserAgent get theirs when read,
+    // LanguageFile and LanguageName stay empty until the wizard or the reading sets them.
     NastaveniProgramu();
 };
 

@@ -135,8 +135,6 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         n = NastaveniProgramu{};
-        n.LanguageFile.clear();
-        n.LanguageName.clear();
         stav = TStavDotazu{};
     }
     QString path(const char *name = "Settings.ini") const { return dir.filePath(name); }
@@ -244,6 +242,15 @@ TEST_F(SettingsFile, ValueKindsAndTheirFallbacks)
     EXPECT_EQ(n.Heslo, "stored text");
     EXPECT_EQ(n.ComboBoxSQL, (QStringList{"SELECT * FROM Kontakty", ""}));
     EXPECT_EQ(n.ComboBoxFiltr, QStringList{"0|Nazev|0|abc"});
+}
+
+TEST_F(SettingsFile, LanguageIsReadUnlessChosenBeforeReading)
+{
+    write("[SETTINGS]\nLanguageFile=english.ini\nLanguageName=English\n");
+    Nastaveni = NastaveniProgramu{};
+    ASSERT_TRUE(NacistNastaveni(path()));
+    EXPECT_EQ(Nastaveni.LanguageFile, "english.ini");
+    EXPECT_EQ(Nastaveni.LanguageName, "English");
 }
 
 TEST_F(SettingsFile, LanguageChosenBeforeReadingIsKept)
