@@ -26,6 +26,7 @@
 
 #include "database/Databaze.h"
 #include "database/uDM.h"
+#include "database/uRazeniDatabaze.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/MainWindowTexts.h"
@@ -99,6 +100,11 @@ TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
     Views->prikazy.KatalogOtevren = [] { return !Databaze::CestaDatabaze.isEmpty(); };
     connect(Views, &ListViews::chyba, this,
             [this](const QString &text) { TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), text); });
+
+    // The sort order dialog follows these tabs and grids.
+    PripojitRazeniKOknu(Views);
+    connect(aRazeniDatabaze, &QAction::triggered, this, [this] { ZobrazitRazeniDatabaze(this); });
+    aRazeniDatabaze->setEnabled(true);
 
     if (!mainForm)
         mainForm = this;

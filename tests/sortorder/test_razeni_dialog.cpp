@@ -364,3 +364,33 @@ TEST(SortDialogWindow, PreselectsTheListOfTheMainWindowTabs)
 }
 
 } // namespace
+
+#include "mainwindow/uMainForm.h"
+
+namespace {
+
+TEST(SortDialogWindow, TheMainWindowCommandOpensItOnTheShownList)
+{
+    TaskDialogTest::setHook([](const TaskDialogRequest &) { return 101; });
+    {
+        TmainForm form;
+        QAction *a = form.findChild<QAction *>("aRazeniDatabaze");
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled());
+        form.Views->TabControlHlavni->setCurrentWidget(form.Views->TabItemKontakty);
+        int preselected = -2;
+        QTimer::singleShot(0, [&] {
+            if (!FormRazeniDatabaze)
+                return;
+            preselected = FormRazeniDatabaze->ComboBoxRazeniTabulka1->currentIndex();
+            FormRazeniDatabaze->ButtonStornoClick();
+        });
+        a->trigger();
+        EXPECT_EQ(preselected, IndexSeznamu(Seznam::Kontakty));
+        EXPECT_EQ(FormRazeniDatabaze, nullptr);
+    }
+    TaskDialogTest::clearHook();
+    ObnovitVychoziSluzbyRazeni();
+}
+
+} // namespace
