@@ -95,8 +95,11 @@ public:
     void Close();
     bool Active() const;
     void setActive(bool on) { on ? Open() : Close(); }
-    // Re-runs the SQL, staying on the same key when it is still there.
+    // Re-runs the SQL and goes to the first row (after-scroll raised).
     void Requery();
+    // Re-runs the SQL and stays on the same row when it is still there (no
+    // scroll events).
+    void Refresh();
     // Runs the SQL as a statement that returns no rows; rows changed.
     int ExecSQL();
 

@@ -1,0 +1,418 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/DbInternal.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlTokens.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <memory>
+
+namespace db {
+
+namespace internal {
+
+void throwSqlite(sqlite3 *db, int rc, const QString &sql)
+{
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    static const QRegularExpression tooLong(QStringLiteral(R"re(CHECK constraint failed: length\("?([^")]+)"?\)\s*<=\s*(\d+))re"));
+    auto m = tooLong.match(msg);
+    if (m.hasMatch())
+        msg = QStringLiteral("The text of field %1 is longer than %2 characters").arg(m.captured(1), m.captured(2));
+    else if (!sql.isEmpty())
+        msg += QStringLiteral(" (in: %1)").arg(sql.left(200));
+    throw DbError(msg, rc);
+}
+
+Stmt::Stmt(sqlite3 *db, const QString &sql, bool singleOnly) : m_db(db)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_s, &tail);
+    if (rc != SQLITE_OK) {
+        m_s = nullptr;
+        throwSqlite(db, rc, sql);
+    }
+    if (!m_s) throw DbError(QStringLiteral("The SQL text holds no statement"));
+    if (singleOnly && tail) {
+        QString rest = QString::fromUtf8(tail).trimmed();
+        while (rest.startsWith(u';')) rest = rest.mid(1).trimmed();
+        if (!rest.isEmpty()) {
+            reset();
+            throw DbError(QStringLiteral("Characters found after the end of the SQL statement: %1").arg(rest.left(60)));
+        }
+    }
+}
+
+bool Stmt::step()
+{
+    int rc = sqlite3_step(m_s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(m_s);
+    throwSqlite(m_db, rc, QString::fromUtf8(sqlite3_sql(m_s)));
+}
+
+void bindVariant(sqlite3_stmt *s, int i, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(s, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(s, i, v.toBool() ? -1 : 0); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short: sqlite3_bind_int64(s, i, v.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(s, i, v.toDouble()); break;
+    case QMetaType::QDate: {
+        const QByteArray b = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray b = jet::isoDateTime(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace internal
+
+using internal::Stmt;
+
+// One physical handle per file, shared by every logical connection to it.
+class SharedHandle {
+public:
+    sqlite3 *db = nullptr;
+    QString path;
+    int txDepth = 0;
+    ~SharedHandle()
+    {
+        if (db) sqlite3_close_v2(db);
+    }
+};
+
+namespace {
+
+QHash<QString, std::weak_ptr<SharedHandle>> &registry()
+{
+    static QHash<QString, std::weak_ptr<SharedHandle>> r;
+    return r;
+}
+
+void exec(sqlite3 *db, const QString &sql)
+{
+    Stmt s(db, sql);
+    while (s.step()) {
+    }
+}
+
+constexpr int kApplicationId = 0x54424C4E; // marks a catalogue created here
+
+std::shared_ptr<SharedHandle> openHandle(const QString &path)
+{
+    QFileInfo fi(path);
+    if (path.isEmpty()) throw DbError(QStringLiteral("No database file is given (Data Source)"));
+    if (!fi.exists() || !fi.isFile()) throw DbError(QStringLiteral("The database file %1 does not exist").arg(path));
+    const QString key = fi.canonicalFilePath();
+    if (auto h = registry().value(key).lock()) return h;
+
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("The database file %1 cannot be read").arg(path));
+    const QByteArray head = f.read(32);
+    f.close();
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        throw DbError(QStringLiteral("%1 is a Microsoft Access (Jet) database, not a catalogue that this program opens").arg(path));
+
+    auto h = std::make_shared<SharedHandle>();
+    h->path = key;
+    int rc = sqlite3_open_v2(QFile::encodeName(key).constData(), &h->db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) internal::throwSqlite(h->db, rc);
+    sqlite3_extended_result_codes(h->db, 0);
+    try {
+        exec(h->db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DbError &e) {
+        if (e.sqliteCode() == SQLITE_NOTADB)
+            throw DbError(QStringLiteral("%1 is not a catalogue file (not an SQLite database)").arg(path), SQLITE_NOTADB);
+        throw;
+    }
+    sqlite3_busy_timeout(h->db, 5000);
+    exec(h->db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    exec(h->db, QStringLiteral("PRAGMA foreign_keys=ON"));
+    exec(h->db, QStringLiteral("PRAGMA synchronous=FULL"));
+    exec(h->db, QStringLiteral("PRAGMA cache_size=-32768"));
+    exec(h->db, QStringLiteral("PRAGMA temp_store=MEMORY"));
+    jet::registerFunctions(h->db);
+    registry().insert(key, h);
+    return h;
+}
+
+struct ColumnInfo {
+    QString name, type, dflt;
+    bool notNull = false, pk = false;
+};
+
+QList<ColumnInfo> tableInfo(sqlite3 *db, const QString &table)
+{
+    QList<ColumnInfo> cols;
+    Stmt s(db, QStringLiteral("PRAGMA table_info(%1)").arg(sql::quoteName(table)));
+    while (s.step()) {
+        ColumnInfo c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 1)));
+        c.type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 2)));
+        c.notNull = sqlite3_column_int(s.get(), 3) != 0;
+        if (sqlite3_column_type(s.get(), 4) != SQLITE_NULL)
+            c.dflt = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 4)));
+        c.pk = sqlite3_column_int(s.get(), 5) != 0;
+        cols.append(c);
+    }
+    return cols;
+}
+
+QString columnDefinition(const ColumnInfo &c)
+{
+    QString d = sql::quoteName(c.name) + u' ' + jet::mapColumnType(c.name, c.pk ? QStringLiteral("COUNTER") : c.type);
+    if (c.pk && !c.type.startsWith(QLatin1String("INTEGER"), Qt::CaseInsensitive))
+        d = sql::quoteName(c.name) + u' ' + c.type + QStringLiteral(" PRIMARY KEY");
+    if (c.notNull) d += QStringLiteral(" NOT NULL");
+    if (!c.dflt.isEmpty()) d += QStringLiteral(" DEFAULT ") + c.dflt;
+    return d;
+}
+
+// Adds a column before the cover columns: SQLite appends, so a table with
+// OLEOBJECT columns is rebuilt with the new column ahead of them.
+int addColumn(sqlite3 *db, const jet::Statement &st)
+{
+    const QList<ColumnInfo> cols = tableInfo(db, st.table);
+    if (cols.isEmpty()) throw DbError(QStringLiteral("The table %1 does not exist").arg(st.table));
+    bool hasBlob = false;
+    for (const auto &c : cols) {
+        if (c.name.compare(st.column, Qt::CaseInsensitive) == 0)
+            throw DbError(QStringLiteral("The field %1 already exists in table %2").arg(st.column, st.table));
+        if (jet::kindFromDeclaredType(c.type, c.pk) == FieldKind::Blob) hasBlob = true;
+    }
+    if (!hasBlob || st.isBlob) {
+        exec(db, st.sql);
+        return 0;
+    }
+    QStringList defs, blobs, names;
+    for (const auto &c : cols) {
+        names.append(sql::quoteName(c.name));
+        (jet::kindFromDeclaredType(c.type, c.pk) == FieldKind::Blob ? blobs : defs).append(columnDefinition(c));
+    }
+    defs.append(sql::quoteName(st.column) + u' ' + st.columnDef);
+    const QString tmp = st.table + QStringLiteral("__rebuild");
+    const QString list = names.join(u',');
+    exec(db, QStringLiteral("SAVEPOINT add_column"));
+    try {
+        qint64 seq = -1;
+        {
+            Stmt s(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+            const QByteArray t = st.table.toUtf8();
+            sqlite3_bind_text(s.get(), 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            if (s.step()) seq = sqlite3_column_int64(s.get(), 0);
+        }
+        exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(sql::quoteName(tmp), (defs + blobs).join(u',')));
+        exec(db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(sql::quoteName(tmp), list, sql::quoteName(st.table)));
+        exec(db, QStringLiteral("DROP TABLE %1").arg(sql::quoteName(st.table)));
+        exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(sql::quoteName(tmp), sql::quoteName(st.table)));
+        if (seq >= 0) {
+            Stmt s(db, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"));
+            sqlite3_bind_int64(s.get(), 1, seq);
+            const QByteArray t = st.table.toUtf8();
+            sqlite3_bind_text(s.get(), 2, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            s.step();
+        }
+        exec(db, QStringLiteral("RELEASE add_column"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO add_column; RELEASE add_column", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return 0;
+}
+
+void primaryCheck(sqlite3 *db, const jet::Statement &st)
+{
+    const QList<ColumnInfo> cols = tableInfo(db, st.table);
+    if (cols.isEmpty()) throw DbError(QStringLiteral("The table %1 does not exist").arg(st.table));
+    for (const auto &c : cols)
+        if (c.name.compare(st.column, Qt::CaseInsensitive) == 0) {
+            if (c.pk) return;
+            throw DbError(QStringLiteral("The field %1 of table %2 is not its key").arg(st.column, st.table));
+        }
+    throw DbError(QStringLiteral("The table %1 has no field %2").arg(st.table, st.column));
+}
+
+} // namespace
+
+int internal::runStatement(sqlite3 *db, const QString &jetSql, const std::function<void(sqlite3_stmt *)> &bind)
+{
+    const jet::Statement st = jet::translateStatement(jetSql);
+    switch (st.kind) {
+    case jet::Statement::PrimaryCheck: primaryCheck(db, st); return 0;
+    case jet::Statement::AddColumn: return addColumn(db, st);
+    case jet::Statement::Sql: break;
+    }
+    Stmt s(db, st.sql);
+    if (bind) bind(s.get());
+    while (s.step()) {
+    }
+    return sqlite3_changes(db);
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    for (Query *q : std::as_const(m_queries)) q->setConnection(nullptr);
+}
+
+QString Connection::ConnectionString() const { return m_connectionString; }
+
+void Connection::setConnectionString(const QString &s)
+{
+    if (Connected()) Close();
+    m_connectionString = s;
+}
+
+QString Connection::DatabasePath() const { return pathFromConnectionString(m_connectionString); }
+
+QString Connection::pathFromConnectionString(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral(R"((?:^|;)\s*Data Source\s*=\s*([^;]*))"), QRegularExpression::CaseInsensitiveOption);
+    auto m = re.match(s);
+    if (m.hasMatch()) {
+        QString p = m.captured(1).trimmed();
+        if (p.size() >= 2 && p.startsWith(u'"') && p.endsWith(u'"')) p = p.mid(1, p.size() - 2);
+        return p;
+    }
+    return s.contains(u'=') ? QString() : s.trimmed();
+}
+
+void Connection::Open()
+{
+    if (m_handle) return;
+    m_handle = openHandle(DatabasePath());
+}
+
+void Connection::Close()
+{
+    if (!m_handle) return;
+    const auto queries = m_queries;
+    for (Query *q : queries) q->Close();
+    m_handle.reset();
+}
+
+bool Connection::Connected() const { return m_handle != nullptr; }
+
+sqlite3 *Connection::handle() const { return m_handle ? m_handle->db : nullptr; }
+
+static sqlite3 *requireHandle(const Connection *c)
+{
+    sqlite3 *h = c->handle();
+    if (!h) throw DbError(QStringLiteral("The connection is closed"));
+    return h;
+}
+
+int Connection::Execute(const QString &sql) { return internal::runStatement(requireHandle(this), sql, {}); }
+
+QStringList Connection::GetTableNames() const
+{
+    QStringList names;
+    Stmt s(requireHandle(this), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"));
+    while (s.step()) names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0))));
+    return names;
+}
+
+QStringList Connection::GetFieldNames(const QString &table) const
+{
+    QStringList names;
+    for (const auto &c : tableInfo(requireHandle(this), table)) names.append(c.name);
+    return names;
+}
+
+void Connection::BeginTrans()
+{
+    sqlite3 *db = requireHandle(this);
+    if (m_handle->txDepth == 0) exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    else exec(db, QStringLiteral("SAVEPOINT tx%1").arg(m_handle->txDepth));
+    ++m_handle->txDepth;
+}
+
+void Connection::CommitTrans()
+{
+    sqlite3 *db = requireHandle(this);
+    if (m_handle->txDepth == 0) throw DbError(QStringLiteral("No transaction is active"));
+    --m_handle->txDepth;
+    if (m_handle->txDepth == 0) exec(db, QStringLiteral("COMMIT"));
+    else exec(db, QStringLiteral("RELEASE tx%1").arg(m_handle->txDepth));
+}
+
+void Connection::RollbackTrans()
+{
+    sqlite3 *db = requireHandle(this);
+    if (m_handle->txDepth == 0) throw DbError(QStringLiteral("No transaction is active"));
+    --m_handle->txDepth;
+    if (m_handle->txDepth == 0) {
+        exec(db, QStringLiteral("ROLLBACK"));
+    } else {
+        exec(db, QStringLiteral("ROLLBACK TO tx%1").arg(m_handle->txDepth));
+        exec(db, QStringLiteral("RELEASE tx%1").arg(m_handle->txDepth));
+    }
+    // Open queries may show rows that are gone now.
+}
+
+bool Connection::InTransaction() const { return m_handle && m_handle->txDepth > 0; }
+
+void Connection::CreateDatabase(const QString &connectionString)
+{
+    const QString path = pathFromConnectionString(connectionString);
+    if (path.isEmpty()) throw DbError(QStringLiteral("No database file is given (Data Source)"));
+    QFile f(path);
+    if (f.exists()) throw DbError(QStringLiteral("The database file %1 already exists").arg(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw DbError(QStringLiteral("The database file %1 cannot be created: %2").arg(path, f.errorString()));
+    f.close();
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    try {
+        if (rc != SQLITE_OK) internal::throwSqlite(db, rc);
+        exec(db, QStringLiteral("PRAGMA page_size=4096"));
+        exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+        exec(db, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(path);
+        throw;
+    }
+    sqlite3_close_v2(db);
+}
+
+void Connection::attach(Query *q)
+{
+    if (!m_queries.contains(q)) m_queries.append(q);
+}
+
+void Connection::detach(Query *q) { m_queries.removeAll(q); }
+
+} // namespace db

@@ -1,0 +1,1475 @@
+#include "platform/db/Query.h"
+
+#include "platform/DateHelper.h"
+#include "platform/db/DbInternal.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/SqlTokens.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+
+namespace db {
+
+using internal::Stmt;
+
+namespace {
+
+std::atomic<quint64> g_blobReads{0};
+
+constexpr int kPageRows = 64;
+constexpr int kMaxPages = 64;
+
+// One stored value. A BLOB of a keyed query is not fetched by a scan: it is a
+// placeholder holding its length until a field asks for its bytes.
+struct Val {
+    int type = SQLITE_NULL;
+    qint64 i = 0;
+    double f = 0;
+    QByteArray b;
+    bool loaded = true;
+    bool isNull() const { return type == SQLITE_NULL; }
+    double number() const { return type == SQLITE_INTEGER ? double(i) : type == SQLITE_FLOAT ? f : b.trimmed().toDouble(); }
+};
+using Row = std::vector<Val>;
+
+Val readColumn(sqlite3_stmt *s, int i, bool placeholder)
+{
+    Val v;
+    v.type = sqlite3_column_type(s, i);
+    if (placeholder) {
+        // The statement selected length(col).
+        if (v.type != SQLITE_NULL) {
+            v.i = sqlite3_column_int64(s, i);
+            v.type = SQLITE_BLOB;
+            v.loaded = false;
+        }
+        return v;
+    }
+    switch (v.type) {
+    case SQLITE_INTEGER: v.i = sqlite3_column_int64(s, i); break;
+    case SQLITE_FLOAT: v.f = sqlite3_column_double(s, i); break;
+    case SQLITE_TEXT:
+        v.b = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+        break;
+    case SQLITE_BLOB: {
+        const void *p = sqlite3_column_blob(s, i);
+        v.b = QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(s, i));
+        ++g_blobReads;
+        break;
+    }
+    default: break;
+    }
+    return v;
+}
+
+void bindVal(sqlite3_stmt *s, int i, const Val &v)
+{
+    switch (v.type) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(s, i, v.i); break;
+    case SQLITE_FLOAT: sqlite3_bind_double(s, i, v.f); break;
+    case SQLITE_TEXT: sqlite3_bind_text(s, i, v.b.constData(), int(v.b.size()), SQLITE_TRANSIENT); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(s, i, v.b.constData(), int(v.b.size()), SQLITE_TRANSIENT); break;
+    default: sqlite3_bind_null(s, i);
+    }
+}
+
+Val textVal(const QString &s)
+{
+    Val v;
+    v.type = SQLITE_TEXT;
+    v.b = s.toUtf8();
+    return v;
+}
+Val intVal(qint64 x)
+{
+    Val v;
+    v.type = SQLITE_INTEGER;
+    v.i = x;
+    return v;
+}
+Val floatVal(double x)
+{
+    Val v;
+    v.type = SQLITE_FLOAT;
+    v.f = x;
+    return v;
+}
+
+double roundMoney(double d) { return std::round(d * 10000.0) / 10000.0; }
+
+bool isTextKind(FieldKind k) { return k == FieldKind::Text || k == FieldKind::Memo; }
+
+struct ColInfo {
+    QString name;
+    FieldKind kind = FieldKind::Unknown;
+    int size = 0;
+    QString table; // origin table when known
+};
+
+QString valText(const Val &v)
+{
+    switch (v.type) {
+    case SQLITE_INTEGER: return QString::number(v.i);
+    case SQLITE_FLOAT: return DateHelper::formatNumber(v.f);
+    case SQLITE_TEXT: return QString::fromUtf8(v.b);
+    case SQLITE_BLOB: return QString::fromLatin1(v.b);
+    default: return {};
+    }
+}
+
+QDateTime serialToDateTime(double d)
+{
+    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    const qint64 days = qint64(std::floor(d));
+    return base.addDays(days).addSecs(qint64(std::llround((d - double(days)) * 86400.0)));
+}
+
+QDateTime valDateTime(const Val &v)
+{
+    if (v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT) return serialToDateTime(v.number());
+    if (v.type != SQLITE_TEXT) return {};
+    const QString s = QString::fromUtf8(v.b);
+    QDateTime d = jet::parseIsoDateTime(s);
+    if (!d.isValid()) d = DateHelper::parseDateTime(s);
+    return d;
+}
+
+bool valBool(const Val &v)
+{
+    switch (v.type) {
+    case SQLITE_INTEGER: return v.i != 0;
+    case SQLITE_FLOAT: return v.f != 0.0;
+    case SQLITE_TEXT: {
+        const QString s = QString::fromUtf8(v.b).trimmed();
+        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s.isEmpty()) return false;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        return ok && d != 0.0;
+    }
+    default: return false;
+    }
+}
+
+// The value text of a stored value by the field's kind.
+QString displayOf(const Val &v, FieldKind kind)
+{
+    if (v.isNull()) return {};
+    switch (kind) {
+    case FieldKind::Logical: return valBool(v) ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldKind::DateTime: {
+        const QDateTime d = valDateTime(v);
+        return d.isValid() ? DateHelper::formatDateTime(d) : valText(v);
+    }
+    case FieldKind::Money:
+        if (v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT) return DateHelper::formatNumber(roundMoney(v.number()));
+        return valText(v);
+    default: return valText(v);
+    }
+}
+
+double parseNumber(const QString &text, bool *ok)
+{
+    const QString s = text.trimmed();
+    double d = DateHelper::locale().toDouble(s, ok);
+    if (!*ok) d = s.toDouble(ok);
+    if (!*ok) {
+        QString t = s;
+        t.replace(DateHelper::decimalSeparator(), u'.');
+        d = t.toDouble(ok);
+    }
+    return d;
+}
+
+// Converts a value given to a field into what the column stores.
+Val toStorage(const ColInfo &c, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) return {};
+    const int t = value.typeId();
+    const bool isString = t == QMetaType::QString || t == QMetaType::QChar;
+    switch (c.kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo: {
+        QString s;
+        if (t == QMetaType::QDateTime || t == QMetaType::QDate)
+            s = t == QMetaType::QDate ? DateHelper::formatDate(value.toDate()) : DateHelper::formatDateTime(value.toDateTime());
+        else if (t == QMetaType::Double || t == QMetaType::Float)
+            s = DateHelper::formatNumber(value.toDouble());
+        else if (t == QMetaType::Bool)
+            s = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else
+            s = value.toString();
+        if (c.kind == FieldKind::Text && c.size > 0 && s.size() > c.size)
+            throw DbError(QStringLiteral("The text of field %1 is longer than %2 characters").arg(c.name).arg(c.size));
+        return textVal(s);
+    }
+    case FieldKind::Integer:
+    case FieldKind::AutoInc: {
+        if (isString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty()) return {};
+            bool ok = false;
+            const qint64 x = s.toLongLong(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value for field %2").arg(s, c.name));
+            return intVal(x);
+        }
+        if (t == QMetaType::Bool) return intVal(value.toBool() ? -1 : 0);
+        if (t == QMetaType::Double || t == QMetaType::Float) return intVal(std::llround(value.toDouble()));
+        return intVal(value.toLongLong());
+    }
+    case FieldKind::Float:
+    case FieldKind::Money: {
+        double d;
+        if (isString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty()) return {};
+            bool ok = false;
+            d = parseNumber(s, &ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid number for field %2").arg(s, c.name));
+        } else {
+            d = value.toDouble();
+        }
+        return floatVal(c.kind == FieldKind::Money ? roundMoney(d) : d);
+    }
+    case FieldKind::Logical: {
+        if (isString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty()) return {};
+            if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return intVal(-1);
+            if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return intVal(0);
+            bool ok = false;
+            const double d = parseNumber(s, &ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid yes/no value for field %2").arg(s, c.name));
+            return intVal(d != 0.0 ? -1 : 0);
+        }
+        if (t == QMetaType::Bool) return intVal(value.toBool() ? -1 : 0);
+        return intVal(value.toDouble() != 0.0 ? -1 : 0);
+    }
+    case FieldKind::DateTime: {
+        QDateTime d;
+        if (t == QMetaType::QDateTime) d = value.toDateTime();
+        else if (t == QMetaType::QDate) d = QDateTime(value.toDate(), QTime(0, 0));
+        else if (isString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty()) return {};
+            d = jet::parseIsoDateTime(s);
+            if (!d.isValid()) d = DateHelper::parseDateTime(s);
+            if (!d.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date for field %2").arg(s, c.name));
+        } else if (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong) {
+            d = serialToDateTime(value.toDouble());
+        }
+        if (!d.isValid()) throw DbError(QStringLiteral("Invalid date for field %1").arg(c.name));
+        return textVal(jet::isoDateTime(d));
+    }
+    case FieldKind::Blob: {
+        Val v;
+        v.type = SQLITE_BLOB;
+        v.b = t == QMetaType::QByteArray ? value.toByteArray() : value.toString().toLatin1();
+        return v;
+    }
+    case FieldKind::Unknown:
+        break;
+    }
+    switch (t) {
+    case QMetaType::Bool: return intVal(value.toBool() ? -1 : 0);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return intVal(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return floatVal(value.toDouble());
+    case QMetaType::QDate: return textVal(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QDateTime: return textVal(jet::isoDateTime(value.toDateTime()));
+    case QMetaType::QByteArray: {
+        Val v;
+        v.type = SQLITE_BLOB;
+        v.b = value.toByteArray();
+        return v;
+    }
+    default: return textVal(value.toString());
+    }
+}
+
+int compareVals(const Val &a, const Val &b, FieldKind kind)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+    const bool an = a.type == SQLITE_INTEGER || a.type == SQLITE_FLOAT;
+    const bool bn = b.type == SQLITE_INTEGER || b.type == SQLITE_FLOAT;
+    if (an && bn) {
+        const double x = a.number(), y = b.number();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (an != bn) return an ? -1 : 1;
+    if (kind == FieldKind::DateTime || a.type == SQLITE_BLOB) {
+        const int c = a.b.compare(b.b);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    return jet::compareText(QString::fromUtf8(a.b), QString::fromUtf8(b.b));
+}
+
+} // namespace
+
+struct Query::Impl {
+    Query *q = nullptr;
+    bool active = false;
+    bool keyed = false;
+    QString table; // the table rows are written back to (empty: read-only)
+    int keyCol = -1; // materialized: the column holding the table's key
+    std::vector<ColInfo> cols;
+    std::vector<std::unique_ptr<Field>> fields;
+    QHash<QString, int> byName;
+
+    // Keyed: the keys in order and a page cache of fetched values.
+    std::vector<qint64> keys;
+    Stmt fetch;
+    std::unordered_map<int, Stmt> blobFetch;
+    std::unordered_map<int, std::vector<Row>> pages;
+    std::deque<int> pageOrder;
+
+    // Materialized.
+    std::vector<Row> rows;
+
+    int cur = 0;
+    bool bof = true, eof = true;
+
+    Row editRow;
+    std::vector<bool> modified;
+    bool anyModified = false;
+    int insertPos = 0;
+
+    QList<QueryObserver *> observers;
+
+    sqlite3 *db() const
+    {
+        sqlite3 *h = q->m_connection ? q->m_connection->handle() : nullptr;
+        if (!h) throw DbError(QStringLiteral("The connection of the query is closed"));
+        return h;
+    }
+
+    int count() const { return keyed ? int(keys.size()) : int(rows.size()); }
+
+    void clear()
+    {
+        active = false;
+        keyed = false;
+        table.clear();
+        keyCol = -1;
+        cols.clear();
+        fields.clear();
+        byName.clear();
+        keys.clear();
+        keys.shrink_to_fit();
+        fetch.reset();
+        blobFetch.clear();
+        pages.clear();
+        pageOrder.clear();
+        rows.clear();
+        rows.shrink_to_fit();
+        cur = 0;
+        bof = eof = true;
+        editRow.clear();
+        modified.clear();
+        anyModified = false;
+    }
+
+    void dropCache()
+    {
+        pages.clear();
+        pageOrder.clear();
+    }
+
+    const Row &rowAt(int r)
+    {
+        if (!keyed) return rows[size_t(r)];
+        const int page = r / kPageRows;
+        auto it = pages.find(page);
+        if (it == pages.end()) {
+            std::vector<Row> p;
+            const int from = page * kPageRows;
+            const int to = std::min(count(), from + kPageRows);
+            p.reserve(size_t(to - from));
+            sqlite3_stmt *s = fetch.get();
+            for (int k = from; k < to; ++k) {
+                sqlite3_bind_int64(s, 1, keys[size_t(k)]);
+                Row row(cols.size());
+                if (fetch.step())
+                    for (size_t c = 0; c < cols.size(); ++c)
+                        row[c] = readColumn(s, int(c), cols[c].kind == FieldKind::Blob);
+                fetch.rewind();
+                p.push_back(std::move(row));
+            }
+            if (int(pages.size()) >= kMaxPages) {
+                pages.erase(pageOrder.front());
+                pageOrder.pop_front();
+            }
+            pageOrder.push_back(page);
+            it = pages.emplace(page, std::move(p)).first;
+        }
+        return it->second[size_t(r - page * kPageRows)];
+    }
+
+    QByteArray loadBlob(int col, qint64 key)
+    {
+        auto it = blobFetch.find(col);
+        if (it == blobFetch.end())
+            it = blobFetch.emplace(col, Stmt(db(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                       .arg(sql::quoteName(cols[size_t(col)].name), sql::quoteName(table)))).first;
+        Stmt &s = it->second;
+        sqlite3_bind_int64(s.get(), 1, key);
+        QByteArray out;
+        if (s.step()) {
+            if (sqlite3_column_type(s.get(), 0) == SQLITE_BLOB) {
+                const void *p = sqlite3_column_blob(s.get(), 0);
+                out = QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(s.get(), 0));
+                ++g_blobReads;
+            } else {
+                out = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)), sqlite3_column_bytes(s.get(), 0));
+            }
+        }
+        s.rewind();
+        return out;
+    }
+
+    bool editing() const { return q->m_state == DataSetState::dsEdit || q->m_state == DataSetState::dsInsert; }
+
+    const Val &current(int col)
+    {
+        if (editing()) return editRow[size_t(col)];
+        if (count() == 0) {
+            static const Val null;
+            return null;
+        }
+        return rowAt(cur)[size_t(col)];
+    }
+
+    qint64 currentKey()
+    {
+        if (keyed) return keys[size_t(cur)];
+        if (keyCol >= 0) return rowAt(cur)[size_t(keyCol)].i;
+        throw DbError(QStringLiteral("The query cannot be changed: its rows have no key"));
+    }
+
+    void bindParams(sqlite3_stmt *s)
+    {
+        for (int i = 0; i < q->Parameters.Count(); ++i) {
+            const Parameter &p = q->Parameters[i];
+            for (const char *prefix : {":", "@", "$"}) {
+                const QByteArray name = QByteArray(prefix) + p.Name.toUtf8();
+                const int idx = sqlite3_bind_parameter_index(s, name.constData());
+                if (idx > 0) internal::bindVariant(s, idx, p.Value);
+            }
+        }
+    }
+
+    void buildFields()
+    {
+        fields.clear();
+        byName.clear();
+        for (size_t i = 0; i < cols.size(); ++i) {
+            fields.emplace_back(new Field(q, int(i), cols[i].name, cols[i].kind, cols[i].size, table));
+            const QString key = cols[i].name.toLower();
+            if (!byName.contains(key)) byName.insert(key, int(i));
+        }
+    }
+
+    // Runs the SQL and fills keys or rows; throws leaving the query closed.
+    void load()
+    {
+        const jet::Statement st = jet::translateStatement(q->m_sql);
+        sqlite3 *h = db();
+        if (st.kind != jet::Statement::Sql) {
+            internal::runStatement(h, q->m_sql, [&](sqlite3_stmt *s) { bindParams(s); });
+            throw DbError(QStringLiteral("The statement returned no records, so the query cannot be opened"));
+        }
+        sql::SimpleSelect ss;
+        if (sql::analyzeSimpleSelect(st.sql, &ss) && loadKeyed(h, ss)) return;
+        loadMaterialized(h, st.sql);
+    }
+
+    bool loadKeyed(sqlite3 *h, const sql::SimpleSelect &ss)
+    {
+        // Only a real table with rowids.
+        {
+            Stmt t(h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+            const QByteArray n = ss.table.toUtf8();
+            sqlite3_bind_text(t.get(), 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+            if (!t.step()) return false;
+            table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(t.get(), 0)));
+        }
+        std::vector<ColInfo> all;
+        {
+            Stmt s(h, QStringLiteral("PRAGMA table_info(%1)").arg(sql::quoteName(table)));
+            while (s.step()) {
+                ColInfo c;
+                c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 1)));
+                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 2)));
+                c.kind = jet::kindFromDeclaredType(type, sqlite3_column_int(s.get(), 5) != 0, &c.size);
+                c.table = table;
+                all.push_back(c);
+            }
+        }
+        if (ss.columns.isEmpty()) {
+            cols = all;
+        } else {
+            for (const QString &name : ss.columns) {
+                auto it = std::find_if(all.begin(), all.end(), [&](const ColInfo &c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
+                if (it == all.end()) {
+                    table.clear();
+                    return false; // let the engine report it
+                }
+                cols.push_back(*it);
+            }
+        }
+        QStringList select;
+        for (const auto &c : cols)
+            select.append(c.kind == FieldKind::Blob ? QStringLiteral("length(%1)").arg(sql::quoteName(c.name)) : sql::quoteName(c.name));
+        Stmt k(h, QStringLiteral("SELECT rowid ") + ss.fromTail);
+        bindParams(k.get());
+        while (k.step()) keys.push_back(sqlite3_column_int64(k.get(), 0));
+        fetch = Stmt(h, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(select.join(u','), sql::quoteName(table)));
+        keyed = true;
+        return true;
+    }
+
+    void loadMaterialized(sqlite3 *h, const QString &sqliteSql)
+    {
+        Stmt s(h, sqliteSql);
+        bindParams(s.get());
+        const int n = sqlite3_column_count(s.get());
+        if (n == 0) {
+            while (s.step()) {
+            }
+            throw DbError(QStringLiteral("The statement returned no records, so the query cannot be opened"));
+        }
+        QSet<QString> tables;
+        for (int i = 0; i < n; ++i) {
+            ColInfo c;
+            c.name = QString::fromUtf8(sqlite3_column_name(s.get(), i));
+            const char *decl = sqlite3_column_decltype(s.get(), i);
+            const char *tab = sqlite3_column_table_name(s.get(), i);
+            const char *origin = sqlite3_column_origin_name(s.get(), i);
+            bool pk = false;
+            if (tab && origin) {
+                c.table = QString::fromUtf8(tab);
+                tables.insert(c.table.toLower());
+                int isPk = 0, autoinc = 0;
+                if (sqlite3_table_column_metadata(h, nullptr, tab, origin, nullptr, nullptr, nullptr, &isPk, &autoinc) == SQLITE_OK)
+                    pk = isPk != 0;
+                if (pk && keyCol < 0) keyCol = i;
+                if (QString::fromUtf8(origin) != c.name) c.table.clear(); // renamed: not written back
+            }
+            c.kind = decl ? jet::kindFromDeclaredType(QString::fromUtf8(decl), pk, &c.size) : FieldKind::Unknown;
+            cols.push_back(c);
+        }
+        while (s.step()) {
+            Row r;
+            r.resize(size_t(n));
+            for (int i = 0; i < n; ++i) r[size_t(i)] = readColumn(s.get(), i, false);
+            rows.push_back(std::move(r));
+        }
+        if (tables.size() == 1 && keyCol >= 0) table = cols[size_t(keyCol)].table;
+        else keyCol = -1;
+    }
+
+    void notifyReset()
+    {
+        if (q->ControlsDisabled()) return;
+        for (auto *o : observers) o->queryReset();
+    }
+    void notifyCurrent()
+    {
+        if (q->ControlsDisabled()) return;
+        for (auto *o : observers) o->queryCurrentChanged(cur);
+    }
+    void notifyRowChanged(int r)
+    {
+        if (q->ControlsDisabled()) return;
+        for (auto *o : observers) o->queryRowChanged(r);
+    }
+    void notifyInserted(int r)
+    {
+        if (q->ControlsDisabled()) return;
+        for (auto *o : observers) o->queryRowInserted(r);
+    }
+    void notifyRemoved(int r)
+    {
+        if (q->ControlsDisabled()) return;
+        for (auto *o : observers) o->queryRowRemoved(r);
+    }
+
+    void raise(const DataSetNotify &e)
+    {
+        if (e) e(*q);
+    }
+
+    void checkActive() const
+    {
+        if (!active) throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset%1").arg(q->Name.isEmpty() ? QString() : QStringLiteral(" (") + q->Name + u')'));
+    }
+
+    void checkCanModify() const
+    {
+        if (table.isEmpty() || (!keyed && keyCol < 0))
+            throw DbError(QStringLiteral("The query cannot be changed: it does not read its rows from one table by their key"));
+    }
+
+    void checkBrowseMode()
+    {
+        checkActive();
+        if (editing()) {
+            if (anyModified) q->Post();
+            else q->Cancel();
+        }
+    }
+
+    int findKey(qint64 key) const
+    {
+        if (keyed) {
+            auto it = std::find(keys.begin(), keys.end(), key);
+            return it == keys.end() ? -1 : int(it - keys.begin());
+        }
+        if (keyCol < 0) return -1;
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (rows[r][size_t(keyCol)].i == key && !rows[r][size_t(keyCol)].isNull()) return int(r);
+        return -1;
+    }
+
+    void moveTo(int row)
+    {
+        cur = row;
+        bof = false;
+        eof = false;
+        notifyCurrent();
+    }
+
+    void applySort();
+};
+
+// ---- Parameters -----------------------------------------------------------
+
+Parameter *Parameters::FindParam(const QString &name)
+{
+    for (auto &p : m_items)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
+Parameter &Parameters::ParamByName(const QString &name)
+{
+    if (Parameter *p = FindParam(name)) return *p;
+    throw DbError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+void Parameters::rebuildFrom(const QString &sqlText)
+{
+    QList<Parameter> next;
+    try {
+        for (const auto &t : sql::tokenize(sqlText, true)) {
+            if (t.type != sql::Token::Param || t.value.isEmpty()) continue;
+            bool seen = false;
+            for (auto &p : next) seen = seen || p.Name.compare(t.value, Qt::CaseInsensitive) == 0;
+            if (seen) continue;
+            Parameter p;
+            p.Name = t.value;
+            if (Parameter *old = FindParam(t.value)) p.Value = old->Value;
+            next.append(p);
+        }
+    } catch (const DbError &) {
+        // An unfinished text: the open reports it.
+    }
+    m_items = next;
+}
+
+// ---- Query ----------------------------------------------------------------
+
+Query::Query(Connection *connection) : d(new Impl)
+{
+    d->q = this;
+    setConnection(connection);
+}
+
+Query::~Query()
+{
+    if (m_connection) m_connection->detach(this);
+}
+
+void Query::setConnection(Connection *c)
+{
+    if (c == m_connection) return;
+    if (d->active) Close();
+    if (m_connection) m_connection->detach(this);
+    m_connection = c;
+    if (m_connection) m_connection->attach(this);
+}
+
+void Query::setSQL(const QString &sql)
+{
+    m_sql = sql;
+    Parameters.rebuildFrom(sql);
+}
+
+void Query::Open()
+{
+    if (d->active) return;
+    if (!m_connection) throw DbError(QStringLiteral("The query has no connection%1").arg(Name.isEmpty() ? QString() : QStringLiteral(" (") + Name + u')'));
+    if (!m_connection->Connected()) m_connection->Open();
+    d->raise(BeforeOpen);
+    try {
+        d->load();
+    } catch (...) {
+        d->clear();
+        throw;
+    }
+    d->buildFields();
+    d->active = true;
+    m_state = DataSetState::dsBrowse;
+    d->cur = 0;
+    d->bof = true;
+    d->eof = d->count() == 0;
+    if (!m_sort.isEmpty()) d->applySort();
+    d->notifyReset();
+    d->raise(AfterOpen);
+    if (d->count() > 0) d->raise(AfterScroll);
+}
+
+void Query::Close()
+{
+    if (!d->active) return;
+    d->raise(BeforeClose);
+    d->clear();
+    m_state = DataSetState::dsInactive;
+    m_sort.clear();
+    d->notifyReset();
+    d->raise(AfterClose);
+}
+
+bool Query::Active() const { return d->active; }
+
+int Query::ExecSQL()
+{
+    if (!m_connection) throw DbError(QStringLiteral("The query has no connection"));
+    if (!m_connection->Connected()) m_connection->Open();
+    return internal::runStatement(d->db(), m_sql, [&](sqlite3_stmt *s) { d->bindParams(s); });
+}
+
+void Query::Requery()
+{
+    d->checkBrowseMode();
+    Impl fresh;
+    (void)fresh;
+    const QString sort = m_sort;
+    d->clear();
+    try {
+        d->load();
+    } catch (...) {
+        d->clear();
+        m_state = DataSetState::dsInactive;
+        d->notifyReset();
+        throw;
+    }
+    d->buildFields();
+    d->active = true;
+    m_state = DataSetState::dsBrowse;
+    m_sort = sort;
+    if (!m_sort.isEmpty()) d->applySort();
+    d->cur = 0;
+    d->notifyReset();
+    First();
+}
+
+void Query::Refresh()
+{
+    d->checkBrowseMode();
+    qint64 key = -1;
+    const int oldCur = d->cur;
+    if (d->count() > 0 && (d->keyed || d->keyCol >= 0)) key = d->currentKey();
+    const QString sort = m_sort;
+    d->clear();
+    try {
+        d->load();
+    } catch (...) {
+        d->clear();
+        m_state = DataSetState::dsInactive;
+        d->notifyReset();
+        throw;
+    }
+    d->buildFields();
+    d->active = true;
+    m_state = DataSetState::dsBrowse;
+    m_sort = sort;
+    if (!m_sort.isEmpty()) d->applySort();
+    int row = key >= 0 ? d->findKey(key) : -1;
+    if (row < 0) row = std::clamp(oldCur, 0, std::max(0, d->count() - 1));
+    d->cur = row;
+    d->bof = d->count() == 0;
+    d->eof = d->count() == 0;
+    d->notifyReset();
+}
+
+void Query::First()
+{
+    d->checkBrowseMode();
+    d->raise(BeforeScroll);
+    d->cur = 0;
+    d->bof = true;
+    d->eof = d->count() == 0;
+    d->notifyCurrent();
+    d->raise(AfterScroll);
+}
+
+void Query::Last()
+{
+    d->checkBrowseMode();
+    d->raise(BeforeScroll);
+    d->cur = std::max(0, d->count() - 1);
+    d->eof = true;
+    d->bof = d->count() == 0;
+    d->notifyCurrent();
+    d->raise(AfterScroll);
+}
+
+int Query::MoveBy(int distance)
+{
+    d->checkBrowseMode();
+    d->raise(BeforeScroll);
+    const int n = d->count();
+    int moved = 0;
+    if (distance > 0 && !d->eof && n > 0) {
+        int target = d->cur + distance;
+        d->bof = false;
+        if (target >= n) {
+            target = n - 1;
+            d->eof = true;
+        }
+        moved = target - d->cur;
+        d->cur = target;
+    } else if (distance < 0 && !d->bof && n > 0) {
+        int target = d->cur + distance;
+        d->eof = false;
+        if (target < 0) {
+            target = 0;
+            d->bof = true;
+        }
+        moved = target - d->cur;
+        d->cur = target;
+    }
+    if (moved) d->notifyCurrent();
+    d->raise(AfterScroll);
+    return moved;
+}
+
+void Query::Next() { MoveBy(1); }
+void Query::Prior() { MoveBy(-1); }
+
+int Query::RecNo() const
+{
+    d->checkActive();
+    if (m_state == DataSetState::dsInsert) return d->insertPos + 1;
+    return d->count() == 0 ? 0 : d->cur + 1;
+}
+
+void Query::setRecNo(int recNo)
+{
+    d->checkBrowseMode();
+    const int n = d->count();
+    if (n == 0) return;
+    const int target = std::clamp(recNo, 1, n) - 1;
+    d->raise(BeforeScroll);
+    d->moveTo(target);
+    d->raise(AfterScroll);
+}
+
+int Query::RecordCount() const
+{
+    d->checkActive();
+    return d->count();
+}
+
+bool Query::Eof() const { return !d->active || d->eof; }
+bool Query::Bof() const { return !d->active || d->bof; }
+
+int Query::FieldCount() const { return int(d->fields.size()); }
+
+Field &Query::Fields(int i)
+{
+    if (i < 0 || i >= int(d->fields.size())) throw DbError(QStringLiteral("Field index %1 out of range").arg(i));
+    return *d->fields[size_t(i)];
+}
+
+Field *Query::FindField(const QString &name)
+{
+    auto it = d->byName.constFind(name.toLower());
+    return it == d->byName.constEnd() ? nullptr : d->fields[size_t(*it)].get();
+}
+
+Field &Query::FieldByName(const QString &name)
+{
+    if (Field *f = FindField(name)) return *f;
+    throw DbError(QStringLiteral("%1: Field '%2' not found").arg(Name.isEmpty() ? QStringLiteral("Query") : Name, name));
+}
+
+QStringList Query::GetFieldNames() const
+{
+    QStringList out;
+    for (const auto &c : d->cols) out.append(c.name);
+    return out;
+}
+
+void Query::Edit()
+{
+    d->checkActive();
+    if (d->editing()) return;
+    if (d->count() == 0) {
+        Insert();
+        return;
+    }
+    d->checkCanModify();
+    d->raise(BeforeEdit);
+    d->editRow = d->rowAt(d->cur);
+    d->modified.assign(d->cols.size(), false);
+    d->anyModified = false;
+    m_state = DataSetState::dsEdit;
+    d->raise(AfterEdit);
+}
+
+static void startInsert(Query &q, Query::Impl &d, bool append, DataSetState &state)
+{
+    d.checkBrowseMode();
+    d.checkCanModify();
+    d.raise(q.BeforeInsert);
+    d.raise(q.BeforeScroll);
+    d.editRow.assign(d.cols.size(), Val());
+    d.modified.assign(d.cols.size(), false);
+    d.anyModified = false;
+    d.insertPos = append ? d.count() : (d.count() == 0 ? 0 : d.cur);
+    state = DataSetState::dsInsert;
+    d.raise(q.OnNewRecord);
+    d.anyModified = false;
+    d.raise(q.AfterInsert);
+    d.raise(q.AfterScroll);
+}
+
+void Query::Append() { startInsert(*this, *d, true, m_state); }
+void Query::Insert() { startInsert(*this, *d, false, m_state); }
+
+void Query::Post()
+{
+    d->checkActive();
+    if (!d->editing()) return;
+    d->raise(BeforePost);
+    sqlite3 *h = d->db();
+    QStringList names;
+    std::vector<int> idx;
+    for (size_t c = 0; c < d->cols.size(); ++c)
+        if (d->modified[c] && !d->cols[c].table.isEmpty() && d->cols[c].kind != FieldKind::AutoInc) {
+            names.append(sql::quoteName(d->cols[c].name));
+            idx.push_back(int(c));
+        }
+    if (m_state == DataSetState::dsEdit) {
+        if (!idx.empty()) {
+            QStringList sets;
+            for (int i = 0; i < int(names.size()); ++i) sets.append(names[i] + QStringLiteral(" = ?%1").arg(i + 1));
+            Stmt s(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(sql::quoteName(d->table), sets.join(u", ")).arg(idx.size() + 1));
+            for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])]);
+            sqlite3_bind_int64(s.get(), int(idx.size() + 1), d->currentKey());
+            s.step();
+            if (sqlite3_changes(h) == 0) throw DbError(QStringLiteral("The record to be saved no longer exists in table %1").arg(d->table));
+        }
+        m_state = DataSetState::dsBrowse;
+        if (d->keyed) {
+            d->dropCache();
+        } else {
+            d->rows[size_t(d->cur)] = d->editRow;
+        }
+        d->editRow.clear();
+        d->notifyRowChanged(d->cur);
+    } else {
+        QString sqlText;
+        if (idx.empty()) {
+            sqlText = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sql::quoteName(d->table));
+        } else {
+            QStringList marks;
+            for (size_t i = 0; i < idx.size(); ++i) marks.append(QStringLiteral("?%1").arg(i + 1));
+            sqlText = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sql::quoteName(d->table), names.join(u','), marks.join(u','));
+        }
+        Stmt s(h, sqlText);
+        for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])]);
+        s.step();
+        const qint64 key = sqlite3_last_insert_rowid(h);
+        const int pos = std::clamp(d->insertPos, 0, d->count());
+        m_state = DataSetState::dsBrowse;
+        if (d->keyed) {
+            d->keys.insert(d->keys.begin() + pos, key);
+            d->dropCache();
+        } else {
+            Row r = d->editRow;
+            // The key and defaults the engine filled in.
+            for (size_t c = 0; c < d->cols.size(); ++c)
+                if (d->cols[c].kind == FieldKind::AutoInc || int(c) == d->keyCol) r[c] = intVal(key);
+            d->rows.insert(d->rows.begin() + pos, std::move(r));
+        }
+        d->editRow.clear();
+        d->cur = pos;
+        d->bof = d->eof = false;
+        d->notifyInserted(pos);
+        d->notifyCurrent();
+    }
+    d->anyModified = false;
+    d->raise(AfterPost);
+}
+
+void Query::Cancel()
+{
+    d->checkActive();
+    if (!d->editing()) return;
+    const bool wasInsert = m_state == DataSetState::dsInsert;
+    d->raise(BeforeCancel);
+    m_state = DataSetState::dsBrowse;
+    d->editRow.clear();
+    d->anyModified = false;
+    d->raise(AfterCancel);
+    if (wasInsert) d->raise(AfterScroll);
+}
+
+void Query::Delete()
+{
+    d->checkActive();
+    if (m_state == DataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (d->count() == 0) throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    d->checkCanModify();
+    d->raise(BeforeDelete);
+    d->raise(BeforeScroll);
+    const qint64 key = d->currentKey();
+    Stmt s(d->db(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(sql::quoteName(d->table)));
+    sqlite3_bind_int64(s.get(), 1, key);
+    s.step();
+    m_state = DataSetState::dsBrowse;
+    d->editRow.clear();
+    const int row = d->cur;
+    if (d->keyed) {
+        d->keys.erase(d->keys.begin() + row);
+        d->dropCache();
+    } else {
+        d->rows.erase(d->rows.begin() + row);
+    }
+    const int n = d->count();
+    d->cur = std::min(row, std::max(0, n - 1));
+    d->bof = n == 0;
+    d->eof = n == 0 || row >= n;
+    if (n > 0 && row >= n) d->eof = true;
+    else if (n > 0) d->eof = false;
+    d->notifyRemoved(row);
+    d->notifyCurrent();
+    d->raise(AfterDelete);
+    d->raise(AfterScroll);
+}
+
+bool Query::Locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options)
+{
+    d->checkBrowseMode();
+    const QStringList names = keyFields.split(u';', Qt::SkipEmptyParts);
+    QVariantList values;
+    if (names.size() == 1) values.append(keyValues);
+    else values = keyValues.toList();
+    if (values.size() != names.size()) throw DbError(QStringLiteral("Locate: %1 fields but %2 values").arg(names.size()).arg(values.size()));
+    std::vector<int> cols;
+    for (const QString &n : names) cols.push_back(FieldByName(n.trimmed()).Index());
+    const bool ci = options & loCaseInsensitive;
+    const bool partial = options & loPartialKey;
+    int found = -1;
+    if (d->keyed && !d->keys.empty()) {
+        QStringList conds;
+        std::vector<Val> binds;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const ColInfo &c = d->cols[size_t(cols[i])];
+            const QString qn = c.kind == FieldKind::AutoInc ? QStringLiteral("rowid") : sql::quoteName(c.name);
+            Val v = toStorage(c, values[int(i)]);
+            if (v.isNull()) {
+                conds.append(qn + QStringLiteral(" IS NULL"));
+                continue;
+            }
+            const QString coll = ci ? QStringLiteral(" COLLATE NOCASE") : QStringLiteral(" COLLATE BINARY");
+            const int p = int(binds.size()) + 1;
+            if (isTextKind(c.kind) && partial)
+                conds.append(QStringLiteral("substr(%1, 1, length(?%2)) = ?%2%3").arg(qn).arg(p).arg(coll));
+            else if (isTextKind(c.kind))
+                conds.append(QStringLiteral("%1 = ?%2%3").arg(qn).arg(p).arg(coll));
+            else
+                conds.append(QStringLiteral("%1 = ?%2").arg(qn).arg(p));
+            binds.push_back(v);
+        }
+        Stmt s(d->db(), QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(sql::quoteName(d->table), conds.join(QStringLiteral(" AND "))));
+        for (size_t i = 0; i < binds.size(); ++i) bindVal(s.get(), int(i + 1), binds[i]);
+        QSet<qint64> hits;
+        while (s.step()) hits.insert(sqlite3_column_int64(s.get(), 0));
+        if (!hits.isEmpty())
+            for (size_t r = 0; r < d->keys.size(); ++r)
+                if (hits.contains(d->keys[r])) {
+                    found = int(r);
+                    break;
+                }
+    } else {
+        for (int r = 0; r < d->count() && found < 0; ++r) {
+            const Row &row = d->rowAt(r);
+            bool all = true;
+            for (size_t i = 0; i < cols.size() && all; ++i) {
+                const ColInfo &c = d->cols[size_t(cols[i])];
+                const Val &have = row[size_t(cols[i])];
+                const QVariant &want = values[int(i)];
+                if (!want.isValid() || want.isNull()) {
+                    all = have.isNull();
+                    continue;
+                }
+                if (have.isNull()) {
+                    all = false;
+                    continue;
+                }
+                if (isTextKind(c.kind) || c.kind == FieldKind::Unknown) {
+                    QString a = displayOf(have, c.kind), b = want.toString();
+                    if (partial) a = a.left(b.size());
+                    all = ci ? jet::compareText(a, b) == 0 : a == b;
+                } else {
+                    all = compareVals(have, toStorage(c, want), c.kind) == 0;
+                }
+            }
+            if (all) found = r;
+        }
+    }
+    if (found < 0) return false;
+    d->raise(BeforeScroll);
+    d->moveTo(found);
+    d->raise(AfterScroll);
+    return true;
+}
+
+Bookmark Query::GetBookmark() const
+{
+    d->checkActive();
+    Bookmark b;
+    if (d->count() == 0) return b;
+    b.row = d->cur;
+    if (d->keyed || d->keyCol >= 0) b.key = d->currentKey();
+    return b;
+}
+
+bool Query::BookmarkValid(const Bookmark &b) const
+{
+    if (!d->active || !b.isValid()) return false;
+    if (d->keyed || d->keyCol >= 0) {
+        if (b.row < d->count() && (d->keyed ? d->keys[size_t(b.row)] : d->rowAt(b.row)[size_t(d->keyCol)].i) == b.key) return true;
+        return d->findKey(b.key) >= 0;
+    }
+    return b.row < d->count();
+}
+
+void Query::GotoBookmark(const Bookmark &b)
+{
+    d->checkBrowseMode();
+    int row = -1;
+    if (b.isValid()) {
+        if (d->keyed || d->keyCol >= 0) {
+            if (b.row < d->count() && (d->keyed ? d->keys[size_t(b.row)] : d->rowAt(b.row)[size_t(d->keyCol)].i) == b.key) row = b.row;
+            else row = d->findKey(b.key);
+        } else if (b.row < d->count()) {
+            row = b.row;
+        }
+    }
+    if (row < 0) throw DbError(QStringLiteral("Record not found (the bookmark is no longer valid)"));
+    d->raise(BeforeScroll);
+    d->moveTo(row);
+    d->raise(AfterScroll);
+}
+
+void Query::DisableControls() { ++m_disableCount; }
+
+void Query::EnableControls()
+{
+    if (m_disableCount == 0) return;
+    if (--m_disableCount == 0)
+        for (auto *o : d->observers) o->queryControlsEnabled();
+}
+
+void Query::Impl::applySort()
+{
+    // "Col [ASC|DESC], ..."
+    struct Key { int col; bool desc; };
+    std::vector<Key> spec;
+    for (const QString &part : q->m_sort.split(u',', Qt::SkipEmptyParts)) {
+        QStringList w = part.trimmed().split(u' ', Qt::SkipEmptyParts);
+        if (w.isEmpty()) continue;
+        bool desc = false;
+        if (w.size() > 1) {
+            const QString dir = w.last().toUpper();
+            if (dir == QLatin1String("DESC")) desc = true;
+            else if (dir != QLatin1String("ASC")) throw DbError(QStringLiteral("Invalid sort order: %1").arg(part.trimmed()));
+            w.removeLast();
+        }
+        QString name = w.join(u' ');
+        if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+        spec.push_back({q->FieldByName(name).Index(), desc});
+    }
+    if (spec.empty()) return;
+    auto less = [&](const Row &a, const Row &b) {
+        for (const Key &k : spec) {
+            const int c = compareVals(a[size_t(k.col)], b[size_t(k.col)], cols[size_t(k.col)].kind);
+            if (c) return k.desc ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    const int n = count();
+    if (n == 0) return;
+    const qint64 curKey = (keyed || keyCol >= 0) ? currentKey() : -1;
+    if (keyed) {
+        // Sort values of the sort columns only, fetched in one pass.
+        QStringList sel;
+        for (const Key &k : spec) sel.append(sql::quoteName(cols[size_t(k.col)].name));
+        std::unordered_map<qint64, Row> vals;
+        vals.reserve(keys.size());
+        Stmt s(db(), QStringLiteral("SELECT rowid, %1 FROM %2").arg(sel.join(u','), sql::quoteName(table)));
+        while (s.step()) {
+            Row r(cols.size());
+            for (size_t i = 0; i < spec.size(); ++i) r[size_t(spec[i].col)] = readColumn(s.get(), int(i + 1), false);
+            vals.emplace(sqlite3_column_int64(s.get(), 0), std::move(r));
+        }
+        static const Row empty;
+        Row nulls(cols.size());
+        std::stable_sort(keys.begin(), keys.end(), [&](qint64 a, qint64 b) {
+            auto ia = vals.find(a), ib = vals.find(b);
+            return less(ia == vals.end() ? nulls : ia->second, ib == vals.end() ? nulls : ib->second);
+        });
+        dropCache();
+    } else {
+        std::stable_sort(rows.begin(), rows.end(), less);
+    }
+    if (curKey >= 0) {
+        const int r = findKey(curKey);
+        if (r >= 0) cur = r;
+    }
+}
+
+void Query::setSort(const QString &sort)
+{
+    if (!d->active) {
+        m_sort = sort;
+        return;
+    }
+    d->checkBrowseMode();
+    if (sort.trimmed().isEmpty()) {
+        m_sort.clear();
+        Refresh();
+        return;
+    }
+    const QString old = m_sort;
+    m_sort = sort;
+    try {
+        d->applySort();
+    } catch (...) {
+        m_sort = old;
+        throw;
+    }
+    d->notifyReset();
+}
+
+void Query::addObserver(QueryObserver *o)
+{
+    if (!d->observers.contains(o)) d->observers.append(o);
+}
+
+void Query::removeObserver(QueryObserver *o) { d->observers.removeAll(o); }
+
+quint64 Query::blobReads() { return g_blobReads.load(); }
+
+QString Query::displayText(int row, int col) const
+{
+    if (!d->active || row < 0 || row >= d->count() || col < 0 || col >= int(d->cols.size())) return {};
+    if (d->cols[size_t(col)].kind == FieldKind::Blob) return {};
+    return displayOf(d->rowAt(row)[size_t(col)], d->cols[size_t(col)].kind);
+}
+
+QVariant Query::rowValue(int row, int col) const
+{
+    if (!d->active || row < 0 || row >= d->count() || col < 0 || col >= int(d->cols.size())) return {};
+    const Val &v = d->rowAt(row)[size_t(col)];
+    if (v.isNull() || d->cols[size_t(col)].kind == FieldKind::Blob) return {};
+    switch (d->cols[size_t(col)].kind) {
+    case FieldKind::Logical: return valBool(v);
+    case FieldKind::DateTime: return valDateTime(v);
+    default: break;
+    }
+    switch (v.type) {
+    case SQLITE_INTEGER: return v.i;
+    case SQLITE_FLOAT: return v.f;
+    default: return QString::fromUtf8(v.b);
+    }
+}
+
+// ---- Field ----------------------------------------------------------------
+
+namespace {
+const Val &fieldVal(Query &q, int index)
+{
+    Query::Impl &d = q.impl();
+    d.checkActive();
+    return d.current(index);
+}
+
+QByteArray blobBytes(Query &q, int index)
+{
+    Query::Impl &d = q.impl();
+    d.checkActive();
+    Val &v = d.editing() ? d.editRow[size_t(index)] : const_cast<Val &>(d.current(index));
+    if (v.isNull()) return {};
+    if (v.type == SQLITE_BLOB && !v.loaded) {
+        QByteArray bytes = d.loadBlob(index, d.currentKey());
+        if (d.editing()) {
+            v.b = bytes;
+            v.loaded = true;
+        }
+        return bytes;
+    }
+    return v.b;
+}
+
+void setFieldVal(Query &q, int index, Val v)
+{
+    Query::Impl &d = q.impl();
+    d.checkActive();
+    if (!d.editing()) throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (d.cols[size_t(index)].kind == FieldKind::AutoInc)
+        throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(d.cols[size_t(index)].name));
+    d.editRow[size_t(index)] = std::move(v);
+    d.modified[size_t(index)] = true;
+    d.anyModified = true;
+}
+
+const ColInfo &colOf(Query &q, int index) { return q.impl().cols[size_t(index)]; }
+} // namespace
+
+bool Field::IsNull() const { return fieldVal(*m_query, m_index).isNull(); }
+
+QString Field::AsString() const
+{
+    if (m_kind == FieldKind::Blob) return QString::fromLatin1(blobBytes(*m_query, m_index));
+    return displayOf(fieldVal(*m_query, m_index), m_kind);
+}
+
+qint64 Field::AsLargeInt() const
+{
+    const Val &v = fieldVal(*m_query, m_index);
+    switch (v.type) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER: return v.i;
+    case SQLITE_FLOAT: return std::llround(v.f);
+    default: {
+        const QString s = QString::fromUtf8(v.b).trimmed();
+        bool ok = false;
+        const qint64 x = s.toLongLong(&ok);
+        if (ok) return x;
+        if (m_kind == FieldKind::Logical) return valBool(v) ? -1 : 0;
+        const double dd = parseNumber(s, &ok);
+        if (ok) return std::llround(dd);
+        throw DbError(QStringLiteral("'%1' is not a valid integer value (field %2)").arg(s, m_name));
+    }
+    }
+}
+
+int Field::AsInteger() const { return int(AsLargeInt()); }
+
+double Field::AsFloat() const
+{
+    const Val &v = fieldVal(*m_query, m_index);
+    switch (v.type) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER: return double(v.i);
+    case SQLITE_FLOAT: return m_kind == FieldKind::Money ? roundMoney(v.f) : v.f;
+    default: {
+        const QString s = QString::fromUtf8(v.b).trimmed();
+        bool ok = false;
+        const double dd = parseNumber(s, &ok);
+        if (ok) return dd;
+        throw DbError(QStringLiteral("'%1' is not a valid number (field %2)").arg(s, m_name));
+    }
+    }
+}
+
+QDateTime Field::AsDateTime() const
+{
+    const Val &v = fieldVal(*m_query, m_index);
+    if (v.isNull()) return {};
+    const QDateTime dt = valDateTime(v);
+    if (!dt.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date (field %2)").arg(valText(v), m_name));
+    return dt;
+}
+
+bool Field::AsBoolean() const { return valBool(fieldVal(*m_query, m_index)); }
+
+QByteArray Field::AsBytes() const
+{
+    if (m_kind == FieldKind::Blob) return blobBytes(*m_query, m_index);
+    const Val &v = fieldVal(*m_query, m_index);
+    return v.type == SQLITE_TEXT || v.type == SQLITE_BLOB ? v.b : valText(v).toUtf8();
+}
+
+QVariant Field::Value() const
+{
+    if (m_kind == FieldKind::Blob) {
+        if (IsNull()) return {};
+        return blobBytes(*m_query, m_index);
+    }
+    const Val &v = fieldVal(*m_query, m_index);
+    if (v.isNull()) return {};
+    switch (m_kind) {
+    case FieldKind::Logical: return valBool(v);
+    case FieldKind::DateTime: return valDateTime(v);
+    case FieldKind::Money: return AsFloat();
+    case FieldKind::Text:
+    case FieldKind::Memo: return valText(v);
+    default: break;
+    }
+    switch (v.type) {
+    case SQLITE_INTEGER: return v.i;
+    case SQLITE_FLOAT: return v.f;
+    case SQLITE_BLOB: return v.b;
+    default: return QString::fromUtf8(v.b);
+    }
+}
+
+void Field::setAsString(const QString &v)
+{
+    const ColInfo &c = colOf(*m_query, m_index);
+    if (v.isEmpty() && !isTextKind(c.kind) && c.kind != FieldKind::Unknown) {
+        setFieldVal(*m_query, m_index, Val());
+        return;
+    }
+    setFieldVal(*m_query, m_index, toStorage(c, v));
+}
+
+void Field::setAsInteger(qint64 v) { setFieldVal(*m_query, m_index, toStorage(colOf(*m_query, m_index), QVariant(v))); }
+void Field::setAsFloat(double v) { setFieldVal(*m_query, m_index, toStorage(colOf(*m_query, m_index), QVariant(v))); }
+void Field::setAsDateTime(const QDateTime &v)
+{
+    setFieldVal(*m_query, m_index, v.isValid() ? toStorage(colOf(*m_query, m_index), QVariant(v)) : Val());
+}
+void Field::setAsBoolean(bool v) { setFieldVal(*m_query, m_index, toStorage(colOf(*m_query, m_index), QVariant(v))); }
+
+void Field::setAsBytes(const QByteArray &v)
+{
+    Val x;
+    x.type = SQLITE_BLOB;
+    x.b = v;
+    if (m_kind != FieldKind::Blob && m_kind != FieldKind::Unknown) x = toStorage(colOf(*m_query, m_index), QString::fromUtf8(v));
+    setFieldVal(*m_query, m_index, std::move(x));
+}
+
+void Field::setValue(const QVariant &v) { setFieldVal(*m_query, m_index, toStorage(colOf(*m_query, m_index), v)); }
+void Field::Clear() { setFieldVal(*m_query, m_index, Val()); }
+
+} // namespace db
