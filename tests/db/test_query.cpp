@@ -1,0 +1,448 @@
+// Queries: events, navigation, values by kind, editing, covers.
+#include "DbFixture.h"
+
+#include <QFile>
+
+using db::DbError;
+using db::Query;
+
+namespace {
+
+class QueryTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("CREATE TABLE Seznam (Id_radku AUTOINCREMENT,Nazev_filmu TEXT(20),Obal OLEOBJECT,"
+                            "Popis MEMO,Rok_vydani INTEGER,Cena_media MONEY,Shlednuto LOGICAL,Datum_vlozeni DATETIME,"
+                            "Hodnota DOUBLE)"));
+        exec(QStringLiteral("CREATE INDEX idxPrimary ON Seznam (Id_radku) WITH PRIMARY"));
+    }
+    void addFilms(const QStringList &titles)
+    {
+        for (const QString &t : titles)
+            exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Rok_vydani) VALUES ('%1', %2)").arg(QString(t).replace(u'\'', QLatin1String("''"))).arg(2000 + titles.indexOf(t)));
+    }
+};
+
+std::vector<std::string> *g_log = nullptr;
+
+void wireLog(Query &q, std::vector<std::string> &log)
+{
+    auto ev = [&log](const char *name) { return [&log, name](Query &) { log.emplace_back(name); }; };
+    q.BeforeOpen = ev("BeforeOpen");
+    q.AfterOpen = ev("AfterOpen");
+    q.BeforeClose = ev("BeforeClose");
+    q.AfterClose = ev("AfterClose");
+    q.BeforeScroll = ev("BeforeScroll");
+    q.AfterScroll = ev("AfterScroll");
+    q.BeforeEdit = ev("BeforeEdit");
+    q.AfterEdit = ev("AfterEdit");
+    q.BeforeInsert = ev("BeforeInsert");
+    q.AfterInsert = ev("AfterInsert");
+    q.OnNewRecord = ev("OnNewRecord");
+    q.BeforePost = ev("BeforePost");
+    q.AfterPost = ev("AfterPost");
+    q.BeforeCancel = ev("BeforeCancel");
+    q.AfterCancel = ev("AfterCancel");
+    q.BeforeDelete = ev("BeforeDelete");
+    q.AfterDelete = ev("AfterDelete");
+}
+
+using Log = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(QueryTest, EventOrderOfOpenScrollPostDeleteAndClose)
+{
+    addFilms({"A", "B", "C"});
+    Query q(&conn);
+    Log log;
+    wireLog(q, log);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
+
+    q.Open();
+    EXPECT_EQ(log, (Log{"BeforeOpen", "AfterOpen", "AfterScroll"}));
+    log.clear();
+    q.Next();
+    q.Last();
+    q.Next(); // at the end: still a move request
+    EXPECT_EQ(log, (Log{"BeforeScroll", "AfterScroll", "BeforeScroll", "AfterScroll", "BeforeScroll", "AfterScroll"}));
+    log.clear();
+
+    q.Edit();
+    q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("CC"));
+    q.Post();
+    EXPECT_EQ(log, (Log{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"}));
+    log.clear();
+
+    q.Append();
+    q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("D"));
+    q.Post();
+    EXPECT_EQ(log, (Log{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost", "AfterPost"}));
+    log.clear();
+
+    q.Delete();
+    EXPECT_EQ(log, (Log{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
+    log.clear();
+
+    // Moving while editing posts the change first.
+    q.First();
+    q.Edit();
+    q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("AA"));
+    log.clear();
+    q.Next();
+    EXPECT_EQ(log, (Log{"BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}));
+    log.clear();
+
+    // Suspended controls do not stop the events.
+    q.DisableControls();
+    q.Prior();
+    q.EnableControls();
+    EXPECT_EQ(log, (Log{"BeforeScroll", "AfterScroll"}));
+    log.clear();
+
+    q.Close();
+    EXPECT_EQ(log, (Log{"BeforeClose", "AfterClose"}));
+    log.clear();
+
+    // An empty result raises no after-scroll.
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Rok_vydani = 1"));
+    q.Open();
+    EXPECT_EQ(log, (Log{"BeforeOpen", "AfterOpen"}));
+}
+
+TEST_F(QueryTest, NavigationCountsAndEnds)
+{
+    addFilms({"A", "B", "C", "D"});
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu DESC"));
+    EXPECT_EQ(q->RecordCount(), 4);
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_TRUE(q->Bof());
+    EXPECT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName(QStringLiteral("nazev_FILMU")).AsString(), QStringLiteral("D"));
+    EXPECT_EQ(q->MoveBy(2), 2);
+    EXPECT_EQ(q->RecNo(), 3);
+    EXPECT_EQ(q->MoveBy(5), 1);
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(q->RecNo(), 4);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("A"));
+    q->Prior();
+    EXPECT_FALSE(q->Eof());
+    EXPECT_EQ(q->RecNo(), 3);
+
+    // A loop to the end visits every row once.
+    QStringList seen;
+    for (q->First(); !q->Eof(); q->Next()) seen << q->FieldByName(QStringLiteral("Nazev_filmu")).AsString();
+    EXPECT_EQ(seen, (QStringList{"D", "C", "B", "A"}));
+
+    EXPECT_THROW(q->FieldByName(QStringLiteral("Neni")), DbError);
+    EXPECT_EQ(q->FieldCount(), 9);
+    EXPECT_EQ(q->GetFieldNames().last(), QStringLiteral("Obal")); // covers are stored last
+
+    q->Close();
+    EXPECT_THROW(q->RecNo(), DbError);
+    EXPECT_THROW(q->RecordCount(), DbError);
+}
+
+TEST_F(QueryTest, ValueTextsByKind)
+{
+    Query q(&conn);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+    q.Open();
+    q.Append();
+    q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("Pelíšky"));
+    q.FieldByName(QStringLiteral("Popis")).setAsString(QStringLiteral("00123"));
+    q.FieldByName(QStringLiteral("Rok_vydani")).setAsString(QStringLiteral("1999"));
+    q.FieldByName(QStringLiteral("Cena_media")).setAsFloat(12.34567);
+    q.FieldByName(QStringLiteral("Shlednuto")).setAsBoolean(true);
+    q.FieldByName(QStringLiteral("Datum_vlozeni")).setAsDateTime(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10)));
+    q.FieldByName(QStringLiteral("Hodnota")).setAsFloat(2.5);
+    q.Post();
+    const qint64 id = q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+    EXPECT_GT(id, 0);
+
+    auto r = open(QStringLiteral("SELECT * FROM Seznam WHERE Id_radku = %1").arg(id));
+    auto s = [&](const char *f) { return r->FieldByName(QLatin1String(f)).AsString(); };
+    EXPECT_EQ(s("Nazev_filmu"), QStringLiteral("Pelíšky"));
+    EXPECT_EQ(s("Popis"), QStringLiteral("00123"));
+    EXPECT_EQ(s("Rok_vydani"), QStringLiteral("1999"));
+    EXPECT_EQ(s("Cena_media"), QStringLiteral("12,3457"));
+    EXPECT_DOUBLE_EQ(r->FieldByName(QStringLiteral("Cena_media")).AsFloat(), 12.3457);
+    EXPECT_EQ(s("Shlednuto"), QStringLiteral("True"));
+    EXPECT_EQ(s("Datum_vlozeni"), QStringLiteral("5.1.2024 13:45:10"));
+    EXPECT_EQ(s("Hodnota"), QStringLiteral("2,5"));
+    EXPECT_EQ(s("Obal"), QString());
+    EXPECT_TRUE(r->FieldByName(QStringLiteral("Obal")).IsNull());
+    EXPECT_EQ(r->FieldByName(QStringLiteral("Id_radku")).Kind(), db::FieldKind::AutoInc);
+    EXPECT_EQ(r->FieldByName(QStringLiteral("Nazev_filmu")).Size(), 20);
+
+    // What the file holds: ISO date text, -1 for yes, a memo as text.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Datum_vlozeni FROM Seznam")), QStringLiteral("5.1.2024 13:45:10"));
+    auto raw = open(QStringLiteral("SELECT typeof(Popis), Shlednuto + 0, Datum_vlozeni || '' FROM Seznam"));
+    EXPECT_EQ(raw->Fields(0).AsString(), QStringLiteral("text"));
+    EXPECT_EQ(raw->Fields(1).AsString(), QStringLiteral("-1"));
+    EXPECT_EQ(raw->Fields(2).AsString(), QStringLiteral("2024-01-05 13:45:10"));
+
+    // Midnight shows no time; Null shows empty text; false reads "False".
+    r->Edit();
+    r->FieldByName(QStringLiteral("Datum_vlozeni")).setAsDateTime(QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+    r->FieldByName(QStringLiteral("Shlednuto")).setAsBoolean(false);
+    r->FieldByName(QStringLiteral("Rok_vydani")).Clear();
+    r->Post();
+    EXPECT_EQ(s("Datum_vlozeni"), QStringLiteral("5.1.2024"));
+    EXPECT_EQ(s("Shlednuto"), QStringLiteral("False"));
+    EXPECT_EQ(s("Rok_vydani"), QString());
+    EXPECT_TRUE(r->FieldByName(QStringLiteral("Rok_vydani")).IsNull());
+    EXPECT_EQ(r->FieldByName(QStringLiteral("Rok_vydani")).AsInteger(), 0);
+}
+
+TEST_F(QueryTest, MemoDigitsStayTextThroughSql)
+{
+    exec(QStringLiteral("INSERT INTO Seznam (Popis, Nazev_filmu) VALUES (\"00123\", 00123)"));
+    auto q = open(QStringLiteral("SELECT * FROM Seznam"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Popis")).AsString(), QStringLiteral("00123"));
+    // A number given to a text column is kept as its text.
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("123"));
+}
+
+TEST_F(QueryTest, LogicalReadsTrueFromMinusOneAndFromTrue)
+{
+    exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Shlednuto) VALUES ('a', -1)"));
+    exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Shlednuto) VALUES ('b', True)"));
+    exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Shlednuto) VALUES ('c', False)"));
+    exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Shlednuto) VALUES ('d', 1)"));
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
+    QList<bool> got;
+    for (; !q->Eof(); q->Next()) got << q->FieldByName(QStringLiteral("Shlednuto")).AsBoolean();
+    EXPECT_EQ(got, (QList<bool>{true, true, false, true}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Seznam WHERE Shlednuto = True")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Seznam WHERE Shlednuto <> False")), QStringLiteral("3"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Shlednuto")).Value().typeId(), QMetaType::Bool);
+}
+
+TEST_F(QueryTest, DatesRoundTripAndCompareWithJetLiterals)
+{
+    Query q(&conn);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+    q.Open();
+    const QList<QDateTime> dates = {QDateTime(QDate(2024, 1, 4), QTime(0, 0)), QDateTime(QDate(2024, 1, 5), QTime(0, 0)),
+                                    QDateTime(QDate(2024, 1, 5), QTime(10, 30)), QDateTime(QDate(1900, 1, 1), QTime(0, 0))};
+    for (const auto &d : dates) {
+        q.Append();
+        q.FieldByName(QStringLiteral("Datum_vlozeni")).setAsDateTime(d);
+        q.Post();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("Datum_vlozeni")).AsDateTime(), d);
+    }
+    struct Case { const char *where; int count; };
+    const Case cases[] = {
+        {"Datum_vlozeni = #1/5/2024#", 1},
+        {"Datum_vlozeni >= #1/5/2024#", 2},
+        {"Datum_vlozeni > #1/5/2024#", 1},
+        {"Datum_vlozeni < #1/5/2024#", 2},
+        {"Datum_vlozeni = #1/5/2024 10:30:00#", 1},
+        {"Datum_vlozeni = #2024-01-05 10:30#", 1},
+        {"Datum_vlozeni BETWEEN #1/4/2024# AND #1/5/2024 23:59:59#", 3},
+        {"Datum_vlozeni = #1/1/1900#", 1},
+        {"Year(Datum_vlozeni) = 2024 AND Day(Datum_vlozeni) = 5", 2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Seznam WHERE ") + QLatin1String(c.where)), QString::number(c.count)) << c.where;
+    // A date typed as text in the locale is taken as a date.
+    q.Edit();
+    q.FieldByName(QStringLiteral("Datum_vlozeni")).setAsString(QStringLiteral("29.2.2024"));
+    q.Post();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Datum_vlozeni")).AsString(), QStringLiteral("29.2.2024"));
+    q.Edit();
+    EXPECT_THROW(q.FieldByName(QStringLiteral("Datum_vlozeni")).setAsString(QStringLiteral("31.2.2024")), DbError);
+    q.Cancel();
+}
+
+TEST_F(QueryTest, TextLongerThanItsColumnIsRefused)
+{
+    Query q(&conn);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+    q.Open();
+    q.Append();
+    EXPECT_THROW(q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QString(21, u'x')), DbError);
+    q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QString(20, u'ž'));
+    q.Post();
+    try {
+        exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu) VALUES ('%1')").arg(QString(21, u'x')));
+        FAIL() << "a too long text was stored";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Nazev_filmu"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("20"))) << e.what();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Seznam")), QStringLiteral("1"));
+}
+
+TEST_F(QueryTest, CoverIsNotReadUntilAsked)
+{
+    QByteArray cover(30000, '\0');
+    for (int i = 0; i < cover.size(); ++i) cover[i] = char(i * 7);
+    {
+        Query q(&conn);
+        q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+        q.Open();
+        for (int i = 0; i < 5; ++i) {
+            q.Append();
+            q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("F%1").arg(i));
+            if (i % 2 == 0) q.FieldByName(QStringLiteral("Obal")).setAsBytes(cover);
+            q.Post();
+        }
+    }
+    const quint64 before = Query::blobReads();
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
+    QStringList empty;
+    for (; !q->Eof(); q->Next()) {
+        for (int f = 0; f < q->FieldCount(); ++f)
+            if (!q->Fields(f).IsBlob()) (void)q->Fields(f).AsString();
+        if (q->FieldByName(QStringLiteral("Obal")).IsNull()) empty << q->FieldByName(QStringLiteral("Nazev_filmu")).AsString();
+    }
+    q->setSort(QStringLiteral("Nazev_filmu DESC"));
+    EXPECT_EQ(empty, (QStringList{"F1", "F3"}));
+    EXPECT_EQ(Query::blobReads(), before);
+
+    q->First(); // F4 after the sort
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Obal")).AsBytes(), cover);
+    EXPECT_EQ(Query::blobReads(), before + 1);
+}
+
+TEST_F(QueryTest, EditingWritesBackByKeyAndReadsNewKey)
+{
+    addFilms({"A", "B", "C"});
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
+    // Another list changes the order of rows; the edit still reaches its own row.
+    q->Next(); // B
+    const qint64 idB = q->FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+    exec(QStringLiteral("DELETE FROM Seznam WHERE Nazev_filmu = 'A'"));
+    q->Edit();
+    q->FieldByName(QStringLiteral("Rok_vydani")).setAsInteger(1977);
+    q->Post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Rok_vydani FROM Seznam WHERE Id_radku = %1").arg(idB)), QStringLiteral("1977"));
+
+    q->Insert();
+    EXPECT_EQ(q->State(), db::DataSetState::dsInsert);
+    q->FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("Nový"));
+    q->Post();
+    const qint64 newId = q->FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+    EXPECT_GT(newId, idB);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("Nový"));
+    EXPECT_EQ(q->RecordCount(), 4);
+
+    // Cancel leaves the row as it was.
+    q->Edit();
+    q->FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("zmena"));
+    q->Cancel();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("Nový"));
+
+    // Deleting the last row moves to the row before it.
+    q->Last();
+    const QString before = [&] { q->Prior(); QString s = q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(); q->Next(); return s; }();
+    q->Delete();
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), before);
+
+    // Setting a field outside edit state is an error.
+    EXPECT_THROW(q->FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("x")), DbError);
+    q->Edit();
+    EXPECT_THROW(q->FieldByName(QStringLiteral("Id_radku")).setAsInteger(5), DbError);
+    q->Cancel();
+}
+
+TEST_F(QueryTest, LocateBookmarksSortAndRequery)
+{
+    addFilms({"Čapek", "Adam", "Bára", "cibule"});
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
+    EXPECT_TRUE(q->Locate(QStringLiteral("Nazev_filmu"), QStringLiteral("čapek"), db::loCaseInsensitive));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("Čapek"));
+    EXPECT_FALSE(q->Locate(QStringLiteral("Nazev_filmu"), QStringLiteral("čapek"), 0));
+    EXPECT_TRUE(q->Locate(QStringLiteral("Nazev_filmu"), QStringLiteral("ci"), db::loCaseInsensitive | db::loPartialKey));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("cibule"));
+    EXPECT_FALSE(q->Locate(QStringLiteral("Nazev_filmu"), QStringLiteral("nic"), db::loCaseInsensitive));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("cibule")); // not moved
+
+    const qint64 idAdam = scalar(QStringLiteral("SELECT Id_radku FROM Seznam WHERE Nazev_filmu = 'Adam'")).toLongLong();
+    EXPECT_TRUE(q->Locate(QStringLiteral("Id_radku"), idAdam));
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_TRUE(q->Locate(QStringLiteral("Nazev_filmu;Rok_vydani"), QVariantList{QStringLiteral("BÁRA"), 2002}, db::loCaseInsensitive));
+
+    const db::Bookmark b = q->GetBookmark();
+    q->First();
+    q->GotoBookmark(b);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("Bára"));
+
+    q->setSort(QStringLiteral("Rok_vydani DESC"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("Bára")); // same record
+    q->First();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nazev_filmu")).AsString(), QStringLiteral("cibule"));
+    EXPECT_THROW(q->setSort(QStringLiteral("Neni ASC")), DbError);
+
+    exec(QStringLiteral("DELETE FROM Seznam WHERE Nazev_filmu = 'Bára'"));
+    q->Requery();
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_FALSE(q->BookmarkValid(b));
+    EXPECT_THROW(q->GotoBookmark(b), DbError);
+}
+
+TEST_F(QueryTest, ParametersCarryQuotesAsValues)
+{
+    addFilms({"Rock'n\"roll", "Jiný"});
+    Query q(&conn);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Nazev_filmu LIKE :vzor ORDER BY Nazev_filmu"));
+    ASSERT_EQ(q.Parameters.Count(), 1);
+    q.ParamByName(QStringLiteral("VZOR")).Value = QStringLiteral("%'n\"%");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_THROW(q.ParamByName(QStringLiteral("jiny")), DbError);
+}
+
+TEST_F(QueryTest, StatementWithoutRowsExecutesThenFails)
+{
+    Query q(&conn);
+    q.setSQL(QStringLiteral("ALTER TABLE Seznam ADD Priznak TEXT(20)"));
+    EXPECT_THROW(q.Open(), DbError);
+    EXPECT_FALSE(q.Active());
+    EXPECT_TRUE(conn.GetFieldNames(QStringLiteral("Seznam")).contains(QStringLiteral("Priznak")));
+    q.setSQL(QStringLiteral("INSERT INTO Seznam (Nazev_filmu) VALUES (\"x\")"));
+    EXPECT_THROW(q.Open(), DbError);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Seznam")), QStringLiteral("1"));
+    q.setSQL(QStringLiteral("SELECT * FROM Neni"));
+    EXPECT_THROW(q.Open(), DbError);
+    EXPECT_FALSE(q.Active());
+}
+
+TEST_F(QueryTest, OtherSelectsAreHeldAndReadOnlyWithoutKey)
+{
+    addFilms({"A", "B", "C"});
+    auto agg = open(QStringLiteral("SELECT Count(*) AS Pocet, Max(Rok_vydani) AS Posledni FROM Seznam"));
+    EXPECT_EQ(agg->FieldByName(QStringLiteral("Pocet")).AsInteger(), 3);
+    EXPECT_EQ(agg->FieldByName(QStringLiteral("posledni")).AsString(), QStringLiteral("2002"));
+    EXPECT_THROW(agg->Edit(), DbError);
+
+    // A join that carries the key of one table only stays read-only too; a
+    // select of one table with an alias is editable by its key.
+    auto one = open(QStringLiteral("SELECT s.Id_radku, s.Nazev_filmu FROM Seznam AS s WHERE s.Rok_vydani > 2000 ORDER BY s.Nazev_filmu"));
+    EXPECT_EQ(one->RecordCount(), 2);
+    one->Edit();
+    one->FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("Bé"));
+    one->Post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Seznam WHERE Nazev_filmu = 'bé'")), QStringLiteral("1"));
+}
+
+TEST_F(QueryTest, ClosingTheConnectionClosesItsQueries)
+{
+    addFilms({"A"});
+    Query q(&conn);
+    Log log;
+    q.AfterClose = [&](Query &) { log.emplace_back("AfterClose"); };
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+    q.Open();
+    conn.Close();
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(log, (Log{"AfterClose"}));
+    q.Open(); // opens the connection first
+    EXPECT_TRUE(conn.Connected());
+    EXPECT_EQ(q.RecordCount(), 1);
+}
