@@ -1,5 +1,6 @@
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
+#include "platform/db/JetSql.h"
 #include "repairtool/Unit1.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ QString scalar(const QString &path, const QString &sql)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db::jet::registerFunctions(db); // text indexes are ordered by the catalogue's own NOCASE
     sqlite3_stmt *st = nullptr;
     QString out = "<error>";
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
