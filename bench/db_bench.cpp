@@ -362,12 +362,15 @@ void measure(const QString &path, int films)
     std::printf("  cover values read by the walk: %llu; peak RSS %ld KB\n", (unsigned long long)(db::Query::blobReads() - blobsBefore), peakRssKb());
 
     // 3. Sort by title in Czech order (reopen with ORDER BY).
-    double rawSort;
+    double rawSort, rawSortKeys;
     {
         Raw r(path);
         t.start();
         r.scan("SELECT * FROM Seznam ORDER BY Nazev_filmu", false);
         rawSort = ms(t);
+        t.start();
+        r.scan("SELECT rowid FROM Seznam ORDER BY Nazev_filmu", false);
+        rawSortKeys = ms(t);
     }
     q.Close();
     q.setSQL(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
@@ -375,14 +378,18 @@ void measure(const QString &path, int films)
     q.Open();
     const double layerSort = ms(t);
     line("sort by Nazev_filmu (Czech, ICU)", layerSort, rawSort, "step SELECT * ... ORDER BY");
+    line("", layerSort, rawSortKeys, "step SELECT rowid ... ORDER BY");
 
     // 4. LIKE filter on the title.
-    double rawLike;
+    double rawLike, rawLikeKeys;
     {
         Raw r(path);
         t.start();
         r.scan("SELECT * FROM Seznam WHERE Nazev_filmu LIKE '%ŘEK%' ORDER BY Nazev_filmu", false);
         rawLike = ms(t);
+        t.start();
+        r.scan("SELECT rowid FROM Seznam WHERE Nazev_filmu LIKE '%ŘEK%' ORDER BY Nazev_filmu", false);
+        rawLikeKeys = ms(t);
     }
     q.Close();
     q.setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Nazev_filmu LIKE \"%ŘEK%\" ORDER BY Nazev_filmu"));
@@ -390,6 +397,7 @@ void measure(const QString &path, int films)
     q.Open();
     const double layerLike = ms(t);
     line("LIKE filter on Nazev_filmu", layerLike, rawLike, "step the same SELECT");
+    line("", layerLike, rawLikeKeys, "step SELECT rowid with the same WHERE");
     std::printf("  matching rows: %d\n", q.RecordCount());
 
     // 5. Locate by Id_radku (1,000 random keys in the full list).
@@ -435,7 +443,10 @@ void measure(const QString &path, int films)
             sqlite3_bind_text(s, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(s, 2, i % 100);
             sqlite3_bind_int(s, 3, ids[size_t(i)]);
-            sqlite3_step(s);
+            if (sqlite3_step(s) != SQLITE_DONE) {
+                std::printf("raw update failed: %s\n", sqlite3_errmsg(r.db));
+                break;
+            }
             sqlite3_reset(s);
         }
         rawPost = ms(t);

@@ -21,8 +21,8 @@ namespace {
 
 std::atomic<quint64> g_blobReads{0};
 
-constexpr int kPageRows = 64;
-constexpr int kMaxPages = 64;
+constexpr int kPageRows = 16;
+constexpr int kMaxPages = 256;
 
 // One stored value. A BLOB of a keyed query is not fetched by a scan: it is a
 // placeholder holding its length until a field asks for its bytes.
@@ -389,20 +389,35 @@ struct Query::Impl {
         const int page = r / kPageRows;
         auto it = pages.find(page);
         if (it == pages.end()) {
-            std::vector<Row> p;
+            // One statement (one read transaction) for the whole page.
             const int from = page * kPageRows;
             const int to = std::min(count(), from + kPageRows);
-            p.reserve(size_t(to - from));
+            std::vector<Row> p(size_t(to - from));
             sqlite3_stmt *s = fetch.get();
-            for (int k = from; k < to; ++k) {
-                sqlite3_bind_int64(s, 1, keys[size_t(k)]);
-                Row row(cols.size());
-                if (fetch.step())
-                    for (size_t c = 0; c < cols.size(); ++c)
-                        row[c] = readColumn(s, int(c), cols[c].kind == FieldKind::Blob);
-                fetch.rewind();
-                p.push_back(std::move(row));
+            for (int k = 0; k < kPageRows; ++k) {
+                if (from + k < to) sqlite3_bind_int64(s, k + 1, keys[size_t(from + k)]);
+                else sqlite3_bind_null(s, k + 1);
             }
+            QHash<qint64, int> slot;
+            slot.reserve(to - from);
+            for (int k = from; k < to; ++k) slot.insert(keys[size_t(k)], k - from);
+            try {
+                while (fetch.step()) {
+                    auto it = slot.constFind(sqlite3_column_int64(s, 0));
+                    if (it == slot.constEnd()) continue;
+                    Row row(cols.size());
+                    for (size_t c = 0; c < cols.size(); ++c)
+                        row[c] = readColumn(s, int(c) + 1, cols[c].kind == FieldKind::Blob);
+                    p[size_t(*it)] = std::move(row);
+                }
+            } catch (...) {
+                fetch.rewind();
+                throw;
+            }
+            fetch.rewind();
+            // A row deleted meanwhile reads as Null values.
+            for (auto &row : p)
+                if (row.empty()) row.resize(cols.size());
             if (int(pages.size()) >= kMaxPages) {
                 pages.erase(pageOrder.front());
                 pageOrder.pop_front();
@@ -531,7 +546,10 @@ struct Query::Impl {
         Stmt k(h, QStringLiteral("SELECT rowid ") + ss.fromTail);
         bindParams(k.get());
         while (k.step()) keys.push_back(sqlite3_column_int64(k.get(), 0));
-        fetch = Stmt(h, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(select.join(u','), sql::quoteName(table)));
+        QStringList marks;
+        for (int i = 1; i <= kPageRows; ++i) marks.append(QStringLiteral("?%1").arg(i));
+        fetch = Stmt(h, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                            .arg(select.join(u','), sql::quoteName(table), marks.join(u',')));
         keyed = true;
         return true;
     }
@@ -982,7 +1000,21 @@ void Query::Post()
         }
         m_state = DataSetState::dsBrowse;
         if (d->keyed) {
-            d->dropCache();
+            // The cached row takes the values written; covers stay unread.
+            const int page = d->cur / kPageRows;
+            auto it = d->pages.find(page);
+            if (it != d->pages.end()) {
+                Row &row = it->second[size_t(d->cur - page * kPageRows)];
+                for (size_t c = 0; c < row.size(); ++c) {
+                    if (!d->modified[c]) continue;
+                    row[c] = d->editRow[c];
+                    if (d->cols[c].kind == FieldKind::Blob && !row[c].isNull()) {
+                        row[c].i = row[c].b.size();
+                        row[c].b.clear();
+                        row[c].loaded = false;
+                    }
+                }
+            }
         } else {
             d->rows[size_t(d->cur)] = d->editRow;
         }
