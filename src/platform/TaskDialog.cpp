@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCommandLinkButton>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -74,9 +75,12 @@ QMessageBox *createBox(QWidget *parent, const TaskDialogRequest &request)
     box->customButtons = true;
     for (const TaskDialogButton &b : request.buttons) {
         QPushButton *button;
-        if (request.commandLinks)
+        if (request.commandLinks) {
             button = new QCommandLinkButton(b.caption, b.hint, box);
-        else
+            // Wide enough for the hint on one line; the box does not grow them itself.
+            const QFontMetrics fm(button->font());
+            button->setMinimumWidth(qMax(fm.horizontalAdvance(b.hint), fm.horizontalAdvance(b.caption) * 5 / 4) + 64);
+        } else
             button = new QPushButton(b.caption, box);
         if (!request.commandLinks && !b.hint.isEmpty())
             button->setToolTip(b.hint);
@@ -86,6 +90,10 @@ QMessageBox *createBox(QWidget *parent, const TaskDialogRequest &request)
         if (b.id == request.defaultButton)
             box->setDefaultButton(button);
     }
+    // Command links stand one under the other, as a choice list.
+    if (request.commandLinks)
+        if (auto *buttonBox = box->findChild<QDialogButtonBox *>())
+            buttonBox->setOrientation(Qt::Vertical);
     return box;
 }
 

@@ -43,3 +43,4 @@ TEST(Install, ProgramsStartFromAnInstallAndFindTheProgramFolder)
         EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();
     }
 }
+

@@ -90,9 +90,9 @@ TEST(TaskDialogBox, ThreeWayQuestionShowsCommandLinksInOrder)
     EXPECT_EQ(qobject_cast<QCommandLinkButton *>(buttons[0])->description(),
               QStringLiteral("Otevřená databáze se zavře"));
     EXPECT_EQ(box->defaultButton(), buttons[1]);
-    box->show();   // on screen too they stand in the order added
-    EXPECT_LT(buttons[0]->mapTo(box.get(), QPoint()).x(), buttons[1]->mapTo(box.get(), QPoint()).x());
-    EXPECT_LT(buttons[1]->mapTo(box.get(), QPoint()).x(), buttons[2]->mapTo(box.get(), QPoint()).x());
+    box->show();   // on screen they stand one under the other in the order added
+    EXPECT_LT(buttons[0]->mapTo(box.get(), QPoint()).y(), buttons[1]->mapTo(box.get(), QPoint()).y());
+    EXPECT_LT(buttons[1]->mapTo(box.get(), QPoint()).y(), buttons[2]->mapTo(box.get(), QPoint()).y());
 }
 
 TEST(TaskDialogBox, ClickedButtonGivesItsId)
