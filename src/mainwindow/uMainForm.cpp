@@ -38,6 +38,7 @@
 #include "platform/IniFile.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
+#include "platform/db/Compaction.h"
 #include "texts/Texty.h"
 
 TmainForm *mainForm = nullptr;
@@ -834,6 +835,9 @@ void TmainForm::FormClose()
     QCoreApplication::processEvents();
     if (DM)
         UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+    // A failed compaction leaves the file as it was; the exit goes on.
+    if (Nastaveni.OptimalizovatDatabaziPriVypnutiProgramu && !Databaze::CestaDatabaze.isEmpty())
+        KomprimovatDatabazi(Databaze::CestaDatabaze);
     Databaze::CestaDatabaze.clear();
     if (!Program::KonecPoAktualizaci && !Program::PracovniSlozka().isEmpty())
         QDir(Program::PracovniSlozka()).removeRecursively();

@@ -1,0 +1,364 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "common/TestEnv.h"
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/ListGrid.h"
+#include "mainwindow/ListViews.h"
+#include "mainwindow/MainWindowTexts.h"
+#include "mainwindow/Nastaveni.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/uMainForm.h"
+#include "mainwindow/uVytvoritNovouDatabazi.h"
+#include "platform/DateHelper.h"
+#include "platform/IniFile.h"
+#include "platform/TaskDialog.h"
+#include "texts/Texty.h"
+
+namespace {
+
+// A fresh user (home, settings folder) for each test, the Czech language of the
+// program folder, and the questions answered by the test.
+struct MainForm : ::testing::Test {
+    QTemporaryDir root;
+    QList<TaskDialogRequest> shown;
+    std::function<int(const TaskDialogRequest &)> answer = [](const TaskDialogRequest &r) {
+        return r.buttons.isEmpty() ? TaskOk : TaskCancel;
+    };
+    std::unique_ptr<TDM> dm;
+
+    void SetUp() override
+    {
+        for (const char *sub : {"home/Documents", "config"})
+            QDir().mkpath(root.filePath(QLatin1String(sub)));
+        qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
+        DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
+        Nastaveni = NastaveniProgramu();
+        Databaze::CestaDatabaze.clear();
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
+            shown.append(r);
+            return answer(r);
+        });
+    }
+    void TearDown() override
+    {
+        TaskDialogTest::clearHook();
+        DM = nullptr;
+    }
+
+    QString settingsFile() const { return root.filePath(QStringLiteral("config/Vemdo/Tabulon/Settings.ini")); }
+    void writeSetting(const QString &key, const QString &value) const
+    {
+        QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+        IniFile ini(settingsFile());
+        ini.WriteString(QStringLiteral("SETTINGS"), key, value);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    QString documents() const { return root.filePath(QStringLiteral("home/Documents/")); }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const TaskDialogRequest &r : shown)
+            t.append(r.text);
+        return t;
+    }
+    // Shows the window and lets its show handler run.
+    static void showAndSettle(TmainForm &form)
+    {
+        form.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Every caption the window takes from the text table, by control name.
+QMap<QString, QString> captions(TmainForm &form)
+{
+    QMap<QString, QString> c;
+    for (QAction *a : form.findChildren<QAction *>())
+        if (!a->objectName().isEmpty())
+            c.insert(a->objectName(), a->text() + QLatin1Char('|') + a->toolTip());
+    for (QMenu *m : form.findChildren<QMenu *>())
+        c.insert(m->objectName(), m->title());
+    for (QToolBar *t : form.findChildren<QToolBar *>())
+        c.insert(t->objectName(), t->windowTitle());
+    for (QDockWidget *d : form.findChildren<QDockWidget *>())
+        c.insert(d->objectName(), d->windowTitle());
+    for (QLabel *l : form.findChildren<QLabel *>())
+        if (!l->objectName().isEmpty())
+            c.insert(l->objectName(), l->text());
+    for (QTabWidget *t : form.findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            c.insert(t->widget(i)->objectName(), t->tabText(i));
+    for (QComboBox *b : {form.ComboBoxFiltrTabulka, form.ComboBoxFiltrPodminka}) {
+        QStringList items;
+        for (int i = 0; i < b->count(); ++i)
+            items.append(b->itemText(i));
+        c.insert(b->objectName(), items.join(QLatin1Char(',')) + QLatin1Char('@') + b->currentText());
+    }
+    for (int i = 0; i < form.Views->DBGridDatabaze->pocetSloupcu(); ++i)
+        c.insert(QStringLiteral("DBGridDatabaze.") + form.Views->DBGridDatabaze->sloupec(i).jmeno,
+                 form.Views->DBGridDatabaze->sloupec(i).titulek);
+    return c;
+}
+
+}
+
+TEST_F(MainForm, FirstStartOffersACatalogueAndTheNextStartOpensTheOneCreated)
+{
+    // No settings file: the defaults, then the offer; the answer creates a catalogue.
+    answer = [](const TaskDialogRequest &r) {
+        if (r.text == Texty::str(u"sNeniOtevrenaDatabaze")) {
+            // The new-catalogue dialog runs modally; press its create button once it is up.
+            QTimer::singleShot(0, [] {
+                auto *d = qobject_cast<TFormVytvoritNovouDatabazi *>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                d->ButtonVytvorit->click();
+            });
+            return 102;
+        }
+        return r.buttons.isEmpty() ? TaskOk : TaskCancel;
+    };
+    QString created;
+    {
+        TmainForm form;
+        EXPECT_TRUE(form.windowTitle().startsWith(Texty::str(u"sTitulek") + QLatin1Char(' ')));
+        EXPECT_EQ(form.windowTitle(), Texty::str(u"sTitulek") + QLatin1Char(' ') + Program::VerzeProgramu);
+        EXPECT_EQ(Program::KorenDat, root.filePath(QStringLiteral("config/Vemdo/Tabulon/")));
+        EXPECT_TRUE(QDir(Program::KorenDat).exists());
+        EXPECT_TRUE(QDir(documents() + QStringLiteral("Data/Obrázky")).exists());
+        EXPECT_TRUE(shown.isEmpty());
+        showAndSettle(form);
+        ASSERT_GE(shown.size(), 1);
+        const TaskDialogRequest &q = shown[0];
+        EXPECT_EQ(q.title, Texty::str(u"sDotaz"));
+        ASSERT_EQ(q.buttons.size(), 3);
+        EXPECT_EQ(q.buttons[0].id, 100);
+        EXPECT_EQ(q.buttons[2].caption, Texty::str(u"sZalozitNovouDatabazi"));
+        EXPECT_EQ(q.defaultButton, 100);
+        created = Databaze::CestaDatabaze;
+        ASSERT_FALSE(created.isEmpty()) << texts().join(" / ").toStdString();
+        EXPECT_TRUE(QFile::exists(created));
+        EXPECT_TRUE(form.StatusBarLabelItemDatabaze->text().endsWith(created));
+        form.close();
+    }
+    EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
+    EXPECT_EQ(IniFile(settingsFile()).ReadString(QStringLiteral("SETTINGS"), QStringLiteral("Databaze"), {}), created);
+    EXPECT_FALSE(DM->ADOQueryDatabaze.Active());
+
+    shown.clear();
+    Nastaveni = NastaveniProgramu();
+    TmainForm again;
+    EXPECT_EQ(Databaze::CestaDatabaze, created);
+    EXPECT_TRUE(DM->ADOQueryDatabaze.Active());
+    showAndSettle(again);
+    EXPECT_TRUE(shown.isEmpty()) << texts().join(" / ").toStdString();
+    again.close();
+}
+
+TEST_F(MainForm, ALastCatalogueThatCannotBeOpenedIsReportedAndForgotten)
+{
+    const QString notACatalogue = root.filePath(QStringLiteral("home/Documents/nic.mdb"));
+    QFile f(notACatalogue);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is no catalogue");
+    f.close();
+    writeSetting(QStringLiteral("Databaze"), notACatalogue);
+    TmainForm form;
+    ASSERT_EQ(shown.size(), 1) << "the error comes before the window is shown";
+    EXPECT_EQ(shown[0].text, Texty::str(u"sNepodariloSeOtevritDatabazi"));
+    EXPECT_EQ(shown[0].title, Texty::str(u"sChyba"));
+    EXPECT_EQ(shown[0].icon, TaskIcon::Error);
+    EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
+    // The data folder is that file's folder.
+    EXPECT_EQ(Program::AdresarDat, documents());
+
+    answer = [](const TaskDialogRequest &r) { return r.buttons.isEmpty() ? TaskOk : 101; };
+    showAndSettle(form);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text, Texty::str(u"sNeniOtevrenaDatabaze"));
+    form.close();
+    EXPECT_EQ(IniFile(settingsFile()).ReadString(QStringLiteral("SETTINGS"), QStringLiteral("Databaze"), QStringLiteral("x")),
+              QString());
+}
+
+TEST_F(MainForm, ExitWritesStateRemovesTheWorkFolderAndCompactsWhenAsked)
+{
+    for (const bool compact : {true, false}) {
+        const QString catalogue = documents() + (compact ? QStringLiteral("A.mdb") : QStringLiteral("B.mdb"));
+        Databaze::AdresarObrazku = documents();
+        ASSERT_TRUE(VytvoritDatabazi(catalogue));
+        // Rows deleted after they were written leave free pages that compaction returns.
+        {
+            Databaze::CestaDatabaze = catalogue;
+            NacistDatabazi(Databaze::CestaDatabaze);
+            db::Connection &c = DM->ADOConnectionDatabaze;
+            c.Execute(QStringLiteral("CREATE TABLE Vypln (Id_radku COUNTER, Text MEMO)"));
+            c.BeginTrans();
+            for (int i = 0; i < 200; ++i)
+                c.Execute(QStringLiteral("INSERT INTO Vypln (Text) VALUES ('%1')").arg(QString(2000, QLatin1Char('x'))));
+            c.CommitTrans();
+            c.Execute(QStringLiteral("DROP TABLE Vypln"));
+            UzavritDatabazi(Databaze::CestaDatabaze, false, true, false);
+        }
+        const qint64 before = QFileInfo(catalogue).size();
+        writeSetting(QStringLiteral("Databaze"), catalogue);
+        writeSetting(QStringLiteral("OptimalizovatDatabaziPriVypnutiProgramu"), compact ? QStringLiteral("1") : QStringLiteral("0"));
+        Nastaveni = NastaveniProgramu();
+        TmainForm form;
+        ASSERT_EQ(Databaze::CestaDatabaze, catalogue);
+        showAndSettle(form);
+        QDir().mkpath(Program::PracovniSlozka() + QStringLiteral("Card"));
+        form.close();
+        EXPECT_FALSE(QDir(Program::PracovniSlozka()).exists());
+        EXPECT_TRUE(QFile::exists(catalogue));
+        if (compact)
+            EXPECT_LT(QFileInfo(catalogue).size(), before);
+        else
+            EXPECT_EQ(QFileInfo(catalogue).size(), before);
+        const IniFile ini(settingsFile());
+        EXPECT_EQ(ini.ReadString(QStringLiteral("SETTINGS"), QStringLiteral("Databaze"), {}), catalogue);
+        EXPECT_TRUE(ini.ValueExists(QStringLiteral("SETTINGS"), QStringLiteral("ZobrazitTabSheetFilmy")));
+    }
+}
+
+TEST_F(MainForm, TextsFollowTheirKeysAndExceptions)
+{
+    writeSetting(QStringLiteral("VlastniPole2"), QStringLiteral("Moje pole"));
+    TmainForm form;
+    auto t = [](const char16_t *section, const char16_t *key) { return Texty::text(section, key); };
+    EXPECT_EQ(form.aKonec->text(), t(u"AKCE", u"aKonec"));
+    EXPECT_EQ(form.aKonec->toolTip(), t(u"AKCE", u"aKonec"));
+    EXPECT_EQ(form.aUlozitFiltr->text(), QString());
+    EXPECT_EQ(form.aUlozitFiltr->toolTip(), t(u"AKCE", u"aUlozitFiltr"));
+    EXPECT_EQ(form.aTabulkaKnihy->text(), t(u"AKCE", u"aTabulka"));
+    EXPECT_EQ(form.aSlideDesigner->text(), t(u"AKCE", u"aNavrhar"));
+    EXPECT_EQ(form.mSmazatZaznam->title(), t(u"AKCE", u"aSmazatZaznam"));
+    EXPECT_EQ(form.tbSoubor->windowTitle(), t(u"MENU", u"mSoubor"));
+    EXPECT_EQ(form.tbmCiselniky->title(), t(u"MENU", u"mCiselniky"));
+    EXPECT_EQ(form.tbSQLtext->text(), t(u"MAINFORM", u"tbSQLText"));
+    EXPECT_EQ(form.mTabSheetPujceni->text(), t(u"MAINFORM", u"TabSheetPujceni"));
+    EXPECT_EQ(form.mZobrazitNastrojovaLista.value(QStringLiteral("tbRozlozeni"))->text(), t(u"MAINFORM", u"tbRozlozeni"));
+    EXPECT_EQ(form.mZobrazitPanel.value(QStringLiteral("dpPoznamky"))->text(), t(u"MAINFORM", u"dpPoznamky"));
+    EXPECT_EQ(form.dpStatistika->windowTitle(), t(u"MAINFORM", u"dpStatistika"));
+    EXPECT_EQ(form.Label(QStringLiteral("LabelPocetKnih"))->text(), t(u"DPSTATISTIKA", u"LabelPocetKnih"));
+    QTabWidget *books = form.Views->TabControlKnihy;
+    EXPECT_EQ(books->tabText(books->indexOf(form.Views->TabItemDatabazeKnihy)), t(u"MAINFORM", u"TabsheetDatabazeKnihy"));
+    EXPECT_EQ(books->tabText(books->indexOf(form.Views->TabItemPrezentaceKnihy)), t(u"MAINFORM", u"TabSheetPrezentace"));
+    // The code-list item always shows the language text, whatever the custom caption.
+    EXPECT_EQ(form.findChild<QAction *>(QStringLiteral("mVlastniPole"))->text(), t(u"DBGRIDDATABAZE", u"Vlastni_pole_1"));
+    ListGrid *films = form.Views->DBGridDatabaze;
+    EXPECT_EQ(films->sloupec(films->indexSloupce(QStringLiteral("Vlastni_pole_2"))).titulek, QStringLiteral("Moje pole"));
+    EXPECT_EQ(films->sloupec(films->indexSloupce(QStringLiteral("Vlastni_pole_3"))).titulek, t(u"DBGRIDDATABAZE", u"Vlastni_pole_3"));
+    EXPECT_EQ(form.ComboBoxFiltrPodminka->count(), 8);
+    EXPECT_EQ(form.ComboBoxFiltrPodminka->itemText(7), Texty::str(u"sJeMensi"));
+    EXPECT_EQ(form.ComboBoxFiltrTabulka->itemText(5), t(u"MAINFORM", u"TabSheetKnihy"));
+    // The search box: the films' titles without covers, showing the first sort field.
+    EXPECT_EQ(form.tbHledejComboBoxPolozka->findText(t(u"DBGRIDDATABAZE", u"Obal")), -1);
+    EXPECT_EQ(form.tbHledejComboBoxPolozka->currentText(), t(u"DBGRIDDATABAZE", u"Nazev_filmu"));
+    form.close();
+}
+
+TEST_F(MainForm, ApplyingTextsAgainOrAfterALanguageChangeGivesTheSameWindow)
+{
+    TmainForm form;
+    const QMap<QString, QString> once = captions(form);
+    form.Preloz();
+    EXPECT_EQ(captions(form), once);
+
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("english.ini")));
+    form.Preloz();
+    const QMap<QString, QString> english = captions(form);
+    EXPECT_NE(english.value(QStringLiteral("mSoubor")), once.value(QStringLiteral("mSoubor")));
+    EXPECT_EQ(form.windowTitle(), Texty::str(u"sTitulek")) << "no version after a language change";
+
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    form.Preloz();
+    EXPECT_EQ(captions(form), once);
+
+    // A language file without [MENU]: the menus and the menu-named toolbars show the keys.
+    const QString partial = root.filePath(QStringLiteral("partial.ini"));
+    QFile f(partial);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[STRINGS]\nsTitulek=Tabulon\n");
+    f.close();
+    Texty::NacistJazyk(partial);
+    form.Preloz();
+    EXPECT_EQ(form.mSoubor->title(), QStringLiteral("mSoubor"));
+    EXPECT_EQ(form.tbSoubor->windowTitle(), QStringLiteral("mSoubor"));
+    EXPECT_EQ(form.mZobrazitNastrojovaLista.value(QStringLiteral("tbSoubor"))->text(), QStringLiteral("mSoubor"));
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    form.close();
+}
+
+TEST(MainWindowTexts, ColumnTitlesAndSlideCaptions)
+{
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    NastaveniProgramu n;
+    n.VlastniPole2 = QStringLiteral("Můj sloupec");
+    n.VlastniCheckBoxKnihy = QStringLiteral("Mám");
+    const auto text = [](const char16_t *s, const char16_t *k) { return Texty::text(s, k); };
+    using MainWindowTexts::PopisekSlidu;
+    using MainWindowTexts::TitulekSloupce;
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridDatabaze"), QStringLiteral("Vlastni_pole_2"), n), QStringLiteral("Můj sloupec"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridDatabaze"), QStringLiteral("Vlastni_pole_1"), n), text(u"DBGRIDDATABAZE", u"Vlastni_pole_1"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridDatabazeKnihy"), QStringLiteral("Knihy_Vlastni_CheckBox"), n), QStringLiteral("Mám"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridKontakty"), QStringLiteral("Kontakty_Vlastni_pocitadlo"), n),
+              text(u"DBGRIDKONTAKTY", u"Vlastni_pocitadlo"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridHerci"), QStringLiteral("DBGridHerci_Hlavni_role"), n), text(u"DBGRIDHERCI", u"Herci_Herci"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridHerci"), QStringLiteral("DBGridHerci_Oceneni"), n), text(u"DBGRIDHERCI", u"Herci_Oceneni"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridHerciFilmy"), QStringLiteral("DBGridHerciFilmy_Nazev_filmu"), n),
+              text(u"DBGRIDDATABAZE", u"Nazev_filmu"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_ISBN"), n), text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Isbn"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_Obsah"), n), text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Obsah"));
+
+    // Slide captions: the language text and a colon, custom fields included.
+    EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridDatabaze"), QStringLiteral("Vlastni_pole_2")),
+              text(u"DBGRIDDATABAZE", u"Vlastni_pole_2") + QLatin1Char(':'));
+    EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridDatabaze"), QStringLiteral("Popis")), std::nullopt);
+    EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridDatabazeKnihy"), QStringLiteral("Knihy_Priznak")), std::nullopt);
+    EXPECT_EQ(PopisekSlidu(QStringLiteral("GridNahled"), QStringLiteral("Column_Obal")), std::nullopt);
+    EXPECT_EQ(PopisekSlidu(QStringLiteral("GridNahled"), QStringLiteral("Column_Zanr")), text(u"DBGRIDDATABAZE", u"Zanr") + QLatin1Char(':'));
+    EXPECT_EQ(PopisekSlidu(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_Obsah")), QString());
+}
+
+TEST(MainWindowRules, BackupReminderAndThumbnailColumns)
+{
+    const QDate today(2026, 3, 31);
+    struct Case {
+        QDateTime last;
+        int days;
+        bool remind;
+    };
+    const Case cases[] = {
+        {QDateTime(today.addDays(-31), QTime(12, 0)), 30, true},
+        {QDateTime(today.addDays(-30), QTime(12, 0)), 30, false},
+        {QDateTime(today.addDays(-30), QTime(0, 0)), 30, false},
+        {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 30, false},   // never backed up
+        {QDateTime(), 30, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TmainForm::ZalohaJeStara(today, c.last, c.days), c.remind) << c.last.toString().toStdString();
+
+    EXPECT_EQ(TmainForm::PocetSloupcuMiniatur(1000), 4);
+    EXPECT_EQ(TmainForm::PocetSloupcuMiniatur(211), 1);
+    EXPECT_EQ(TmainForm::PocetSloupcuMiniatur(210), 1) << "at least one column";
+    EXPECT_EQ(TmainForm::PocetSloupcuMiniatur(0), 1);
+}
