@@ -28,6 +28,7 @@ public:
     void WriteBool(const QString &section, const QString &key, bool value);
     void WriteFloat(const QString &section, const QString &key, double value);
 
+    // A section counts as existing when it holds at least one key.
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &key) const;
     QStringList ReadSections() const;
@@ -39,7 +40,9 @@ public:
     QStringList ReadList(const QString &section) const;
     void WriteList(const QString &section, const QStringList &items);
 
-    // Writes the file atomically; false (with errorString()) when it cannot be written.
+    // Writes the file atomically; false (with errorString()) when it cannot be written,
+    // and the changes stay pending. The file is read again first, so changes another
+    // IniFile saved meanwhile are kept; reads also follow a file replaced by another writer.
     bool UpdateFile();
     QString errorString() const;
 
