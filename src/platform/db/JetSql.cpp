@@ -796,16 +796,42 @@ QString isoDateTime(const QDateTime &dt)
 
 QDateTime parseIsoDateTime(const QString &s)
 {
+    // YYYY-MM-DD[( |T)HH:MM[:SS[.fff]]], read without a regular expression:
+    // it runs for every date a list shows.
     const QString v = s.trimmed();
-    if (v.size() < 8) return {};
-    static const QRegularExpression re(
-        QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
-    auto m = re.match(v);
-    if (!m.hasMatch()) return {};
-    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!d.isValid() || !t.isValid()) return {};
-    return QDateTime(d, t);
+    const int n = int(v.size());
+    int i = 0;
+    auto number = [&](int minDigits, int maxDigits, int *out) {
+        int k = 0, x = 0;
+        while (i < n && k < maxDigits && v[i].isDigit()) {
+            x = x * 10 + v[i].digitValue();
+            ++i;
+            ++k;
+        }
+        *out = x;
+        return k >= minDigits;
+    };
+    int y, m, d, hh = 0, mm = 0, ss = 0;
+    if (!number(4, 4, &y) || i >= n || v[i++] != u'-' || !number(1, 2, &m) || i >= n || v[i++] != u'-' || !number(1, 2, &d))
+        return {};
+    if (i < n) {
+        if (v[i] != u' ' && v[i] != u'T') return {};
+        ++i;
+        if (!number(1, 2, &hh) || i >= n || v[i++] != u':' || !number(2, 2, &mm)) return {};
+        if (i < n) {
+            if (v[i++] != u':' || !number(2, 2, &ss)) return {};
+            if (i < n && v[i] == u'.') {
+                ++i;
+                int frac;
+                if (!number(1, 9, &frac)) return {};
+            }
+        }
+        if (i != n) return {};
+    }
+    QDate date(y, m, d);
+    QTime time(hh, mm, ss);
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time);
 }
 
 } // namespace jet

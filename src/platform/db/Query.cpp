@@ -331,6 +331,11 @@ struct Query::Impl {
     std::unordered_map<int, std::vector<Row>> pages;
     std::deque<int> pageOrder;
 
+    Stmt rangeFetch;
+    // Position of each key, built when first asked.
+    mutable std::unordered_map<qint64, int> keyIndex;
+    mutable bool keyIndexValid = false;
+
     // Materialized.
     std::vector<Row> rows;
 
@@ -365,6 +370,9 @@ struct Query::Impl {
         keys.clear();
         keys.shrink_to_fit();
         fetch.reset();
+        rangeFetch.reset();
+        keyIndex.clear();
+        keyIndexValid = false;
         blobFetch.clear();
         pages.clear();
         pageOrder.clear();
@@ -381,6 +389,7 @@ struct Query::Impl {
     {
         pages.clear();
         pageOrder.clear();
+        keyIndexValid = false;
     }
 
     const Row &rowAt(int r)
@@ -393,16 +402,26 @@ struct Query::Impl {
             const int from = page * kPageRows;
             const int to = std::min(count(), from + kPageRows);
             std::vector<Row> p(size_t(to - from));
-            sqlite3_stmt *s = fetch.get();
-            for (int k = 0; k < kPageRows; ++k) {
-                if (from + k < to) sqlite3_bind_int64(s, k + 1, keys[size_t(from + k)]);
-                else sqlite3_bind_null(s, k + 1);
+            // Keys that ascend closely (an unsorted list) are read as one range.
+            bool dense = to - from > 1;
+            for (int k = from + 1; k < to && dense; ++k) dense = keys[size_t(k)] > keys[size_t(k - 1)];
+            dense = dense && keys[size_t(to - 1)] - keys[size_t(from)] < qint64(4 * (to - from));
+            Stmt &use = dense ? rangeFetch : fetch;
+            sqlite3_stmt *s = use.get();
+            if (dense) {
+                sqlite3_bind_int64(s, 1, keys[size_t(from)]);
+                sqlite3_bind_int64(s, 2, keys[size_t(to - 1)]);
+            } else {
+                for (int k = 0; k < kPageRows; ++k) {
+                    if (from + k < to) sqlite3_bind_int64(s, k + 1, keys[size_t(from + k)]);
+                    else sqlite3_bind_null(s, k + 1);
+                }
             }
             QHash<qint64, int> slot;
             slot.reserve(to - from);
             for (int k = from; k < to; ++k) slot.insert(keys[size_t(k)], k - from);
             try {
-                while (fetch.step()) {
+                while (use.step()) {
                     auto it = slot.constFind(sqlite3_column_int64(s, 0));
                     if (it == slot.constEnd()) continue;
                     Row row(cols.size());
@@ -411,10 +430,10 @@ struct Query::Impl {
                     p[size_t(*it)] = std::move(row);
                 }
             } catch (...) {
-                fetch.rewind();
+                use.rewind();
                 throw;
             }
-            fetch.rewind();
+            use.rewind();
             // A row deleted meanwhile reads as Null values.
             for (auto &row : p)
                 if (row.empty()) row.resize(cols.size());
@@ -550,6 +569,8 @@ struct Query::Impl {
         for (int i = 1; i <= kPageRows; ++i) marks.append(QStringLiteral("?%1").arg(i));
         fetch = Stmt(h, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
                             .arg(select.join(u','), sql::quoteName(table), marks.join(u',')));
+        rangeFetch = Stmt(h, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2")
+                                 .arg(select.join(u','), sql::quoteName(table)));
         keyed = true;
         return true;
     }
@@ -648,8 +669,14 @@ struct Query::Impl {
     int findKey(qint64 key) const
     {
         if (keyed) {
-            auto it = std::find(keys.begin(), keys.end(), key);
-            return it == keys.end() ? -1 : int(it - keys.begin());
+            if (!keyIndexValid) {
+                keyIndex.clear();
+                keyIndex.reserve(keys.size());
+                for (size_t i = 0; i < keys.size(); ++i) keyIndex.emplace(keys[i], int(i));
+                keyIndexValid = true;
+            }
+            auto it = keyIndex.find(key);
+            return it == keyIndex.end() ? -1 : it->second;
         }
         if (keyCol < 0) return -1;
         for (size_t r = 0; r < rows.size(); ++r)
@@ -1117,7 +1144,17 @@ bool Query::Locate(const QString &keyFields, const QVariant &keyValues, LocateOp
     const bool ci = options & loCaseInsensitive;
     const bool partial = options & loPartialKey;
     int found = -1;
-    if (d->keyed && !d->keys.empty()) {
+    bool byKey = false;
+    if (d->keyed && cols.size() == 1 && d->cols[size_t(cols[0])].kind == FieldKind::AutoInc) {
+        bool ok = false;
+        const qint64 key = values[0].toLongLong(&ok);
+        if (ok) {
+            found = d->findKey(key);
+            byKey = true;
+        }
+    }
+    if (byKey) {
+    } else if (d->keyed && !d->keys.empty()) {
         QStringList conds;
         std::vector<Val> binds;
         for (size_t i = 0; i < cols.size(); ++i) {
