@@ -16,7 +16,6 @@ namespace ListGrids {
 // Id_radku of the row where the last search step stopped; 0 for none.
 extern qint64 NalezenyZaznam;
 extern TStavFilmuHerce StavFilmuHerce;
-// Colour settings of the grids (section "SETTINGS"), refreshed by the owner
-// after the settings are read or saved.
-extern GridColors::Nastaveni Barvy;
+// The grids' colour settings as the settings values hold them now.
+GridColors::Nastaveni BarvyZNastaveni();
 }

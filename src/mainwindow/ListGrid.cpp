@@ -98,6 +98,7 @@ void ListGridModel::setDataSource(db::DataSource *source)
             remap();
             sledovat(query());
             endResetModel();
+            queryControlsEnabled();
         });
         connect(m_source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { beginResetModel(); });
         connect(m_source, &QAbstractItemModel::layoutChanged, this, [this] {
@@ -239,14 +240,14 @@ void ListGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const SloupecMrizky &s = m_grid->sloupec(col);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const GridColors::Barvy barvy =
-        GridColors::barvyBunky(ListGrids::Barvy, m_grid->stavRadku(row).zaznam, m_grid->bunka(row, col, selected));
+        GridColors::barvyBunky(m_grid->barvy(), m_grid->stavRadku(row).zaznam, m_grid->bunka(row, col, selected));
 
     const QRect r = option.rect;
     p->fillRect(r, barvy.vyplne().value_or(option.palette.color(QPalette::Base)));
     if (selected) {
         const bool focus = m_grid->hasFocus();
         QColor sel = focus ? option.palette.color(QPalette::Active, QPalette::Highlight)
-                           : ListGrids::Barvy.clNeaktivniVyber;
+                           : m_grid->barvy().clNeaktivniVyber;
         sel.setAlpha(focus ? 120 : 210);
         p->fillRect(r, sel);
     }
@@ -450,7 +451,7 @@ GridColors::Bunka ListGrid::bunka(int row, int column, bool selected) const
     b.seznamMaZaznamy = m_model->rowCount() > 0;
     b.NalezenyZaznam = ListGrids::NalezenyZaznam;
     b.VybranyHerec = ListGrids::StavFilmuHerce.VybranyHerec;
-    b.dnes = QDate::currentDate();
+    b.dnes = m_dnes;
     const QString &pole = m_sloupce.at(column).pole;
     if (m_mrizka == Mrizka::HerciFilmy) {
         b.sloupecRazeni = !ListGrids::StavFilmuHerce.SloupecRazeni.isEmpty()
@@ -519,6 +520,8 @@ void ListGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 void ListGrid::paintEvent(QPaintEvent *e)
 {
     m_cache = StavRadku();
+    m_barvy = ListGrids::BarvyZNastaveni();
+    m_dnes = QDate::currentDate();
     QTableView::paintEvent(e);
 }
 

@@ -123,6 +123,8 @@ public:
     };
     const StavRadku &stavRadku(int row) const;
     GridColors::Bunka bunka(int row, int column, bool selected) const;
+    // Colour settings taken at the start of the paint.
+    const GridColors::Nastaveni &barvy() const { return m_barvy; }
 
 Q_SIGNALS:
     // Key pressed in the grid, before the grid's own handling of it.
@@ -151,6 +153,8 @@ private:
     bool m_skrytFokus = false;
     bool m_synchronizace = false;
     mutable StavRadku m_cache;
+    GridColors::Nastaveni m_barvy;
+    QDate m_dnes = QDate::currentDate();
     struct Pole {
         int Id_radku = -1, Datum_porizeni = -1, Shlednuto = -1, Pujceno = -1, Vyrazeno = -1,
             Hlavni_role = -1;

@@ -1,6 +1,8 @@
 #include "mainwindow/ListViews.h"
 
+#include "database/Databaze.h"
 #include "mainwindow/GridState.h"
+#include "mainwindow/Nastaveni.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -340,10 +342,48 @@ db::Query *ListViews::Dotaz(Seznam s) const { return Mrizka(s)->query(); }
 
 bool ListViews::katalogOtevren() const
 {
-    if (prikazy.KatalogOtevren)
-        return prikazy.KatalogOtevren();
-    db::Query *q = DBGridDatabaze->query();
-    return q && q->Active();
+    return !Databaze::CestaDatabaze.isEmpty();
+}
+
+ListGrid *ListViews::MrizkaDM(SeznamDM s) const
+{
+    switch (s) {
+    case SeznamDM::Filmy: return DBGridDatabaze;
+    case SeznamDM::Herci: return DBGridHerci;
+    case SeznamDM::HerciFilmy: return DBGridHerciFilmy;
+    case SeznamDM::Kontakty: return DBGridKontakty;
+    case SeznamDM::Pujceni: return DBGridPujceni;
+    case SeznamDM::Rezervace: return DBGridRezervace;
+    case SeznamDM::Knihy: return DBGridDatabazeKnihy;
+    case SeznamDM::Autori: return DBGridAutori;
+    }
+    return nullptr;
+}
+
+void ListViews::PripojitSeznam(SeznamDM s, db::DataSource *source)
+{
+    if (ListGrid *g = MrizkaDM(s))
+        g->setDataSource(source);
+}
+
+bool ListViews::JeZalozkaZobrazena(Zalozka z) const
+{
+    switch (z) {
+    case Zalozka::Filmy: return zobrazena(TabItemFilmy);
+    case Zalozka::Databaze: return zobrazena(TabItemDatabaze);
+    case Zalozka::Herci: return zobrazena(TabItemHerci);
+    case Zalozka::Detail: return zobrazena(TabItemDetail);
+    case Zalozka::PrezentaceFilmu: return zobrazena(TabItemPrezentaceFilmu);
+    case Zalozka::Knihy: return zobrazena(TabItemKnihy);
+    case Zalozka::DatabazeKnihy: return zobrazena(TabItemDatabazeKnihy);
+    case Zalozka::Autori: return zobrazena(TabItemAutori);
+    case Zalozka::DetailKnihy: return zobrazena(TabItemDetailKnihy);
+    case Zalozka::PrezentaceKnihy: return zobrazena(TabItemPrezentaceKnihy);
+    case Zalozka::Kontakty: return zobrazena(TabItemKontakty);
+    case Zalozka::Pujceni: return zobrazena(TabItemPujceni);
+    case Zalozka::Rezervace: return zobrazena(TabItemRezervace);
+    }
+    return false;
 }
 
 std::array<bool, 4> ListViews::PravidloNavigace(int pocet, int pozice)
@@ -360,11 +400,6 @@ void ListViews::NastavitNavigaci(bool prvni, bool predchozi, bool dalsi, bool po
     dpNavigaceSpeedButtonPrior->setEnabled(predchozi);
     dpNavigaceSpeedButtonNext->setEnabled(dalsi);
     dpNavigaceSpeedButtonLast->setEnabled(posledni);
-}
-
-void ListViews::PripojitMrizku(ListGrid *grid, db::DataSource *source)
-{
-    grid->setDataSource(source);
 }
 
 QStringList ListViews::TitulkySloupcu(Seznam s) const
@@ -488,11 +523,11 @@ void ListViews::TabControlHlavniActiveTabChange()
     }
 
     if (zobrazena(TabItemFilmy)) {
-        Zobrazeni.ZobrazitTabSheetFilmy = true;
-        Zobrazeni.ZobrazitTabSheetKnihy = false;
+        Nastaveni.ZobrazitTabSheetFilmy = true;
+        Nastaveni.ZobrazitTabSheetKnihy = false;
     } else if (zobrazena(TabItemKnihy)) {
-        Zobrazeni.ZobrazitTabSheetFilmy = false;
-        Zobrazeni.ZobrazitTabSheetKnihy = true;
+        Nastaveni.ZobrazitTabSheetFilmy = false;
+        Nastaveni.ZobrazitTabSheetKnihy = true;
     }
 }
 
@@ -511,9 +546,9 @@ void ListViews::zmenitPohled(bool knihy, Pohled p)
 
     ListGrid *g = knihy ? DBGridDatabazeKnihy : DBGridDatabaze;
     QListView *thumbs = knihy ? ImageListBoxKnihy : ImageListBox;
-    bool &tabulka = knihy ? Zobrazeni.ZobrazitTabulkuKnihy : Zobrazeni.ZobrazitTabulku;
-    bool &slidy = knihy ? Zobrazeni.ZobrazitPodrobnostiKnihy : Zobrazeni.ZobrazitPodrobnosti;
-    bool &miniatury = knihy ? Zobrazeni.ZobrazitMiniaturyKnihy : Zobrazeni.ZobrazitMiniatury;
+    bool &tabulka = knihy ? Nastaveni.ZobrazitTabulkuKnihy : Nastaveni.ZobrazitTabulku;
+    bool &slidy = knihy ? Nastaveni.ZobrazitPodrobnostiKnihy : Nastaveni.ZobrazitPodrobnosti;
+    bool &miniatury = knihy ? Nastaveni.ZobrazitMiniaturyKnihy : Nastaveni.ZobrazitMiniatury;
     tabulka = p == Pohled::Tabulka;
     slidy = p == Pohled::Slidy;
     miniatury = p == Pohled::Miniatury;
@@ -532,7 +567,7 @@ void ListViews::zmenitPohled(bool knihy, Pohled p)
     if (zobrazena(mainTab))
         g->setFocus();
     if (p == Pohled::Tabulka) {
-        g->setPocetZamknutychSloupcu(knihy ? PocetZamknutychSloupcuDatabazeKnihy : PocetZamknutychSloupcuDatabaze);
+        g->setPocetZamknutychSloupcu(knihy ? Nastaveni.PocetZamknutychSloupcuDatabazeKnihy : Nastaveni.PocetZamknutychSloupcuDatabaze);
         g->setStyl(ListGrid::Styl::Tabulka);
         g->setSkrytFokus(false);
     } else {
@@ -558,15 +593,15 @@ void ListViews::nastavitViditelnostZalozky(int index, QAction *item, bool &klic)
 
 void ListViews::mTabSheetKontaktyClick()
 {
-    nastavitViditelnostZalozky(4, mTabSheetKontakty, Zobrazeni.ZobrazitTabSheetKontakty);
+    nastavitViditelnostZalozky(4, mTabSheetKontakty, Nastaveni.ZobrazitTabSheetKontakty);
 }
 void ListViews::mTabSheetPujceniClick()
 {
-    nastavitViditelnostZalozky(5, mTabSheetPujceni, Zobrazeni.ZobrazitTabSheetPujceni);
+    nastavitViditelnostZalozky(5, mTabSheetPujceni, Nastaveni.ZobrazitTabSheetPujceni);
 }
 void ListViews::mTabSheetRezervaceClick()
 {
-    nastavitViditelnostZalozky(6, mTabSheetRezervace, Zobrazeni.ZobrazitTabSheetRezervace);
+    nastavitViditelnostZalozky(6, mTabSheetRezervace, Nastaveni.ZobrazitTabSheetRezervace);
 }
 
 void ListViews::SpTBXPanelHerciResize()
@@ -582,7 +617,7 @@ void ListViews::SpTBXPanelHerciResize()
 void ListViews::ObnovitZobrazeni()
 {
     NacitaniZobrazeni = true;
-    const StavZobrazeni z = Zobrazeni;
+    NastaveniProgramu &z = Nastaveni; // live: each command changes the keys after it
     auto apply = [](bool on, QToolButton *const (&items)[3], QAction *a) {
         if (!on) return;
         for (QToolButton *b : items) b->setChecked(false);
@@ -659,15 +694,15 @@ void ListViews::aNastavitStejnouSirkuSloupcuExecute()
         g->nastavitSirkuVsech(GridColumns::kVychoziSirka);
 }
 
-// A LIKE pattern that matches the text literally, with a wildcard on both sides.
-static QString vzorObsahuje(const QString &text)
+// A LIKE pattern (escape character backslash) that matches the text literally, with a
+// wildcard on both sides.
+QString VzorObsahuje(const QString &text)
 {
     QString out = QStringLiteral("%");
     for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
-            out += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            out += c;
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
     }
     return out + QLatin1Char('%');
 }
@@ -691,8 +726,8 @@ void ListViews::NaplnitFilmyHerce()
         st.SloupecRazeni = QStringLiteral("Nazev_filmu");
         st.KlauzuleRazeni = QStringLiteral(" ORDER BY ") + st.SloupecRazeni + QLatin1Char(' ') + st.SmerRazeni;
         filmy->Close();
-        filmy->setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Hlavni_role LIKE :herec") + st.KlauzuleRazeni);
-        filmy->ParamByName(QStringLiteral("herec")).Value = vzorObsahuje(st.VybranyHerec);
+        filmy->setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Hlavni_role LIKE :herec ESCAPE '\\'") + st.KlauzuleRazeni);
+        filmy->ParamByName(QStringLiteral("herec")).Value = VzorObsahuje(st.VybranyHerec);
         filmy->Open();
     } catch (const std::exception &e) {
         filmy->EnableControls();
@@ -743,9 +778,9 @@ void ListViews::DBGridHerciFilmyCellClick(int column, int row)
 
 void ListViews::DBGridDatabazeDblClick()
 {
-    if (PoklepanimNaPolozku == 0) {
+    if (Nastaveni.PoklepanimNaPolozku == 0) {
         if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
-    } else if (PoklepanimNaPolozku == 1) {
+    } else if (Nastaveni.PoklepanimNaPolozku == 1) {
         TabControlFilmy->setCurrentWidget(TabItemDetail);
         if (prikazy.ZobrazitDetail) prikazy.ZobrazitDetail();
     }
@@ -753,9 +788,9 @@ void ListViews::DBGridDatabazeDblClick()
 
 void ListViews::DBGridDatabazeKnihyDblClick()
 {
-    if (PoklepanimNaPolozku == 0) {
+    if (Nastaveni.PoklepanimNaPolozku == 0) {
         if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
-    } else if (PoklepanimNaPolozku == 1) {
+    } else if (Nastaveni.PoklepanimNaPolozku == 1) {
         TabControlKnihy->setCurrentWidget(TabItemDetailKnihy);
         if (prikazy.ZobrazitDetailKnihy) prikazy.ZobrazitDetailKnihy();
     }

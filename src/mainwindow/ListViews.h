@@ -4,6 +4,7 @@
 // commands that move through the active list. TmainForm owns one and puts
 // TabControlHlavni in its centre.
 #include "mainwindow/ListGrid.h"
+#include "database/IHlavniOkno.h"
 #include "queries/StavDotazu.h"
 
 #include <QObject>
@@ -59,19 +60,10 @@ public:
     // Check items of the view menu for the contacts, loans and reservations tabs.
     QAction *mTabSheetKontakty, *mTabSheetPujceni, *mTabSheetRezervace;
 
-    // View state kept in section "SETTINGS".
-    struct StavZobrazeni {
-        bool ZobrazitTabulku = true, ZobrazitPodrobnosti = false, ZobrazitMiniatury = false;
-        bool ZobrazitTabulkuKnihy = true, ZobrazitPodrobnostiKnihy = false, ZobrazitMiniaturyKnihy = false;
-        bool ZobrazitTabSheetFilmy = false, ZobrazitTabSheetKnihy = false;
-        bool ZobrazitTabSheetKontakty = true, ZobrazitTabSheetPujceni = true, ZobrazitTabSheetRezervace = true;
-    } Zobrazeni;
+    // The view state lives in the settings values (Nastaveni.ZobrazitTabulku ...).
     // True while the saved view modes are applied: the view commands then run
     // even when their list's tab is not the active one.
     bool NacitaniZobrazeni = false;
-    int PocetZamknutychSloupcuDatabaze = 0;
-    int PocetZamknutychSloupcuDatabazeKnihy = 0;
-    int PoklepanimNaPolozku = 0;
 
     // Controls of other parts of the main window that the tab change updates;
     // a control left null is skipped.
@@ -93,7 +85,6 @@ public:
         std::function<void()> aUpravitZaznam, aSmazatZaznam, aPujcitVratit;
         std::function<void()> ZobrazitDetail, ZobrazitDetailKnihy; // the detail tab's click handling
         std::function<void()> ObnovitMiniatury, ObnovitMiniaturyKnihy; // thumbnail view shown
-        std::function<bool()> KatalogOtevren; // CestaDatabaze is not empty
     } prikazy;
 
     // Checked state of the tab items (the page shown by its strip).
@@ -109,8 +100,10 @@ public:
     // The navigation rule: all off for 0 or 1 rows, else by the position.
     static std::array<bool, 4> PravidloNavigace(int pocet, int pozice);
     void NastavitNavigaci(bool prvni, bool predchozi, bool dalsi, bool posledni);
-    // Binds a list grid to its data source (opening a catalogue).
-    void PripojitMrizku(ListGrid *grid, db::DataSource *source);
+    // What the data module asks of the main window (IHlavniOkno).
+    ListGrid *MrizkaDM(SeznamDM s) const;
+    void PripojitSeznam(SeznamDM s, db::DataSource *source);
+    bool JeZalozkaZobrazena(Zalozka z) const;
     // The titles of a list's grid for the search and filter boxes.
     QStringList TitulkySloupcu(Seznam s) const;
     QString TitulekPrvnihoRazeni(Seznam s) const;
@@ -155,5 +148,7 @@ private:
     void zmenitPohled(bool knihy, Pohled p);
     void pohyb(const std::function<void(db::Query &)> &move, bool dopredu);
     void nastavitViditelnostZalozky(int index, QAction *item, bool &klic);
-    bool m_filtrPriVytvoreni = false;
 };
+
+// A LIKE pattern (escape character "\") matching the text literally anywhere.
+QString VzorObsahuje(const QString &text);

@@ -14,6 +14,8 @@
 #include "mainwindow/GridPainting.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
+#include "mainwindow/Nastaveni.h"
+#include "database/Databaze.h"
 
 namespace {
 
@@ -68,21 +70,21 @@ TEST(ListViews, TabChangeWithoutCatalogue)
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
     EXPECT_EQ(ListGrids::NalezenyZaznam, 0);
     EXPECT_EQ(navigace(v), (std::array<bool, 4>{false, false, false, false}));
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetKnihy);
-    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetFilmy);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetKnihy);
+    EXPECT_FALSE(Nastaveni.ZobrazitTabSheetFilmy);
     EXPECT_TRUE(o.nahled.isHidden());
     EXPECT_FALSE(o.nahledKnihy.isHidden());
     EXPECT_EQ(o.hledej.count(), 1) << "step 4 is skipped with no catalogue";
 
     // Visiting the contacts tab leaves the remembered tab and the preview as they were.
     v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetKnihy);
-    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetFilmy);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetKnihy);
+    EXPECT_FALSE(Nastaveni.ZobrazitTabSheetFilmy);
     EXPECT_FALSE(o.nahledKnihy.isHidden());
 
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetFilmy);
-    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetKnihy);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetFilmy);
+    EXPECT_FALSE(Nastaveni.ZobrazitTabSheetKnihy);
     EXPECT_FALSE(o.nahled.isHidden());
     EXPECT_TRUE(o.nahledKnihy.isHidden());
 }
@@ -108,7 +110,7 @@ TEST(ListViews, ActiveListFollowsCheckedItems)
 
 TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
 {
-    ListViews::StavZobrazeni ulozeno;
+    Nastaveni = NastaveniProgramu();
     {
         Okno o;
         ListViews &v = *o.v;
@@ -116,12 +118,11 @@ TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
         v.mTabSheetPujceni->trigger(); // unchecks and hides the loans tab
         EXPECT_FALSE(v.mTabSheetPujceni->isChecked());
         EXPECT_FALSE(v.TabControlHlavni->isTabVisible(5));
-        EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetPujceni);
-        ulozeno = v.Zobrazeni;
+        EXPECT_FALSE(Nastaveni.ZobrazitTabSheetPujceni);
     }
+    // The keys survive in the settings values (written at exit, read at start).
     Okno o;
     ListViews &v = *o.v;
-    v.Zobrazeni = ulozeno;
     v.ObnovitZobrazeni();
     EXPECT_EQ(v.TabControlHlavni->currentWidget(), v.TabItemKnihy);
     EXPECT_FALSE(v.TabControlHlavni->isTabVisible(5));
@@ -130,15 +131,16 @@ TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
     EXPECT_TRUE(v.TabControlHlavni->isTabVisible(6));
     v.mTabSheetPujceni->trigger();
     EXPECT_TRUE(v.TabControlHlavni->isTabVisible(5));
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetPujceni);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetPujceni);
 }
 
 TEST(ListViews, ViewCommandGuards)
 {
     Okno o;
     ListViews &v = *o.v;
-    v.PocetZamknutychSloupcuDatabaze = 2;
-    v.PocetZamknutychSloupcuDatabazeKnihy = 3;
+    Nastaveni = NastaveniProgramu();
+    Nastaveni.PocetZamknutychSloupcuDatabaze = 2;
+    Nastaveni.PocetZamknutychSloupcuDatabazeKnihy = 3;
     v.ObnovitZobrazeni(); // table views of both lists, as the defaults say
     EXPECT_TRUE(v.TabItemTabulka->isChecked());
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
@@ -150,15 +152,15 @@ TEST(ListViews, ViewCommandGuards)
     // Books command while the films tab is active: nothing.
     v.aPodrobnostiKnihy->trigger();
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabulkuKnihy);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabulkuKnihy);
     EXPECT_EQ(v.DBGridDatabazeKnihy->styl(), ListGrid::Styl::Tabulka);
 
     // Slide view of the films list.
     v.TabItemPodrobnosti->click();
     EXPECT_TRUE(v.TabItemPodrobnosti->isChecked());
     EXPECT_FALSE(v.TabItemTabulka->isChecked());
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitPodrobnosti);
-    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabulku);
+    EXPECT_TRUE(Nastaveni.ZobrazitPodrobnosti);
+    EXPECT_FALSE(Nastaveni.ZobrazitTabulku);
     EXPECT_EQ(v.DBGridDatabaze->styl(), ListGrid::Styl::Slidy);
     EXPECT_EQ(v.DBGridDatabaze->pocetZamknutychSloupcu(), 0);
 
@@ -169,15 +171,15 @@ TEST(ListViews, ViewCommandGuards)
     // From the detail sub-tab the view commands do nothing.
     v.TabControlFilmy->setCurrentWidget(v.TabItemDetail);
     v.aTabulka->trigger();
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitPodrobnosti);
+    EXPECT_TRUE(Nastaveni.ZobrazitPodrobnosti);
 
     // Thumbnails: the grid gives way to the thumbnail list; exactly one key is true.
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
     v.aMiniatury->trigger();
     EXPECT_TRUE(v.DBGridDatabaze->isHidden());
     EXPECT_FALSE(v.ImageListBox->isHidden());
-    EXPECT_EQ(int(v.Zobrazeni.ZobrazitTabulku) + int(v.Zobrazeni.ZobrazitPodrobnosti)
-                  + int(v.Zobrazeni.ZobrazitMiniatury),
+    EXPECT_EQ(int(Nastaveni.ZobrazitTabulku) + int(Nastaveni.ZobrazitPodrobnosti)
+                  + int(Nastaveni.ZobrazitMiniatury),
               1);
 }
 
@@ -208,7 +210,7 @@ TEST(ListViews, SearchBoxSkipsCoversAndSelectsFirstSortColumn)
 {
     Okno o;
     ListViews &v = *o.v;
-    v.prikazy.KatalogOtevren = [] { return true; };
+    Databaze::CestaDatabaze = QStringLiteral("/nonexistent/Filmy.mdb");
     StavDotazu[Seznam::Filmy].PoleRazeni[0] = {QStringLiteral("Editoval"), QStringLiteral("ASC")};
     v.DBGridDatabaze->setTitulek(v.DBGridDatabaze->indexPole(QStringLiteral("Editoval")), QStringLiteral("Upravil"));
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
@@ -244,6 +246,7 @@ TEST(ListViews, SearchBoxSkipsCoversAndSelectsFirstSortColumn)
     EXPECT_TRUE(flag.isEnabled());
     EXPECT_TRUE(flag.isChecked());
     StavDotazu = TStavDotazu();
+    Databaze::CestaDatabaze.clear();
 }
 
 TEST(ListGridHeader, SortMarksFromTheListsSortSlots)
