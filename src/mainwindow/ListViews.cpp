@@ -2,7 +2,6 @@
 
 #include "database/Databaze.h"
 #include "mainwindow/GridState.h"
-#include "mainwindow/Nastaveni.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -342,6 +341,8 @@ db::Query *ListViews::Dotaz(Seznam s) const { return Mrizka(s)->query(); }
 
 bool ListViews::katalogOtevren() const
 {
+    if (prikazy.KatalogOtevren)
+        return prikazy.KatalogOtevren();
     return !Databaze::CestaDatabaze.isEmpty();
 }
 
@@ -523,11 +524,11 @@ void ListViews::TabControlHlavniActiveTabChange()
     }
 
     if (zobrazena(TabItemFilmy)) {
-        Nastaveni.ZobrazitTabSheetFilmy = true;
-        Nastaveni.ZobrazitTabSheetKnihy = false;
+        Zobrazeni.ZobrazitTabSheetFilmy = true;
+        Zobrazeni.ZobrazitTabSheetKnihy = false;
     } else if (zobrazena(TabItemKnihy)) {
-        Nastaveni.ZobrazitTabSheetFilmy = false;
-        Nastaveni.ZobrazitTabSheetKnihy = true;
+        Zobrazeni.ZobrazitTabSheetFilmy = false;
+        Zobrazeni.ZobrazitTabSheetKnihy = true;
     }
 }
 
@@ -546,9 +547,9 @@ void ListViews::zmenitPohled(bool knihy, Pohled p)
 
     ListGrid *g = knihy ? DBGridDatabazeKnihy : DBGridDatabaze;
     QListView *thumbs = knihy ? ImageListBoxKnihy : ImageListBox;
-    bool &tabulka = knihy ? Nastaveni.ZobrazitTabulkuKnihy : Nastaveni.ZobrazitTabulku;
-    bool &slidy = knihy ? Nastaveni.ZobrazitPodrobnostiKnihy : Nastaveni.ZobrazitPodrobnosti;
-    bool &miniatury = knihy ? Nastaveni.ZobrazitMiniaturyKnihy : Nastaveni.ZobrazitMiniatury;
+    bool &tabulka = knihy ? Zobrazeni.ZobrazitTabulkuKnihy : Zobrazeni.ZobrazitTabulku;
+    bool &slidy = knihy ? Zobrazeni.ZobrazitPodrobnostiKnihy : Zobrazeni.ZobrazitPodrobnosti;
+    bool &miniatury = knihy ? Zobrazeni.ZobrazitMiniaturyKnihy : Zobrazeni.ZobrazitMiniatury;
     tabulka = p == Pohled::Tabulka;
     slidy = p == Pohled::Slidy;
     miniatury = p == Pohled::Miniatury;
@@ -567,7 +568,7 @@ void ListViews::zmenitPohled(bool knihy, Pohled p)
     if (zobrazena(mainTab))
         g->setFocus();
     if (p == Pohled::Tabulka) {
-        g->setPocetZamknutychSloupcu(knihy ? Nastaveni.PocetZamknutychSloupcuDatabazeKnihy : Nastaveni.PocetZamknutychSloupcuDatabaze);
+        g->setPocetZamknutychSloupcu(knihy ? PocetZamknutychSloupcuDatabazeKnihy : PocetZamknutychSloupcuDatabaze);
         g->setStyl(ListGrid::Styl::Tabulka);
         g->setSkrytFokus(false);
     } else {
@@ -593,15 +594,15 @@ void ListViews::nastavitViditelnostZalozky(int index, QAction *item, bool &klic)
 
 void ListViews::mTabSheetKontaktyClick()
 {
-    nastavitViditelnostZalozky(4, mTabSheetKontakty, Nastaveni.ZobrazitTabSheetKontakty);
+    nastavitViditelnostZalozky(4, mTabSheetKontakty, Zobrazeni.ZobrazitTabSheetKontakty);
 }
 void ListViews::mTabSheetPujceniClick()
 {
-    nastavitViditelnostZalozky(5, mTabSheetPujceni, Nastaveni.ZobrazitTabSheetPujceni);
+    nastavitViditelnostZalozky(5, mTabSheetPujceni, Zobrazeni.ZobrazitTabSheetPujceni);
 }
 void ListViews::mTabSheetRezervaceClick()
 {
-    nastavitViditelnostZalozky(6, mTabSheetRezervace, Nastaveni.ZobrazitTabSheetRezervace);
+    nastavitViditelnostZalozky(6, mTabSheetRezervace, Zobrazeni.ZobrazitTabSheetRezervace);
 }
 
 void ListViews::SpTBXPanelHerciResize()
@@ -617,7 +618,7 @@ void ListViews::SpTBXPanelHerciResize()
 void ListViews::ObnovitZobrazeni()
 {
     NacitaniZobrazeni = true;
-    NastaveniProgramu &z = Nastaveni; // live: each command changes the keys after it
+    StavZobrazeni &z = Zobrazeni; // live: each command changes the keys after it
     auto apply = [](bool on, QToolButton *const (&items)[3], QAction *a) {
         if (!on) return;
         for (QToolButton *b : items) b->setChecked(false);
@@ -778,9 +779,9 @@ void ListViews::DBGridHerciFilmyCellClick(int column, int row)
 
 void ListViews::DBGridDatabazeDblClick()
 {
-    if (Nastaveni.PoklepanimNaPolozku == 0) {
+    if (PoklepanimNaPolozku == 0) {
         if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
-    } else if (Nastaveni.PoklepanimNaPolozku == 1) {
+    } else if (PoklepanimNaPolozku == 1) {
         TabControlFilmy->setCurrentWidget(TabItemDetail);
         if (prikazy.ZobrazitDetail) prikazy.ZobrazitDetail();
     }
@@ -788,9 +789,9 @@ void ListViews::DBGridDatabazeDblClick()
 
 void ListViews::DBGridDatabazeKnihyDblClick()
 {
-    if (Nastaveni.PoklepanimNaPolozku == 0) {
+    if (PoklepanimNaPolozku == 0) {
         if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
-    } else if (Nastaveni.PoklepanimNaPolozku == 1) {
+    } else if (PoklepanimNaPolozku == 1) {
         TabControlKnihy->setCurrentWidget(TabItemDetailKnihy);
         if (prikazy.ZobrazitDetailKnihy) prikazy.ZobrazitDetailKnihy();
     }

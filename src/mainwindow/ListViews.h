@@ -60,10 +60,19 @@ public:
     // Check items of the view menu for the contacts, loans and reservations tabs.
     QAction *mTabSheetKontakty, *mTabSheetPujceni, *mTabSheetRezervace;
 
-    // The view state lives in the settings values (Nastaveni.ZobrazitTabulku ...).
+    // View state kept in section "SETTINGS" (the owner copies it from and to the settings values).
+    struct StavZobrazeni {
+        bool ZobrazitTabulku = true, ZobrazitPodrobnosti = false, ZobrazitMiniatury = false;
+        bool ZobrazitTabulkuKnihy = true, ZobrazitPodrobnostiKnihy = false, ZobrazitMiniaturyKnihy = false;
+        bool ZobrazitTabSheetFilmy = false, ZobrazitTabSheetKnihy = false;
+        bool ZobrazitTabSheetKontakty = true, ZobrazitTabSheetPujceni = true, ZobrazitTabSheetRezervace = true;
+    } Zobrazeni;
     // True while the saved view modes are applied: the view commands then run
     // even when their list's tab is not the active one.
     bool NacitaniZobrazeni = false;
+    int PocetZamknutychSloupcuDatabaze = 0;
+    int PocetZamknutychSloupcuDatabazeKnihy = 0;
+    int PoklepanimNaPolozku = 0;
 
     // Controls of other parts of the main window that the tab change updates;
     // a control left null is skipped.
@@ -85,6 +94,7 @@ public:
         std::function<void()> aUpravitZaznam, aSmazatZaznam, aPujcitVratit;
         std::function<void()> ZobrazitDetail, ZobrazitDetailKnihy; // the detail tab's click handling
         std::function<void()> ObnovitMiniatury, ObnovitMiniaturyKnihy; // thumbnail view shown
+        std::function<bool()> KatalogOtevren; // default: CestaDatabaze is not empty
     } prikazy;
 
     // Checked state of the tab items (the page shown by its strip).
@@ -104,6 +114,7 @@ public:
     ListGrid *MrizkaDM(SeznamDM s) const;
     void PripojitSeznam(SeznamDM s, db::DataSource *source);
     bool JeZalozkaZobrazena(Zalozka z) const;
+    void PripojitMrizku(ListGrid *grid, db::DataSource *source) { grid->setDataSource(source); }
     // The titles of a list's grid for the search and filter boxes.
     QStringList TitulkySloupcu(Seznam s) const;
     QString TitulekPrvnihoRazeni(Seznam s) const;

@@ -14,7 +14,6 @@
 #include "mainwindow/GridPainting.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
-#include "mainwindow/Nastaveni.h"
 #include "database/Databaze.h"
 
 namespace {
@@ -70,21 +69,21 @@ TEST(ListViews, TabChangeWithoutCatalogue)
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
     EXPECT_EQ(ListGrids::NalezenyZaznam, 0);
     EXPECT_EQ(navigace(v), (std::array<bool, 4>{false, false, false, false}));
-    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetKnihy);
-    EXPECT_FALSE(Nastaveni.ZobrazitTabSheetFilmy);
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetKnihy);
+    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetFilmy);
     EXPECT_TRUE(o.nahled.isHidden());
     EXPECT_FALSE(o.nahledKnihy.isHidden());
     EXPECT_EQ(o.hledej.count(), 1) << "step 4 is skipped with no catalogue";
 
     // Visiting the contacts tab leaves the remembered tab and the preview as they were.
     v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
-    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetKnihy);
-    EXPECT_FALSE(Nastaveni.ZobrazitTabSheetFilmy);
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetKnihy);
+    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetFilmy);
     EXPECT_FALSE(o.nahledKnihy.isHidden());
 
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
-    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetFilmy);
-    EXPECT_FALSE(Nastaveni.ZobrazitTabSheetKnihy);
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetFilmy);
+    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetKnihy);
     EXPECT_FALSE(o.nahled.isHidden());
     EXPECT_TRUE(o.nahledKnihy.isHidden());
 }
@@ -110,7 +109,7 @@ TEST(ListViews, ActiveListFollowsCheckedItems)
 
 TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
 {
-    Nastaveni = NastaveniProgramu();
+    ListViews::StavZobrazeni ulozeno;
     {
         Okno o;
         ListViews &v = *o.v;
@@ -118,11 +117,12 @@ TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
         v.mTabSheetPujceni->trigger(); // unchecks and hides the loans tab
         EXPECT_FALSE(v.mTabSheetPujceni->isChecked());
         EXPECT_FALSE(v.TabControlHlavni->isTabVisible(5));
-        EXPECT_FALSE(Nastaveni.ZobrazitTabSheetPujceni);
+        EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetPujceni);
+        ulozeno = v.Zobrazeni;
     }
-    // The keys survive in the settings values (written at exit, read at start).
     Okno o;
     ListViews &v = *o.v;
+    v.Zobrazeni = ulozeno;
     v.ObnovitZobrazeni();
     EXPECT_EQ(v.TabControlHlavni->currentWidget(), v.TabItemKnihy);
     EXPECT_FALSE(v.TabControlHlavni->isTabVisible(5));
@@ -131,16 +131,15 @@ TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
     EXPECT_TRUE(v.TabControlHlavni->isTabVisible(6));
     v.mTabSheetPujceni->trigger();
     EXPECT_TRUE(v.TabControlHlavni->isTabVisible(5));
-    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetPujceni);
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetPujceni);
 }
 
 TEST(ListViews, ViewCommandGuards)
 {
     Okno o;
     ListViews &v = *o.v;
-    Nastaveni = NastaveniProgramu();
-    Nastaveni.PocetZamknutychSloupcuDatabaze = 2;
-    Nastaveni.PocetZamknutychSloupcuDatabazeKnihy = 3;
+    v.PocetZamknutychSloupcuDatabaze = 2;
+    v.PocetZamknutychSloupcuDatabazeKnihy = 3;
     v.ObnovitZobrazeni(); // table views of both lists, as the defaults say
     EXPECT_TRUE(v.TabItemTabulka->isChecked());
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
@@ -152,15 +151,15 @@ TEST(ListViews, ViewCommandGuards)
     // Books command while the films tab is active: nothing.
     v.aPodrobnostiKnihy->trigger();
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
-    EXPECT_TRUE(Nastaveni.ZobrazitTabulkuKnihy);
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabulkuKnihy);
     EXPECT_EQ(v.DBGridDatabazeKnihy->styl(), ListGrid::Styl::Tabulka);
 
     // Slide view of the films list.
     v.TabItemPodrobnosti->click();
     EXPECT_TRUE(v.TabItemPodrobnosti->isChecked());
     EXPECT_FALSE(v.TabItemTabulka->isChecked());
-    EXPECT_TRUE(Nastaveni.ZobrazitPodrobnosti);
-    EXPECT_FALSE(Nastaveni.ZobrazitTabulku);
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitPodrobnosti);
+    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabulku);
     EXPECT_EQ(v.DBGridDatabaze->styl(), ListGrid::Styl::Slidy);
     EXPECT_EQ(v.DBGridDatabaze->pocetZamknutychSloupcu(), 0);
 
@@ -171,15 +170,15 @@ TEST(ListViews, ViewCommandGuards)
     // From the detail sub-tab the view commands do nothing.
     v.TabControlFilmy->setCurrentWidget(v.TabItemDetail);
     v.aTabulka->trigger();
-    EXPECT_TRUE(Nastaveni.ZobrazitPodrobnosti);
+    EXPECT_TRUE(v.Zobrazeni.ZobrazitPodrobnosti);
 
     // Thumbnails: the grid gives way to the thumbnail list; exactly one key is true.
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
     v.aMiniatury->trigger();
     EXPECT_TRUE(v.DBGridDatabaze->isHidden());
     EXPECT_FALSE(v.ImageListBox->isHidden());
-    EXPECT_EQ(int(Nastaveni.ZobrazitTabulku) + int(Nastaveni.ZobrazitPodrobnosti)
-                  + int(Nastaveni.ZobrazitMiniatury),
+    EXPECT_EQ(int(v.Zobrazeni.ZobrazitTabulku) + int(v.Zobrazeni.ZobrazitPodrobnosti)
+                  + int(v.Zobrazeni.ZobrazitMiniatury),
               1);
 }
 
