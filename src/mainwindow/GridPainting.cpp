@@ -193,8 +193,8 @@ void kresliHodnoceni(QPainter *p, const QRect &cell, int points)
 {
     const int y = cell.top() + (cell.height() - 16) / 2;
     for (int i = 0; i < 5; ++i) {
-        const int x = cell.left() + 2 + i * 16;
-        if (x + 16 > cell.right() + 1)
+        const int x = cell.left() + 1 + i * 15; // five stars fit the default width
+        if (x + 15 > cell.right() + 1)
             break;
         p->drawPixmap(x, y, hvezdaPixmap(i < points));
     }

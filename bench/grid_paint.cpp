@@ -1,0 +1,245 @@
+// List grid benchmark: opens a synthetic catalogue with NacistDatabazi and
+// paints the first screen of the films grid, then screens further down.
+//
+//   bench_grid_paint [--films N] [--file PATH] [--keep] [--png PATH]
+//
+// Defaults: 100,000 films (30% with a 20 KB cover in Obal), films/5 books,
+// films/50 contacts and loans. --png saves a picture of the main tab strip
+// after the paints (films list), and PATH-books.png of the books list.
+#include "database/Databaze.h"
+#include "database/IHlavniOkno.h"
+#include "database/uDM.h"
+#include "mainwindow/ListViews.h"
+#include "platform/DateHelper.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+// The main window as the data module sees it: only the grids and tabs matter here.
+class Okno : public IHlavniOkno {
+public:
+    ListViews *v = nullptr;
+    void NastavitDatumSouboru(const QString &) override {}
+    void NastavitPosledniZalohu(const QString &, bool) override {}
+    QString Poznamky() const override { return {}; }
+    void NastavitPoznamky(const QString &) override {}
+    void PripojitSeznam(SeznamDM s, db::DataSource *src) override { v->PripojitSeznam(s, src); }
+    void NastavitPujcenoPolozek(const QString &) override {}
+    void NastavitNazevDatabaze(const QString &) override {}
+    void NastavitStavDatabaze(const QString &) override {}
+    void SpustitStatistiku() override {}
+    void VymazatStatistiku() override {}
+    void ObnovitZobrazeneMiniatury(bool) override {}
+    bool JeZalozkaZobrazena(Zalozka z) const override { return v->JeZalozkaZobrazena(z); }
+    void NastavitNavigaci(bool a, bool b, bool c, bool d) override { v->NastavitNavigaci(a, b, c, d); }
+    void NastavitPocetZaznamu(int) override {}
+    void Navigovat(Prohlizec, const QString &) override {}
+    void VytvoritNahled(bool) override {}
+    void VyprazdnitNahled(bool) override {}
+    void ZobrazitNahled(bool, const QVariantList &) override {}
+};
+
+const char *const kSlova[] = {"Pelíšky", "Kolja", "Obecná", "škola", "Vesničko", "má", "středisková",
+                              "Marečku", "podejte", "mi", "pero", "Jáchyme", "hoď", "ho", "do", "stroje",
+                              "Ecce", "homo", "Homolka", "Slavnosti", "sněženek", "Postřižiny", "Rozmarné",
+                              "léto", "Ostře", "sledované", "vlaky", "Šakalí", "léta", "Černí", "baroni"};
+
+struct Gen {
+    std::mt19937 r{7};
+    int num(int a, int b) { return std::uniform_int_distribution<int>(a, b)(r); }
+    QString words(int a, int b)
+    {
+        QStringList w;
+        for (int i = num(a, b); i > 0; --i) w << QString::fromUtf8(kSlova[num(0, std::size(kSlova) - 1)]);
+        return w.join(' ');
+    }
+    QDateTime date() { return QDateTime(QDate(2000, 1, 1).addDays(num(0, 9500)), QTime(0, 0)); }
+};
+
+void build(const QString &path, int films)
+{
+    Gen g;
+    QElapsedTimer t;
+    t.start();
+    if (!VytvoritDatabazi(path))
+        throw std::runtime_error("the catalogue could not be created");
+    db::Connection c;
+    c.setConnectionString(Databaze::RetezecPripojeni(path));
+    c.Open();
+    c.BeginTrans();
+    QByteArray cover(20 * 1024, '\0');
+    for (int i = 0; i < cover.size(); ++i) cover[i] = char(g.num(0, 255));
+    auto fill = [&](const char *table, int rows, const std::function<void(db::Query &, int)> &row) {
+        db::Query q(&c);
+        q.setSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+        q.Open();
+        for (int i = 0; i < rows; ++i) {
+            q.Append();
+            row(q, i);
+            q.Post();
+        }
+    };
+    auto set = [](db::Query &q, const char *f, const QVariant &v) { q.FieldByName(QLatin1String(f)).setValue(v); };
+    fill("Seznam", films, [&](db::Query &q, int i) {
+        set(q, "Priznak", i % 7 == 0 ? QStringLiteral("10010001") : QStringLiteral("00000000"));
+        set(q, "Nazev_filmu", g.words(1, 3));
+        set(q, "Puvodni_nazev_filmu", g.words(1, 3));
+        set(q, "Cislo_disku", i + 1);
+        set(q, "Datum_vlozeni", g.date());
+        set(q, "Typ_media", g.num(0, 1) ? QStringLiteral("DVD") : QStringLiteral("Blu-ray"));
+        set(q, "Hodnoceni", g.num(0, 100));
+        set(q, "Vlastni_hodnoceni", QString::number(g.num(0, 5)));
+        set(q, "Zanr", g.words(1, 2));
+        set(q, "Rok_vydani", g.num(1950, 2024));
+        set(q, "Popis", g.words(10, 40));
+        set(q, "Rezie", g.words(2, 2));
+        set(q, "Hlavni_role", g.words(2, 6));
+        set(q, "Shlednuto", g.num(0, 1) == 1);
+        set(q, "Pujceno", g.num(0, 9) == 0);
+        set(q, "Vyrazeno", g.num(0, 29) == 0);
+        set(q, "Datum_porizeni", i % 50 == 0 ? QDateTime::currentDateTime() : g.date());
+        set(q, "Umisteni", QStringLiteral("Police %1").arg(g.num(1, 40)));
+        if (g.num(0, 99) < 30) set(q, "Obal", cover);
+    });
+    fill("SeznamKnih", films / 5, [&](db::Query &q, int i) {
+        set(q, "Nazev_knihy", g.words(1, 3));
+        set(q, "Cislo_knihy", i + 1);
+        set(q, "Autor", g.words(2, 2));
+        set(q, "Hodnoceni", g.num(0, 100));
+        set(q, "Vlastni_hodnoceni", QString::number(g.num(0, 5)));
+        set(q, "Precteno", g.num(0, 1) == 1);
+        set(q, "Obsah", g.words(10, 30));
+    });
+    fill("Kontakty", std::max(1, films / 50), [&](db::Query &q, int i) {
+        set(q, "Cislo", i + 1);
+        set(q, "Jmeno", g.words(1, 1));
+        set(q, "Prijmeni", g.words(1, 1));
+        set(q, "Heslo", QStringLiteral("tajne%1").arg(i));
+        set(q, "Zasilat_novinky", i % 2 == 0);
+    });
+    c.CommitTrans();
+    c.Close();
+    std::printf("build: %d films in %.1f s, file %.0f MB\n", films, t.elapsed() / 1000.0,
+                QFileInfo(path).size() / 1048576.0);
+}
+
+double ms(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    int films = 100000;
+    QString file, png;
+    bool keep = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--films") && i + 1 < args.size()) films = args[++i].toInt();
+        else if (args[i] == QLatin1String("--file") && i + 1 < args.size()) file = args[++i];
+        else if (args[i] == QLatin1String("--png") && i + 1 < args.size()) png = args[++i];
+        else if (args[i] == QLatin1String("--keep")) keep = true;
+        else {
+            std::fprintf(stderr, "usage: bench_grid_paint [--films N] [--file PATH] [--keep] [--png PATH]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir tmp;
+    const bool reuse = !file.isEmpty() && QFile::exists(file);
+    if (file.isEmpty()) file = tmp.filePath(QStringLiteral("Filmy.mdb"));
+    Databaze::AdresarObrazku = QFileInfo(file).absolutePath() + QStringLiteral("/Pictures/");
+    QDir().mkpath(Databaze::AdresarObrazku);
+    try {
+        DM = new TDM; // creating a catalogue uses its schema connection
+        if (!reuse) build(file, films);
+        else std::printf("reusing %s\n", qPrintable(file));
+
+        QMainWindow window;
+        window.resize(1280, 800);
+        auto *v = new ListViews(&window);
+        window.setCentralWidget(v->TabControlHlavni);
+        Okno okno;
+        okno.v = v;
+        DM->HlavniOkno = &okno;
+        window.show();
+        QApplication::processEvents();
+
+        const quint64 blobs0 = db::Query::blobReads();
+        QElapsedTimer t;
+        t.start();
+        Databaze::CestaDatabaze = file;
+        NacistDatabazi(Databaze::CestaDatabaze);
+        const double open = ms(t);
+        const quint64 blobsOpen = db::Query::blobReads() - blobs0; // the preview's cover of the current film
+        t.restart();
+        v->DBGridDatabaze->grab();
+        const double first = ms(t);
+        std::printf("open (NacistDatabazi, %d films): %.1f ms\n", v->DBGridDatabaze->model()->rowCount(), open);
+        std::printf("paint the first screen of the films grid: %.1f ms\n", first);
+        std::printf("open + first screen: %.1f ms\n", open + first);
+
+        QScrollBar *bar = v->DBGridDatabaze->verticalScrollBar();
+        double worst = 0, total = 0;
+        const int steps = 20;
+        for (int i = 1; i <= steps; ++i) {
+            bar->setValue(bar->maximum() * i / steps);
+            t.restart();
+            v->DBGridDatabaze->grab();
+            const double m = ms(t);
+            worst = std::max(worst, m);
+            total += m;
+        }
+        std::printf("paint a screen after a jump (20 jumps over the list): mean %.1f ms, worst %.1f ms\n",
+                    total / steps, worst);
+        t.restart();
+        for (int i = 0; i < 200; ++i) {
+            bar->setValue(bar->value() - 1);
+            v->DBGridDatabaze->grab();
+        }
+        std::printf("scroll one row and paint, 200 times: %.2f ms a step\n", ms(t) / 200);
+        std::printf("cover values read: %llu by the opening (preview of the current film), %llu by the grid\n",
+                    static_cast<unsigned long long>(blobsOpen),
+                    static_cast<unsigned long long>(db::Query::blobReads() - blobs0 - blobsOpen));
+
+        if (!png.isEmpty()) {
+            bar->setValue(0);
+            window.grab().save(png);
+            v->TabControlHlavni->setCurrentWidget(v->TabItemKnihy);
+            QString books = png;
+            books.replace(QStringLiteral(".png"), QStringLiteral("-books.png"));
+            window.grab().save(books);
+            v->TabControlHlavni->setCurrentWidget(v->TabItemKontakty);
+            QString contacts = png;
+            contacts.replace(QStringLiteral(".png"), QStringLiteral("-contacts.png"));
+            window.grab().save(contacts);
+            std::printf("pictures: %s, %s, %s\n", qPrintable(png), qPrintable(books), qPrintable(contacts));
+        }
+        OdpojitDatabaze();
+        DM->HlavniOkno = nullptr;
+        delete v->TabControlHlavni; // the grids leave before the queries they show
+        delete v;
+        delete DM;
+        DM = nullptr;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    if (!keep && !reuse) QFile::remove(file);
+    return 0;
+}
