@@ -27,6 +27,8 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "database/uRazeniDatabaze.h"
+#include "database/uRenovix.h"
+#include "database/uZalohaDatabaze.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/MainWindowTexts.h"
@@ -185,6 +187,8 @@ void TmainForm::vytvoritAkce()
     wire(aOtevritDatabazi, &TmainForm::aOtevritDatabaziExecute);
     wire(aZavritDatabazi, &TmainForm::aZavritDatabaziExecute);
     wire(aOAplikaci, &TmainForm::aOAplikaciExecute);
+    wire(aZalohovatDatabazi, &TmainForm::aZalohovatDatabaziExecute);
+    wire(aOptimalizovatDatabazi, &TmainForm::aOptimalizovatDatabaziExecute);
     wire(aZobrazitFiltr, &TmainForm::aZobrazitFiltrExecute);
     aKonec->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 }
@@ -1089,6 +1093,24 @@ void TmainForm::aOAplikaciExecute()
     TFormOAplikaci form(this);
     form.Preloz();
     form.exec();
+}
+
+void TmainForm::aZalohovatDatabaziExecute()
+{
+    TFormZalohaDatabaze form(this);
+    FormZalohaDatabaze = &form;
+    form.Preloz();
+    form.exec();
+    FormZalohaDatabaze = nullptr;
+}
+
+void TmainForm::aOptimalizovatDatabaziExecute()
+{
+    TFormRenovix form(this);
+    FormRenovix = &form;
+    form.Preloz();
+    form.exec();
+    FormRenovix = nullptr;
 }
 
 void TmainForm::aZobrazitFiltrExecute()

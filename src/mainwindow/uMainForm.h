@@ -148,6 +148,8 @@ public Q_SLOTS:
     void aOtevritDatabaziExecute();
     void aZavritDatabaziExecute();
     void aOAplikaciExecute();
+    void aZalohovatDatabaziExecute();
+    void aOptimalizovatDatabaziExecute();
     void aZobrazitFiltrExecute();
     void dpFiltrVisibleChanged();
     void TimerKontrolaAktualizaceTimer();

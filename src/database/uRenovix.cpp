@@ -1,0 +1,223 @@
+#include "database/uRenovix.h"
+
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/ProgramValues.h"
+#include "platform/TaskDialog.h"
+#include "platform/db/Compaction.h"
+#include "texts/Texty.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormRenovix *FormRenovix = nullptr;
+
+namespace {
+QString str(const char16_t *key) { return Texty::str(key); }
+}
+
+TFormRenovix::TFormRenovix(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormRenovix"));
+    setModal(true);
+    setFixedSize(437, 206);
+
+    TabItemRenovix = new QTabWidget(this);
+    TabItemRenovix->setObjectName(QStringLiteral("TabItemRenovix"));
+    TabSheetRenovix = new QWidget;
+    TabSheetRenovix->setObjectName(QStringLiteral("TabSheetRenovix"));
+    TabItemRenovix->addTab(TabSheetRenovix, QString());
+
+    LabelDatabaze = new QLabel(TabSheetRenovix);
+    LabelDatabaze->setObjectName(QStringLiteral("LabelDatabaze"));
+    EditDatabaze = new QLineEdit(TabSheetRenovix);
+    EditDatabaze->setObjectName(QStringLiteral("EditDatabaze"));
+    EditDatabazeButton = new QToolButton(TabSheetRenovix);
+    EditDatabazeButton->setObjectName(QStringLiteral("EditDatabazeButton"));
+    EditDatabazeButton->setText(QStringLiteral("…"));
+    CheckBoxOpravitAktualniDatabazi = new QCheckBox(TabSheetRenovix);
+    CheckBoxOpravitAktualniDatabazi->setObjectName(QStringLiteral("CheckBoxOpravitAktualniDatabazi"));
+    CheckBoxOpravitAktualniDatabazi->setChecked(true);
+    LabelStatus = new QLabel(TabSheetRenovix);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    auto *sheet = new QGridLayout(TabSheetRenovix);
+    sheet->addWidget(LabelDatabaze, 0, 0, 1, 2);
+    sheet->addWidget(EditDatabaze, 1, 0);
+    sheet->addWidget(EditDatabazeButton, 1, 1);
+    sheet->addWidget(CheckBoxOpravitAktualniDatabazi, 2, 0, 1, 2);
+    sheet->addWidget(LabelStatus, 3, 0, 1, 2);
+    sheet->setRowStretch(4, 1);
+
+    ButtonOpravitIndexy = new QPushButton(this);
+    ButtonOpravitIndexy->setObjectName(QStringLiteral("ButtonOpravitIndexy"));
+    ButtonOpravit = new QPushButton(this);
+    ButtonOpravit->setObjectName(QStringLiteral("ButtonOpravit"));
+    ButtonStorno = new QPushButton(this);
+    ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TabItemRenovix);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButtonOpravitIndexy);
+    buttons->addWidget(ButtonOpravit);
+    buttons->addWidget(ButtonStorno);
+    layout->addLayout(buttons);
+
+    connect(CheckBoxOpravitAktualniDatabazi, &QCheckBox::clicked, this,
+            &TFormRenovix::CheckBoxOpravitAktualniDatabaziClick);
+    connect(EditDatabazeButton, &QToolButton::clicked, this, &TFormRenovix::EditDatbazeSubEditButton0Click);
+    connect(ButtonOpravit, &QPushButton::clicked, this, &TFormRenovix::ButtonOpravitClick);
+    connect(ButtonOpravitIndexy, &QPushButton::clicked, this, &TFormRenovix::ButtonOpravitIndexyClick);
+    connect(ButtonStorno, &QPushButton::clicked, this, &TFormRenovix::ButtonStornoClick);
+    // Esc closes the dialog through QDialog's own reject, as ButtonStorno does.
+}
+
+TFormRenovix::~TFormRenovix()
+{
+    if (FormRenovix == this)
+        FormRenovix = nullptr;
+}
+
+void TFormRenovix::Preloz()
+{
+    setWindowTitle(Texty::text(u"FORMRENOVIX", u"FormRenovix"));
+    TabItemRenovix->setTabText(0, Texty::text(u"FORMRENOVIX", u"TabSheetRenovix"));
+    LabelDatabaze->setText(Texty::text(u"FORMRENOVIX", u"LabelDatabaze"));
+    CheckBoxOpravitAktualniDatabazi->setText(Texty::text(u"FORMRENOVIX", u"CheckBoxOpravitAktualniDatabazi"));
+    ButtonOpravitIndexy->setText(Texty::text(u"FORMRENOVIX", u"ButtonOpravitIndexy"));
+    ButtonOpravit->setText(Texty::text(u"FORMRENOVIX", u"ButtonOpravit"));
+    ButtonStorno->setText(Texty::text(u"FORMRENOVIX", u"ButtonStorno"));
+}
+
+void TFormRenovix::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QWidget *owner = parentWidget())
+        move(owner->geometry().center() - rect().center());
+    FormShow();
+}
+
+void TFormRenovix::FormShow()
+{
+    CheckBoxOpravitAktualniDatabazi->setChecked(true);
+    EditDatabaze->setText(Databaze::CestaDatabaze);
+    LabelStatus->clear();
+}
+
+void TFormRenovix::CheckBoxOpravitAktualniDatabaziClick()
+{
+    if (CheckBoxOpravitAktualniDatabazi->isChecked())
+        EditDatabaze->setText(Databaze::CestaDatabaze);
+    else
+        EditDatabaze->clear();
+}
+
+QString TFormRenovix::chooseFile(const QString &startFolder)
+{
+    QFileDialog dialog(this, QString(), startFolder, QStringLiteral("databáze (*.mdb)"));
+    dialog.setDefaultSuffix(QStringLiteral("mdb"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                    : QString();
+}
+
+void TFormRenovix::EditDatbazeSubEditButton0Click()
+{
+    const QString file = chooseFile(Program::AdresarDat);
+    if (!file.isEmpty())
+        EditDatabaze->setText(file);
+}
+
+void TFormRenovix::ButtonStornoClick()
+{
+    close();
+}
+
+bool TFormRenovix::isOpenCatalogue() const
+{
+    return !Databaze::CestaDatabaze.isEmpty() && EditDatabaze->text() == Databaze::CestaDatabaze;
+}
+
+void TFormRenovix::closeOpenCatalogue()
+{
+    UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+}
+
+void TFormRenovix::reopenCatalogue()
+{
+    try {
+        NacistDatabazi(Databaze::CestaDatabaze);
+    } catch (const std::exception &e) {
+        OhlasitChybuOtevreni(this, e);
+        Databaze::CestaDatabaze.clear();
+        if (DM && DM->HlavniOkno)
+            DM->HlavniOkno->VymazatStatistiku();
+    }
+}
+
+void TFormRenovix::ButtonOpravitClick()
+{
+    if (EditDatabaze->text().isEmpty()) {
+        TaskMessage(this, TaskIcon::Error, str(u"sChyba"), str(u"sZadejteCestu"));
+        LabelStatus->clear();
+        return;
+    }
+    try {
+        LabelStatus->setText(str(u"sPracuji"));
+        LabelStatus->repaint();
+        const bool open = isOpenCatalogue();
+        const QString path = EditDatabaze->text();
+        if (open)
+            closeOpenCatalogue();
+        QString why;
+        const bool ok = KomprimovatDatabazi(path, &why);
+        if (ok)
+            TaskMessage(this, TaskIcon::Information, str(u"sInformace"),
+                        open ? str(u"sOptimalizaceBylaDokoncena") : str(u"sOpraveno"));
+        else
+            TaskMessage(this, TaskIcon::Error, str(u"sChyba"), str(u"sNeopraveno") + QStringLiteral("\n\n") + why);
+        if (open)
+            reopenCatalogue();
+    } catch (...) {
+    }
+    LabelStatus->clear();
+}
+
+void TFormRenovix::ButtonOpravitIndexyClick()
+{
+    if (EditDatabaze->text().isEmpty()) {
+        TaskMessage(this, TaskIcon::Error, str(u"sChyba"), str(u"sZadejteCestu"));
+        LabelStatus->clear();
+        return;
+    }
+    try {
+        LabelStatus->setText(str(u"sVytvarimIndexy"));
+        LabelStatus->repaint();
+        const bool open = isOpenCatalogue();
+        const QString path = EditDatabaze->text();
+        if (open)
+            closeOpenCatalogue();
+        try {
+            const int count = db::rebuildPrimaryIndexes(path);
+            TaskMessage(this, TaskIcon::Information, str(u"sInformace"),
+                        count > 0 ? str(u"sIndexyVytvoreny") + QLatin1Char(' ') + str(u"sPocetDoplnenychIndexu")
+                                        + QLatin1Char(' ') + QString::number(count)
+                                  : str(u"sPocetDoplnenychIndexu") + QStringLiteral(" 0"));
+        } catch (const std::exception &e) {
+            // The file cannot be opened, is held by another program, or is damaged.
+            TaskMessage(this, TaskIcon::Error, str(u"sChyba"), QString::fromUtf8(e.what()));
+        }
+        if (open)
+            reopenCatalogue();
+    } catch (...) {
+    }
+    LabelStatus->clear();
+}

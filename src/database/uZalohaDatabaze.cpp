@@ -1,0 +1,495 @@
+#include "database/uZalohaDatabaze.h"
+
+#include "database/ArchivSlozky.h"
+#include "database/BackupRestore.h"
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/uStatus.h"
+#include "platform/DateHelper.h"
+#include "platform/TaskDialog.h"
+#include "platform/db/Compaction.h"
+#include "texts/Texty.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormZalohaDatabaze *FormZalohaDatabaze = nullptr;
+QString TFormZalohaDatabaze::PosledniAdresar;
+QString TFormZalohaDatabaze::CilovaDatabaze;
+
+namespace {
+
+QString form(const char16_t *key) { return Texty::text(u"FORMZALOHADATABAZE", key); }
+
+IHlavniOkno *hlavniOkno() { return DM ? DM->HlavniOkno : nullptr; }
+
+QToolButton *editButton(QWidget *parent, const QString &name)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("…"));
+    return b;
+}
+
+} // namespace
+
+TFormZalohaDatabaze::TFormZalohaDatabaze(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormZalohaDatabaze"));
+    setModal(true);
+
+    PageControl = new QTabWidget(this);
+    TabSheetZalohaDatabaze = new QWidget;
+    TabSheetZalohaDatabaze->setObjectName(QStringLiteral("TabSheetZalohaDatabaze"));
+    TabSheetObnovaDatabaze = new QWidget;
+    TabSheetObnovaDatabaze->setObjectName(QStringLiteral("TabSheetObnovaDatabaze"));
+    PageControl->addTab(TabSheetZalohaDatabaze, QString());
+    PageControl->addTab(TabSheetObnovaDatabaze, QString());
+
+    LabelZalohovatDatabaziDo = new QLabel(TabSheetZalohaDatabaze);
+    LabelZalohovatDatabaziDo->setObjectName(QStringLiteral("LabelZalohovatDatabaziDo"));
+    EditAdresarZalohaDatabaze = new QLineEdit(TabSheetZalohaDatabaze);
+    EditAdresarZalohaDatabaze->setObjectName(QStringLiteral("EditAdresarZalohaDatabaze"));
+    EditAdresarZalohaDatabazeButton = editButton(TabSheetZalohaDatabaze, QStringLiteral("EditAdresarZalohaDatabazeButton"));
+    CheckBoxZahrnoutNastaveniProgramu = new QCheckBox(TabSheetZalohaDatabaze);
+    CheckBoxZahrnoutNastaveniProgramu->setObjectName(QStringLiteral("CheckBoxZahrnoutNastaveniProgramu"));
+    CheckBoxZahrnoutNastaveniProgramu->setChecked(true);
+    CheckBoxSmazatStarsiZalohy = new QCheckBox(TabSheetZalohaDatabaze);
+    CheckBoxSmazatStarsiZalohy->setObjectName(QStringLiteral("CheckBoxSmazatStarsiZalohy"));
+    ButtonZalohaDatabaze = new QPushButton(TabSheetZalohaDatabaze);
+    ButtonZalohaDatabaze->setObjectName(QStringLiteral("ButtonZalohaDatabaze"));
+    {
+        auto *l = new QGridLayout(TabSheetZalohaDatabaze);
+        l->addWidget(LabelZalohovatDatabaziDo, 0, 0, 1, 2);
+        l->addWidget(EditAdresarZalohaDatabaze, 1, 0);
+        l->addWidget(EditAdresarZalohaDatabazeButton, 1, 1);
+        l->addWidget(CheckBoxZahrnoutNastaveniProgramu, 2, 0, 1, 2);
+        l->addWidget(CheckBoxSmazatStarsiZalohy, 3, 0, 1, 2);
+        l->addWidget(ButtonZalohaDatabaze, 4, 0, 1, 2, Qt::AlignRight);
+        l->setRowStretch(5, 1);
+    }
+
+    LabelObnovitDatabazi = new QLabel(TabSheetObnovaDatabaze);
+    LabelObnovitDatabazi->setObjectName(QStringLiteral("LabelObnovitDatabazi"));
+    EditObnovitDatabazi = new QLineEdit(TabSheetObnovaDatabaze);
+    EditObnovitDatabazi->setObjectName(QStringLiteral("EditObnovitDatabazi"));
+    EditObnovitDatabaziButton = editButton(TabSheetObnovaDatabaze, QStringLiteral("EditObnovitDatabaziButton"));
+    CheckBoxZahrnoutNastaveniProgramuObnova = new QCheckBox(TabSheetObnovaDatabaze);
+    CheckBoxZahrnoutNastaveniProgramuObnova->setObjectName(QStringLiteral("CheckBoxZahrnoutNastaveniProgramuObnova"));
+    CheckBoxZahrnoutNastaveniProgramuObnova->setChecked(true);
+    CheckBoxObnovitDoStavajiciDatabaze = new QCheckBox(TabSheetObnovaDatabaze);
+    CheckBoxObnovitDoStavajiciDatabaze->setObjectName(QStringLiteral("CheckBoxObnovitDoStavajiciDatabaze"));
+    CheckBoxObnovitDoStavajiciDatabaze->setChecked(true);
+    ButtonObnovaDatabaze = new QPushButton(TabSheetObnovaDatabaze);
+    ButtonObnovaDatabaze->setObjectName(QStringLiteral("ButtonObnovaDatabaze"));
+    {
+        auto *l = new QGridLayout(TabSheetObnovaDatabaze);
+        l->addWidget(LabelObnovitDatabazi, 0, 0, 1, 2);
+        l->addWidget(EditObnovitDatabazi, 1, 0);
+        l->addWidget(EditObnovitDatabaziButton, 1, 1);
+        l->addWidget(CheckBoxZahrnoutNastaveniProgramuObnova, 2, 0, 1, 2);
+        l->addWidget(CheckBoxObnovitDoStavajiciDatabaze, 3, 0, 1, 2);
+        l->addWidget(ButtonObnovaDatabaze, 4, 0, 1, 2, Qt::AlignRight);
+        l->setRowStretch(5, 1);
+    }
+
+    ButtonStorno = new QPushButton(this);
+    ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(ButtonStorno);
+    layout->addLayout(bottom);
+    setMinimumWidth(460);
+
+    JvZlibMultiple1 = new TJvZlibMultiple(this);
+    JvZlibMultiple1->setObjectName(QStringLiteral("JvZlibMultiple1"));
+    JvZlibMultiple1->OnCompressingFile = [this](QObject *, const QString &f) { JvZlibMultiple1CompressingFile(f); };
+    JvZlibMultiple1->OnDecompressingFile = [this](QObject *, const QString &f, bool &) { JvZlibMultiple1DecompressingFile(f); };
+    JvZlibMultiple1->OnProgress = [this](QObject *, int p, int t) { JvZlibMultiple1Progress(p, t); };
+
+    connect(EditAdresarZalohaDatabaze, &QLineEdit::textChanged, this, &TFormZalohaDatabaze::EditAdresarZalohaDatabazeChange);
+    connect(EditAdresarZalohaDatabazeButton, &QToolButton::clicked, this,
+            &TFormZalohaDatabaze::EditAdresarZalohaDatabazeSubEditButton0Click);
+    connect(EditObnovitDatabaziButton, &QToolButton::clicked, this,
+            &TFormZalohaDatabaze::EditObnovitDatabaziSubEditButton0Click);
+    connect(ButtonZalohaDatabaze, &QPushButton::clicked, this, &TFormZalohaDatabaze::ButtonZalohaDatabazeClick);
+    connect(ButtonObnovaDatabaze, &QPushButton::clicked, this, &TFormZalohaDatabaze::ButtonObnovaDatabazeClick);
+    connect(ButtonStorno, &QPushButton::clicked, this, &TFormZalohaDatabaze::ButtonStornoClick);
+    // Esc closes the dialog as the Storno button does (QDialog's own reject).
+}
+
+TFormZalohaDatabaze::~TFormZalohaDatabaze()
+{
+    if (FormZalohaDatabaze == this)
+        FormZalohaDatabaze = nullptr;
+}
+
+void TFormZalohaDatabaze::Preloz()
+{
+    setWindowTitle(form(u"FormZalohaDatabaze"));
+    PageControl->setTabText(0, form(u"TabSheetZalohaDatabaze"));
+    PageControl->setTabText(1, form(u"TabSheetObnovaDatabaze"));
+    LabelZalohovatDatabaziDo->setText(form(u"LabelZalohovatDatabaziDo"));
+    EditAdresarZalohaDatabazeButton->setToolTip(form(u"EditAdresarZalohaDatabazeButton"));
+    CheckBoxZahrnoutNastaveniProgramu->setText(form(u"CheckBoxZahrnoutNastaveniProgramu"));
+    CheckBoxSmazatStarsiZalohy->setText(form(u"CheckBoxSmazatStarsiZalohy"));
+    ButtonZalohaDatabaze->setText(form(u"ButtonZalohaDatabaze"));
+    LabelObnovitDatabazi->setText(form(u"LabelObnovitDatabaziZeSouboru"));
+    EditObnovitDatabaziButton->setToolTip(form(u"EditObnovitDatabaziButton"));
+    CheckBoxZahrnoutNastaveniProgramuObnova->setText(form(u"CheckBoxZahrnoutNastaveniProgramuObnova"));
+    CheckBoxObnovitDoStavajiciDatabaze->setText(form(u"CheckBoxObnovitDoStavajiciDatabaze"));
+    ButtonObnovaDatabaze->setText(form(u"ButtonObnovaDatabaze"));
+    ButtonStorno->setText(form(u"ButtonStorno"));
+}
+
+QString TFormZalohaDatabaze::VychoziAdresarZalohy()
+{
+    return Program::AdresarDat + Texty::str(u"sVychoziAdresarZaloha") + QLatin1Char('/');
+}
+
+void TFormZalohaDatabaze::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TFormZalohaDatabaze::FormActivate()
+{
+    EditAdresarZalohaDatabaze->setText(VychoziAdresarZalohy());
+    const bool open = !Databaze::CestaDatabaze.isEmpty();
+    for (QWidget *w : {static_cast<QWidget *>(EditAdresarZalohaDatabaze),
+                       static_cast<QWidget *>(EditAdresarZalohaDatabazeButton),
+                       static_cast<QWidget *>(CheckBoxZahrnoutNastaveniProgramu),
+                       static_cast<QWidget *>(CheckBoxSmazatStarsiZalohy),
+                       static_cast<QWidget *>(ButtonZalohaDatabaze),
+                       static_cast<QWidget *>(CheckBoxObnovitDoStavajiciDatabaze)})
+        w->setEnabled(open);
+    if (!open)
+        CheckBoxObnovitDoStavajiciDatabaze->setChecked(false);
+}
+
+void TFormZalohaDatabaze::EditAdresarZalohaDatabazeChange()
+{
+    const QString text = EditAdresarZalohaDatabaze->text();
+    if (!QFileInfo(text).isDir())
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
+                    Texty::str(u"sNeplatnyNazevAdresare") + QStringLiteral("\n\n") + text);
+}
+
+QString TFormZalohaDatabaze::chooseFolder(const QString &start)
+{
+    return QFileDialog::getExistingDirectory(this, Texty::str(u"sVyberAdresare"), start);
+}
+
+QString TFormZalohaDatabaze::chooseBackupFile(const QString &start)
+{
+    QFileDialog dialog(this, QString(), start, QStringLiteral("(*.bck) (*.bck)"));
+    dialog.setDefaultSuffix(QStringLiteral("bck"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                    : QString();
+}
+
+void TFormZalohaDatabaze::EditAdresarZalohaDatabazeSubEditButton0Click()
+{
+    if (!PosledniAdresar.isEmpty() && !QFileInfo(PosledniAdresar).isDir())
+        PosledniAdresar.clear();
+    const QString chosen = chooseFolder(PosledniAdresar);
+    if (!chosen.isEmpty())
+        PosledniAdresar = QDir::fromNativeSeparators(chosen);
+    QString text = PosledniAdresar + QLatin1Char('/');
+    if (text.endsWith(QStringLiteral("//")))
+        text.chop(1);   // the root
+    if (text == QStringLiteral("/") && PosledniAdresar.isEmpty())
+        text = Program::AdresarDat;   // nothing chosen yet
+    EditAdresarZalohaDatabaze->setText(text);
+}
+
+void TFormZalohaDatabaze::EditObnovitDatabaziSubEditButton0Click()
+{
+    const QString chosen = chooseBackupFile(VychoziAdresarZalohy());
+    if (!chosen.isEmpty())
+        EditObnovitDatabazi->setText(chosen);
+}
+
+void TFormZalohaDatabaze::ButtonStornoClick()
+{
+    close();
+}
+
+// ------------------------------------------------------------- progress window
+
+void TFormZalohaDatabaze::showStatus(const QString &text, bool bar)
+{
+    if (!FormStatus) {
+        FormStatus = new TFormStatus(this);
+        FormStatus->Preloz();
+    }
+    FormStatus->LabelStatus->setText(text);
+    FormStatus->ProgressBarStatus->setVisible(bar);
+    FormStatus->show();
+    repaintStatus(true);
+}
+
+void TFormZalohaDatabaze::setStatusText(const QString &text)
+{
+    if (!FormStatus)
+        return;
+    FormStatus->LabelStatus->setText(text);
+    repaintStatus(false);
+}
+
+void TFormZalohaDatabaze::hideStatus()
+{
+    if (FormStatus)
+        FormStatus->hide();
+}
+
+// The work runs on this thread: repaint by hand, but not for every one of
+// thousands of small steps.
+void TFormZalohaDatabaze::repaintStatus(bool force)
+{
+    if (!FormStatus)
+        return;
+    if (!force && m_lastPaint.isValid() && m_lastPaint.elapsed() < 40)
+        return;
+    m_lastPaint.restart();
+    FormStatus->repaint();
+}
+
+void TFormZalohaDatabaze::JvZlibMultiple1CompressingFile(const QString &fileName)
+{
+    setStatusText(Texty::str(u"sKompreseSouboru") + QLatin1Char(' ') + QFileInfo(fileName).fileName());
+}
+
+void TFormZalohaDatabaze::JvZlibMultiple1DecompressingFile(const QString &fileName)
+{
+    setStatusText(Texty::str(u"sRozbalujiSoubor") + QLatin1Char(' ') + QFileInfo(fileName).fileName());
+}
+
+void TFormZalohaDatabaze::JvZlibMultiple1Progress(int position, int total)
+{
+    if (!FormStatus)
+        return;
+    FormStatus->ProgressBarStatus->setMaximum(total);
+    FormStatus->ProgressBarStatus->setValue(qBound(0, position, qMax(total, 0)));
+    repaintStatus(false);
+}
+
+void TFormZalohaDatabaze::reopenFailed(const std::exception &e)
+{
+    hideStatus();
+    OhlasitChybuOtevreni(this, e);
+    Databaze::CestaDatabaze.clear();
+    if (IHlavniOkno *okno = hlavniOkno())
+        okno->VymazatStatistiku();
+}
+
+// ------------------------------------------------------------- backup
+
+void TFormZalohaDatabaze::ButtonZalohaDatabazeClick()
+{
+    const QString folder = EditAdresarZalohaDatabaze->text();
+    if (!QFileInfo(folder).isDir()) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
+                    Texty::str(u"sNeplatnyAdresar") + QStringLiteral("\n\n") + folder);
+        return;
+    }
+    if (Databaze::CestaDatabaze.isEmpty())
+        return;
+
+    UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+    CilovaDatabaze = Databaze::CestaDatabaze;
+    Databaze::CestaDatabaze.clear();
+    showStatus(Texty::str(u"sProbihaZalohaDatabaze") + QLatin1Char(' ') + QFileInfo(CilovaDatabaze).fileName(), false);
+
+    backup::BackupOptions options;
+    options.folder = folder;
+    options.includeSettings = CheckBoxZahrnoutNastaveniProgramu->isChecked();
+    options.deleteOlder = CheckBoxSmazatStarsiZalohy->isChecked();
+    options.settingsDir = Program::KorenDat;
+    options.programDir = Program::AdresarProgramu;
+    options.userDir = Program::KorenDat;
+    backup::Progress progress;
+    progress.status = [this](const QString &key, const QString &name) {
+        setStatusText(Texty::str(key) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name));
+    };
+    progress.showBar = [this](bool on) {
+        if (FormStatus)
+            FormStatus->ProgressBarStatus->setVisible(on);
+    };
+    progress.bar = [this](int position, int maximum) { JvZlibMultiple1Progress(position, maximum); };
+
+    QString failure;
+    try {
+        backup::makeBackup(CilovaDatabaze, options, *JvZlibMultiple1, progress);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+
+    // The catalogue is opened again whatever happened to the backup.
+    Databaze::CestaDatabaze = CilovaDatabaze;
+    try {
+        NacistDatabazi(Databaze::CestaDatabaze);
+    } catch (const std::exception &e) {
+        reopenFailed(e);
+        return;
+    }
+    if (!failure.isEmpty()) {
+        hideStatus();
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), failure);
+        return;
+    }
+    if (Databaze::CestaDatabaze.isEmpty()) {   // refused on opening, already reported
+        hideStatus();
+        return;
+    }
+    try {
+        const QDate today = QDate::currentDate();
+        db::Query &nastaveni = DM->ADOQueryNastaveni;
+        nastaveni.First();
+        nastaveni.Edit();
+        nastaveni.FieldByName(QStringLiteral("Posledni_zaloha")).setAsDateTime(QDateTime(today, QTime(0, 0)));
+        nastaveni.Post();
+        if (IHlavniOkno *okno = hlavniOkno())
+            okno->NastavitPosledniZalohu(DateHelper::formatDate(today), false);
+    } catch (const std::exception &e) {
+        reopenFailed(e);
+        return;
+    }
+    hideStatus();
+    TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), Texty::str(u"sZalohaBylaDokoncena"));
+}
+
+// ------------------------------------------------------------- restore
+
+void TFormZalohaDatabaze::createNewCatalogue()
+{
+    QWidget *owner = parentWidget();
+    if (QAction *a = owner ? owner->findChild<QAction *>(QStringLiteral("aVytvoritNovouDatabazi")) : nullptr)
+        a->trigger();
+}
+
+void TFormZalohaDatabaze::restartProgram()
+{
+    if (backup::restartAfterExit())
+        QCoreApplication::exit(0);
+}
+
+void TFormZalohaDatabaze::ButtonObnovaDatabazeClick()
+{
+    const QString archive = EditObnovitDatabazi->text();
+    if (archive.isEmpty())
+        return;
+    showStatus(Texty::str(u"sProbihaObnovaDatabaze"), false);
+    CilovaDatabaze.clear();
+
+    backup::Progress progress;
+    progress.status = [this](const QString &key, const QString &name) {
+        setStatusText(Texty::str(key) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name));
+    };
+    progress.showBar = [this](bool on) {
+        if (FormStatus)
+            FormStatus->ProgressBarStatus->setVisible(on);
+    };
+    progress.bar = [this](int position, int maximum) { JvZlibMultiple1Progress(position, maximum); };
+
+    // The whole archive is unpacked and checked before anything is replaced.
+    const QString workDir = Program::PracovniSlozka() + QStringLiteral("ObnovaDB/");
+    backup::RestorePackage package;
+    try {
+        package = backup::unpackBackup(archive, workDir, *JvZlibMultiple1, progress);
+    } catch (const std::exception &e) {
+        hideStatus();
+        QDir(workDir).removeRecursively();
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        return;
+    }
+
+    backup::RestoreTarget target;
+    const bool intoCurrent = !Databaze::CestaDatabaze.isEmpty() && CheckBoxObnovitDoStavajiciDatabaze->isChecked();
+    if (!intoCurrent) {
+        // A new catalogue, created by the user now; cancelling it, or keeping
+        // the previous catalogue the working one, ends the restore here.
+        const QString before = Databaze::CestaDatabaze;
+        createNewCatalogue();
+        if (Databaze::CestaDatabaze.isEmpty() || Databaze::CestaDatabaze == before) {
+            hideStatus();
+            QDir(workDir).removeRecursively();
+            return;
+        }
+    }
+    target.picturesDir = Databaze::AdresarObrazku;
+    UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+    CilovaDatabaze = Databaze::CestaDatabaze;
+    Databaze::CestaDatabaze.clear();
+    target.catalogue = CilovaDatabaze;
+    if (intoCurrent) {
+        try {
+            for (const backup::CoverPath &c : backup::readCoverPaths(CilovaDatabaze))
+                target.currentCovers << c.path;
+        } catch (const std::exception &) {
+            // Without the list no old cover is deleted; the restore itself goes on.
+        }
+    }
+    if (target.picturesDir.isEmpty())
+        target.picturesDir = QFileInfo(CilovaDatabaze).absolutePath() + QLatin1Char('/');
+
+    QString failure;
+    try {
+        backup::installBackup(package, target, progress);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    const bool withSettings = failure.isEmpty() && CheckBoxZahrnoutNastaveniProgramuObnova->isChecked();
+    if (withSettings) {
+        try {
+            IHlavniOkno *okno = hlavniOkno();
+            backup::installSettings(package, Program::KorenDat, Program::KorenDat, CilovaDatabaze,
+                                    okno ? okno->UniverzalniObal() : QString());
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+
+    Databaze::CestaDatabaze = CilovaDatabaze;
+    try {
+        NacistDatabazi(Databaze::CestaDatabaze);
+    } catch (const std::exception &e) {
+        QDir(workDir).removeRecursively();
+        reopenFailed(e);
+        return;
+    }
+    QDir(workDir).removeRecursively();
+    if (!failure.isEmpty()) {
+        hideStatus();
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), failure);
+        return;
+    }
+    if (withSettings) {
+        TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"),
+                    Texty::str(u"sObnovaBylaDokoncenaProgramBudeUkoncen"));
+        UzavritDatabazi(Databaze::CestaDatabaze, false, true, true);
+        hideStatus();
+        restartProgram();
+        return;
+    }
+    hideStatus();
+    TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), Texty::str(u"sObnovaBylaDokoncena"));
+}
