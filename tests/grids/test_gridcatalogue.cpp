@@ -1,0 +1,295 @@
+// The list grids and the tab change on a real catalogue opened by the data module.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/GridState.h"
+#include "mainwindow/ListViews.h"
+#include "mainwindow/Nastaveni.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+// The main window as the data module sees it, with the grids and tabs of ListViews behind it.
+class OknoSMrizkami : public IHlavniOkno {
+public:
+    ListViews *v = nullptr;
+    void NastavitDatumSouboru(const QString &) override {}
+    void NastavitPosledniZalohu(const QString &, bool) override {}
+    QString Poznamky() const override { return {}; }
+    void NastavitPoznamky(const QString &) override {}
+    void PripojitSeznam(SeznamDM s, db::DataSource *src) override { v->PripojitSeznam(s, src); }
+    void NastavitPujcenoPolozek(const QString &) override {}
+    void NastavitNazevDatabaze(const QString &) override {}
+    void NastavitStavDatabaze(const QString &) override {}
+    void SpustitStatistiku() override {}
+    void VymazatStatistiku() override {}
+    void ObnovitZobrazeneMiniatury(bool) override {}
+    bool JeZalozkaZobrazena(Zalozka z) const override { return v->JeZalozkaZobrazena(z); }
+    void NastavitNavigaci(bool a, bool b, bool c, bool d) override { v->NastavitNavigaci(a, b, c, d); }
+    void NastavitPocetZaznamu(int) override {}
+    void Navigovat(Prohlizec, const QString &) override {}
+    void VytvoritNahled(bool) override {}
+    void VyprazdnitNahled(bool) override {}
+    void ZobrazitNahled(bool, const QVariantList &) override {}
+};
+
+// A small catalogue: counts of its rows per list.
+struct Vzorek {
+    static constexpr int Films = 3, Books = 2, Actors = 2, Authors = 1, Contacts = 2, Loans = 2,
+                         Reservations = 1;
+};
+
+void exec(const QString &path, const QStringList &statements)
+{
+    db::Connection c;
+    c.setConnectionString(Databaze::RetezecPripojeni(path));
+    c.Open();
+    for (const QString &s : statements)
+        c.Execute(s);
+    c.Close();
+}
+
+struct Katalog {
+    QTemporaryDir dir;
+    QString path;
+    QMainWindow window;
+    ListViews *v;
+    OknoSMrizkami okno;
+    QLabel pocet;
+    QComboBox hledej, tabulka, sloupec;
+    bool ownsDm = false;
+
+    explicit Katalog(const QStringList &extra = {})
+    {
+        Nastaveni = NastaveniProgramu();
+        if (!DM) {
+            DM = new TDM;
+            ownsDm = true;
+        }
+        v = new ListViews(&window);
+        window.setCentralWidget(v->TabControlHlavni);
+        window.resize(1000, 600);
+        okno.v = v;
+        DM->HlavniOkno = &okno;
+        path = dir.filePath(QStringLiteral("Filmy.mdb"));
+        Databaze::AdresarObrazku = dir.filePath(QStringLiteral("Pictures")) + QLatin1Char('/');
+        QDir().mkpath(Databaze::AdresarObrazku);
+        if (!VytvoritDatabazi(path))
+            throw std::runtime_error("the test catalogue could not be created");
+        QStringList rows{
+            QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Hlavni_role, Priznak, Pujceno) VALUES (\"Pelíšky\", \"Bolek Polívka\", \"10000001\", True)"),
+            QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Hlavni_role, Obal) VALUES (\"Kolja\", \"Zdeněk Svěrák\", \"cover bytes\")"),
+            QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Puvodni_nazev_filmu) VALUES (\"Obecná škola\", \"Elementary School\")"),
+            QStringLiteral("INSERT INTO SeznamKnih (Nazev_knihy) VALUES (\"Babička\")"),
+            QStringLiteral("INSERT INTO SeznamKnih (Nazev_knihy) VALUES (\"Krakatit\")"),
+            QStringLiteral("INSERT INTO Ciselnik_Hlavni_role (Hlavni_role) VALUES (\"Bolek Polívka\")"),
+            QStringLiteral("INSERT INTO Ciselnik_Hlavni_role (Hlavni_role) VALUES (\"Zdeněk Svěrák\")"),
+            QStringLiteral("INSERT INTO Ciselnik_Autor (Autor) VALUES (\"Karel Čapek\")"),
+            QStringLiteral("INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni, Heslo) VALUES (1, \"Jan\", \"Novák\", \"tajne\")"),
+            QStringLiteral("INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni) VALUES (2, \"Eva\", \"Malá\")"),
+            QStringLiteral("INSERT INTO Pujceni (Nazev, Prijmeni) VALUES (\"Kolja\", \"Novák\")"),
+            QStringLiteral("INSERT INTO Pujceni (Nazev, Prijmeni) VALUES (\"Pelíšky\", \"Malá\")"),
+            QStringLiteral("INSERT INTO Rezervace (Nazev, Prijmeni) VALUES (\"Kolja\", \"Malá\")")};
+        exec(path, rows + extra);
+        v->ovladani.LabelPocetZobrazenychUdajuNO = &pocet;
+        v->ovladani.tbHledejComboBoxPolozka = &hledej;
+        v->ovladani.ComboBoxFiltrTabulka = &tabulka;
+        v->ovladani.ComboBoxFiltrSloupec = &sloupec;
+        for (int i = 0; i < 7; ++i)
+            tabulka.addItem(QString::number(i));
+        Databaze::CestaDatabaze = path;
+        NacistDatabazi(Databaze::CestaDatabaze);
+    }
+    ~Katalog()
+    {
+        OdpojitDatabaze();
+        DM->HlavniOkno = nullptr;
+        delete v->TabControlHlavni; // the grids leave before the queries they observe
+        if (ownsDm) {
+            delete DM;
+            DM = nullptr;
+        }
+        Databaze::CestaDatabaze.clear();
+        Databaze::AdresarObrazku.clear();
+        StavDotazu = TStavDotazu();
+        ListGrids::StavFilmuHerce = TStavFilmuHerce();
+    }
+    std::array<bool, 4> navigace() const
+    {
+        return {v->dpNavigaceSpeedButtonFirst->isEnabled(), v->dpNavigaceSpeedButtonPrior->isEnabled(),
+                v->dpNavigaceSpeedButtonNext->isEnabled(), v->dpNavigaceSpeedButtonLast->isEnabled()};
+    }
+};
+
+using Nav = std::array<bool, 4>;
+
+} // namespace
+
+TEST(GridCatalogue, EveryListShowsItsRowsAndColumns)
+{
+    Katalog k;
+    struct C {
+        ListGrid *g;
+        int rows, cols;
+    };
+    const C cases[] = {{k.v->DBGridDatabaze, Vzorek::Films, 58},
+                       {k.v->DBGridDatabazeKnihy, Vzorek::Books, 68},
+                       {k.v->DBGridHerci, Vzorek::Actors, 7},
+                       {k.v->DBGridAutori, Vzorek::Authors, 7},
+                       {k.v->DBGridKontakty, Vzorek::Contacts, 21},
+                       {k.v->DBGridPujceni, Vzorek::Loans, 12},
+                       {k.v->DBGridRezervace, Vzorek::Reservations, 12}};
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.g->objectName().toStdString());
+        ASSERT_NE(c.g->query(), nullptr);
+        EXPECT_TRUE(c.g->query()->Active());
+        EXPECT_EQ(c.g->model()->rowCount(), c.rows);
+        EXPECT_EQ(c.g->model()->columnCount(), c.cols);
+        // Every designed column finds its field in the list's table.
+        for (int i = 0; i < c.g->pocetSloupcu(); ++i)
+            EXPECT_GE(c.g->gridModel()->sourceColumn(i), 0) << c.g->sloupec(i).pole.toStdString();
+        EXPECT_TRUE(c.g->isColumnHidden(0)) << "Id_radku is hidden";
+    }
+    // The films grid shows the fields' texts in the designed order.
+    ListGrid *g = k.v->DBGridDatabaze;
+    const int nazev = g->indexPole(QStringLiteral("Nazev_filmu"));
+    QStringList titles;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        titles << g->model()->index(r, nazev).data().toString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Pelíšky")));
+}
+
+TEST(GridCatalogue, NavigationButtonsForZeroOneAndManyRows)
+{
+    Katalog k;
+    ListViews &v = *k.v;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy); // films list, first row
+    EXPECT_EQ(k.navigace(), (Nav{false, false, true, true}));
+    EXPECT_EQ(k.pocet.text(), QString::number(Vzorek::Films));
+    v.aDalsi->trigger();
+    EXPECT_EQ(k.navigace(), (Nav{true, true, true, true}));
+    v.aPosledni->trigger();
+    EXPECT_EQ(k.navigace(), (Nav{true, true, false, false}));
+    EXPECT_EQ(v.DBGridDatabaze->query()->RecNo(), Vzorek::Films);
+    EXPECT_EQ(v.DBGridDatabaze->currentIndex().row(), Vzorek::Films - 1) << "the grid follows";
+    v.aDalsi->trigger(); // on the last record it stays there
+    EXPECT_EQ(v.DBGridDatabaze->query()->RecNo(), Vzorek::Films);
+    EXPECT_EQ(k.navigace(), (Nav{true, true, false, false}));
+    v.aPrvni->trigger();
+    EXPECT_EQ(k.navigace(), (Nav{false, false, true, true}));
+
+    // One row: all four off, also after a tab change.
+    v.TabControlHlavni->setCurrentWidget(v.TabItemRezervace);
+    EXPECT_EQ(k.navigace(), (Nav{false, false, false, false}));
+    EXPECT_EQ(k.pocet.text(), QStringLiteral("1"));
+    // The reservations list has no navigation: the commands change nothing.
+    v.NastavitNavigaci(true, true, true, true);
+    v.aPosledni->trigger();
+    EXPECT_EQ(k.navigace(), (Nav{true, true, true, true}));
+
+    // No rows.
+    db::Query *kontakty = v.DBGridKontakty->query();
+    kontakty->Close();
+    kontakty->setSQL(QStringLiteral("SELECT * FROM Kontakty WHERE Id_radku < 0"));
+    kontakty->Open();
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
+    EXPECT_EQ(k.navigace(), (Nav{false, false, false, false}));
+    EXPECT_EQ(k.pocet.text(), QStringLiteral("0"));
+    EXPECT_EQ(v.DBGridKontakty->model()->rowCount(), 0);
+    EXPECT_EQ(k.hledej.count(), 21);
+    EXPECT_EQ(k.tabulka.currentIndex(), 2);
+}
+
+TEST(GridCatalogue, GridSelectionMovesTheQuery)
+{
+    Katalog k;
+    ListGrid *g = k.v->DBGridDatabaze;
+    g->setCurrentIndex(g->model()->index(2, 3));
+    EXPECT_EQ(g->query()->RecNo(), 3);
+    g->query()->First();
+    EXPECT_EQ(g->currentIndex().row(), 0);
+}
+
+TEST(GridCatalogue, ActorsFilmsMatchTheNameLiterally)
+{
+    // A name with a quote and LIKE wildcards finds the film that holds it, and only that one.
+    Katalog k({QStringLiteral("DELETE FROM Ciselnik_Hlavni_role"),
+               QStringLiteral("INSERT INTO Ciselnik_Hlavni_role (Hlavni_role) VALUES (\"Jan \"\"Honza\"\" 50% Nov_k\")"),
+               QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Hlavni_role) VALUES (\"Shoda\", "
+                              "\"Eva Malá, Jan \"\"Honza\"\" 50% Nov_k, Petr\")"),
+               QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Hlavni_role) VALUES (\"Zástupné znaky\", "
+                              "\"Jan \"\"Honza\"\" 507 Novák\")")});
+    ListViews &v = *k.v;
+    v.TabControlFilmy->setTabVisible(3, true);
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    v.TabControlFilmy->setCurrentWidget(v.TabItemHerci); // the tab change fills the list
+    EXPECT_EQ(ListGrids::StavFilmuHerce.VybranyHerec, QStringLiteral("Jan \"Honza\" 50% Nov_k"));
+    EXPECT_EQ(ListGrids::StavFilmuHerce.SloupecRazeni, QStringLiteral("Nazev_filmu"));
+    EXPECT_EQ(ListGrids::StavFilmuHerce.SmerRazeni, QStringLiteral("ASC"));
+    ListGrid *g = v.DBGridHerciFilmy;
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    EXPECT_EQ(g->model()->index(0, 0).data().toString(), QStringLiteral("Shoda"));
+
+    // A click on the title in the actor's films list moves the films list to that film.
+    v.DBGridHerciFilmyCellClick(0, 0);
+    EXPECT_EQ(v.DBGridDatabaze->query()->FieldByName(QStringLiteral("Nazev_filmu")).AsString(),
+              QStringLiteral("Shoda"));
+    // The original title (empty here) names no film: back to the first record.
+    v.DBGridHerciFilmyCellClick(1, 0);
+    EXPECT_EQ(v.DBGridDatabaze->query()->RecNo(), 1);
+    ListGrids::StavFilmuHerce = TStavFilmuHerce();
+}
+
+TEST(GridCatalogue, PaintingReadsNoCover)
+{
+    Katalog k;
+    k.window.show();
+    const quint64 before = db::Query::blobReads();
+    const QPixmap shot = k.v->DBGridDatabaze->grab();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(db::Query::blobReads(), before) << "a film of the fixture has a stored cover";
+}
+
+TEST(GridCatalogue, DoubleClickAndKeys)
+{
+    Katalog k;
+    ListViews &v = *k.v;
+    int upravit = 0, smazat = 0, detail = 0;
+    v.prikazy.aUpravitZaznam = [&] { ++upravit; };
+    v.prikazy.aSmazatZaznam = [&] { ++smazat; };
+    v.prikazy.ZobrazitDetail = [&] { ++detail; };
+    k.window.show();
+    ListGrid *g = v.DBGridDatabaze;
+    // The view's double-click signal, as a double click on a cell raises it.
+    Q_EMIT g->doubleClicked(g->model()->index(1, 2));
+    EXPECT_EQ(upravit, 1);
+    v.PoklepanimNaPolozku = 1;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
+    ListGrid *kg = v.DBGridKontakty;
+    Q_EMIT kg->doubleClicked(kg->model()->index(0, 2));
+    EXPECT_EQ(detail, 1);
+    EXPECT_EQ(v.TabControlFilmy->currentWidget(), v.TabItemDetail);
+    EXPECT_EQ(v.TabControlHlavni->currentWidget(), v.TabItemKontakty) << "the contacts tab stays in front";
+    v.PoklepanimNaPolozku = 0;
+
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_End);
+    EXPECT_EQ(g->query()->RecNo(), Vzorek::Films);
+    QTest::keyClick(g, Qt::Key_Home);
+    EXPECT_EQ(g->query()->RecNo(), 1);
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(smazat, 1);
+}
