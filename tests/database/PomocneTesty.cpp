@@ -1,0 +1,51 @@
+#include "PomocneTesty.h"
+
+#include "database/Databaze.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <sqlite3.h>
+
+QList<SloupecSouboru> sloupceSouboru(const QString &soubor, const QString &tabulka)
+{
+    sqlite3 *db = nullptr;
+    QList<SloupecSouboru> v;
+    if (sqlite3_open_v2(QFile::encodeName(soubor).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        const QByteArray sql = "PRAGMA table_info(\"" + tabulka.toUtf8() + "\")";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            v.append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1))),
+                      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 2))),
+                      sqlite3_column_int(s, 5) != 0});
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return v;
+}
+
+QStringList tabulkySouboru(const QString &soubor)
+{
+    db::Connection c;
+    c.setConnectionString(Databaze::RetezecPripojeni(soubor));
+    c.Open();
+    QStringList t = c.GetTableNames();
+    c.Close();
+    return t;
+}
+
+QVariant hodnota(const QString &soubor, const QString &sql)
+{
+    db::Connection c;
+    c.setConnectionString(Databaze::RetezecPripojeni(soubor));
+    c.Open();
+    db::Query q(&c);
+    q.setSQL(sql);
+    q.Open();
+    QVariant v = q.IsEmpty() ? QVariant() : q.Fields(0).Value();
+    if (!q.IsEmpty() && q.Fields(0).IsBlob())
+        v = q.Fields(0).AsBytes();
+    q.Close();
+    c.Close();
+    return v;
+}

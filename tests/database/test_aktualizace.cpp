@@ -1,0 +1,246 @@
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "OcekavaneSchema.h"
+#include "PomocneTesty.h"
+#include "common/CatalogueFixture.h"
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "editing/BlobObalu.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+namespace {
+
+// The shapes older files have, as the schema history implies them.
+enum class Tvar { V400, V410, V411, V413 };
+
+Tvar tvarVerze(const QString &v)
+{
+    if (v == "4.0.0.0")
+        return Tvar::V400;
+    if (v == "4.1.0.0" || v == "4.1.0.1")
+        return Tvar::V410;
+    if (v == "4.1.1.0" || v == "4.1.2.0")
+        return Tvar::V411;
+    return Tvar::V413;
+}
+
+const QStringList kKnizniTabulky{
+    "SeznamKnih", "Ciselnik_Autor", "Ciselnik_Podzanr", "Ciselnik_Nakladatelstvi", "Ciselnik_Edice",
+    "Ciselnik_Prekladatel", "Ciselnik_Ilustrace", "Ciselnik_Typ_publikace", "Ciselnik_Serie",
+    "Ciselnik_Poradi_v_serii", "Ciselnik_Vydani", "Ciselnik_Autor_obalky", "Ciselnik_Jazyk",
+    "Ciselnik_Jazyk_originalu", "Ciselnik_Vazba", "Ciselnik_Knizni_fond", "Ciselnik_Vlastni_pole_Knihy"};
+
+QList<OcekavanaTabulka> starySchema(Tvar tvar)
+{
+    QList<OcekavanaTabulka> v;
+    for (OcekavanaTabulka t : OcekavaneSchema()) {
+        auto bez = [&t](const QStringList &sloupce) {
+            t.sloupce.removeIf([&](const auto &s) { return sloupce.contains(s.first); });
+        };
+        auto naKonec = [&t](const QStringList &sloupce) {
+            for (const QString &s : sloupce)
+                for (int i = 0; i < t.sloupce.size(); ++i)
+                    if (t.sloupce[i].first == s)
+                        t.sloupce.append(t.sloupce.takeAt(i));
+        };
+        if (tvar == Tvar::V400 && kKnizniTabulky.contains(t.nazev))
+            continue;
+        if (tvar != Tvar::V413 && t.nazev == "Ciselnik_Cena_pujceni" && tvar != Tvar::V411)
+            continue;
+        if (t.nazev == "Seznam" && tvar != Tvar::V413)
+            bez({"Priznak"});
+        if (t.nazev == "SeznamKnih")
+            tvar == Tvar::V413 ? naKonec({"Priznak", "Zacatek_cteni", "Docteno"})
+                               : bez({"Priznak", "Zacatek_cteni", "Docteno"});
+        if (t.nazev == "Pujceni" || t.nazev == "Rezervace")
+            tvar == Tvar::V400 ? bez({"Tabulka", "Id_zaznamu"}) : naKonec({"Tabulka", "Id_zaznamu"});
+        if (t.nazev == "Ciselnik_Hlavni_role" && tvar == Tvar::V400)
+            bez({"Datum_narozeni", "Datum_umrti", "Misto_narozeni", "Oceneni", "Zivotopis"});
+        if (t.nazev == "Nastaveni_DB" && tvar == Tvar::V400)
+            bez({"User_Agent_List"});
+        v << t;
+    }
+    return v;
+}
+
+QString vytvoreni(const OcekavanaTabulka &t)
+{
+    QStringList s;
+    for (const auto &c : t.sloupce)
+        s << c.first + " " + c.second;
+    return "CREATE TABLE " + t.nazev + " (" + s.join(",") + ")";
+}
+
+QByteArray obal()
+{
+    return ZapisBlobObalu(UlozitObrazek(CatalogueFixture::sampleCover(), DruhObrazku::Jpeg));
+}
+
+// An older catalogue at `verze` with rows in it.
+void vytvoritStarouDatabazi(const QString &cesta, const QString &verze)
+{
+    const Tvar tvar = tvarVerze(verze);
+    db::Connection::CreateDatabase(Databaze::RetezecPripojeniSchematu(cesta));
+    db::Connection c;
+    c.setConnectionString(Databaze::RetezecPripojeni(cesta));
+    c.Open();
+    c.BeginTrans();
+    QStringList tabulky;
+    for (const OcekavanaTabulka &t : starySchema(tvar)) {
+        c.Execute(vytvoreni(t));
+        tabulky << t.nazev;
+    }
+    for (const QString &t : tabulky)
+        c.Execute("CREATE INDEX idxPrimary ON " + t + " (Id_radku) WITH PRIMARY");
+    c.Execute("INSERT INTO Nastaveni_DB (Verze_programu, Ulozeni_obrazku, Poznamky, Posledni_zaloha) VALUES (\""
+              + verze + "\", \"/data/Obrázky/\", \"stará poznámka\", #3/15/2011 10:20:30#)");
+    c.Execute("INSERT INTO Seznam (Nazev_filmu, Cislo_disku, Zanr, Cena_media, Shlednuto, Datum_vlozeni) VALUES "
+              "(\"Obecná škola\", 7, \"Komedie\", 149.9, True, #1/2/2010#)");
+    c.Execute("INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni) VALUES (4, \"Petr\", \"Černý\")");
+    c.Execute("INSERT INTO Pujceni (Jmeno, Cislo, Nazev, Cislo_media, Pujceno, Trzba) VALUES "
+              "(\"Petr\", 4, \"Obecná škola\", 7, True, 25.5)");
+    c.Execute("INSERT INTO Ciselnik_Hlavni_role (Hlavni_role) VALUES (\"Rudolf Hrušínský\")");
+    c.Execute("INSERT INTO Ciselnik_Zanr (Zanr) VALUES (\"Komedie\")");
+    if (tvar != Tvar::V400)
+        c.Execute("INSERT INTO SeznamKnih (Nazev_knihy, Cislo_knihy, Autor) VALUES (\"Krakatit\", 3, \"Karel Čapek\")");
+    db::Query q(&c);
+    q.setSQL("SELECT * FROM Seznam");
+    q.Open();
+    q.Edit();
+    q.FieldByName("Obal").setAsBytes(obal());
+    q.Post();
+    q.Close();
+    c.CommitTrans();
+    c.Close();
+}
+
+QSet<QString> mnozina(const QStringList &l)
+{
+    QSet<QString> s;
+    for (const QString &x : l)
+        s.insert(x.toLower());
+    return s;
+}
+
+void zkontrolovatAktualniTvar(const QString &cesta)
+{
+    const QList<OcekavanaTabulka> ocekavane = OcekavaneSchema();
+    QStringList nazvy;
+    for (const auto &t : ocekavane)
+        nazvy << t.nazev;
+    EXPECT_EQ(mnozina(tabulkySouboru(cesta)), mnozina(nazvy));
+    for (const OcekavanaTabulka &t : ocekavane) {
+        QStringList sloupce, soubor;
+        for (const auto &c : t.sloupce)
+            sloupce << c.first;
+        for (const auto &c : sloupceSouboru(cesta, t.nazev))
+            soubor << c.nazev;
+        EXPECT_EQ(mnozina(soubor), mnozina(sloupce)) << t.nazev.toStdString();
+    }
+}
+
+class Aktualizace : public ::testing::TestWithParam<const char *> {};
+
+}  // namespace
+
+TEST_P(Aktualizace, OlderFileEndsCurrentWithEveryRowIntact)
+{
+    const QString verze = GetParam();
+    CatalogueFixture f(false);
+    const QString cesta = f.dir.filePath("Stary.mdb");
+    vytvoritStarouDatabazi(cesta, verze);
+    ZaznamDialogu dialogy;
+    Databaze::CestaDatabaze = cesta;
+    NacistDatabazi(Databaze::CestaDatabaze);
+    EXPECT_TRUE(dialogy.dotazy.isEmpty());
+    EXPECT_EQ(Databaze::CestaDatabaze, cesta);
+    EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
+    EXPECT_EQ(Databaze::AdresarObrazku, "/data/Obrázky/");
+    EXPECT_EQ(f.window.poznamky, "stará poznámka");
+    EXPECT_EQ(f.dm().ADOQueryDatabaze.RecordCount(), 1);
+    UzavritDatabazi(Databaze::CestaDatabaze, false, true, true);
+
+    zkontrolovatAktualniTvar(cesta);
+    EXPECT_EQ(hodnota(cesta, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.2.3.0");
+    EXPECT_EQ(hodnota(cesta, "SELECT Poznamky FROM Nastaveni_DB").toString(), "stará poznámka");
+    EXPECT_EQ(hodnota(cesta, "SELECT Posledni_zaloha FROM Nastaveni_DB").toDateTime(),
+              QDateTime(QDate(2011, 3, 15), QTime(10, 20, 30)));
+    EXPECT_EQ(hodnota(cesta, "SELECT Nazev_filmu FROM Seznam WHERE Cislo_disku = 7").toString(), "Obecná škola");
+    EXPECT_DOUBLE_EQ(hodnota(cesta, "SELECT Cena_media FROM Seznam").toDouble(), 149.9);
+    EXPECT_TRUE(hodnota(cesta, "SELECT Shlednuto FROM Seznam").toBool());
+    EXPECT_EQ(hodnota(cesta, "SELECT Obal FROM Seznam").toByteArray(), obal());
+    EXPECT_FALSE(hodnota(cesta, "SELECT Priznak FROM Seznam").isValid());
+    EXPECT_EQ(hodnota(cesta, "SELECT Prijmeni FROM Kontakty WHERE Cislo = 4").toString(), "Černý");
+    EXPECT_DOUBLE_EQ(hodnota(cesta, "SELECT Trzba FROM Pujceni").toDouble(), 25.5);
+    EXPECT_EQ(hodnota(cesta, "SELECT Hlavni_role FROM Ciselnik_Hlavni_role").toString(), "Rudolf Hrušínský");
+    EXPECT_EQ(hodnota(cesta, "SELECT COUNT(*) FROM Ciselnik_Zanr").toInt(), 1);
+    EXPECT_EQ(hodnota(cesta, "SELECT COUNT(*) FROM SeznamKnih").toInt(), verze == "4.0.0.0" ? 0 : 1);
+    EXPECT_EQ(hodnota(cesta, "SELECT COUNT(*) FROM Ciselnik_Cena_pujceni").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Aktualizace,
+                         ::testing::Values("4.0.0.0", "4.1.0.0", "4.1.0.1", "4.1.1.0", "4.1.2.0", "4.1.3.0",
+                                           "4.1.4.0", "4.1.5.0", "4.1.6.0", "4.2.0.0", "4.2.1.0", "4.2.2.0"));
+
+TEST(AktualizaceSchematu, ExistingTablesAndColumnsAreSkipped)
+{
+    CatalogueFixture f(false);
+    const QString cesta = f.dir.filePath("Stary.mdb");
+    vytvoritStarouDatabazi(cesta, "4.0.0.0");
+    // Book tables and one of the step's columns that a file has already.
+    const auto schema = OcekavaneSchema();
+    CatalogueFixture::exec(cesta, {vytvoreni(schema[4]), vytvoreni(schema[22]),
+                                   "INSERT INTO SeznamKnih (Nazev_knihy) VALUES (\"Bílá nemoc\")",
+                                   "ALTER TABLE Pujceni ADD Tabulka TEXT(15)",
+                                   "UPDATE Pujceni SET Tabulka = \"film\""});
+    Databaze::CestaDatabaze = cesta;
+    NacistDatabazi(Databaze::CestaDatabaze);
+    EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
+    UzavritDatabazi(Databaze::CestaDatabaze, false, true, true);
+    zkontrolovatAktualniTvar(cesta);
+    EXPECT_EQ(hodnota(cesta, "SELECT Nazev_knihy FROM SeznamKnih").toString(), "Bílá nemoc");
+    EXPECT_EQ(hodnota(cesta, "SELECT Tabulka FROM Pujceni").toString(), "film");
+}
+
+TEST(AktualizaceSchematu, FailedStepIsRolledBackAndReported)
+{
+    CatalogueFixture f(false);
+    const QString cesta = f.dir.filePath("Stary.mdb");
+    vytvoritStarouDatabazi(cesta, "4.0.0.0");
+    // The actors' table is gone, so adding its columns fails after the book tables were made.
+    CatalogueFixture::exec(cesta, {"DROP TABLE Ciselnik_Hlavni_role"});
+    const QStringList tabulkyPred = tabulkySouboru(cesta);
+    Databaze::CestaDatabaze = cesta;
+    try {
+        NacistDatabazi(Databaze::CestaDatabaze);
+        ADD_FAILURE() << "a failed upgrade was accepted";
+    } catch (const ChybaDatabaze &e) {
+        EXPECT_TRUE(e.Zprava().contains("4.0.0.0")) << e.what();
+    }
+    EXPECT_FALSE(f.dm().ADOConnectionNastaveni.Connected());
+    EXPECT_FALSE(f.dm().ADOConnectionZalozitDB.Connected());
+    EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Stary.ldb")));
+    EXPECT_EQ(hodnota(cesta, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.0.0.0");
+    EXPECT_EQ(tabulkySouboru(cesta), tabulkyPred);
+    QStringList pujceni;
+    for (const auto &s : sloupceSouboru(cesta, "Pujceni"))
+        pujceni << s.nazev;
+    EXPECT_FALSE(pujceni.contains("Tabulka"));
+    EXPECT_EQ(hodnota(cesta, "SELECT Nazev FROM Pujceni").toString(), "Obecná škola");
+}
+
+TEST(AktualizaceSchematu, CurrentFileRunsNoStatement)
+{
+    CatalogueFixture f;
+    f.open();
+    f.close();
+    const QByteArray pred = obsahSouboru(f.path);
+    f.open();
+    EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
+    OdpojitDatabaze();
+    EXPECT_EQ(obsahSouboru(f.path), pred);
+}

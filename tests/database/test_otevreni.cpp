@@ -1,0 +1,337 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "PomocneTesty.h"
+#include "common/CatalogueFixture.h"
+#include "database/Databaze.h"
+#include "database/ZamekKatalogu.h"
+#include "database/uDM.h"
+#include "editing/Editace.h"
+#include "queries/StavDotazu.h"
+
+namespace {
+
+struct RazeniSeznamu {
+    RazeniSeznamu()
+    {
+        StavDotazu[Seznam::Filmy].KlauzuleRazeni = " ORDER BY Nazev_filmu ASC";
+        StavDotazu[Seznam::Knihy].KlauzuleRazeni = " ORDER BY Cislo_knihy DESC, Nazev_knihy ASC";
+    }
+    ~RazeniSeznamu()
+    {
+        for (auto &s : StavDotazu.seznamy)
+            s.KlauzuleRazeni.clear();
+    }
+};
+
+bool vseOdpojeno(TDM &dm)
+{
+    for (db::Connection *c : {&dm.ADOConnectionDatabaze, &dm.ADOConnectionCiselnik, &dm.ADOConnectionNastaveni,
+                              &dm.ADOConnectionHerci, &dm.ADOConnectionHerciFilmy, &dm.ADOConnectionKontakty,
+                              &dm.ADOConnectionPujceni, &dm.ADOConnectionRezervace, &dm.ADOConnectionDatabazeKnihy,
+                              &dm.ADOConnectionAutori, &dm.ADOConnectionDatabazeImport, &dm.ADOConnectionZalozitDB})
+        if (c->Connected())
+            return false;
+    return true;
+}
+
+void nastavitZalohu(const QString &soubor, const QDateTime &kdy)
+{
+    CatalogueFixture::exec(soubor, {"UPDATE Nastaveni_DB SET Posledni_zaloha = "
+                                    + kdy.toString("#M/d/yyyy h:mm:ss#")});
+}
+
+}  // namespace
+
+TEST(NacistDatabazi, OpensEveryListWithItsSortClause)
+{
+    RazeniSeznamu razeni;
+    CatalogueFixture f;
+    Editace::RezimEditaceFilmu = "tisk";
+    f.open();
+    TDM &dm = f.dm();
+
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+    EXPECT_EQ(Databaze::CestaDatabaze, f.path);
+    EXPECT_EQ(Databaze::AdresarObrazku, f.picturesDir);
+    EXPECT_TRUE(Databaze::ObnovitMiniatury && Databaze::ObnovitMiniaturyKnihy);
+    const struct {
+        db::Query &q;
+        db::DataSource &ds;
+        const char *sql;
+        int radku;
+    } seznamy[] = {
+        {dm.ADOQueryDatabaze, dm.DataSourceDatabaze, "SELECT * FROM Seznam  ORDER BY Nazev_filmu ASC", 3},
+        {dm.ADOQueryHerci, dm.DataSourceHerci, "SELECT * FROM Ciselnik_Hlavni_role", 2},
+        {dm.ADOQueryHerciFilmy, dm.DataSourceHerciFilmy, "SELECT * FROM Seznam", 3},
+        {dm.ADOQueryKontakty, dm.DataSourceKontakty, "SELECT * FROM Kontakty", 2},
+        {dm.ADOQueryPujceni, dm.DataSourcePujceni, "SELECT * FROM Pujceni", 2},
+        {dm.ADOQueryRezervace, dm.DataSourceRezervace, "SELECT * FROM Rezervace", 1},
+        {dm.ADOQueryDatabazeKnihy, dm.DataSourceDatabazeKnihy,
+         "SELECT * FROM SeznamKnih  ORDER BY Cislo_knihy DESC, Nazev_knihy ASC", 2},
+        {dm.ADOQueryAutori, dm.DataSourceAutori, "SELECT * FROM Ciselnik_Autor", 1},
+    };
+    for (const auto &s : seznamy) {
+        EXPECT_TRUE(s.q.Active()) << s.sql;
+        EXPECT_EQ(s.q.SQL(), s.sql);
+        EXPECT_EQ(s.q.RecordCount(), s.radku) << s.sql;
+        EXPECT_EQ(s.ds.DataSet(), &s.q);
+        EXPECT_FALSE(s.q.ControlsDisabled());
+    }
+    // The sort clause holds: Czech order puts "Árie" before "Kolja"; books by number descending.
+    EXPECT_EQ(dm.ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString(), "Árie prérie");
+    EXPECT_EQ(dm.ADOQueryDatabazeKnihy.FieldByName("Nazev_knihy").AsString(), "R.U.R.");
+    EXPECT_FALSE(dm.ADOQueryCiselnik.Active());
+    EXPECT_TRUE(dm.ADOQueryNastaveni.Active());
+    EXPECT_FALSE(dm.ADOConnectionDatabazeImport.Connected());
+    EXPECT_FALSE(dm.ADOConnectionDatabazeHudba.Connected());
+    EXPECT_FALSE(dm.ADOConnectionInterpreti.Connected());
+    EXPECT_FALSE(dm.ADOConnectionZalozitDB.Connected());
+    EXPECT_TRUE(dm.ADOConnectionCiselnik.Connected());
+    EXPECT_TRUE(ZamekKatalogu::JeZamcenJinde(f.path) || dm.ZamekDatabaze.Drzi());
+    EXPECT_TRUE(QFileInfo::exists(f.dir.filePath("Filmy.ldb")));
+
+    const RecordingMainWindow &w = f.window;
+    EXPECT_EQ(w.nazevDatabaze, "Filmy.mdb");
+    EXPECT_EQ(w.stavDatabaze, "StatusBarLabelItemDatabaze " + f.path);
+    EXPECT_EQ(w.pujcenoPolozek, "0");
+    EXPECT_EQ(w.posledniZaloha, "sNeprovedena");
+    EXPECT_TRUE(w.posledniZalohaCervene);
+    EXPECT_FALSE(w.datumSouboru.isEmpty());
+    EXPECT_EQ(w.Pocet("statistika"), 1);
+    // "0" goes to the loan label between the books and the authors.
+    EXPECT_LT(w.log.indexOf("nahled 1 R.U.R."), w.log.indexOf("pujceno 0"));
+}
+
+TEST(NacistDatabazi, AnEmptySortClauseGivesThePlainSelect)
+{
+    CatalogueFixture f;
+    f.open();
+    EXPECT_EQ(f.dm().ADOQueryDatabaze.SQL(), "SELECT * FROM Seznam");
+    EXPECT_EQ(f.dm().ADOQueryDatabazeKnihy.SQL(), "SELECT * FROM SeznamKnih");
+}
+
+TEST(NacistDatabazi, StatisticsTimerFollowsTheSetting)
+{
+    CatalogueFixture f;
+    f.window.zobrazitPanelStatistiky = false;
+    f.open();
+    EXPECT_EQ(f.window.Pocet("statistika"), 0);
+}
+
+TEST(NacistDatabazi, LastBackupLabel)
+{
+    const QDate dnes = QDate::currentDate();
+    const struct {
+        QDateTime kdy;
+        bool cervene;
+    } pripady[] = {
+        {QDateTime(dnes.addDays(-10), QTime(12, 0)), false},
+        {QDateTime(dnes.addDays(-30), QTime(0, 0)), false},   // exactly the limit: not yet red
+        {QDateTime(dnes.addDays(-31), QTime(23, 59, 58)), true},
+    };
+    for (const auto &p : pripady) {
+        CatalogueFixture f;
+        nastavitZalohu(f.path, p.kdy);
+        f.open();
+        EXPECT_NE(f.window.posledniZaloha, "sNeprovedena");
+        EXPECT_EQ(f.window.posledniZalohaCervene, p.cervene) << p.kdy.toString().toStdString();
+    }
+}
+
+TEST(NacistDatabazi, RefusedVersionsLeaveTheFileUnchanged)
+{
+    for (const char *verze : {"", "3.9.0.0", "4.2.4.0", "4.2.3.0 ", "4.1.7.0"}) {
+        CatalogueFixture f;
+        f.window.poznamky = "neuložené";
+        CatalogueFixture::exec(f.path, {QString("UPDATE Nastaveni_DB SET Verze_programu = \"%1\"").arg(verze)});
+        const QByteArray pred = obsahSouboru(f.path);
+        ZaznamDialogu dialogy;
+        f.open();
+        EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty()) << verze;
+        ASSERT_EQ(dialogy.dotazy.size(), 1);
+        EXPECT_EQ(dialogy.dotazy[0].text, "sNeplatnaVerzeDatabaze");
+        EXPECT_EQ(dialogy.dotazy[0].title, "sVarovani");
+        EXPECT_EQ(dialogy.dotazy[0].icon, TaskIcon::Warning);
+        EXPECT_TRUE(f.window.poznamky.isEmpty());
+        EXPECT_TRUE(vseOdpojeno(f.dm()));
+        EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Filmy.ldb")));
+        EXPECT_EQ(obsahSouboru(f.path), pred) << verze;
+    }
+}
+
+TEST(NacistDatabazi, FilesThatAreNoCataloguesFailWithACause)
+{
+    CatalogueFixture f;
+    const QString jet = f.dir.filePath("Stary.mdb");
+    QFile soubor(jet);
+    ASSERT_TRUE(soubor.open(QIODevice::WriteOnly));
+    soubor.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + QByteArray(2000, '\x55'));
+    soubor.close();
+    const QString bezNastaveni = f.dir.filePath("Holy.mdb");
+    ASSERT_TRUE(VytvoritDatabazi(bezNastaveni));
+    CatalogueFixture::exec(bezNastaveni, {"DROP TABLE Nastaveni_DB"});
+
+    const struct {
+        QString cesta;
+        const char *pricina;
+    } pripady[] = {
+        {jet, "Windows"},
+        {f.dir.filePath("Chybi.mdb"), "does not exist"},
+        {bezNastaveni, "Nastaveni_DB"},
+        {f.dir.path(), "does not exist"},
+    };
+    for (const auto &p : pripady) {
+        QString cesta = p.cesta;
+        try {
+            NacistDatabazi(cesta);
+            ADD_FAILURE() << "opened " << p.cesta.toStdString();
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(p.pricina)) << e.what();
+        }
+        EXPECT_TRUE(vseOdpojeno(f.dm()));
+        EXPECT_FALSE(QFileInfo::exists(ZamekKatalogu::CestaZamku(p.cesta)));
+    }
+}
+
+TEST(NacistDatabazi, CatalogueLockedByAnotherOwnerIsRefused)
+{
+    CatalogueFixture f;
+    ZamekKatalogu jiny;
+    ASSERT_TRUE(jiny.Zamknout(f.path));
+    try {
+        f.open();
+        ADD_FAILURE() << "opened a locked catalogue";
+    } catch (const ChybaDatabaze &e) {
+        EXPECT_TRUE(e.Zprava().contains("Filmy.ldb")) << e.what();
+    }
+    EXPECT_TRUE(vseOdpojeno(f.dm()));
+    jiny.Uvolnit();
+    f.open();
+    EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
+}
+
+TEST(OtevritDatabazi, FailureIsReportedAndThePathForgotten)
+{
+    CatalogueFixture f;
+    ZaznamDialogu dialogy;
+    EXPECT_FALSE(OtevritDatabazi(f.dir.filePath("Chybi.mdb")));
+    ASSERT_EQ(dialogy.dotazy.size(), 1);
+    EXPECT_EQ(dialogy.dotazy[0].title, "sChyba");
+    EXPECT_EQ(dialogy.dotazy[0].icon, TaskIcon::Error);
+    EXPECT_TRUE(dialogy.dotazy[0].text.startsWith("sNepodariloSeOtevritDatabazi"));
+    EXPECT_TRUE(dialogy.dotazy[0].text.contains("Chybi.mdb"));
+    EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
+    EXPECT_EQ(f.window.Pocet("vymazat statistiku"), 1);
+
+    EXPECT_TRUE(OtevritDatabazi(f.path));
+    EXPECT_EQ(Databaze::CestaDatabaze, f.path);
+    EXPECT_EQ(f.window.Pocet("miniatury"), 2);
+}
+
+TEST(OtevritDatabazi, NotesOfThePreviousCatalogueAreKept)
+{
+    CatalogueFixture a;
+    const QString b = a.dir.filePath("Knihy.mdb");
+    ASSERT_TRUE(VytvoritDatabazi(b));
+    CatalogueFixture::exec(b, {"UPDATE Nastaveni_DB SET Poznamky = \"poznámky B\""});
+    a.open();
+    a.window.poznamky = "napsáno do A";
+    ASSERT_TRUE(OtevritDatabazi(b));
+    EXPECT_EQ(a.window.poznamky, "poznámky B");
+    EXPECT_EQ(hodnota(a.path, "SELECT Poznamky FROM Nastaveni_DB").toString(), "napsáno do A");
+    EXPECT_FALSE(QFileInfo::exists(a.dir.filePath("Filmy.ldb")));
+    EXPECT_TRUE(QFileInfo::exists(a.dir.filePath("Knihy.ldb")));
+}
+
+TEST(UzavritDatabazi, EmptyPathDoesNothingNotEvenAsk)
+{
+    CatalogueFixture f;
+    ZaznamDialogu dialogy;
+    QString prazdna;
+    UzavritDatabazi(prazdna, true, true, true);
+    EXPECT_TRUE(dialogy.dotazy.isEmpty());
+    EXPECT_TRUE(f.window.log.isEmpty());
+}
+
+TEST(UzavritDatabazi, QuestionAnsweredNoChangesNothing)
+{
+    for (int odpoved : {101, TaskCancel}) {
+        CatalogueFixture f;
+        f.open();
+        ZaznamDialogu dialogy;
+        dialogy.odpoved = odpoved;
+        UzavritDatabazi(Databaze::CestaDatabaze, true, true, true);
+        ASSERT_EQ(dialogy.dotazy.size(), 1);
+        const TaskDialogRequest &r = dialogy.dotazy[0];
+        EXPECT_EQ(r.text, "sZavritDatabazi");
+        EXPECT_EQ(r.title, "sDotaz");
+        EXPECT_EQ(r.defaultButton, 101);
+        ASSERT_EQ(r.buttons.size(), 2);
+        EXPECT_EQ(r.buttons[0].id, 100);
+        EXPECT_EQ(r.buttons[1].caption, "sNe");
+        EXPECT_EQ(Databaze::CestaDatabaze, f.path);
+        EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
+    }
+}
+
+TEST(UzavritDatabazi, ConfirmedCloseSavesNotesClosesAllAndForgetsThePath)
+{
+    CatalogueFixture f;
+    f.open();
+    f.window.poznamky = "Půjčit Koljovi";
+    f.window.log.clear();
+    Databaze::ObnovitMiniatury = Databaze::ObnovitMiniaturyKnihy = false;
+    ZaznamDialogu dialogy;
+    dialogy.odpoved = 100;
+    UzavritDatabazi(Databaze::CestaDatabaze, true, true, true);
+
+    EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
+    EXPECT_TRUE(vseOdpojeno(f.dm()));
+    for (db::Query *q : {&f.dm().ADOQueryDatabaze, &f.dm().ADOQueryNastaveni, &f.dm().ADOQueryAutori})
+        EXPECT_FALSE(q->Active());
+    EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Filmy.ldb")));
+    EXPECT_EQ(hodnota(f.path, "SELECT Poznamky FROM Nastaveni_DB").toString(), "Půjčit Koljovi");
+    EXPECT_EQ(f.window.stavDatabaze, "StatusBarLabelItemDatabaze ");
+    EXPECT_TRUE(f.window.nahled[0].isEmpty() && f.window.nahled[1].isEmpty());
+    EXPECT_EQ(f.window.Pocet("vymazat statistiku"), 1);
+    EXPECT_EQ(f.window.Pocet("miniatury"), 2);
+    EXPECT_TRUE(Databaze::ObnovitMiniatury && Databaze::ObnovitMiniaturyKnihy);
+    // The after-close handlers left the navigation disabled.
+    EXPECT_EQ(f.window.log.filter("navigace").last(), "navigace 0000");
+}
+
+TEST(UzavritDatabazi, KeepingThePathForBackupAndCompaction)
+{
+    CatalogueFixture f;
+    f.open();
+    f.window.poznamky = "zachovat";
+    Databaze::ObnovitMiniaturyKnihy = false;
+    UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+    EXPECT_EQ(Databaze::CestaDatabaze, f.path);
+    EXPECT_EQ(f.window.stavDatabaze, "StatusBarLabelItemDatabaze " + f.path);
+    EXPECT_TRUE(vseOdpojeno(f.dm()));
+    EXPECT_EQ(f.window.Pocet("miniatury"), 0);
+    EXPECT_FALSE(Databaze::ObnovitMiniaturyKnihy);
+    // The file can be copied or compacted now: no lock is held.
+    EXPECT_FALSE(ZamekKatalogu::JeZamcenJinde(f.path));
+    f.open();
+    EXPECT_EQ(f.window.poznamky, "zachovat");
+}
+
+TEST(DatumSouboru, MissingFileAndFolderGiveNoDate)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(DatumSouboru(dir.filePath("nic.mdb")).isValid());
+    EXPECT_FALSE(DatumSouboru(dir.path()).isValid());
+    QFile f(dir.filePath("a.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QDateTime t = DatumSouboru(dir.filePath("a.mdb"));
+    ASSERT_TRUE(t.isValid());
+    EXPECT_EQ(t.time().second() % 2, 0);
+    EXPECT_EQ(t.time().msec(), 0);
+    EXPECT_LE(qAbs(t.secsTo(QFileInfo(dir.filePath("a.mdb")).lastModified())), 2);
+}
