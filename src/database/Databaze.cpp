@@ -5,6 +5,7 @@
 #include "database/Schema.h"
 #include "database/uDM.h"
 #include "editing/Editace.h"
+#include "mainwindow/Nastaveni.h"
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
 #include "queries/StavDotazu.h"
@@ -155,7 +156,7 @@ void zobrazitPosledniZalohu(TDM &dm)
     if (text.isEmpty()) {
         text = DatabazeText(QStringLiteral("sNeprovedena"));
     } else {
-        const QDateTime hranice(QDate::currentDate().addDays(-okno->UpozornitNaZalohuStarsi()), QTime(0, 0));
+        const QDateTime hranice(QDate::currentDate().addDays(-Nastaveni.UpozornitNaZalohuStarsi), QTime(0, 0));
         cervene = zaloha.AsDateTime() < hranice;
     }
     okno->NastavitPosledniZalohu(text, cervene);
@@ -320,7 +321,7 @@ void NacistDatabazi(QString &path)
             TaskMessage(oknoDialogu(), TaskIcon::Warning, DatabazeText(QStringLiteral("sVarovani")),
                         DatabazeText(QStringLiteral("sNeplatnaVerzeDatabaze")));
         }
-        if (okno && okno->ZobrazitPanelStatistiky())
+        if (okno && Nastaveni.ZobrazitPanelStatistiky)
             okno->SpustitStatistiku();
     } catch (...) {
         // A catalogue that failed to open is not left half connected (the caller forgets it).

@@ -27,11 +27,6 @@ public:
     // Owner of the task dialogs (nullptr: none).
     virtual QWidget *Okno() { return nullptr; }
 
-    // The settings "UpozornitNaZalohuStarsi", "ZobrazitPanelStatistiky", "UniverzalniObal".
-    virtual int UpozornitNaZalohuStarsi() const { return 30; }
-    virtual bool ZobrazitPanelStatistiky() const { return true; }
-    virtual QString UniverzalniObal() const { return {}; }
-
     // Opening and closing.
     virtual void NastavitDatumSouboru(const QString &text) = 0;                 // LabelDatum
     virtual void NastavitPosledniZalohu(const QString &text, bool cervene) = 0; // LabelPosledniZalohaNO

@@ -4,6 +4,7 @@
 #include "database/uDM.h"
 #include "editing/BlobObalu.h"
 #include "editing/Editace.h"
+#include "mainwindow/Nastaveni.h"
 
 #include <QDir>
 #include <stdexcept>
@@ -56,6 +57,7 @@ void RecordingMainWindow::ZobrazitNahled(bool knihy, const QVariantList &bunky)
 
 CatalogueFixture::CatalogueFixture(bool sampleRows)
 {
+    Nastaveni = NastaveniProgramu();
     if (!DM) {
         DM = new TDM;
         m_ownsDm = true;
@@ -86,6 +88,7 @@ CatalogueFixture::~CatalogueFixture()
     Databaze::VerzeDatabaze.clear();
     Editace::RezimEditaceFilmu.clear();
     Editace::RezimEditaceKnihy.clear();
+    Nastaveni = NastaveniProgramu();
 }
 
 TDM &CatalogueFixture::dm() const { return *DM; }

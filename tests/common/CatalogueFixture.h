@@ -16,9 +16,6 @@ class TDM;
 class RecordingMainWindow : public IHlavniOkno {
 public:
     QSet<Zalozka> zalozky{Zalozka::Filmy, Zalozka::Databaze};   // checked tab items
-    int upozornitNaZalohuStarsi = 30;
-    bool zobrazitPanelStatistiky = true;
-    QString univerzalniObal;
     bool detailSelze = false;   // VytvoritNahled throws
 
     QStringList log;            // one line per call, e.g. "navigace 0111"
@@ -31,9 +28,6 @@ public:
 
     int Pocet(const QString &zacatek) const;   // log lines starting with `zacatek`
 
-    int UpozornitNaZalohuStarsi() const override { return upozornitNaZalohuStarsi; }
-    bool ZobrazitPanelStatistiky() const override { return zobrazitPanelStatistiky; }
-    QString UniverzalniObal() const override { return univerzalniObal; }
     void NastavitDatumSouboru(const QString &text) override;
     void NastavitPosledniZalohu(const QString &text, bool cervene) override;
     QString Poznamky() const override { return poznamky; }
@@ -55,7 +49,8 @@ public:
 
 class CatalogueFixture {
 public:
-    // Creates DM (when none exists), a folder and the catalogue "Filmy.mdb" in it.
+    // Creates DM (when none exists), a folder and the catalogue "Filmy.mdb" in it. The settings
+    // the catalogue code reads (Nastaveni) are those of a fresh settings file until the end.
     explicit CatalogueFixture(bool sampleRows = true);
     // Closes the catalogue and forgets every program-wide value it set.
     ~CatalogueFixture();

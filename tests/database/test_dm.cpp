@@ -8,6 +8,7 @@
 #include "database/uDM.h"
 #include "editing/BlobObalu.h"
 #include "editing/Editace.h"
+#include "mainwindow/Nastaveni.h"
 #include "platform/Paths.h"
 #include "queries/StavDotazu.h"
 
@@ -134,7 +135,7 @@ TEST(TDM, PreviewCoverComesFromFileBlobOrUniversalCover)
     const QString univerzalni = ulozitObrazek(f.dir.filePath("nopic.png"), {5, 5});
     const QString soubor = ulozitObrazek(f.dir.filePath("Filmy_2.png"), {9, 9});
     const QString jpg = ulozitObrazek(f.dir.filePath("velky.JPG"), {7, 7});
-    f.window.univerzalniObal = univerzalni;
+    Nastaveni.UniverzalniObal = univerzalni;
     f.open();
     db::Query &q = f.dm().ADOQueryDatabaze;
     auto obal = [&] { return f.window.nahled[0].value(2).value<QImage>().size(); };
@@ -160,7 +161,7 @@ TEST(TDM, PreviewCoverComesFromFileBlobOrUniversalCover)
         EXPECT_EQ(obal(), p.velikost) << p.cesta.toStdString();
         q.Next();
     }
-    f.window.univerzalniObal.clear();
+    Nastaveni.UniverzalniObal.clear();
     q.Prior();
     EXPECT_FALSE(f.window.nahled[0].value(2).isValid());
 }

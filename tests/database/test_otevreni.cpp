@@ -9,6 +9,7 @@
 #include "database/ZamekKatalogu.h"
 #include "database/uDM.h"
 #include "editing/Editace.h"
+#include "mainwindow/Nastaveni.h"
 #include "queries/StavDotazu.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST(NacistDatabazi, AnEmptySortClauseGivesThePlainSelect)
 TEST(NacistDatabazi, StatisticsTimerFollowsTheSetting)
 {
     CatalogueFixture f;
-    f.window.zobrazitPanelStatistiky = false;
+    Nastaveni.ZobrazitPanelStatistiky = false;
     f.open();
     EXPECT_EQ(f.window.Pocet("statistika"), 0);
 }
