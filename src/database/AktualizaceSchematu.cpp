@@ -82,10 +82,7 @@ void provestKrok(TDM &dm, const QString &cs, const Schema::KrokAktualizace &krok
         } catch (...) {
         }
         schema.Close();
-        throw ChybaDatabaze(DatabazeZprava(QStringLiteral("sAktualizaceDatabazeSelhala"),
-                                           QStringLiteral("The catalogue could not be upgraded from "
-                                                          "version %1; the file was left at that version."))
-                                .arg(krok.verze)
+        throw ChybaDatabaze(ZpravyDatabaze::AktualizaceSelhala().arg(krok.verze)
                             + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }
     schema.Close();

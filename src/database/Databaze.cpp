@@ -5,7 +5,6 @@
 #include "database/Schema.h"
 #include "database/uDM.h"
 #include "editing/Editace.h"
-#include "mainwindow/Nastaveni.h"
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
 #include "queries/StavDotazu.h"
@@ -156,7 +155,7 @@ void zobrazitPosledniZalohu(TDM &dm)
     if (text.isEmpty()) {
         text = DatabazeText(QStringLiteral("sNeprovedena"));
     } else {
-        const QDateTime hranice(QDate::currentDate().addDays(-Nastaveni.UpozornitNaZalohuStarsi), QTime(0, 0));
+        const QDateTime hranice(QDate::currentDate().addDays(-okno->UpozornitNaZalohuStarsi()), QTime(0, 0));
         cervene = zaloha.AsDateTime() < hranice;
     }
     okno->NastavitPosledniZalohu(text, cervene);
@@ -253,21 +252,12 @@ void NacistDatabazi(QString &path)
         okno->NastavitDatumSouboru(DateHelper::formatDateTime(DatumSouboru(path)));
     try {
         if (!QFileInfo(path).isFile())
-            throw ChybaDatabaze(DatabazeZprava(QStringLiteral("sDatabazeNeexistuje"),
-                                               QStringLiteral("The catalogue file does not exist:"))
-                                + QLatin1Char(' ') + path);
+            throw ChybaDatabaze(ZpravyDatabaze::Neexistuje() + QLatin1Char(' ') + path);
         if (JeSouborJet(path))
-            throw ChybaDatabaze(DatabazeZprava(QStringLiteral("sDatabazeProWindows"),
-                                               QStringLiteral("This file is a catalogue of the Windows "
-                                                              "version of the program and cannot be "
-                                                              "opened here."))
-                                + QLatin1Char(' ') + path);
+            throw ChybaDatabaze(ZpravyDatabaze::ProWindows() + QLatin1Char(' ') + path);
         QString drzitel;
         if (!dm.ZamekDatabaze.Zamknout(path, &drzitel))
-            throw ChybaDatabaze(DatabazeZprava(QStringLiteral("sDatabazeJeOtevrenaJinde"),
-                                               QStringLiteral("The catalogue is open in another program. "
-                                                              "Lock file:"))
-                                + QLatin1Char(' ') + drzitel);
+            throw ChybaDatabaze(ZpravyDatabaze::OtevrenaJinde() + QLatin1Char(' ') + drzitel);
 
         const QString cs = Databaze::RetezecPripojeni(path);
         Editace::RezimEditaceFilmu.clear();
@@ -321,7 +311,7 @@ void NacistDatabazi(QString &path)
             TaskMessage(oknoDialogu(), TaskIcon::Warning, DatabazeText(QStringLiteral("sVarovani")),
                         DatabazeText(QStringLiteral("sNeplatnaVerzeDatabaze")));
         }
-        if (okno && Nastaveni.ZobrazitPanelStatistiky)
+        if (okno && okno->ZobrazitPanelStatistiky())
             okno->SpustitStatistiku();
     } catch (...) {
         // A catalogue that failed to open is not left half connected (the caller forgets it).

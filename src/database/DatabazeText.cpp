@@ -1,14 +1,41 @@
 #include "database/DatabazeText.h"
 
-// Until the text table is wired here, a key shows itself (the text table's own fallback).
+#include "texts/Texty.h"
+
 QString DatabazeText(const QString &sekce, const QString &klic)
 {
-    Q_UNUSED(sekce);
-    return klic;
+    return Texty::text(sekce, klic);
 }
 
-QString DatabazeZprava(const QString &klic, const QString &vychozi)
+namespace {
+
+QString zprava(const char16_t *klic, const char *vychozi)
 {
-    const QString text = DatabazeText(QStringLiteral("STRINGS"), klic);
-    return text == klic ? vychozi : text;
+    const QString text = Texty::text(u"STRINGS", klic);
+    return text.isEmpty() || text == QStringView(klic) ? QString::fromUtf8(vychozi) : text;
+}
+
+}  // namespace
+
+namespace ZpravyDatabaze {
+
+QString Neexistuje() { return zprava(u"sDatabazeNeexistuje", "The catalogue file does not exist:"); }
+
+QString ProWindows()
+{
+    return zprava(u"sDatabazeProWindows",
+                  "This file is a catalogue of the Windows version of the program; it cannot be opened here:");
+}
+
+QString OtevrenaJinde()
+{
+    return zprava(u"sDatabazeJeOtevrenaJinde", "The catalogue is open in another program. Its lock file:");
+}
+
+QString AktualizaceSelhala()
+{
+    return zprava(u"sAktualizaceDatabazeSelhala",
+                  "The catalogue could not be upgraded from version %1; the file was left at that version.");
+}
+
 }

@@ -5,5 +5,11 @@
 QString DatabazeText(const QString &sekce, const QString &klic);
 inline QString DatabazeText(const QString &klic) { return DatabazeText(QStringLiteral("STRINGS"), klic); }
 
-// A [STRINGS] text this code added to the language files; `vychozi` while a file lacks it.
-QString DatabazeZprava(const QString &klic, const QString &vychozi);
+// [STRINGS] texts this code added to the language files, each with the English text it shows
+// while the loaded file lacks the key.
+namespace ZpravyDatabaze {
+QString Neexistuje();          // sDatabazeNeexistuje, followed by the path
+QString ProWindows();          // sDatabazeProWindows, followed by the path
+QString OtevrenaJinde();       // sDatabazeJeOtevrenaJinde, followed by the lock's holder
+QString AktualizaceSelhala();  // sAktualizaceDatabazeSelhala, %1 = the version kept
+}

@@ -1,6 +1,7 @@
 #include "database/ZamekKatalogu.h"
 
-#include <QDir>
+#include "platform/db/Compaction.h"
+
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -22,8 +23,7 @@ ZamekKatalogu::~ZamekKatalogu() { Uvolnit(); }
 
 QString ZamekKatalogu::CestaZamku(const QString &katalog)
 {
-    const QFileInfo fi(katalog);
-    return QDir(fi.absolutePath()).filePath(fi.completeBaseName() + QStringLiteral(".ldb"));
+    return db::catalogueLockPath(katalog);
 }
 
 bool ZamekKatalogu::Zamknout(const QString &katalog, QString *chyba)
@@ -64,17 +64,5 @@ bool ZamekKatalogu::Drzi() const
 
 bool ZamekKatalogu::JeZamcenJinde(const QString &katalog, QString *kdo)
 {
-    const QString cesta = CestaZamku(katalog);
-    if (!QFileInfo::exists(cesta))
-        return false;
-    QLockFile zamek(cesta);
-    if (zamek.tryLock(0)) {
-        zamek.unlock();
-        return false;
-    }
-    if (zamek.error() != QLockFile::LockFailedError)
-        return false;
-    if (kdo)
-        *kdo = popisDrzitele(zamek, cesta);
-    return true;
+    return db::catalogueLockedElsewhere(katalog, kdo);
 }

@@ -24,7 +24,8 @@ public:
     bool Drzi() const;
     QString Katalog() const { return m_katalog; }
 
-    // Whether another owner holds the catalogue's lock now (for compaction, restore, repair).
+    // Whether another owner holds the catalogue's lock now (the check compaction, restore and
+    // the repair tool make too).
     static bool JeZamcenJinde(const QString &katalog, QString *kdo = nullptr);
 
 private:

@@ -3,7 +3,6 @@
 #include "database/Databaze.h"
 #include "editing/BlobObalu.h"
 #include "editing/Editace.h"
-#include "mainwindow/Nastaveni.h"
 #include "platform/Paths.h"
 
 #include <QFileInfo>
@@ -327,7 +326,7 @@ void TDM::posunSeznamu(bool knihy)
         QVariantList bunky;
         for (const QString &pole : PoleNahledu(knihy)) {
             if (pole == QLatin1String("Obal")) {
-                const QImage obal = ObalNahledu(q, Nastaveni.UniverzalniObal);
+                const QImage obal = ObalNahledu(q, okno.UniverzalniObal());
                 bunky << (obal.isNull() ? QVariant() : QVariant(obal));
                 continue;
             }

@@ -7,6 +7,7 @@
 #include "PomocneTesty.h"
 #include "common/CatalogueFixture.h"
 #include "database/Databaze.h"
+#include "database/DatabazeText.h"
 #include "database/uDM.h"
 #include "editing/BlobObalu.h"
 #include "platform/db/Connection.h"
@@ -219,7 +220,7 @@ TEST(AktualizaceSchematu, FailedStepIsRolledBackAndReported)
         NacistDatabazi(Databaze::CestaDatabaze);
         ADD_FAILURE() << "a failed upgrade was accepted";
     } catch (const ChybaDatabaze &e) {
-        EXPECT_TRUE(e.Zprava().contains("4.0.0.0")) << e.what();
+        EXPECT_TRUE(e.Zprava().startsWith(ZpravyDatabaze::AktualizaceSelhala().arg("4.0.0.0"))) << e.what();
     }
     EXPECT_FALSE(f.dm().ADOConnectionNastaveni.Connected());
     EXPECT_FALSE(f.dm().ADOConnectionZalozitDB.Connected());

@@ -6,11 +6,13 @@
 #include "PomocneTesty.h"
 #include "common/CatalogueFixture.h"
 #include "database/Databaze.h"
+#include "database/DatabazeText.h"
 #include "database/ZamekKatalogu.h"
 #include "database/uDM.h"
 #include "editing/Editace.h"
 #include "mainwindow/Nastaveni.h"
 #include "queries/StavDotazu.h"
+#include "texts/Texty.h"
 
 namespace {
 
@@ -96,9 +98,9 @@ TEST(NacistDatabazi, OpensEveryListWithItsSortClause)
 
     const RecordingMainWindow &w = f.window;
     EXPECT_EQ(w.nazevDatabaze, "Filmy.mdb");
-    EXPECT_EQ(w.stavDatabaze, "StatusBarLabelItemDatabaze " + f.path);
+    EXPECT_EQ(w.stavDatabaze, Texty::text(u"MAINFORM", u"StatusBarLabelItemDatabaze") + " " + f.path);
     EXPECT_EQ(w.pujcenoPolozek, "0");
-    EXPECT_EQ(w.posledniZaloha, "sNeprovedena");
+    EXPECT_EQ(w.posledniZaloha, Texty::str(u"sNeprovedena"));
     EXPECT_TRUE(w.posledniZalohaCervene);
     EXPECT_FALSE(w.datumSouboru.isEmpty());
     EXPECT_EQ(w.Pocet("statistika"), 1);
@@ -137,7 +139,7 @@ TEST(NacistDatabazi, LastBackupLabel)
         CatalogueFixture f;
         nastavitZalohu(f.path, p.kdy);
         f.open();
-        EXPECT_NE(f.window.posledniZaloha, "sNeprovedena");
+        EXPECT_NE(f.window.posledniZaloha, Texty::str(u"sNeprovedena"));
         EXPECT_EQ(f.window.posledniZalohaCervene, p.cervene) << p.kdy.toString().toStdString();
     }
 }
@@ -153,8 +155,8 @@ TEST(NacistDatabazi, RefusedVersionsLeaveTheFileUnchanged)
         f.open();
         EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty()) << verze;
         ASSERT_EQ(dialogy.dotazy.size(), 1);
-        EXPECT_EQ(dialogy.dotazy[0].text, "sNeplatnaVerzeDatabaze");
-        EXPECT_EQ(dialogy.dotazy[0].title, "sVarovani");
+        EXPECT_EQ(dialogy.dotazy[0].text, Texty::str(u"sNeplatnaVerzeDatabaze"));
+        EXPECT_EQ(dialogy.dotazy[0].title, Texty::str(u"sVarovani"));
         EXPECT_EQ(dialogy.dotazy[0].icon, TaskIcon::Warning);
         EXPECT_TRUE(f.window.poznamky.isEmpty());
         EXPECT_TRUE(vseOdpojeno(f.dm()));
@@ -177,12 +179,12 @@ TEST(NacistDatabazi, FilesThatAreNoCataloguesFailWithACause)
 
     const struct {
         QString cesta;
-        const char *pricina;
+        QString pricina;
     } pripady[] = {
-        {jet, "Windows"},
-        {f.dir.filePath("Chybi.mdb"), "does not exist"},
+        {jet, ZpravyDatabaze::ProWindows() + " " + jet},
+        {f.dir.filePath("Chybi.mdb"), ZpravyDatabaze::Neexistuje()},
         {bezNastaveni, "Nastaveni_DB"},
-        {f.dir.path(), "does not exist"},
+        {f.dir.path(), ZpravyDatabaze::Neexistuje()},
     };
     for (const auto &p : pripady) {
         QString cesta = p.cesta;
@@ -206,6 +208,7 @@ TEST(NacistDatabazi, CatalogueLockedByAnotherOwnerIsRefused)
         f.open();
         ADD_FAILURE() << "opened a locked catalogue";
     } catch (const ChybaDatabaze &e) {
+        EXPECT_TRUE(e.Zprava().startsWith(ZpravyDatabaze::OtevrenaJinde())) << e.what();
         EXPECT_TRUE(e.Zprava().contains("Filmy.ldb")) << e.what();
     }
     EXPECT_TRUE(vseOdpojeno(f.dm()));
@@ -220,9 +223,9 @@ TEST(OtevritDatabazi, FailureIsReportedAndThePathForgotten)
     ZaznamDialogu dialogy;
     EXPECT_FALSE(OtevritDatabazi(f.dir.filePath("Chybi.mdb")));
     ASSERT_EQ(dialogy.dotazy.size(), 1);
-    EXPECT_EQ(dialogy.dotazy[0].title, "sChyba");
+    EXPECT_EQ(dialogy.dotazy[0].title, Texty::str(u"sChyba"));
     EXPECT_EQ(dialogy.dotazy[0].icon, TaskIcon::Error);
-    EXPECT_TRUE(dialogy.dotazy[0].text.startsWith("sNepodariloSeOtevritDatabazi"));
+    EXPECT_TRUE(dialogy.dotazy[0].text.startsWith(Texty::str(u"sNepodariloSeOtevritDatabazi")));
     EXPECT_TRUE(dialogy.dotazy[0].text.contains("Chybi.mdb"));
     EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
     EXPECT_EQ(f.window.Pocet("vymazat statistiku"), 1);
@@ -267,12 +270,12 @@ TEST(UzavritDatabazi, QuestionAnsweredNoChangesNothing)
         UzavritDatabazi(Databaze::CestaDatabaze, true, true, true);
         ASSERT_EQ(dialogy.dotazy.size(), 1);
         const TaskDialogRequest &r = dialogy.dotazy[0];
-        EXPECT_EQ(r.text, "sZavritDatabazi");
-        EXPECT_EQ(r.title, "sDotaz");
+        EXPECT_EQ(r.text, Texty::str(u"sZavritDatabazi"));
+        EXPECT_EQ(r.title, Texty::str(u"sDotaz"));
         EXPECT_EQ(r.defaultButton, 101);
         ASSERT_EQ(r.buttons.size(), 2);
         EXPECT_EQ(r.buttons[0].id, 100);
-        EXPECT_EQ(r.buttons[1].caption, "sNe");
+        EXPECT_EQ(r.buttons[1].caption, Texty::str(u"sNe"));
         EXPECT_EQ(Databaze::CestaDatabaze, f.path);
         EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
     }
@@ -295,7 +298,7 @@ TEST(UzavritDatabazi, ConfirmedCloseSavesNotesClosesAllAndForgetsThePath)
         EXPECT_FALSE(q->Active());
     EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Filmy.ldb")));
     EXPECT_EQ(hodnota(f.path, "SELECT Poznamky FROM Nastaveni_DB").toString(), "Půjčit Koljovi");
-    EXPECT_EQ(f.window.stavDatabaze, "StatusBarLabelItemDatabaze ");
+    EXPECT_EQ(f.window.stavDatabaze, Texty::text(u"MAINFORM", u"StatusBarLabelItemDatabaze") + " ");
     EXPECT_TRUE(f.window.nahled[0].isEmpty() && f.window.nahled[1].isEmpty());
     EXPECT_EQ(f.window.Pocet("vymazat statistiku"), 1);
     EXPECT_EQ(f.window.Pocet("miniatury"), 2);
@@ -312,7 +315,7 @@ TEST(UzavritDatabazi, KeepingThePathForBackupAndCompaction)
     Databaze::ObnovitMiniaturyKnihy = false;
     UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
     EXPECT_EQ(Databaze::CestaDatabaze, f.path);
-    EXPECT_EQ(f.window.stavDatabaze, "StatusBarLabelItemDatabaze " + f.path);
+    EXPECT_EQ(f.window.stavDatabaze, Texty::text(u"MAINFORM", u"StatusBarLabelItemDatabaze") + " " + f.path);
     EXPECT_TRUE(vseOdpojeno(f.dm()));
     EXPECT_EQ(f.window.Pocet("miniatury"), 0);
     EXPECT_FALSE(Databaze::ObnovitMiniaturyKnihy);

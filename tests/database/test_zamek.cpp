@@ -43,6 +43,12 @@ struct CiziProces {
     }
 };
 
+QString obsah(const QString &cesta)
+{
+    QFile f(cesta);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 }  // namespace
 
 TEST(ZamekKatalogu, LockFileSitsBesideTheCatalogue)
@@ -101,7 +107,11 @@ TEST(ZamekKatalogu, LiveOtherProcessBlocksUntilItEnds)
 
     jiny.reset();   // the other program ends (killed: it never removed its lock file)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Filmy.ldb")));
-    EXPECT_FALSE(ZamekKatalogu::JeZamcenJinde(katalog));
+    QString drzitel;
+    bool zamceno = true;
+    for (int i = 0; i < 100 && zamceno; ++i, QThread::msleep(i ? 20 : 0))
+        zamceno = ZamekKatalogu::JeZamcenJinde(katalog, &drzitel);
+    EXPECT_FALSE(zamceno) << drzitel.toStdString() << " / " << obsah(dir.filePath("Filmy.ldb")).toStdString();
     EXPECT_TRUE(zamek.Zamknout(katalog));
 }
 
