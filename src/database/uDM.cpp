@@ -143,6 +143,18 @@ TDM::~TDM()
     HlavniOkno = nullptr;
     FormularCiselniku = nullptr;
     FormularPujcovny = nullptr;
+    // Lists close while every member still exists.
+    for (db::Query *q : {&ADOQueryDatabaze, &ADOQueryCiselnik, &ADOQueryNastaveni, &ADOQueryHerci,
+                         &ADOQueryHerciFilmy, &ADOQueryKontakty, &ADOQueryPujceni, &ADOQueryRezervace,
+                         &ADOQueryDatabazeImport, &ADOQueryDatabazeKnihy, &ADOQueryAutori,
+                         &ADOQueryDatabazeHudba, &ADOQueryInterpreti}) {
+        try {
+            if (q->Active() && q->State() != db::DataSetState::dsBrowse)
+                q->Cancel();
+            q->Close();
+        } catch (...) {
+        }
+    }
     if (DM == this)
         DM = nullptr;
 }
