@@ -150,6 +150,11 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sZmenitCestuKobrazkumUVsechPolozek", nullptr},
     {"STRINGS", "sUlozitVsechnyObrazkyNaDisk", nullptr},
     {"STRINGS", "sUlozitVsechnyObrazkyDoDatabaze", nullptr},
+    // Our own messages for catalogue files that cannot be opened or upgraded safely.
+    {"STRINGS", "sDatabazeNeexistuje", nullptr},
+    {"STRINGS", "sDatabazeProWindows", nullptr},
+    {"STRINGS", "sDatabazeJeOtevrenaJinde", nullptr},
+    {"STRINGS", "sAktualizaceDatabazeSelhala", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},
