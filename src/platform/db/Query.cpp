@@ -802,11 +802,9 @@ int Query::ExecSQL()
     return internal::runStatement(d->db(), m_sql, [&](sqlite3_stmt *s) { d->bindParams(s); });
 }
 
-void Query::Requery()
+// Reads the rows again and keeps the sort the user chose on the open set.
+void Query::reloadRows()
 {
-    d->checkBrowseMode();
-    Impl fresh;
-    (void)fresh;
     const QString sort = m_sort;
     d->clear();
     try {
@@ -822,6 +820,12 @@ void Query::Requery()
     m_state = DataSetState::dsBrowse;
     m_sort = sort;
     if (!m_sort.isEmpty()) d->applySort();
+}
+
+void Query::Requery()
+{
+    d->checkBrowseMode();
+    reloadRows();
     d->cur = 0;
     d->notifyReset();
     First();
@@ -833,21 +837,7 @@ void Query::Refresh()
     qint64 key = -1;
     const int oldCur = d->cur;
     if (d->count() > 0 && (d->keyed || d->keyCol >= 0)) key = d->currentKey();
-    const QString sort = m_sort;
-    d->clear();
-    try {
-        d->load();
-    } catch (...) {
-        d->clear();
-        m_state = DataSetState::dsInactive;
-        d->notifyReset();
-        throw;
-    }
-    d->buildFields();
-    d->active = true;
-    m_state = DataSetState::dsBrowse;
-    m_sort = sort;
-    if (!m_sort.isEmpty()) d->applySort();
+    reloadRows();
     int row = key >= 0 ? d->findKey(key) : -1;
     if (row < 0) row = std::clamp(oldCur, 0, std::max(0, d->count() - 1));
     d->cur = row;

@@ -166,6 +166,7 @@ public:
     QVariant rowValue(int row, int col) const;
 
 private:
+    void reloadRows();
     friend class Field;
     Connection *m_connection = nullptr;
     QString m_sql;
