@@ -24,21 +24,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "BackupTestFiles.h"
+
 namespace {
 
-void put(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray get(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using BackupTestFiles::filesBelow;
+using BackupTestFiles::get;
+using BackupTestFiles::put;
 
 QString one(const QString &file, const QString &sql)
 {
@@ -52,16 +44,6 @@ QString one(const QString &file, const QString &sql)
     q.Close();
     c.Close();
     return v;
-}
-
-QStringList filesBelow(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
 }
 
 struct Messages {

@@ -10,31 +10,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "BackupTestFiles.h"
+
 namespace {
 
-void put(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray get(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList filesBelow(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
+using BackupTestFiles::filesBelow;
+using BackupTestFiles::get;
+using BackupTestFiles::put;
 
 void exec(const QString &file, const QString &sql)
 {
