@@ -17,7 +17,6 @@ GridColors::Nastaveni BarvyZNastaveni()
     b.clSudeRadky = n.clSudeRadky;
     b.clZvyraznitSloupceDleRazeni = n.clZvyraznitSloupceDleRazeni;
     b.clVyber = n.clVyber;
-    b.clNeaktivniVyber = n.clNeaktivniVyber;
     b.Novinka = n.Novinka;
     b.clNovinka = n.clNovinka;
     b.clNovinkaPozadi = n.clNovinkaPozadi;

@@ -6,7 +6,9 @@
 #include "platform/db/Query.h"
 #include "queries/StavDotazu.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -208,6 +210,61 @@ ListGridHeader::ListGridHeader(ListGrid *grid) : QHeaderView(Qt::Horizontal, gri
     setSortIndicatorShown(false);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(this, &QHeaderView::sectionMoved, this, &ListGridHeader::poPresunu);
+}
+
+void ListGridHeader::poPresunu(int, int from, int to)
+{
+    if (m_vraceni || !m_grid->zamknoutSloupce())
+        return;
+    const int n = m_grid->pocetZamknutychSloupcu();
+    if (from < n || to < n) {
+        m_vraceni = true;
+        moveSection(to, from);
+        m_vraceni = false;
+    }
+}
+
+void ListGridHeader::mousePressEvent(QMouseEvent *e)
+{
+    m_stisk = e->position().toPoint();
+    m_tazeny = e->button() == Qt::LeftButton ? logicalIndexAt(m_stisk) : -1;
+    m_tazenyOd = m_tazeny >= 0 ? visualIndex(m_tazeny) : -1;
+    const bool pevny = m_tazenyOd >= 0 && m_tazenyOd < m_grid->pocetZamknutychSloupcu()
+                       && m_grid->zamknoutSloupce();
+    if (pevny && sectionsMovable()) {
+        // A locked fixed column takes the click but never starts a drag.
+        setSectionsMovable(false);
+        QHeaderView::mousePressEvent(e);
+        setSectionsMovable(true);
+        m_tazeny = -1;
+        return;
+    }
+    QHeaderView::mousePressEvent(e);
+}
+
+void ListGridHeader::mouseReleaseEvent(QMouseEvent *e)
+{
+    const int tazeny = m_tazeny;
+    const int od = m_tazenyOd;
+    m_tazeny = m_tazenyOd = -1;
+    const QPoint pos = e->position().toPoint();
+    const int okraj = height() / 2;
+    const bool mimo = tazeny >= 0 && sectionsMovable() && m_grid->skrytiPretazenim()
+                      && (pos - m_stisk).manhattanLength() >= QApplication::startDragDistance()
+                      && (pos.y() < -okraj || pos.y() > height() + okraj);
+    QHeaderView::mouseReleaseEvent(e);
+    if (!mimo)
+        return;
+    int viditelnych = 0;
+    for (int i = 0; i < count(); ++i)
+        viditelnych += isSectionHidden(i) ? 0 : 1;
+    if (viditelnych <= 1)
+        return; // the last visible column stays
+    if (visualIndex(tazeny) != od)
+        moveSection(visualIndex(tazeny), od);
+    m_grid->setViditelny(tazeny, false);
+    Q_EMIT m_grid->sloupecSkryt(tazeny);
 }
 
 void ListGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -220,6 +277,8 @@ void ListGridHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     const auto mark = m_grid->znackaRazeni(m_grid->sloupec(logicalIndex).pole);
     if (!mark)
         return;
+    if (m_grid->indikovatRazeni())
+        painter->fillRect(rect.adjusted(0, 0, -1, -1), QColor(0, 0, 0, 24));
     painter->save();
     painter->setFont(font());
     if (mark->smer == QLatin1String("ASC"))
@@ -247,7 +306,7 @@ void ListGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     if (selected) {
         const bool focus = m_grid->hasFocus();
         QColor sel = focus ? option.palette.color(QPalette::Active, QPalette::Highlight)
-                           : m_grid->barvy().clNeaktivniVyber;
+                           : m_grid->barvaNeaktivnihoVyberu();
         sel.setAlpha(focus ? 120 : 210);
         p->fillRect(r, sel);
     }
@@ -413,6 +472,32 @@ std::optional<ListGrid::ZnackaRazeni> ListGrid::znackaRazeni(const QString &pole
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool ListGrid::povolitPresouvani() const { return horizontalHeader()->sectionsMovable(); }
+
+void ListGrid::setPovolitPresouvani(bool on) { horizontalHeader()->setSectionsMovable(on); }
+
+void ListGrid::setIndikovatRazeni(bool on)
+{
+    m_indikovatRazeni = on;
+    horizontalHeader()->viewport()->update();
+}
+
+void ListGrid::setBarvaNeaktivnihoVyberu(const QColor &c)
+{
+    m_neaktivniVyber = c;
+    viewport()->update();
+}
+
+int ListGrid::vyskaRadku() const { return verticalHeader()->defaultSectionSize(); }
+
+void ListGrid::setVyskaRadku(int h)
+{
+    if (h <= 0)
+        return; // a row needs some height; a broken setting keeps the current one
+    verticalHeader()->setMinimumSectionSize(std::min(h, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(h);
 }
 
 void ListGrid::setStyl(Styl s)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 #include <optional>
 
 namespace db {
@@ -61,9 +62,17 @@ public:
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
+    void poPresunu(int logical, int from, int to);
+
     ListGrid *m_grid;
+    int m_tazeny = -1;       // section pressed for a possible drag
+    int m_tazenyOd = -1;     // its visual index at the press
+    QPoint m_stisk;
+    bool m_vraceni = false;  // a refused move is being undone
 };
 
 class ListGridDelegate : public QStyledItemDelegate {
@@ -112,9 +121,26 @@ public:
     Styl styl() const { return m_styl; }
     void setStyl(Styl s);
     int pocetZamknutychSloupcu() const { return m_zamknute; }
-    void setPocetZamknutychSloupcu(int n) { m_zamknute = n; }
+    void setPocetZamknutychSloupcu(int n) { m_zamknute = std::max(0, n); }
     bool skrytFokus() const { return m_skrytFokus; }
     void setSkrytFokus(bool on) { m_skrytFokus = on; }
+
+    // Options the program's settings switch on all list grids.
+    bool povolitPresouvani() const;
+    void setPovolitPresouvani(bool on);
+    // The header shades the sections of the columns the list is sorted by.
+    bool indikovatRazeni() const { return m_indikovatRazeni; }
+    void setIndikovatRazeni(bool on);
+    // Fixed columns keep their place: they cannot be dragged, nothing is dropped among them.
+    bool zamknoutSloupce() const { return m_zamknoutSloupce; }
+    void setZamknoutSloupce(bool on) { m_zamknoutSloupce = on; }
+    // A column dragged off the header is hidden.
+    bool skrytiPretazenim() const { return m_skrytiPretazenim; }
+    void setSkrytiPretazenim(bool on) { m_skrytiPretazenim = on; }
+    QColor barvaNeaktivnihoVyberu() const { return m_neaktivniVyber; }
+    void setBarvaNeaktivnihoVyberu(const QColor &c);
+    int vyskaRadku() const;
+    void setVyskaRadku(int h);
 
     // Rows of the row state the painting needs, read once per row per paint.
     struct StavRadku {
@@ -133,6 +159,8 @@ Q_SIGNALS:
     void klepnuti(int column, int row);
     // A move of the query failed.
     void chyba(const QString &text);
+    // The user hid a column by dragging it off the header.
+    void sloupecSkryt(int column);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -141,6 +169,7 @@ protected:
 
 private:
     friend class ListGridModel;
+    friend class ListGridHeader;
     void pripravitSloupce();
     void radekZDotazu(int row);
     void obnovitPole();
@@ -151,6 +180,8 @@ private:
     Styl m_styl = Styl::Tabulka;
     int m_zamknute = 0;
     bool m_skrytFokus = false;
+    bool m_indikovatRazeni = false, m_zamknoutSloupce = false, m_skrytiPretazenim = false;
+    QColor m_neaktivniVyber{0xFF, 0xFF, 0xE1};
     bool m_synchronizace = false;
     mutable StavRadku m_cache;
     GridColors::Nastaveni m_barvy;

@@ -2,6 +2,7 @@
 
 #include "database/Databaze.h"
 #include "mainwindow/GridState.h"
+#include "mainwindow/Nastaveni.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -568,7 +569,8 @@ void ListViews::zmenitPohled(bool knihy, Pohled p)
     if (zobrazena(mainTab))
         g->setFocus();
     if (p == Pohled::Tabulka) {
-        g->setPocetZamknutychSloupcu(knihy ? PocetZamknutychSloupcuDatabazeKnihy : PocetZamknutychSloupcuDatabaze);
+        g->setPocetZamknutychSloupcu(knihy ? Nastaveni.PocetZamknutychSloupcuDatabazeKnihy
+                                           : Nastaveni.PocetZamknutychSloupcuDatabaze);
         g->setStyl(ListGrid::Styl::Tabulka);
         g->setSkrytFokus(false);
     } else {
@@ -650,6 +652,43 @@ void ListViews::ObnovitZobrazeni()
     } else if (zobrazena(TabItemKnihy)) {
         if (ovladani.GridNahled) ovladani.GridNahled->hide();
         if (ovladani.GridNahledKnihy) ovladani.GridNahledKnihy->show();
+    }
+}
+
+void ListViews::PouzitNastaveniMrizek()
+{
+    const NastaveniProgramu &n = Nastaveni;
+    for (ListGrid *g : {DBGridDatabaze, DBGridHerci, DBGridHerciFilmy, DBGridKontakty, DBGridPujceni,
+                        DBGridRezervace, DBGridDatabazeKnihy, DBGridAutori}) {
+        g->setUpdatesEnabled(false);
+        g->setIndikovatRazeni(n.ZvyraznitSloupceDleRazeni);
+        g->setPovolitPresouvani(n.PovolitPretazeniSloupcu);
+        g->setShowGrid(n.ZobrazitMrizku);
+        g->setBarvaNeaktivnihoVyberu(n.clNeaktivniVyber);
+        g->setVyskaRadku(n.VyskaRadkuVTabulce);
+        g->setUpdatesEnabled(true);
+        g->viewport()->update();
+    }
+    struct Pevne {
+        ListGrid *grid;
+        int pocet;
+        bool zamknout;
+    };
+    const Pevne pevne[] = {
+        {DBGridDatabaze, n.PocetZamknutychSloupcuDatabaze, n.ZamknoutSloupceDatabaze},
+        {DBGridKontakty, n.PocetZamknutychSloupcuKontakty, n.ZamknoutSloupceKontakty},
+        {DBGridPujceni, n.PocetZamknutychSloupcuPujceni, n.ZamknoutSloupcePujceni},
+        {DBGridRezervace, n.PocetZamknutychSloupcuRezervace, n.ZamknoutSloupceRezervace},
+        {DBGridDatabazeKnihy, n.PocetZamknutychSloupcuDatabazeKnihy, n.ZamknoutSloupceDatabazeKnihy},
+        {DBGridAutori, n.PocetZamknutychSloupcuAutori, n.ZamknoutSloupceAutori},
+        {DBGridHerci, n.PocetZamknutychSloupcuHerci, n.ZamknoutSloupceHerci},
+    };
+    for (const Pevne &p : pevne) {
+        // The slide view has no fixed columns; its table view takes the count when shown.
+        if (p.grid->styl() == ListGrid::Styl::Tabulka)
+            p.grid->setPocetZamknutychSloupcu(p.pocet);
+        p.grid->setZamknoutSloupce(p.zamknout);
+        p.grid->setSkrytiPretazenim(n.PovolitSkrytiSloupcuPretazenim);
     }
 }
 
@@ -779,9 +818,9 @@ void ListViews::DBGridHerciFilmyCellClick(int column, int row)
 
 void ListViews::DBGridDatabazeDblClick()
 {
-    if (PoklepanimNaPolozku == 0) {
+    if (Nastaveni.PoklepanimNaPolozku == 0) {
         if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
-    } else if (PoklepanimNaPolozku == 1) {
+    } else if (Nastaveni.PoklepanimNaPolozku == 1) {
         TabControlFilmy->setCurrentWidget(TabItemDetail);
         if (prikazy.ZobrazitDetail) prikazy.ZobrazitDetail();
     }
@@ -789,9 +828,9 @@ void ListViews::DBGridDatabazeDblClick()
 
 void ListViews::DBGridDatabazeKnihyDblClick()
 {
-    if (PoklepanimNaPolozku == 0) {
+    if (Nastaveni.PoklepanimNaPolozku == 0) {
         if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
-    } else if (PoklepanimNaPolozku == 1) {
+    } else if (Nastaveni.PoklepanimNaPolozku == 1) {
         TabControlKnihy->setCurrentWidget(TabItemDetailKnihy);
         if (prikazy.ZobrazitDetailKnihy) prikazy.ZobrazitDetailKnihy();
     }

@@ -70,9 +70,6 @@ public:
     // True while the saved view modes are applied: the view commands then run
     // even when their list's tab is not the active one.
     bool NacitaniZobrazeni = false;
-    int PocetZamknutychSloupcuDatabaze = 0;
-    int PocetZamknutychSloupcuDatabazeKnihy = 0;
-    int PoklepanimNaPolozku = 0;
 
     // Controls of other parts of the main window that the tab change updates;
     // a control left null is skipped.
@@ -122,6 +119,11 @@ public:
 
     // Applies the saved view state (activation of the main window).
     void ObnovitZobrazeni();
+    // Applies the program's grid settings (Nastaveni) to the list grids: column moving,
+    // grid lines, sort indication, selection colour without focus, fixed and locked
+    // columns, hiding by dragging and the row height. Run when the window is shown and
+    // after the settings are saved.
+    void PouzitNastaveniMrizek();
 
 public Q_SLOTS:
     void TabControlHlavniActiveTabChange();

@@ -747,6 +747,7 @@ void TmainForm::FormShow()
     if (m_closed)
         return;
     Views->TabControlHlavni->setTabVisible(Views->TabControlHlavni->indexOf(Views->TabItemHudba), false);
+    Views->PouzitNastaveniMrizek();
     nacistStavOkna();
     tbPodrobnyFiltrZobrazitFiltr->setVisible(!dpFiltr->isVisible());
     Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
@@ -894,9 +895,6 @@ void TmainForm::prevzitZobrazeni()
     z.ZobrazitTabSheetKontakty = n.ZobrazitTabSheetKontakty;
     z.ZobrazitTabSheetPujceni = n.ZobrazitTabSheetPujceni;
     z.ZobrazitTabSheetRezervace = n.ZobrazitTabSheetRezervace;
-    Views->PocetZamknutychSloupcuDatabaze = n.PocetZamknutychSloupcuDatabaze;
-    Views->PocetZamknutychSloupcuDatabazeKnihy = n.PocetZamknutychSloupcuDatabazeKnihy;
-    Views->PoklepanimNaPolozku = n.PoklepanimNaPolozku;
 }
 
 void TmainForm::ulozitZobrazeni()

@@ -274,14 +274,14 @@ TEST(GridCatalogue, DoubleClickAndKeys)
     // The view's double-click signal, as a double click on a cell raises it.
     Q_EMIT g->doubleClicked(g->model()->index(1, 2));
     EXPECT_EQ(upravit, 1);
-    v.PoklepanimNaPolozku = 1;
+    Nastaveni.PoklepanimNaPolozku = 1;
     v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
     ListGrid *kg = v.DBGridKontakty;
     Q_EMIT kg->doubleClicked(kg->model()->index(0, 2));
     EXPECT_EQ(detail, 1);
     EXPECT_EQ(v.TabControlFilmy->currentWidget(), v.TabItemDetail);
     EXPECT_EQ(v.TabControlHlavni->currentWidget(), v.TabItemKontakty) << "the contacts tab stays in front";
-    v.PoklepanimNaPolozku = 0;
+    Nastaveni.PoklepanimNaPolozku = 0;
 
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);

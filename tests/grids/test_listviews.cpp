@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QHeaderView>
+#include <QApplication>
 #include <QPainter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -14,11 +18,17 @@
 #include "mainwindow/GridPainting.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
+#include "mainwindow/Nastaveni.h"
 #include "database/Databaze.h"
 
 namespace {
 
 struct Okno {
+    // The settings the views read; every test starts from the defaults.
+    struct VychoziNastaveni {
+        VychoziNastaveni() { Nastaveni = NastaveniProgramu(); }
+        ~VychoziNastaveni() { Nastaveni = NastaveniProgramu(); }
+    } vychozi;
     QMainWindow window;
     ListViews *v;
     QWidget nahled, nahledKnihy;
@@ -138,8 +148,8 @@ TEST(ListViews, ViewCommandGuards)
 {
     Okno o;
     ListViews &v = *o.v;
-    v.PocetZamknutychSloupcuDatabaze = 2;
-    v.PocetZamknutychSloupcuDatabazeKnihy = 3;
+    Nastaveni.PocetZamknutychSloupcuDatabaze = 2;
+    Nastaveni.PocetZamknutychSloupcuDatabazeKnihy = 3;
     v.ObnovitZobrazeni(); // table views of both lists, as the defaults say
     EXPECT_TRUE(v.TabItemTabulka->isChecked());
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
@@ -364,4 +374,153 @@ TEST(GridPainting, FlagsDrawnFifteenPixelsApart)
     const QImage eighth = GridPainting::obrazekPriznaku(8).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_NE(first.pixel(8, 4), eighth.pixel(8, 4));
     EXPECT_EQ(img.pixel(15 + 8, 4), eighth.pixel(8, 4));
+}
+
+namespace {
+
+struct StavMrizky {
+    bool presouvani, mrizka, indikace, zamknout, skryti;
+    QColor neaktivni;
+    int vyska, pevne;
+    bool operator==(const StavMrizky &) const = default;
+};
+
+StavMrizky stav(const ListGrid *g)
+{
+    return {g->povolitPresouvani(), g->showGrid(),        g->indikovatRazeni(),
+            g->zamknoutSloupce(),   g->skrytiPretazenim(), g->barvaNeaktivnihoVyberu(),
+            g->vyskaRadku(),        g->pocetZamknutychSloupcu()};
+}
+
+void PrintTo(const StavMrizky &s, std::ostream *os)
+{
+    *os << "{move " << s.presouvani << ", lines " << s.mrizka << ", sort " << s.indikace << ", lock "
+        << s.zamknout << ", hide " << s.skryti << ", " << s.neaktivni.name().toStdString() << ", height "
+        << s.vyska << ", fixed " << s.pevne << "}";
+}
+
+} // namespace
+
+TEST(ListViews, GridSettingsReachEveryGrid)
+{
+    Okno o;
+    ListViews &v = *o.v;
+    const QColor zluta(0xFF, 0xFF, 0xE1), modra(0x12, 0x34, 0x56);
+    NastaveniProgramu &n = Nastaveni;
+
+    // Defaults first: moving and lines on, no indication, no fixed columns.
+    v.PouzitNastaveniMrizek();
+    for (ListGrid *g : {v.DBGridDatabaze, v.DBGridHerciFilmy, v.DBGridRezervace})
+        EXPECT_EQ(stav(g), (StavMrizky{true, true, false, false, false, zluta, 16, 0})) << g->objectName().toStdString();
+
+    n.PovolitPretazeniSloupcu = false;
+    n.ZobrazitMrizku = false;
+    n.ZvyraznitSloupceDleRazeni = true;
+    n.clNeaktivniVyber = modra;
+    n.VyskaRadkuVTabulce = 30;
+    n.PovolitSkrytiSloupcuPretazenim = true;
+    n.PocetZamknutychSloupcuDatabaze = 1;
+    n.PocetZamknutychSloupcuHerci = 2;
+    n.PocetZamknutychSloupcuKontakty = 3;
+    n.PocetZamknutychSloupcuPujceni = 4;
+    n.PocetZamknutychSloupcuRezervace = 5;
+    n.PocetZamknutychSloupcuDatabazeKnihy = 6;
+    n.PocetZamknutychSloupcuAutori = 7;
+    n.ZamknoutSloupceKontakty = true;
+    n.ZamknoutSloupceDatabazeKnihy = true;
+    v.PouzitNastaveniMrizek();
+
+    struct Pripad {
+        ListGrid *grid;
+        int pevne;
+        bool zamknout, skryti;
+    };
+    const Pripad pripady[] = {
+        {v.DBGridDatabaze, 1, false, true},  {v.DBGridHerci, 2, false, true},
+        {v.DBGridKontakty, 3, true, true},   {v.DBGridPujceni, 4, false, true},
+        {v.DBGridRezervace, 5, false, true}, {v.DBGridDatabazeKnihy, 6, true, true},
+        {v.DBGridAutori, 7, false, true},
+        // The actor's films take the look and the row height but no fixed columns.
+        {v.DBGridHerciFilmy, 0, false, false},
+    };
+    for (const Pripad &p : pripady) {
+        EXPECT_EQ(stav(p.grid), (StavMrizky{false, false, true, p.zamknout, p.skryti, modra, 30, p.pevne}))
+            << p.grid->objectName().toStdString();
+    }
+
+    // A list in slide view keeps no fixed columns; its table view then takes its own count.
+    v.ObnovitZobrazeni();
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    v.TabControlKnihy->setCurrentWidget(v.TabItemDatabazeKnihy);
+    v.aPodrobnostiKnihy->trigger();
+    v.PouzitNastaveniMrizek();
+    EXPECT_EQ(v.DBGridDatabazeKnihy->pocetZamknutychSloupcu(), 0);
+    v.aTabulkaKnihy->trigger();
+    EXPECT_EQ(v.DBGridDatabazeKnihy->pocetZamknutychSloupcu(), 6);
+
+    // A nonsense row height keeps the rows readable.
+    n.VyskaRadkuVTabulce = 0;
+    v.PouzitNastaveniMrizek();
+    EXPECT_EQ(v.DBGridKontakty->vyskaRadku(), 30);
+}
+
+namespace {
+
+// A drag on the header with the left button, from one point to another.
+void tahnout(QHeaderView *h, QPoint od, QPoint kam)
+{
+    QWidget *w = h->viewport();
+    auto poslat = [w](QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+        QMouseEvent e(t, p, w->mapToGlobal(p), b, bs, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    poslat(QEvent::MouseButtonPress, od, Qt::LeftButton, Qt::LeftButton);
+    const QPoint krok = (kam - od) / 4;
+    for (int i = 1; i <= 4; ++i)
+        poslat(QEvent::MouseMove, od + krok * i, Qt::NoButton, Qt::LeftButton);
+    poslat(QEvent::MouseMove, kam, Qt::NoButton, Qt::LeftButton);
+    poslat(QEvent::MouseButtonRelease, kam, Qt::LeftButton, Qt::NoButton);
+}
+
+QPoint stred(QHeaderView *h, int visual)
+{
+    const int logical = h->logicalIndex(visual);
+    return {h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2};
+}
+
+} // namespace
+
+TEST(ListGridHeader, LockedFixedColumnsAndHidingByDragging)
+{
+    ListGrid g(GridColors::Mrizka::Kontakty);
+    g.resize(900, 300);
+    g.show();
+    QHeaderView *h = g.horizontalHeader();
+    // Visual 0 is the hidden Id_radku; the fixed columns count every column by position.
+    g.setPocetZamknutychSloupcu(3);
+    g.setZamknoutSloupce(true);
+    const int cislo = h->logicalIndex(1), jmeno = h->logicalIndex(2), ulice = h->logicalIndex(4);
+
+    tahnout(h, stred(h, 1), stred(h, 5));
+    EXPECT_EQ(h->visualIndex(cislo), 1) << "a locked fixed column is not dragged";
+    tahnout(h, stred(h, 4), stred(h, 1));
+    EXPECT_EQ(h->visualIndex(ulice), 4) << "nothing is dropped among locked fixed columns";
+    EXPECT_EQ(h->visualIndex(jmeno), 2);
+
+    g.setZamknoutSloupce(false);
+    tahnout(h, stred(h, 4), stred(h, 1));
+    EXPECT_LT(h->visualIndex(ulice), 3) << "unlocked, the column moves among the fixed ones";
+
+    // Dragging a column off the header hides it only when the setting allows it.
+    QSignalSpy skryte(&g, &ListGrid::sloupecSkryt);
+    const int mesto = h->logicalIndex(5);
+    tahnout(h, stred(h, 5), stred(h, 5) + QPoint(0, 4 * h->height()));
+    EXPECT_FALSE(g.isColumnHidden(mesto));
+    g.setSkrytiPretazenim(true);
+    tahnout(h, stred(h, 5), stred(h, 7) + QPoint(0, 4 * h->height()));
+    EXPECT_TRUE(g.isColumnHidden(mesto));
+    EXPECT_FALSE(g.sloupec(mesto).viditelny);
+    EXPECT_EQ(h->visualIndex(mesto), 5) << "it keeps its place for when it is shown again";
+    ASSERT_EQ(skryte.count(), 1);
+    EXPECT_EQ(skryte.at(0).at(0).toInt(), mesto);
 }
