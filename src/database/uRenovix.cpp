@@ -163,7 +163,9 @@ void TFormRenovix::reopenCatalogue()
     }
 }
 
-void TFormRenovix::ButtonOpravitClick()
+// Both repairs check the path, close the open catalogue for the work and open it
+// again afterwards, whatever the work reported.
+void TFormRenovix::repair(const char16_t *statusKey, const std::function<void(const QString &, bool)> &work)
 {
     if (EditDatabaze->text().isEmpty()) {
         TaskMessage(this, TaskIcon::Error, str(u"sChyba"), str(u"sZadejteCestu"));
@@ -171,19 +173,13 @@ void TFormRenovix::ButtonOpravitClick()
         return;
     }
     try {
-        LabelStatus->setText(str(u"sPracuji"));
+        LabelStatus->setText(str(statusKey));
         LabelStatus->repaint();
         const bool open = isOpenCatalogue();
         const QString path = EditDatabaze->text();
         if (open)
             closeOpenCatalogue();
-        QString why;
-        const bool ok = KomprimovatDatabazi(path, &why);
-        if (ok)
-            TaskMessage(this, TaskIcon::Information, str(u"sInformace"),
-                        open ? str(u"sOptimalizaceBylaDokoncena") : str(u"sOpraveno"));
-        else
-            TaskMessage(this, TaskIcon::Error, str(u"sChyba"), str(u"sNeopraveno") + QStringLiteral("\n\n") + why);
+        work(path, open);
         if (open)
             reopenCatalogue();
     } catch (...) {
@@ -191,20 +187,21 @@ void TFormRenovix::ButtonOpravitClick()
     LabelStatus->clear();
 }
 
+void TFormRenovix::ButtonOpravitClick()
+{
+    repair(u"sPracuji", [this](const QString &path, bool open) {
+        QString why;
+        if (KomprimovatDatabazi(path, &why))
+            TaskMessage(this, TaskIcon::Information, str(u"sInformace"),
+                        open ? str(u"sOptimalizaceBylaDokoncena") : str(u"sOpraveno"));
+        else
+            TaskMessage(this, TaskIcon::Error, str(u"sChyba"), str(u"sNeopraveno") + QStringLiteral("\n\n") + why);
+    });
+}
+
 void TFormRenovix::ButtonOpravitIndexyClick()
 {
-    if (EditDatabaze->text().isEmpty()) {
-        TaskMessage(this, TaskIcon::Error, str(u"sChyba"), str(u"sZadejteCestu"));
-        LabelStatus->clear();
-        return;
-    }
-    try {
-        LabelStatus->setText(str(u"sVytvarimIndexy"));
-        LabelStatus->repaint();
-        const bool open = isOpenCatalogue();
-        const QString path = EditDatabaze->text();
-        if (open)
-            closeOpenCatalogue();
+    repair(u"sVytvarimIndexy", [this](const QString &path, bool) {
         try {
             const int count = db::rebuildPrimaryIndexes(path);
             TaskMessage(this, TaskIcon::Information, str(u"sInformace"),
@@ -215,9 +212,5 @@ void TFormRenovix::ButtonOpravitIndexyClick()
             // The file cannot be opened, is held by another program, or is damaged.
             TaskMessage(this, TaskIcon::Error, str(u"sChyba"), QString::fromUtf8(e.what()));
         }
-        if (open)
-            reopenCatalogue();
-    } catch (...) {
-    }
-    LabelStatus->clear();
+    });
 }

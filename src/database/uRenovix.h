@@ -2,6 +2,7 @@
 // The catalog program's repair dialog: compaction and key repair of the open
 // catalogue or of another file.
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -46,6 +47,7 @@ private:
     bool isOpenCatalogue() const;
     void closeOpenCatalogue();
     void reopenCatalogue();
+    void repair(const char16_t *statusKey, const std::function<void(const QString &path, bool open)> &work);
 };
 
 extern TFormRenovix *FormRenovix;
