@@ -395,6 +395,14 @@ void OhlasitChybuOtevreni(QWidget *parent, const std::exception &chyba)
                     + QString::fromUtf8(chyba.what()));
 }
 
+void forgetFailedCatalogue(QWidget *parent, const std::exception &chyba)
+{
+    OhlasitChybuOtevreni(parent, chyba);
+    Databaze::CestaDatabaze.clear();
+    if (DM && DM->HlavniOkno)
+        DM->HlavniOkno->VymazatStatistiku();
+}
+
 bool OtevritDatabazi(const QString &soubor)
 {
     IHlavniOkno *okno = DM->HlavniOkno;
@@ -407,10 +415,7 @@ bool OtevritDatabazi(const QString &soubor)
         }
         return !Databaze::CestaDatabaze.isEmpty();
     } catch (const std::exception &e) {
-        OhlasitChybuOtevreni(oknoDialogu(), e);
-        Databaze::CestaDatabaze.clear();
-        if (okno)
-            okno->VymazatStatistiku();
+        forgetFailedCatalogue(oknoDialogu(), e);
         return false;
     }
 }

@@ -58,5 +58,9 @@ bool OtevritDatabazi(const QString &soubor);
 // the cause).
 void OhlasitChybuOtevreni(QWidget *parent, const std::exception &chyba);
 
+// A catalogue that could not be opened (or opened again after work on its file): the
+// error reported, its path forgotten and the main window's statistics cleared.
+void forgetFailedCatalogue(QWidget *parent, const std::exception &chyba);
+
 // Whether the file starts like a catalogue of the Windows program (a Jet database).
 bool JeSouborJet(const QString &path);

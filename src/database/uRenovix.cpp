@@ -156,10 +156,7 @@ void TFormRenovix::reopenCatalogue()
     try {
         NacistDatabazi(Databaze::CestaDatabaze);
     } catch (const std::exception &e) {
-        OhlasitChybuOtevreni(this, e);
-        Databaze::CestaDatabaze.clear();
-        if (DM && DM->HlavniOkno)
-            DM->HlavniOkno->VymazatStatistiku();
+        forgetFailedCatalogue(this, e);
     }
 }
 

@@ -295,10 +295,7 @@ void TFormZalohaDatabaze::JvZlibMultiple1Progress(int position, int total)
 void TFormZalohaDatabaze::reopenFailed(const std::exception &e)
 {
     hideStatus();
-    OhlasitChybuOtevreni(this, e);
-    Databaze::CestaDatabaze.clear();
-    if (IHlavniOkno *okno = hlavniOkno())
-        okno->VymazatStatistiku();
+    forgetFailedCatalogue(this, e);
 }
 
 // ------------------------------------------------------------- backup
