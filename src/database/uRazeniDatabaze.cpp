@@ -2,19 +2,18 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <memory>
 
 #include "database/Databaze.h"
 #include "database/Razeni.h"
 #include "database/uDM.h"
 #include "mainwindow/ListViews.h"
+#include "platform/DialogHelpers.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
 
@@ -139,20 +138,16 @@ void PripojitRazeniKOknu(const ListViews *views)
 
 TFormRazeniDatabaze::TFormRazeniDatabaze(QWidget *owner) : QDialog(owner)
 {
+    using namespace DialogHelpers;
     setObjectName(QStringLiteral("FormRazeniDatabaze"));
     setFixedSize(529, 396);
 
-    TabItemRazeniDatabaze = new QTabWidget(this);
-    TabItemRazeniDatabaze->setObjectName(QStringLiteral("TabItemRazeniDatabaze"));
-    TabSheetRazeniDatabaze = new QWidget;
-    TabSheetRazeniDatabaze->setObjectName(QStringLiteral("TabSheetRazeniDatabaze"));
-    TabItemRazeniDatabaze->addTab(TabSheetRazeniDatabaze, QString());
+    TabItemRazeniDatabaze = named<QTabWidget>(this, "TabItemRazeniDatabaze");
+    TabSheetRazeniDatabaze = addPage(TabItemRazeniDatabaze, "TabSheetRazeniDatabaze");
 
     auto *grid = new QGridLayout(TabSheetRazeniDatabaze);
-    LabelTabulka = new QLabel(TabSheetRazeniDatabaze);
-    LabelTabulka->setObjectName(QStringLiteral("LabelTabulka"));
-    ComboBoxRazeniTabulka1 = new QComboBox(TabSheetRazeniDatabaze);
-    ComboBoxRazeniTabulka1->setObjectName(QStringLiteral("ComboBoxRazeniTabulka1"));
+    LabelTabulka = named<QLabel>(TabSheetRazeniDatabaze, "LabelTabulka");
+    ComboBoxRazeniTabulka1 = named<QComboBox>(TabSheetRazeniDatabaze, "ComboBoxRazeniTabulka1");
     grid->addWidget(LabelTabulka, 0, 0);
     grid->addWidget(ComboBoxRazeniTabulka1, 0, 1, 1, 2);
 
@@ -185,34 +180,21 @@ TFormRazeniDatabaze::TFormRazeniDatabaze(QWidget *owner) : QDialog(owner)
             grid->addWidget(SpeedButtonOdebrat[i], i + 1, 4);
         }
     }
-    LabelNapoveda1 = new QLabel(TabSheetRazeniDatabaze);
-    LabelNapoveda1->setObjectName(QStringLiteral("LabelNapoveda1"));
+    LabelNapoveda1 = named<QLabel>(TabSheetRazeniDatabaze, "LabelNapoveda1");
     LabelNapoveda1->setWordWrap(true);
-    LabelNapoveda2 = new QLabel(TabSheetRazeniDatabaze);
-    LabelNapoveda2->setObjectName(QStringLiteral("LabelNapoveda2"));
+    LabelNapoveda2 = named<QLabel>(TabSheetRazeniDatabaze, "LabelNapoveda2");
     LabelNapoveda2->setWordWrap(true);
     grid->addWidget(LabelNapoveda1, 7, 0, 1, 5);
     grid->addWidget(LabelNapoveda2, 8, 0, 1, 5);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(9, 1);
 
-    ButtonPuvodni = new QPushButton(this);
-    ButtonPuvodni->setObjectName(QStringLiteral("ButtonPuvodni"));
-    ButtonPouzit = new QPushButton(this);
-    ButtonPouzit->setObjectName(QStringLiteral("ButtonPouzit"));
-    ButtonStorno = new QPushButton(this);
-    ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
+    ButtonPuvodni = named<QPushButton>(this, "ButtonPuvodni");
+    ButtonPouzit = named<QPushButton>(this, "ButtonPouzit");
+    ButtonStorno = named<QPushButton>(this, "ButtonStorno");
     for (QPushButton *b : {ButtonPuvodni, ButtonPouzit, ButtonStorno})
         b->setAutoDefault(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(ButtonPuvodni);
-    buttons->addStretch(1);
-    buttons->addWidget(ButtonPouzit);
-    buttons->addWidget(ButtonStorno);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(TabItemRazeniDatabaze, 1);
-    main->addLayout(buttons);
+    layOut(this, TabItemRazeniDatabaze, ButtonPuvodni, {ButtonPouzit, ButtonStorno});
 
     // Rows 2 to 6 start off.
     for (int r = 2; r <= 6; ++r)

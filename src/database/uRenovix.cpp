@@ -3,20 +3,18 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/ProgramValues.h"
+#include "platform/DialogHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
 #include "texts/Texty.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TFormRenovix *FormRenovix = nullptr;
 
@@ -26,50 +24,30 @@ QString str(const char16_t *key) { return Texty::str(key); }
 
 TFormRenovix::TFormRenovix(QWidget *owner) : QDialog(owner)
 {
+    using namespace DialogHelpers;
     setObjectName(QStringLiteral("FormRenovix"));
     setModal(true);
     setFixedSize(437, 206);
 
-    TabItemRenovix = new QTabWidget(this);
-    TabItemRenovix->setObjectName(QStringLiteral("TabItemRenovix"));
-    TabSheetRenovix = new QWidget;
-    TabSheetRenovix->setObjectName(QStringLiteral("TabSheetRenovix"));
-    TabItemRenovix->addTab(TabSheetRenovix, QString());
+    TabItemRenovix = named<QTabWidget>(this, "TabItemRenovix");
+    TabSheetRenovix = addPage(TabItemRenovix, "TabSheetRenovix");
 
-    LabelDatabaze = new QLabel(TabSheetRenovix);
-    LabelDatabaze->setObjectName(QStringLiteral("LabelDatabaze"));
-    EditDatabaze = new QLineEdit(TabSheetRenovix);
-    EditDatabaze->setObjectName(QStringLiteral("EditDatabaze"));
-    EditDatabazeButton = new QToolButton(TabSheetRenovix);
-    EditDatabazeButton->setObjectName(QStringLiteral("EditDatabazeButton"));
-    EditDatabazeButton->setText(QStringLiteral("…"));
-    CheckBoxOpravitAktualniDatabazi = new QCheckBox(TabSheetRenovix);
-    CheckBoxOpravitAktualniDatabazi->setObjectName(QStringLiteral("CheckBoxOpravitAktualniDatabazi"));
+    LabelDatabaze = named<QLabel>(TabSheetRenovix, "LabelDatabaze");
+    EditDatabaze = named<QLineEdit>(TabSheetRenovix, "EditDatabaze");
+    EditDatabazeButton = browseButton(TabSheetRenovix, "EditDatabazeButton");
+    CheckBoxOpravitAktualniDatabazi = named<QCheckBox>(TabSheetRenovix, "CheckBoxOpravitAktualniDatabazi");
     CheckBoxOpravitAktualniDatabazi->setChecked(true);
-    LabelStatus = new QLabel(TabSheetRenovix);
-    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus = named<QLabel>(TabSheetRenovix, "LabelStatus");
     auto *sheet = new QGridLayout(TabSheetRenovix);
-    sheet->addWidget(LabelDatabaze, 0, 0, 1, 2);
-    sheet->addWidget(EditDatabaze, 1, 0);
-    sheet->addWidget(EditDatabazeButton, 1, 1);
+    addPathRows(sheet, 0, LabelDatabaze, EditDatabaze, EditDatabazeButton);
     sheet->addWidget(CheckBoxOpravitAktualniDatabazi, 2, 0, 1, 2);
     sheet->addWidget(LabelStatus, 3, 0, 1, 2);
     sheet->setRowStretch(4, 1);
 
-    ButtonOpravitIndexy = new QPushButton(this);
-    ButtonOpravitIndexy->setObjectName(QStringLiteral("ButtonOpravitIndexy"));
-    ButtonOpravit = new QPushButton(this);
-    ButtonOpravit->setObjectName(QStringLiteral("ButtonOpravit"));
-    ButtonStorno = new QPushButton(this);
-    ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(TabItemRenovix);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonOpravitIndexy);
-    buttons->addWidget(ButtonOpravit);
-    buttons->addWidget(ButtonStorno);
-    layout->addLayout(buttons);
+    ButtonOpravitIndexy = named<QPushButton>(this, "ButtonOpravitIndexy");
+    ButtonOpravit = named<QPushButton>(this, "ButtonOpravit");
+    ButtonStorno = named<QPushButton>(this, "ButtonStorno");
+    layOut(this, TabItemRenovix, nullptr, {ButtonOpravitIndexy, ButtonOpravit, ButtonStorno});
 
     connect(CheckBoxOpravitAktualniDatabazi, &QCheckBox::clicked, this,
             &TFormRenovix::CheckBoxOpravitAktualniDatabaziClick);
@@ -122,11 +100,7 @@ void TFormRenovix::CheckBoxOpravitAktualniDatabaziClick()
 
 QString TFormRenovix::chooseFile(const QString &startFolder)
 {
-    QFileDialog dialog(this, QString(), startFolder, QStringLiteral("databáze (*.mdb)"));
-    dialog.setDefaultSuffix(QStringLiteral("mdb"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                    : QString();
+    return DialogHelpers::chooseExistingFile(this, startFolder, QStringLiteral("databáze (*.mdb)"), QStringLiteral("mdb"));
 }
 
 void TFormRenovix::EditDatbazeSubEditButton0Click()

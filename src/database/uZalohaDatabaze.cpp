@@ -7,6 +7,7 @@
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uStatus.h"
 #include "platform/DateHelper.h"
+#include "platform/DialogHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
 #include "texts/Texty.h"
@@ -18,14 +19,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TFormZalohaDatabaze *FormZalohaDatabaze = nullptr;
 QString TFormZalohaDatabaze::PosledniAdresar;
@@ -37,84 +36,56 @@ QString form(const char16_t *key) { return Texty::text(u"FORMZALOHADATABAZE", ke
 
 IHlavniOkno *hlavniOkno() { return DM ? DM->HlavniOkno : nullptr; }
 
-QToolButton *editButton(QWidget *parent, const QString &name)
+// Both pages: a label over the path field with its browse button, two options
+// and the page's command at the right.
+void layOutPage(QWidget *page, QLabel *label, QLineEdit *field, QToolButton *browse, QCheckBox *first,
+                QCheckBox *second, QPushButton *command)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("…"));
-    return b;
+    auto *l = new QGridLayout(page);
+    DialogHelpers::addPathRows(l, 0, label, field, browse);
+    l->addWidget(first, 2, 0, 1, 2);
+    l->addWidget(second, 3, 0, 1, 2);
+    l->addWidget(command, 4, 0, 1, 2, Qt::AlignRight);
+    l->setRowStretch(5, 1);
 }
 
 } // namespace
 
 TFormZalohaDatabaze::TFormZalohaDatabaze(QWidget *owner) : QDialog(owner)
 {
+    using namespace DialogHelpers;
     setObjectName(QStringLiteral("FormZalohaDatabaze"));
     setModal(true);
 
     PageControl = new QTabWidget(this);
-    TabSheetZalohaDatabaze = new QWidget;
-    TabSheetZalohaDatabaze->setObjectName(QStringLiteral("TabSheetZalohaDatabaze"));
-    TabSheetObnovaDatabaze = new QWidget;
-    TabSheetObnovaDatabaze->setObjectName(QStringLiteral("TabSheetObnovaDatabaze"));
-    PageControl->addTab(TabSheetZalohaDatabaze, QString());
-    PageControl->addTab(TabSheetObnovaDatabaze, QString());
+    TabSheetZalohaDatabaze = addPage(PageControl, "TabSheetZalohaDatabaze");
+    TabSheetObnovaDatabaze = addPage(PageControl, "TabSheetObnovaDatabaze");
 
-    LabelZalohovatDatabaziDo = new QLabel(TabSheetZalohaDatabaze);
-    LabelZalohovatDatabaziDo->setObjectName(QStringLiteral("LabelZalohovatDatabaziDo"));
-    EditAdresarZalohaDatabaze = new QLineEdit(TabSheetZalohaDatabaze);
-    EditAdresarZalohaDatabaze->setObjectName(QStringLiteral("EditAdresarZalohaDatabaze"));
-    EditAdresarZalohaDatabazeButton = editButton(TabSheetZalohaDatabaze, QStringLiteral("EditAdresarZalohaDatabazeButton"));
-    CheckBoxZahrnoutNastaveniProgramu = new QCheckBox(TabSheetZalohaDatabaze);
-    CheckBoxZahrnoutNastaveniProgramu->setObjectName(QStringLiteral("CheckBoxZahrnoutNastaveniProgramu"));
+    QWidget *page = TabSheetZalohaDatabaze;
+    LabelZalohovatDatabaziDo = named<QLabel>(page, "LabelZalohovatDatabaziDo");
+    EditAdresarZalohaDatabaze = named<QLineEdit>(page, "EditAdresarZalohaDatabaze");
+    EditAdresarZalohaDatabazeButton = browseButton(page, "EditAdresarZalohaDatabazeButton");
+    CheckBoxZahrnoutNastaveniProgramu = named<QCheckBox>(page, "CheckBoxZahrnoutNastaveniProgramu");
     CheckBoxZahrnoutNastaveniProgramu->setChecked(true);
-    CheckBoxSmazatStarsiZalohy = new QCheckBox(TabSheetZalohaDatabaze);
-    CheckBoxSmazatStarsiZalohy->setObjectName(QStringLiteral("CheckBoxSmazatStarsiZalohy"));
-    ButtonZalohaDatabaze = new QPushButton(TabSheetZalohaDatabaze);
-    ButtonZalohaDatabaze->setObjectName(QStringLiteral("ButtonZalohaDatabaze"));
-    {
-        auto *l = new QGridLayout(TabSheetZalohaDatabaze);
-        l->addWidget(LabelZalohovatDatabaziDo, 0, 0, 1, 2);
-        l->addWidget(EditAdresarZalohaDatabaze, 1, 0);
-        l->addWidget(EditAdresarZalohaDatabazeButton, 1, 1);
-        l->addWidget(CheckBoxZahrnoutNastaveniProgramu, 2, 0, 1, 2);
-        l->addWidget(CheckBoxSmazatStarsiZalohy, 3, 0, 1, 2);
-        l->addWidget(ButtonZalohaDatabaze, 4, 0, 1, 2, Qt::AlignRight);
-        l->setRowStretch(5, 1);
-    }
+    CheckBoxSmazatStarsiZalohy = named<QCheckBox>(page, "CheckBoxSmazatStarsiZalohy");
+    ButtonZalohaDatabaze = named<QPushButton>(page, "ButtonZalohaDatabaze");
+    layOutPage(page, LabelZalohovatDatabaziDo, EditAdresarZalohaDatabaze, EditAdresarZalohaDatabazeButton,
+               CheckBoxZahrnoutNastaveniProgramu, CheckBoxSmazatStarsiZalohy, ButtonZalohaDatabaze);
 
-    LabelObnovitDatabazi = new QLabel(TabSheetObnovaDatabaze);
-    LabelObnovitDatabazi->setObjectName(QStringLiteral("LabelObnovitDatabazi"));
-    EditObnovitDatabazi = new QLineEdit(TabSheetObnovaDatabaze);
-    EditObnovitDatabazi->setObjectName(QStringLiteral("EditObnovitDatabazi"));
-    EditObnovitDatabaziButton = editButton(TabSheetObnovaDatabaze, QStringLiteral("EditObnovitDatabaziButton"));
-    CheckBoxZahrnoutNastaveniProgramuObnova = new QCheckBox(TabSheetObnovaDatabaze);
-    CheckBoxZahrnoutNastaveniProgramuObnova->setObjectName(QStringLiteral("CheckBoxZahrnoutNastaveniProgramuObnova"));
+    page = TabSheetObnovaDatabaze;
+    LabelObnovitDatabazi = named<QLabel>(page, "LabelObnovitDatabazi");
+    EditObnovitDatabazi = named<QLineEdit>(page, "EditObnovitDatabazi");
+    EditObnovitDatabaziButton = browseButton(page, "EditObnovitDatabaziButton");
+    CheckBoxZahrnoutNastaveniProgramuObnova = named<QCheckBox>(page, "CheckBoxZahrnoutNastaveniProgramuObnova");
     CheckBoxZahrnoutNastaveniProgramuObnova->setChecked(true);
-    CheckBoxObnovitDoStavajiciDatabaze = new QCheckBox(TabSheetObnovaDatabaze);
-    CheckBoxObnovitDoStavajiciDatabaze->setObjectName(QStringLiteral("CheckBoxObnovitDoStavajiciDatabaze"));
+    CheckBoxObnovitDoStavajiciDatabaze = named<QCheckBox>(page, "CheckBoxObnovitDoStavajiciDatabaze");
     CheckBoxObnovitDoStavajiciDatabaze->setChecked(true);
-    ButtonObnovaDatabaze = new QPushButton(TabSheetObnovaDatabaze);
-    ButtonObnovaDatabaze->setObjectName(QStringLiteral("ButtonObnovaDatabaze"));
-    {
-        auto *l = new QGridLayout(TabSheetObnovaDatabaze);
-        l->addWidget(LabelObnovitDatabazi, 0, 0, 1, 2);
-        l->addWidget(EditObnovitDatabazi, 1, 0);
-        l->addWidget(EditObnovitDatabaziButton, 1, 1);
-        l->addWidget(CheckBoxZahrnoutNastaveniProgramuObnova, 2, 0, 1, 2);
-        l->addWidget(CheckBoxObnovitDoStavajiciDatabaze, 3, 0, 1, 2);
-        l->addWidget(ButtonObnovaDatabaze, 4, 0, 1, 2, Qt::AlignRight);
-        l->setRowStretch(5, 1);
-    }
+    ButtonObnovaDatabaze = named<QPushButton>(page, "ButtonObnovaDatabaze");
+    layOutPage(page, LabelObnovitDatabazi, EditObnovitDatabazi, EditObnovitDatabaziButton,
+               CheckBoxZahrnoutNastaveniProgramuObnova, CheckBoxObnovitDoStavajiciDatabaze, ButtonObnovaDatabaze);
 
-    ButtonStorno = new QPushButton(this);
-    ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(ButtonStorno);
-    layout->addLayout(bottom);
+    ButtonStorno = named<QPushButton>(this, "ButtonStorno");
+    layOut(this, PageControl, nullptr, {ButtonStorno});
     setMinimumWidth(460);
 
     JvZlibMultiple1 = new TJvZlibMultiple(this);
@@ -199,11 +170,7 @@ QString TFormZalohaDatabaze::chooseFolder(const QString &start)
 
 QString TFormZalohaDatabaze::chooseBackupFile(const QString &start)
 {
-    QFileDialog dialog(this, QString(), start, QStringLiteral("(*.bck) (*.bck)"));
-    dialog.setDefaultSuffix(QStringLiteral("bck"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                    : QString();
+    return DialogHelpers::chooseExistingFile(this, start, QStringLiteral("(*.bck) (*.bck)"), QStringLiteral("bck"));
 }
 
 void TFormZalohaDatabaze::EditAdresarZalohaDatabazeSubEditButton0Click()

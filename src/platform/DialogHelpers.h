@@ -1,0 +1,43 @@
+#pragma once
+// The pieces the small dialogs are built from: named child widgets, a path field
+// with its browse button, the row of the dialog's own buttons, the file picker.
+#include <QString>
+#include <initializer_list>
+
+class QDialog;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace DialogHelpers {
+
+// Handlers, texts and tests find the controls by their object names.
+template <class W>
+W *named(QWidget *parent, const char *name)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A page of `tabs`, its tab text set later by the dialog's texts.
+QWidget *addPage(QTabWidget *tabs, const char *name);
+
+// The "…" button that opens a picker for the field beside it.
+QToolButton *browseButton(QWidget *parent, const char *name);
+
+// The label across both columns of `row`, the field and its button in `row` + 1.
+void addPathRows(QGridLayout *grid, int row, QLabel *label, QLineEdit *field, QToolButton *browse);
+
+// The page control over the dialog's buttons: `left` (may be null) alone at the
+// left, the others at the right.
+void layOut(QDialog *dialog, QTabWidget *pages, QPushButton *left, std::initializer_list<QPushButton *> right);
+
+// The system picker of one existing file; an empty result means cancelled.
+QString chooseExistingFile(QWidget *parent, const QString &start, const QString &filter, const QString &suffix);
+
+} // namespace DialogHelpers
