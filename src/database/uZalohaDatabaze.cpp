@@ -259,6 +259,21 @@ void TFormZalohaDatabaze::JvZlibMultiple1Progress(int position, int total)
     repaintStatus(false);
 }
 
+// What the backup engine reports goes to the progress window.
+backup::Progress TFormZalohaDatabaze::statusProgress()
+{
+    backup::Progress progress;
+    progress.status = [this](const QString &key, const QString &name) {
+        setStatusText(Texty::str(key) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name));
+    };
+    progress.showBar = [this](bool on) {
+        if (FormStatus)
+            FormStatus->ProgressBarStatus->setVisible(on);
+    };
+    progress.bar = [this](int position, int maximum) { JvZlibMultiple1Progress(position, maximum); };
+    return progress;
+}
+
 void TFormZalohaDatabaze::reopenFailed(const std::exception &e)
 {
     hideStatus();
@@ -290,15 +305,7 @@ void TFormZalohaDatabaze::ButtonZalohaDatabazeClick()
     options.settingsDir = Program::KorenDat;
     options.programDir = Program::AdresarProgramu;
     options.userDir = Program::KorenDat;
-    backup::Progress progress;
-    progress.status = [this](const QString &key, const QString &name) {
-        setStatusText(Texty::str(key) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name));
-    };
-    progress.showBar = [this](bool on) {
-        if (FormStatus)
-            FormStatus->ProgressBarStatus->setVisible(on);
-    };
-    progress.bar = [this](int position, int maximum) { JvZlibMultiple1Progress(position, maximum); };
+    const backup::Progress progress = statusProgress();
 
     QString failure;
     try {
@@ -364,15 +371,7 @@ void TFormZalohaDatabaze::ButtonObnovaDatabazeClick()
     showStatus(Texty::str(u"sProbihaObnovaDatabaze"), false);
     CilovaDatabaze.clear();
 
-    backup::Progress progress;
-    progress.status = [this](const QString &key, const QString &name) {
-        setStatusText(Texty::str(key) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name));
-    };
-    progress.showBar = [this](bool on) {
-        if (FormStatus)
-            FormStatus->ProgressBarStatus->setVisible(on);
-    };
-    progress.bar = [this](int position, int maximum) { JvZlibMultiple1Progress(position, maximum); };
+    const backup::Progress progress = statusProgress();
 
     // The whole archive is unpacked and checked before anything is replaced.
     const QString workDir = Program::PracovniSlozka() + QStringLiteral("ObnovaDB/");

@@ -12,6 +12,9 @@ class QTabWidget;
 class QToolButton;
 class TFormStatus;
 class TJvZlibMultiple;
+namespace backup {
+struct Progress;
+}
 
 class TFormZalohaDatabaze : public QDialog {
     Q_OBJECT
@@ -75,6 +78,7 @@ private:
     void setStatusText(const QString &text);
     void hideStatus();
     void repaintStatus(bool force);
+    backup::Progress statusProgress();
     void reopenFailed(const std::exception &e);
 
     QElapsedTimer m_lastPaint;
