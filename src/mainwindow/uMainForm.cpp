@@ -42,6 +42,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
 #include "texts/Texty.h"
+#include "settings/uNastaveni.h"
 
 TmainForm *mainForm = nullptr;
 
@@ -190,6 +191,9 @@ void TmainForm::vytvoritAkce()
     wire(aZalohovatDatabazi, &TmainForm::aZalohovatDatabaziExecute);
     wire(aOptimalizovatDatabazi, &TmainForm::aOptimalizovatDatabaziExecute);
     wire(aZobrazitFiltr, &TmainForm::aZobrazitFiltrExecute);
+    wire(aNastaveniProgramu, &TmainForm::aNastaveniProgramuExecute);
+    wire(aZmenaVzhledu, &TmainForm::aZmenaVzhleduExecute);
+    wire(aZobrazitSkrytSloupce, &TmainForm::aZobrazitSkrytSloupceExecute);
     aKonec->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 }
 
@@ -1117,6 +1121,35 @@ void TmainForm::aZobrazitFiltrExecute()
         ComboBoxFiltrText->setFocus();
     else
         dpFiltr->show();
+}
+
+void TmainForm::aNastaveniProgramuExecute()
+{
+    OtevritNastaveniProgramu(this, 0);
+}
+
+void TmainForm::aZmenaVzhleduExecute()
+{
+    OtevritNastaveniProgramu(this, 2);
+}
+
+void TmainForm::aZobrazitSkrytSloupceExecute()
+{
+    // The column page of the active grid; other tabs have none.
+    const ListViews &v = *Views;
+    int stranka = -1;
+    if (v.zobrazena(v.TabItemFilmy) && v.zobrazena(v.TabItemDatabaze))
+        stranka = 5;
+    else if (v.zobrazena(v.TabItemKnihy) && v.zobrazena(v.TabItemDatabazeKnihy))
+        stranka = 6;
+    else if (v.zobrazena(v.TabItemKontakty))
+        stranka = 7;
+    else if (v.zobrazena(v.TabItemPujceni))
+        stranka = 8;
+    else if (v.zobrazena(v.TabItemRezervace))
+        stranka = 9;
+    if (stranka >= 0)
+        OtevritNastaveniProgramu(this, stranka);
 }
 
 void TmainForm::dpFiltrVisibleChanged()

@@ -110,6 +110,9 @@ public:
     // books) and shows the title of the list's first sort field (empty when none matches).
     void NaplnitSloupce(QComboBox *combo, Seznam s);
 
+    // Toolbar icons: 0 = 16, 1 = 24, 2 = 32, 3 = 48 pixels; another value changes nothing.
+    void nastavitVelikostIkon(int velikostIkon);
+
     // The backup reminder: whether the last backup is older than the reminder allows.
     static bool ZalohaJeStara(const QDate &today, const QDateTime &lastBackup, int days);
     // Columns of a thumbnail list of that width (at least one).
@@ -151,6 +154,9 @@ public Q_SLOTS:
     void aZalohovatDatabaziExecute();
     void aOptimalizovatDatabaziExecute();
     void aZobrazitFiltrExecute();
+    void aNastaveniProgramuExecute();
+    void aZmenaVzhleduExecute();
+    void aZobrazitSkrytSloupceExecute();
     void dpFiltrVisibleChanged();
     void TimerKontrolaAktualizaceTimer();
 
@@ -172,7 +178,6 @@ private:
     void vytvoritPanely();
     void vytvoritStavovyRadek();
     void vytvoritCasovace();
-    void nastavitVelikostIkon(int velikostIkon);
     void otazkaBezDatabaze();
     void pripomenoutZalohu();
     void nastavitNavigaciAktivnihoSeznamu();

@@ -155,6 +155,9 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sDatabazeProWindows", nullptr},
     {"STRINGS", "sDatabazeJeOtevrenaJinde", nullptr},
     {"STRINGS", "sAktualizaceDatabazeSelhala", nullptr},
+    // Our own messages for the e-mail password kept sealed in the settings file.
+    {"STRINGS", "sHesloNelzePrecist", nullptr},
+    {"STRINGS", "sHesloNelzeUlozit", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

@@ -1,0 +1,1617 @@
+#include "settings/uNastaveni.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/ListGrid.h"
+#include "mainwindow/ListViews.h"
+#include "mainwindow/MainWindowTexts.h"
+#include "mainwindow/Nastaveni.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/uMainForm.h"
+#include "platform/DateHelper.h"
+#include "platform/Paths.h"
+#include "platform/SystemHelpers.h"
+#include "platform/TaskDialog.h"
+#include "platform/TextHelpers.h"
+#include "settings/SettingsPages.h"
+#include "settings/SmtpPassword.h"
+#include "texts/Texty.h"
+
+TFormNastaveniProgramu *FormNastaveniProgramu = nullptr;
+
+namespace {
+
+const QString Sekce = QStringLiteral("FORMNASTAVENIPROGRAMU");
+NastaveniTest::Hook testHook;
+
+// The six row states with a text and a background colour each.
+const char *const Stavy[] = {"Pujcene", "Novinka", "Vyrazeno", "Rezervovano", "NalezenyZaznam", "Shlednuto"};
+
+QColor NastaveniProgramu::*barvaStavu(const QString &stav, bool pozadi)
+{
+    using N = NastaveniProgramu;
+    static const QHash<QString, std::pair<QColor N::*, QColor N::*>> m = {
+        {"Pujcene", {&N::clPujcene, &N::clPujcenePozadi}},
+        {"Novinka", {&N::clNovinka, &N::clNovinkaPozadi}},
+        {"Vyrazeno", {&N::clVyrazeno, &N::clVyrazenoPozadi}},
+        {"Rezervovano", {&N::clRezervovano, &N::clRezervovanoPozadi}},
+        {"NalezenyZaznam", {&N::clNalezenyZaznam, &N::clNalezenyZaznamPozadi}},
+        {"Shlednuto", {&N::clShlednuto, &N::clShlednutoPozadi}},
+    };
+    const auto p = m.value(stav);
+    return pozadi ? p.second : p.first;
+}
+
+// Caption keys of the pages, by index.
+const char *const KliceStranek[SettingsPages::PageCount] = {
+    "TabSheetobecnaNastaveni", "TabSheetVychoziHodnoty", "TabSheetVzhledTabulky", "TabSheetImport",
+    "TabSheetDatabaze", "TabSheetTabulkaDatabaze", "TabSheetDatabazeKnihy", "TabSheetTabulkaKontakty",
+    "TabSheetTabulkaPujceni", "TabSheetTabulkaRezervace", "TabSheetTabulkaHerci", "TabSheetTabulkaAutori",
+    "TabSheetNastaveniDetailu", "TabSheetNastaveniPosty", "TabSheetVlastniHodnoty"};
+
+// Controls whose text is not the key of their own name in the dialog's section.
+struct JinyText {
+    const char *prvek, *sekce, *klic;
+};
+const JinyText JineTexty[] = {
+    {"LabelDni2", "FORMNASTAVENIPROGRAMU", "LabelDni"},
+    {"LabelFilmyHeader", "FORMNASTAVENIPROGRAMU", "LabelHeader"},
+    {"LabelFilmyCSS", "FORMNASTAVENIPROGRAMU", "LabelCSS"},
+    {"LabelFilmyFooter", "FORMNASTAVENIPROGRAMU", "LabelFooter"},
+    {"LabelFilmyMain", "FORMNASTAVENIPROGRAMU", "LabelMain"},
+    {"EditAdresarObrazkyButton", "FORMNASTAVENIPROGRAMU", "EditAdresarDatabazeButton"},
+    {"TabItemFilmy", "FORMNASTAVENIPROGRAMU", "TabSheetFilmy"},
+    {"TabItemKnihy", "FORMNASTAVENIPROGRAMU", "TabSheetKnihy"},
+    {"LabelTypMedia", "FORMEDITACE", "LabelTypMedia"},
+    {"LabelPocetDisku", "FORMEDITACE", "LabelPocetDisku"},
+    {"LabelHodnoceni", "FORMEDITACE", "LabelHodnoceni"},
+    {"LabelVlastniHodnoceni", "FORMEDITACE", "LabelVlastniHodnoceni"},
+    {"LabelVydavatelstvi", "FORMEDITACE", "LabelVydavatelstvi"},
+    {"LabelZeme", "FORMEDITACE", "LabelZeme"},
+    {"LabelZvuk", "FORMEDITACE", "LabelZvuk"},
+    {"LabelFormatVidea", "FORMEDITACE", "LabelFormatVidea"},
+    {"LabelTitulky", "FORMEDITACE", "LabelTitulky"},
+    {"LabelCenaMedia", "FORMEDITACE", "LabelCenaMedia"},
+    {"LabelUmisteni", "FORMEDITACE", "LabelUmisteni"},
+    {"LabelRegion", "FORMEDITACE", "LabelRegion"},
+    {"CheckBoxFilmSmenu", "FORMEDITACE", "CheckBoxFilmSmenu"},
+    {"CheckBoxShlednuto", "FORMEDITACE", "CheckBoxShlednuto"},
+    {"LabelHodnoceniKnihy", "FORMEDITACEKNIHY", "LabelHodnoceniKnihy"},
+    {"LabelTypMediaKnihy", "FORMEDITACEKNIHY", "LabelTypMedia"},
+    {"LabelPocetVytiskuKnihy", "FORMEDITACEKNIHY", "LabelPocetVytisku"},
+    {"LabelVazbaKnihy", "FORMEDITACEKNIHY", "LabelVazba"},
+    {"LabelUmisteniKnihy", "FORMEDITACEKNIHY", "LabelUmisteni"},
+    {"CheckBoxPrectenoKnihy", "FORMEDITACEKNIHY", "CheckBoxPrecteno"},
+    {"LabelVlastniHodnoceniKnihy", "FORMEDITACEKNIHY", "LabelVlastniHodnoceni"},
+    {"LabelKnizniFondKnihy", "FORMEDITACEKNIHY", "LabelKnizniFond"},
+    {"LabelJazykKnihy", "FORMEDITACEKNIHY", "LabelJazyk"},
+};
+
+// Placeholders of the custom-caption fields: the editing forms' captions.
+QString zastupnyText(bool knihy, int pole)   // pole 1..6, 0 = the check box
+{
+    const QString sekce = knihy ? QStringLiteral("FORMEDITACEKNIHY") : QStringLiteral("FORMEDITACE");
+    return Texty::text(sekce, pole == 0 ? QStringLiteral("CheckBoxVlastniCheckBox")
+                                        : QStringLiteral("LabelVlastniPole%1").arg(pole));
+}
+
+QPixmap hvezdy(int pocet)
+{
+    QPixmap pm(80, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 3.0 : 7.0;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF pt(8 + r * std::cos(a), 8 + r * std::sin(a));
+        i ? star.lineTo(pt) : star.moveTo(pt);
+    }
+    star.closeSubpath();
+    for (int i = 0; i < 5; ++i) {
+        p.setPen(QColor(150, 120, 0));
+        p.setBrush(i < pocet ? QColor(255, 200, 0) : QColor(235, 235, 235));
+        p.drawPath(star.translated(i * 16, 0));
+    }
+    return pm;
+}
+
+// Own-rating items are drawn as their star picture only.
+class HvezdyDelegate : public QStyledItemDelegate {
+public:
+    HvezdyDelegate(const QList<QPixmap> *obrazky, QObject *parent) : QStyledItemDelegate(parent), m_obrazky(obrazky) {}
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        QStyleOptionViewItem opt = o;
+        initStyleOption(&opt, i);
+        opt.text.clear();
+        QStyle *s = opt.widget ? opt.widget->style() : nullptr;
+        if (s)
+            s->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, opt.widget);
+        if (i.row() >= 0 && i.row() < m_obrazky->size())
+            p->drawPixmap(o.rect.topLeft(), m_obrazky->at(i.row()));
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {84, 18}; }
+
+private:
+    const QList<QPixmap> *m_obrazky;
+};
+
+class HvezdyComboBox : public QComboBox {
+public:
+    HvezdyComboBox(const QList<QPixmap> *obrazky, QWidget *parent) : QComboBox(parent), m_obrazky(obrazky)
+    {
+        setItemDelegate(new HvezdyDelegate(obrazky, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        opt.currentText.clear();
+        p.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect r = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        const int i = currentIndex();
+        if (i >= 0 && i < m_obrazky->size())
+            p.drawPixmap(r.left(), r.top() + (r.height() - 16) / 2, m_obrazky->at(i));
+    }
+
+private:
+    const QList<QPixmap> *m_obrazky;
+};
+
+QSpinBox *spin(bool seZnamenkem = false)
+{
+    auto *s = new QSpinBox;
+    s->setRange(seZnamenkem ? -999999 : 0, 999999);
+    return s;
+}
+
+QWidget *radek(std::initializer_list<QWidget *> prvky)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *p : prvky)
+        l->addWidget(p);
+    l->addStretch();
+    return w;
+}
+
+bool nacistObrazek(QLabel *label, const QString &path)
+{
+    QPixmap pm;
+    if (path.isEmpty() || !pm.load(path))
+        return false;
+    label->setPixmap(pm.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return true;
+}
+
+ListGrid *mrizka(TmainForm *h, const char *name)
+{
+    if (!h)
+        return nullptr;
+    const ListViews &v = *h->Views;
+    for (ListGrid *g : {v.DBGridDatabaze, v.DBGridDatabazeKnihy, v.DBGridKontakty, v.DBGridPujceni,
+                        v.DBGridRezervace, v.DBGridHerci, v.DBGridAutori})
+        if (g && g->objectName() == QLatin1String(name))
+            return g;
+    return nullptr;
+}
+
+QString slozkaVzhledu(bool knihy)
+{
+    return Paths::programDir() + (knihy ? QStringLiteral("Html/book/") : QStringLiteral("Html/movie/"));
+}
+
+} // namespace
+
+// ---- ColorEdit --------------------------------------------------------------------
+
+ColorEdit::ColorEdit(QWidget *parent) : QToolButton(parent)
+{
+    setMinimumWidth(60);
+    connect(this, &QToolButton::clicked, this, [this] {
+        const QColor c = QColorDialog::getColor(m_color, this);
+        if (c.isValid())
+            setSelectedColor(c);
+    });
+}
+
+void ColorEdit::setSelectedColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name()));
+    setToolTip(BarvaNaHex(color));
+    Q_EMIT selectedColorChanged(color);
+}
+
+// ---- Opening ----------------------------------------------------------------------
+
+void NastaveniTest::setHook(Hook hook)
+{
+    testHook = std::move(hook);
+}
+
+void NastaveniTest::clearHook()
+{
+    testHook = nullptr;
+}
+
+int OtevritNastaveniProgramu(QWidget *owner, int page, const std::function<void(TFormNastaveniProgramu &)> &before)
+{
+    // The dialog is freed and the reference cleared however the showing ends.
+    std::unique_ptr<TFormNastaveniProgramu> form(new TFormNastaveniProgramu(owner));
+    FormNastaveniProgramu = form.get();
+    struct Uklid {
+        ~Uklid() { FormNastaveniProgramu = nullptr; }
+    } uklid;
+    form->Preloz();
+    form->ZobrazitStranku(page);
+    if (before)
+        before(*form);
+    return form->ZobrazitModalne();
+}
+
+int TFormNastaveniProgramu::ZobrazitModalne()
+{
+    if (testHook) {
+        FormActivate();
+        return testHook(*this);
+    }
+    return exec();
+}
+
+// ---- Construction -----------------------------------------------------------------
+
+template <class T> T *TFormNastaveniProgramu::pojmenovat(T *w, const char *name, bool text)
+{
+    w->setObjectName(QLatin1String(name));
+    m_prvky.insert(w->objectName(), w);
+    if (text)
+        m_texty.insert(w->objectName(), w);
+    return w;
+}
+
+QLabel *TFormNastaveniProgramu::popisek(const char *name)
+{
+    return pojmenovat(new QLabel, name, true);
+}
+
+QWidget *TFormNastaveniProgramu::vytvoritStranku(QWidget *&item, const char *name)
+{
+    item = pojmenovat(new QWidget, name);
+    auto *l = new QVBoxLayout(item);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *obsah = new QWidget;
+    scroll->setWidget(obsah);
+    l->addWidget(scroll);
+    TabControlNastaveni->addTab(item, QString());
+    return obsah;
+}
+
+TFormNastaveniProgramu::TFormNastaveniProgramu(QWidget *owner, TmainForm *hlavni)
+    : QDialog(owner), m_hlavni(hlavni)
+{
+    setObjectName(QStringLiteral("FormNastaveniProgramu"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(661, 390);
+    for (int i = 0; i <= 5; ++i)
+        ImageListHvezdy.append(hvezdy(i));
+
+    ListBoxNastaveni = pojmenovat(new QListWidget, "ListBoxNastaveni");
+    ListBoxNastaveni->setFixedWidth(150);
+    for (int i = 0; i < SettingsPages::PageCount; ++i)
+        ListBoxNastaveni->addItem(QString());
+    TabControlNastaveni = pojmenovat(new QTabWidget, "TabControlNastaveni");
+    ButtonUlozit = pojmenovat(new QPushButton, "ButtonUlozit", true);
+    ButtonStorno = pojmenovat(new QPushButton, "ButtonStorno", true);
+    ButtonUlozit->setAutoDefault(false);
+    ButtonStorno->setAutoDefault(false);
+    TimerNastaveni = pojmenovat(new QTimer(this), "TimerNastaveni");
+    TimerNastaveni->setInterval(10);
+    TimerNastaveni->setSingleShot(false);
+
+    vytvoritObecne();
+    vytvoritVychozi();
+    vytvoritVzhledTabulky();
+    vytvoritImport();
+    vytvoritDatabaze();
+    vytvoritSloupce();
+    vytvoritDetail();
+    vytvoritPostu();
+    vytvoritVlastniHodnoty();
+
+    auto *hlavniLayout = new QGridLayout(this);
+    hlavniLayout->addWidget(ListBoxNastaveni, 0, 0);
+    hlavniLayout->addWidget(TabControlNastaveni, 0, 1);
+    auto *tlacitka = new QHBoxLayout;
+    tlacitka->addStretch();
+    tlacitka->addWidget(ButtonUlozit);
+    tlacitka->addWidget(ButtonStorno);
+    hlavniLayout->addLayout(tlacitka, 1, 0, 1, 2);
+
+    connect(ListBoxNastaveni, &QListWidget::itemClicked, this, &TFormNastaveniProgramu::ListBoxNastaveniClick);
+    connect(TimerNastaveni, &QTimer::timeout, this, &TFormNastaveniProgramu::TimerNastaveniTimer);
+    connect(ButtonUlozit, &QPushButton::clicked, this, &TFormNastaveniProgramu::ButtonUlozitClick);
+    connect(ButtonStorno, &QPushButton::clicked, this, &TFormNastaveniProgramu::ButtonStornoClick);
+    propojitZmeny();
+}
+
+TFormNastaveniProgramu::~TFormNastaveniProgramu()
+{
+    if (FormNastaveniProgramu == this)
+        FormNastaveniProgramu = nullptr;
+}
+
+TmainForm *TFormNastaveniProgramu::hlavni() const
+{
+    return m_hlavni ? m_hlavni : mainForm;
+}
+
+void TFormNastaveniProgramu::vytvoritObecne()
+{
+    QWidget *p = vytvoritStranku(TabItemObecnaNastaveni, "TabItemObecnaNastaveni");
+    auto *f = new QFormLayout(p);
+    ComboBoxJazykovaMutace = pojmenovat(new QComboBox, "ComboBoxJazykovaMutace");
+    f->addRow(popisek("LabelJazykovaMutace"), ComboBoxJazykovaMutace);
+    LabelAutor = pojmenovat(new QLabel, "LabelAutor");
+    f->addRow(popisek("LabelAutorPrekladu"), LabelAutor);
+    ComboBoxImportNahrazovatUdaje = pojmenovat(new QComboBox, "ComboBoxImportNahrazovatUdaje");
+    f->addRow(popisek("LabelImportNahrazovatUdaje"), ComboBoxImportNahrazovatUdaje);
+    ComboBoxPriImportu = pojmenovat(new QComboBox, "ComboBoxPriImportu");
+    f->addRow(popisek("LabelPriImportu"), ComboBoxPriImportu);
+    ComboBoxPriEditaciUdaju = pojmenovat(new QComboBox, "ComboBoxPriEditaciUdaju");
+    f->addRow(popisek("LabelPriEditaciUdaju"), ComboBoxPriEditaciUdaju);
+    CheckBoxPriUlozeniPrevadetZanrNaMalaPismena =
+        pojmenovat(new QCheckBox, "CheckBoxPriUlozeniPrevadetZanrNaMalaPismena", true);
+    CheckBoxPriUlozeniPrevadetNazevFilmuNaVelkaPismena =
+        pojmenovat(new QCheckBox, "CheckBoxPriUlozeniPrevadetNazevFilmuNaVelkaPismena", true);
+    CheckBoxPoVraceniMediaSmazatZaznam = pojmenovat(new QCheckBox, "CheckBoxPoVraceniMediaSmazatZaznam", true);
+    f->addRow(CheckBoxPriUlozeniPrevadetZanrNaMalaPismena);
+    f->addRow(CheckBoxPriUlozeniPrevadetNazevFilmuNaVelkaPismena);
+    f->addRow(CheckBoxPoVraceniMediaSmazatZaznam);
+    EditVypujcitNa = pojmenovat(spin(), "EditVypujcitNa");
+    f->addRow(popisek("LabelVypujcitNa"), radek({EditVypujcitNa, popisek("LabelDni")}));
+    EditNovinka = pojmenovat(spin(), "EditNovinka");
+    f->addRow(popisek("LabelNovinka"), radek({EditNovinka, popisek("LabelNovinkaDni")}));
+    ComboBoxVelikostIkon = pojmenovat(new QComboBox, "ComboBoxVelikostIkon");
+    f->addRow(popisek("LabelVelikostIkon"), ComboBoxVelikostIkon);
+    CheckBoxPriUlozeniKontrolovatDuplicitu = pojmenovat(new QCheckBox, "CheckBoxPriUlozeniKontrolovatDuplicitu", true);
+    CheckBoxKontrolovatAktualizace = pojmenovat(new QCheckBox, "CheckBoxKontrolovatAktualizace", true);
+    f->addRow(CheckBoxPriUlozeniKontrolovatDuplicitu);
+    f->addRow(CheckBoxKontrolovatAktualizace);
+    ComboBoxPoklepanimNaPolozku = pojmenovat(new QComboBox, "ComboBoxPoklepanimNaPolozku");
+    f->addRow(popisek("LabelPoklepanimNaPolozku"), ComboBoxPoklepanimNaPolozku);
+    CheckBoxVDialoguPujceniVraceniPouzivatPouzeCisla =
+        pojmenovat(new QCheckBox, "CheckBoxVDialoguPujceniVraceniPouzivatPouzeCisla", true);
+    f->addRow(CheckBoxVDialoguPujceniVraceniPouzivatPouzeCisla);
+    ButtonNastavitCenuPujceni = pojmenovat(new QPushButton, "ButtonNastavitCenuPujceni", true);
+    ButtonNastavitCenuPujceni->setAutoDefault(false);
+    f->addRow(radek({ButtonNastavitCenuPujceni}));
+    CheckBoxPriHledaniIgnorovatDiakritiku = pojmenovat(new QCheckBox, "CheckBoxPriHledaniIgnorovatDiakritiku", true);
+    f->addRow(CheckBoxPriHledaniIgnorovatDiakritiku);
+}
+
+void TFormNastaveniProgramu::vytvoritVychozi()
+{
+    QWidget *p = vytvoritStranku(TabItemVychoziHodnoty, "TabItemVychoziHodnoty");
+    auto *l = new QVBoxLayout(p);
+    TabControlVychoziHodnoty = pojmenovat(new QTabWidget, "TabControlVychoziHodnoty");
+    l->addWidget(TabControlVychoziHodnoty);
+    TabItemFilmy = pojmenovat(new QWidget, "TabItemFilmy", true);
+    TabItemKnihy = pojmenovat(new QWidget, "TabItemKnihy", true);
+    TabControlVychoziHodnoty->addTab(TabItemFilmy, QString());
+    TabControlVychoziHodnoty->addTab(TabItemKnihy, QString());
+
+    auto hodnoceni = [](QComboBox *c) {
+        c->setEditable(true);
+        for (int i = 10; i <= 100; i += 10)
+            c->addItem(QString::number(i));
+    };
+    auto vlastni = [this](const char *name) {
+        auto *c = pojmenovat(new HvezdyComboBox(&ImageListHvezdy, nullptr), name);
+        for (int i = 0; i <= 5; ++i)
+            c->addItem(QString::number(i));
+        c->setMinimumWidth(110);
+        return static_cast<QComboBox *>(c);
+    };
+
+    auto *f = new QFormLayout(TabItemFilmy);
+    EditTypMedia = pojmenovat(new QLineEdit, "EditTypMedia");
+    f->addRow(popisek("LabelTypMedia"), EditTypMedia);
+    EditPocetDisku = pojmenovat(spin(true), "EditPocetDisku");
+    f->addRow(popisek("LabelPocetDisku"), EditPocetDisku);
+    ComboBoxHodnoceni = pojmenovat(new QComboBox, "ComboBoxHodnoceni");
+    hodnoceni(ComboBoxHodnoceni);
+    EditZpusobHodnoceni = pojmenovat(new QLineEdit, "EditZpusobHodnoceni");
+    f->addRow(popisek("LabelHodnoceni"), radek({ComboBoxHodnoceni, popisek("LabelZpusobHodnoceni"), EditZpusobHodnoceni}));
+    ComboBoxVlastniHodnoceni = vlastni("ComboBoxVlastniHodnoceni");
+    f->addRow(popisek("LabelVlastniHodnoceni"), ComboBoxVlastniHodnoceni);
+    for (auto [edit, name, label] : {std::tuple{&EditVydavatelstvi, "EditVydavatelstvi", "LabelVydavatelstvi"},
+                                     {&EditZeme, "EditZeme", "LabelZeme"}, {&EditZvuk, "EditZvuk", "LabelZvuk"},
+                                     {&EditFormatVidea, "EditFormatVidea", "LabelFormatVidea"},
+                                     {&EditTitulky, "EditTitulky", "LabelTitulky"},
+                                     {&EditCenaMedia, "EditCenaMedia", "LabelCenaMedia"},
+                                     {&EditUmisteni, "EditUmisteni", "LabelUmisteni"}}) {
+        *edit = pojmenovat(new QLineEdit, name);
+        f->addRow(popisek(label), *edit);
+    }
+    EditCenaMedia->installEventFilter(this);
+    ComboBoxRegion = pojmenovat(new QComboBox, "ComboBoxRegion");
+    ComboBoxRegion->setEditable(true);
+    for (int i = 1; i <= 10; ++i)
+        ComboBoxRegion->addItem(QString::number(i));
+    f->addRow(popisek("LabelRegion"), ComboBoxRegion);
+    CheckBoxFilmSmenu = pojmenovat(new QCheckBox, "CheckBoxFilmSmenu", true);
+    CheckBoxShlednuto = pojmenovat(new QCheckBox, "CheckBoxShlednuto", true);
+    CheckBoxZasilatNovinky = pojmenovat(new QCheckBox, "CheckBoxZasilatNovinky", true);
+    f->addRow(CheckBoxFilmSmenu);
+    f->addRow(CheckBoxShlednuto);
+    f->addRow(CheckBoxZasilatNovinky);
+
+    auto *k = new QFormLayout(TabItemKnihy);
+    ComboBoxHodnoceniKnihy = pojmenovat(new QComboBox, "ComboBoxHodnoceniKnihy");
+    hodnoceni(ComboBoxHodnoceniKnihy);
+    EditZpusobHodnoceniKnihy = pojmenovat(new QLineEdit, "EditZpusobHodnoceniKnihy");
+    k->addRow(popisek("LabelHodnoceniKnihy"),
+              radek({ComboBoxHodnoceniKnihy, popisek("LabelZpusobHodnoceniKnihy"), EditZpusobHodnoceniKnihy}));
+    EditTypMediaKnihy = pojmenovat(new QLineEdit, "EditTypMediaKnihy");
+    k->addRow(popisek("LabelTypMediaKnihy"), EditTypMediaKnihy);
+    EditPocetVytiskuKnihy = pojmenovat(spin(true), "EditPocetVytiskuKnihy");
+    k->addRow(popisek("LabelPocetVytiskuKnihy"), EditPocetVytiskuKnihy);
+    for (auto [edit, name, label] : {std::tuple{&EditVazbaKnihy, "EditVazbaKnihy", "LabelVazbaKnihy"},
+                                     {&EditUmisteniKnihy, "EditUmisteniKnihy", "LabelUmisteniKnihy"},
+                                     {&EditKnizniFondKnihy, "EditKnizniFondKnihy", "LabelKnizniFondKnihy"},
+                                     {&EditJazykKnihy, "EditJazykKnihy", "LabelJazykKnihy"}}) {
+        *edit = pojmenovat(new QLineEdit, name);
+        k->addRow(popisek(label), *edit);
+    }
+    ComboBoxVlastniHodnoceniKnihy = vlastni("ComboBoxVlastniHodnoceniKnihy");
+    k->addRow(popisek("LabelVlastniHodnoceniKnihy"), ComboBoxVlastniHodnoceniKnihy);
+    CheckBoxPrectenoKnihy = pojmenovat(new QCheckBox, "CheckBoxPrectenoKnihy", true);
+    k->addRow(CheckBoxPrectenoKnihy);
+}
+
+void TFormNastaveniProgramu::vytvoritVzhledTabulky()
+{
+    QWidget *p = vytvoritStranku(TabItemVzledTabulky, "TabItemVzledTabulky");
+    auto *g = new QGridLayout(p);
+    g->addWidget(popisek("LabelPozadi"), 0, 2);
+    g->addWidget(popisek("LabelUkazka"), 0, 3);
+    int r = 1;
+    for (const char *stav : Stavy) {
+        const QString s = QLatin1String(stav);
+        g->addWidget(popisek(qPrintable(QStringLiteral("clLabel") + s)), r, 0);
+        auto *text = pojmenovat(new ColorEdit, qPrintable(QStringLiteral("ColorEdit") + s));
+        auto *pozadi = pojmenovat(new ColorEdit, qPrintable(QStringLiteral("ColorEdit") + s + QStringLiteral("Pozadi")));
+        auto *ukazka = pojmenovat(new QLineEdit, qPrintable(QStringLiteral("Edit") + s + QStringLiteral("Ukazka")));
+        ukazka->setReadOnly(true);
+        ukazka->setText(QStringLiteral("Abc 123"));
+        ColorEditStavu.insert(s, text);
+        ColorEditStavuPozadi.insert(s, pozadi);
+        EditUkazka.insert(s, ukazka);
+        g->addWidget(text, r, 1);
+        g->addWidget(pozadi, r, 2);
+        g->addWidget(ukazka, r, 3);
+        ++r;
+    }
+    ColorEditLicheRadky = pojmenovat(new ColorEdit, "ColorEditLicheRadky");
+    CheckBoxLichePouzit = pojmenovat(new QCheckBox, "CheckBoxLichePouzit", true);
+    g->addWidget(popisek("LabelLicheRadky"), r, 0);
+    g->addWidget(ColorEditLicheRadky, r, 1);
+    g->addWidget(CheckBoxLichePouzit, r++, 2);
+    ColorEditSudeRadky = pojmenovat(new ColorEdit, "ColorEditSudeRadky");
+    CheckBoxSudePouzit = pojmenovat(new QCheckBox, "CheckBoxSudePouzit", true);
+    g->addWidget(popisek("LabelSudeRadky"), r, 0);
+    g->addWidget(ColorEditSudeRadky, r, 1);
+    g->addWidget(CheckBoxSudePouzit, r++, 2);
+    ColorEditNeaktivniBarvaVyberu = pojmenovat(new ColorEdit, "ColorEditNeaktivniBarvaVyberu");
+    g->addWidget(popisek("LabelNeaktivniBarvaVyberu"), r, 0);
+    g->addWidget(ColorEditNeaktivniBarvaVyberu, r++, 1);
+    ColorEditVyber = pojmenovat(new ColorEdit, "ColorEditVyber");
+    g->addWidget(popisek("LabelVyber"), r, 0);
+    g->addWidget(ColorEditVyber, r++, 1);
+    CheckBoxZvyraznitSloupceDleRazeni = pojmenovat(new QCheckBox, "CheckBoxZvyraznitSloupceDleRazeni", true);
+    g->addWidget(CheckBoxZvyraznitSloupceDleRazeni, r++, 0, 1, 4);
+    ColorEditBarvaZvyrazneni = pojmenovat(new ColorEdit, "ColorEditBarvaZvyrazneni");
+    g->addWidget(popisek("LabelBarvaZvyrazneni"), r, 0);
+    g->addWidget(ColorEditBarvaZvyrazneni, r++, 1);
+    CheckBoxPovolitPretazeniSloupcu = pojmenovat(new QCheckBox, "CheckBoxPovolitPretazeniSloupcu", true);
+    g->addWidget(CheckBoxPovolitPretazeniSloupcu, r++, 0, 1, 4);
+    CheckBoxZobrazitMrizku = pojmenovat(new QCheckBox, "CheckBoxZobrazitMrizku", true);
+    g->addWidget(CheckBoxZobrazitMrizku, r++, 0, 1, 4);
+    CheckBoxPovolitSkrytiSloupcuPretazenim = pojmenovat(new QCheckBox, "CheckBoxPovolitSkrytiSloupcuPretazenim", true);
+    g->addWidget(CheckBoxPovolitSkrytiSloupcuPretazenim, r++, 0, 1, 4);
+    EditVyskaRadkuVTabulce = pojmenovat(spin(), "EditVyskaRadkuVTabulce");
+    g->addWidget(popisek("LabelVyskaRadkuVTabulce"), r, 0);
+    g->addWidget(EditVyskaRadkuVTabulce, r++, 1);
+    ComboBoxVMiniaturachZobrazit = pojmenovat(new QComboBox, "ComboBoxVMiniaturachZobrazit");
+    g->addWidget(popisek("LabelVMiniaturachZobrazit"), r, 0);
+    g->addWidget(ComboBoxVMiniaturachZobrazit, r++, 1, 1, 2);
+}
+
+void TFormNastaveniProgramu::vytvoritImport()
+{
+    QWidget *p = vytvoritStranku(TabItemImport, "TabItemImport");
+    auto *l = new QVBoxLayout(p);
+    auto *tabs = pojmenovat(new QTabWidget, "TabControlImport");
+    l->addWidget(tabs);
+    auto strana = [&](bool knihy) {
+        auto *w = pojmenovat(new QWidget, knihy ? "TabSheetImportKnihy" : "TabSheetImportFilmy", true);
+        tabs->addTab(w, QString());
+        auto *f = new QFormLayout(w);
+        auto *db = pojmenovat(new QComboBox, knihy ? "ComboBoxDatabazeImportKnihy" : "ComboBoxDatabazeImport");
+        f->addRow(popisek(knihy ? "LabelVychoziDatabazeImportKnihy" : "LabelVychoziDatabazeImport"), db);
+        // The picture search and its prefix are kept but never shown.
+        auto *najdi = pojmenovat(new QComboBox, knihy ? "ComboBoxNajdiObalKnihy" : "ComboBoxNajdiObal");
+        auto *prefix = pojmenovat(new QLineEdit, knihy ? "EditPrefixKnihy" : "EditPrefix");
+        QLabel *ln = popisek(knihy ? "LabelVychoziNajdiObalKnihy" : "LabelVychoziNajdiObal");
+        QLabel *lp = popisek(knihy ? "LabelPrefixKnihy" : "LabelPrefix");
+        f->addRow(ln, najdi);
+        f->addRow(lp, prefix);
+        for (QWidget *h : {static_cast<QWidget *>(najdi), static_cast<QWidget *>(prefix), static_cast<QWidget *>(ln),
+                           static_cast<QWidget *>(lp)})
+            h->hide();
+        (knihy ? ComboBoxDatabazeImportKnihy : ComboBoxDatabazeImport) = db;
+        (knihy ? ComboBoxNajdiObalKnihy : ComboBoxNajdiObal) = najdi;
+        (knihy ? EditPrefixKnihy : EditPrefix) = prefix;
+    };
+    strana(false);
+    strana(true);
+    auto *ua = new QLabel(QStringLiteral("User Agent"));
+    ComboBoxUserAgent = pojmenovat(new QComboBox, "ComboBoxUserAgent");
+    ComboBoxUserAgent->setEditable(true);
+    ComboBoxUserAgent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    SpeedButtonZjistitUserAgent = pojmenovat(new QToolButton, "SpeedButtonZjistitUserAgent");
+    SpeedButtonZjistitUserAgent->setText(QStringLiteral("?"));
+    auto *radekUa = new QHBoxLayout;
+    radekUa->addWidget(ua);
+    radekUa->addWidget(ComboBoxUserAgent, 1);
+    radekUa->addWidget(SpeedButtonZjistitUserAgent);
+    l->addLayout(radekUa);
+    l->addStretch();
+}
+
+void TFormNastaveniProgramu::vytvoritDatabaze()
+{
+    QWidget *p = vytvoritStranku(TabItemDatabaze, "TabItemDatabaze");
+    auto *f = new QFormLayout(p);
+    ComboBoxUkladatObrazky = pojmenovat(new QComboBox, "ComboBoxUkladatObrazky");
+    f->addRow(popisek("LabelUkladatObrazky"), ComboBoxUkladatObrazky);
+    EditAdresarObrazky = pojmenovat(new QLineEdit, "EditAdresarObrazky");
+    // Set by its button only, so the folder test runs on whole paths.
+    EditAdresarObrazky->setReadOnly(true);
+    EditAdresarObrazkyButton = pojmenovat(new QToolButton, "EditAdresarObrazkyButton", true);
+    auto *slozka = new QWidget;
+    auto *sl = new QHBoxLayout(slozka);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->addWidget(EditAdresarObrazky, 1);
+    sl->addWidget(EditAdresarObrazkyButton);
+    f->addRow(popisek("LabelAdresarObrazky"), slozka);
+    CheckBoxOptimalizovatDatabaziPriVypnutiProgramu =
+        pojmenovat(new QCheckBox, "CheckBoxOptimalizovatDatabaziPriVypnutiProgramu", true);
+    f->addRow(CheckBoxOptimalizovatDatabaziPriVypnutiProgramu);
+    EditUpozornitNaZalohuStarsi = pojmenovat(spin(), "EditUpozornitNaZalohuStarsi");
+    f->addRow(popisek("LabelUpozornitNaZalohuStarsi"), radek({EditUpozornitNaZalohuStarsi, popisek("LabelDni2")}));
+    CheckBoxSpustitDialogZalohovani = pojmenovat(new QCheckBox, "CheckBoxSpustitDialogZalohovani", true);
+    f->addRow(CheckBoxSpustitDialogZalohovani);
+}
+
+void TFormNastaveniProgramu::vytvoritSloupce()
+{
+    // Items, lock boxes and fixed-column fields of the seven grids.
+    static const std::pair<const char *, const char *> popisky[] = {
+        {"LabelDatabaze", "Databaze"}, {"LabelDatabazeKnihy", "DatabazeKnihy"}, {"LabelKontakty", "Kontakty"},
+        {"LabelPujceni", "Pujceni"}, {"LabelRezervace", "Rezervace"}, {"LabelHerci", "Herci"},
+        {"LabelAutori", "Autori"}};
+    QWidget **polozky[] = {&TabItemTabulkaDatabaze, &TabItemTabulkaDatabazeKnihy, &TabItemTabulkaKontakty,
+                           &TabItemTabulkaPujceni, &TabItemTabulkaRezervace, &TabItemTabulkaHerci,
+                           &TabItemTabulkaAutori};
+    static const char *const nazvy[] = {"TabItemTabulkaDatabaze", "TabItemTabulkaDatabazeKnihy",
+                                        "TabItemTabulkaKontakty", "TabItemTabulkaPujceni", "TabItemTabulkaRezervace",
+                                        "TabItemTabulkaHerci", "TabItemTabulkaAutori"};
+    int i = 0;
+    for (const SettingsPages::ColumnPage &cp : SettingsPages::columnPages()) {
+        QWidget *p = vytvoritStranku(*polozky[i], nazvy[i]);
+        const QString seznam = QLatin1String(popisky[i].second);
+        auto *l = new QVBoxLayout(p);
+        l->addWidget(popisek(popisky[i].first));
+        auto *list = pojmenovat(new QListWidget, cp.checkList);
+        list->setFlow(QListView::TopToBottom);
+        list->setWrapping(true);
+        list->setResizeMode(QListView::Adjust);
+        list->setGridSize(QSize(150, 20));
+        list->setMinimumHeight(200);
+        l->addWidget(list, 1);
+        auto *pocet = pojmenovat(spin(), cp.fixedField);
+        l->addWidget(radek({popisek(qPrintable(QStringLiteral("LabelPrvni") + seznam)), pocet,
+                            popisek(qPrintable(QStringLiteral("LabelSloupceZamknout") + seznam))}));
+        auto *zamek = pojmenovat(new QCheckBox, cp.lockBox, true);
+        l->addWidget(zamek);
+        CheckListBox.insert(cp.page, list);
+        CheckBoxZamezit.insert(cp.page, zamek);
+        EditZamknoutSloupce.insert(cp.page, pocet);
+        ++i;
+    }
+}
+
+void TFormNastaveniProgramu::vytvoritDetail()
+{
+    QWidget *p = vytvoritStranku(TabItemNastaveniDetailu, "TabItemNastaveniDetailu");
+    auto *l = new QVBoxLayout(p);
+    auto *tabs = pojmenovat(new QTabWidget, "TabControlNastaveniDetailu");
+    l->addWidget(tabs);
+    for (bool knihy : {false, true}) {
+        auto *w = pojmenovat(new QWidget, knihy ? "TabSheetNastaveniDetailuKnihy" : "TabSheetNastaveniDetailuFilmy", true);
+        tabs->addTab(w, QString());
+        auto *g = new QGridLayout(w);
+        const QString k = knihy ? QStringLiteral("Knihy") : QString();
+        auto *list = pojmenovat(new QListWidget, knihy ? "ListBoxVzhledKnihy" : "ListBoxVzhled");
+        auto *nahled = pojmenovat(new QLabel, knihy ? "ImageNahledKnihy" : "ImageNahled");
+        nahled->setFixedSize(120, 90);
+        g->addWidget(popisek(knihy ? "LabelVzhledKnihy" : "LabelVzhled"), 0, 0);
+        g->addWidget(list, 1, 0, 4, 2);
+        g->addWidget(nahled, 1, 2, 4, 2);
+        g->addWidget(popisek(qPrintable(QStringLiteral("LabelMaximalniSirka") + k)), 6, 0);
+        g->addWidget(popisek(qPrintable(QStringLiteral("LabelMaximalniVyska") + k)), 7, 0);
+        g->addWidget(popisek(qPrintable(QStringLiteral("LabelOkraj") + k)), 8, 0);
+        for (int n = 0; n < 3; ++n) {
+            g->addWidget(popisek(qPrintable(QStringLiteral("LabelObal%1").arg(n + 1) + k)), 5, n + 1);
+            const QString suf = QString::number(n + 1);
+            QSpinBox *s = pojmenovat(spin(), qPrintable((knihy ? QStringLiteral("EditSirkaKnihyObal") : QStringLiteral("EditSirkaObal")) + suf));
+            QSpinBox *v = pojmenovat(spin(), qPrintable((knihy ? QStringLiteral("EditVyskaKnihyObal") : QStringLiteral("EditVyskaObal")) + suf));
+            QSpinBox *o = pojmenovat(spin(), qPrintable((knihy ? QStringLiteral("EditOkrajKnihyObal") : QStringLiteral("EditOkrajObal")) + suf));
+            (knihy ? EditSirkaKnihyObal : EditSirkaObal)[n] = s;
+            (knihy ? EditVyskaKnihyObal : EditVyskaObal)[n] = v;
+            (knihy ? EditOkrajKnihyObal : EditOkrajObal)[n] = o;
+            g->addWidget(s, 6, n + 1);
+            g->addWidget(v, 7, n + 1);
+            g->addWidget(o, 8, n + 1);
+        }
+        int r = 9;
+        QLineEdit **soubory[4];
+        if (knihy) {
+            soubory[0] = &EditCSSKnihy; soubory[1] = &EditHeaderKnihy; soubory[2] = &EditFooterKnihy; soubory[3] = &EditMainKnihy;
+        } else {
+            soubory[0] = &EditCSS; soubory[1] = &EditHeader; soubory[2] = &EditFooter; soubory[3] = &EditMain;
+        }
+        const char *const druhy[] = {"CSS", "Header", "Footer", "Main"};
+        for (int n = 0; n < 4; ++n) {
+            const QString d = QLatin1String(druhy[n]);
+            QLabel *lab = popisek(qPrintable(knihy ? QStringLiteral("Label") + d + QStringLiteral("Knihy")
+                                                   : QStringLiteral("LabelFilmy") + d));
+            auto *e = pojmenovat(new QLineEdit, qPrintable(QStringLiteral("Edit") + d + k));
+            // The fields name files of the chosen theme only; they are not typed into.
+            e->setReadOnly(true);
+            QAction *a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+            a->setObjectName(QStringLiteral("Edit") + d + k + QStringLiteral("SubEditButton0"));
+            connect(a, &QAction::triggered, this, [e] { OtevritKUprave(e->text()); });
+            *soubory[n] = e;
+            g->addWidget(lab, r, 0);
+            g->addWidget(e, r++, 1, 1, 3);
+        }
+        auto *obal = pojmenovat(new QLineEdit, knihy ? "EditUniverzalniObalKnihy" : "EditUniverzalniObal");
+        QAction *a = obal->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+        a->setObjectName(obal->objectName() + QStringLiteral("SubEditButton0"));
+        connect(a, &QAction::triggered, this, &TFormNastaveniProgramu::EditUniverzalniObalSubEditButton0Click);
+        auto *obrazek = pojmenovat(new QLabel, knihy ? "ImageUniverzalniObalKnihy" : "ImageUniverzalniObal");
+        obrazek->setFixedSize(60, 80);
+        g->addWidget(popisek(knihy ? "LabelUniverzalniObalKnihy" : "LabelUniverzalniObal"), r, 0);
+        g->addWidget(obal, r, 1, 1, 2);
+        g->addWidget(obrazek, r, 3);
+        (knihy ? ListBoxVzhledKnihy : ListBoxVzhled) = list;
+        (knihy ? ImageNahledKnihy : ImageNahled) = nahled;
+        (knihy ? EditUniverzalniObalKnihy : EditUniverzalniObal) = obal;
+        (knihy ? ImageUniverzalniObalKnihy : ImageUniverzalniObal) = obrazek;
+    }
+}
+
+void TFormNastaveniProgramu::vytvoritPostu()
+{
+    QWidget *p = vytvoritStranku(TabItemNastaveniPosty, "TabItemNastaveniPosty");
+    auto *l = new QVBoxLayout(p);
+    auto *f = new QFormLayout;
+    l->addLayout(f);
+    EditEmail = pojmenovat(new QLineEdit, "EditEmail");
+    f->addRow(popisek("LebelEmail"), EditEmail);
+    EditSMTPServer = pojmenovat(new QLineEdit, "EditSMTPServer");
+    f->addRow(popisek("LabelSMTPServer"), EditSMTPServer);
+    EditPort = pojmenovat(spin(), "EditPort");
+    f->addRow(popisek("LabelPort"), EditPort);
+    EditUzivatelskeJmeno = pojmenovat(new QLineEdit, "EditUzivatelskeJmeno");
+    f->addRow(popisek("LabelUzivatelskeJmeno"), EditUzivatelskeJmeno);
+    EditHeslo = pojmenovat(new QLineEdit, "EditHeslo");
+    EditHeslo->setEchoMode(QLineEdit::Password);
+    f->addRow(popisek("LabelHeslo"), EditHeslo);
+
+    TabControlNastaveniPostyVzhled = pojmenovat(new QTabWidget, "TabControlNastaveniPostyVzhled");
+    l->addWidget(TabControlNastaveniPostyVzhled);
+    for (bool knihy : {false, true}) {
+        auto *w = pojmenovat(new QWidget, knihy ? "TabSheetNastaveniPostyVzhledKnihy" : "TabSheetNastaveniPostyVzhledFilmy", true);
+        TabControlNastaveniPostyVzhled->addTab(w, QString());
+        auto *g = new QGridLayout(w);
+        auto *list = pojmenovat(new QListWidget, knihy ? "ListBoxVzhledPostaKnihy" : "ListBoxVzhledPosta");
+        auto *nahled = pojmenovat(new QLabel, knihy ? "ImageNahledPostaKnihy" : "ImageNahledPosta");
+        nahled->setFixedSize(120, 90);
+        g->addWidget(popisek(knihy ? "LabelVzhledPostaKnihy" : "LabelVzhledPosta"), 0, 0);
+        g->addWidget(list, 1, 0, 4, 1);
+        g->addWidget(nahled, 1, 1, 4, 1);
+        int r = 1;
+        for (const char *soubor : {"CSS", "Header", "Footer", "Main"}) {
+            const QString name = QStringLiteral("SpeedButtonPosta") + (knihy ? QStringLiteral("Knihy") : QStringLiteral("Filmy")) +
+                                 QLatin1String(soubor);
+            auto *b = pojmenovat(new QToolButton, qPrintable(name));
+            b->setText(QLatin1String(soubor));
+            g->addWidget(b, r++, 2);
+            connect(b, &QToolButton::clicked, this, [this, knihy, soubor] { otevritSouborVzhleduPosty(knihy, soubor); });
+        }
+        (knihy ? ListBoxVzhledPostaKnihy : ListBoxVzhledPosta) = list;
+        (knihy ? ImageNahledPostaKnihy : ImageNahledPosta) = nahled;
+    }
+    // The books sheet is shown only when an opener selects it.
+    TabControlNastaveniPostyVzhled->setTabVisible(1, false);
+}
+
+void TFormNastaveniProgramu::vytvoritVlastniHodnoty()
+{
+    QWidget *p = vytvoritStranku(TabItemVlastniHodnoty, "TabItemVlastniHodnoty");
+    auto *l = new QVBoxLayout(p);
+    auto *tabs = pojmenovat(new QTabWidget, "TabControlVlastniHodnoty");
+    l->addWidget(tabs);
+    auto *filmy = pojmenovat(new QWidget, "TabSheetVlastniHodnotyFilmy", true);
+    auto *knihy = pojmenovat(new QWidget, "TabSheetVlastniHodnotyKnihy", true);
+    tabs->addTab(filmy, QString());
+    tabs->addTab(knihy, QString());
+    auto *f = new QFormLayout(filmy);
+    f->addRow(popisek("LabelNastaveniNazvuVlastnichPolozek"));
+    EditVlastniPole1 = pojmenovat(new QLineEdit, "EditVlastniPole1");
+    EditVlastniPole2 = pojmenovat(new QLineEdit, "EditVlastniPole2");
+    EditVlastniPole3 = pojmenovat(new QLineEdit, "EditVlastniPole3");
+    EditVlastniCheckBox = pojmenovat(new QLineEdit, "EditVlastniCheckBox");
+    f->addRow(popisek("LabelVlastniPole1"), EditVlastniPole1);
+    f->addRow(popisek("LabelVlastniPole2"), EditVlastniPole2);
+    f->addRow(popisek("LabelVlastniPole3"), EditVlastniPole3);
+    f->addRow(popisek("LabelVlastniCheckBox"), EditVlastniCheckBox);
+    auto *k = new QFormLayout(knihy);
+    k->addRow(popisek("LabelNastaveniNazvuVlastnichPolozekKnihy"));
+    for (int i = 0; i < 6; ++i) {
+        EditVlastniPoleKnihy[i] = pojmenovat(new QLineEdit, qPrintable(QStringLiteral("EditVlastniPole%1Knihy").arg(i + 1)));
+        k->addRow(popisek(qPrintable(QStringLiteral("LabelVlastniPole%1Knihy").arg(i + 1))), EditVlastniPoleKnihy[i]);
+    }
+    EditVlastniCheckBoxKnihy = pojmenovat(new QLineEdit, "EditVlastniCheckBoxKnihy");
+    k->addRow(popisek("LabelVlastniCheckBoxKnihy"), EditVlastniCheckBoxKnihy);
+}
+
+// ---- Change actions ---------------------------------------------------------------
+
+void TFormNastaveniProgramu::propojitZmeny()
+{
+    auto zaskrtnuti = [this](QCheckBox *c, bool NastaveniProgramu::*m) {
+        connect(c, &QCheckBox::toggled, this, [m](bool on) { Nastaveni.*m = on; });
+    };
+    using N = NastaveniProgramu;
+    zaskrtnuti(CheckBoxKontrolovatAktualizace, &N::KontrolovatAktualizace);
+    zaskrtnuti(CheckBoxLichePouzit, &N::PouzitLicheRadky);
+    zaskrtnuti(CheckBoxSudePouzit, &N::PouzitSudeRadky);
+    zaskrtnuti(CheckBoxOptimalizovatDatabaziPriVypnutiProgramu, &N::OptimalizovatDatabaziPriVypnutiProgramu);
+    zaskrtnuti(CheckBoxPovolitPretazeniSloupcu, &N::PovolitPretazeniSloupcu);
+    zaskrtnuti(CheckBoxPovolitSkrytiSloupcuPretazenim, &N::PovolitSkrytiSloupcuPretazenim);
+    zaskrtnuti(CheckBoxPoVraceniMediaSmazatZaznam, &N::PoVraceniMediaSmazatZaznam);
+    zaskrtnuti(CheckBoxPriHledaniIgnorovatDiakritiku, &N::IgnorovatDiakritiku);
+    zaskrtnuti(CheckBoxPriUlozeniKontrolovatDuplicitu, &N::PriUlozeniKontrolovatDuplicitu);
+    zaskrtnuti(CheckBoxPriUlozeniPrevadetNazevFilmuNaVelkaPismena, &N::PriUlozeniPrevadetNazevFilmuNaVelkaPismena);
+    zaskrtnuti(CheckBoxPriUlozeniPrevadetZanrNaMalaPismena, &N::PriUlozeniPrevadetZanrNaMalaPismena);
+    zaskrtnuti(CheckBoxSpustitDialogZalohovani, &N::SpustitDialogZalohovani);
+    zaskrtnuti(CheckBoxVDialoguPujceniVraceniPouzivatPouzeCisla, &N::VDialoguPujceniVraceniPouzivatPouzeCisla);
+    zaskrtnuti(CheckBoxZobrazitMrizku, &N::ZobrazitMrizku);
+    zaskrtnuti(CheckBoxZvyraznitSloupceDleRazeni, &N::ZvyraznitSloupceDleRazeni);
+
+    // A combo emptied while its items are rebuilt has no index: that changes no value.
+    auto index = [this](QComboBox *c, int NastaveniProgramu::*m) {
+        connect(c, &QComboBox::currentIndexChanged, this, [m](int i) {
+            if (i >= 0)
+                Nastaveni.*m = i;
+        });
+    };
+    index(ComboBoxImportNahrazovatUdaje, &N::ImportNahrazovatUdaje);
+    index(ComboBoxPriImportu, &N::PriImportu);
+    index(ComboBoxPriEditaciUdaju, &N::PriEditaciUdaju);
+    index(ComboBoxPoklepanimNaPolozku, &N::PoklepanimNaPolozku);
+    index(ComboBoxUkladatObrazky, &N::UkladatObrazky);
+    index(ComboBoxVelikostIkon, &N::VelikostIkon);
+    connect(ComboBoxVMiniaturachZobrazit, &QComboBox::currentIndexChanged, this, [](int i) {
+        if (i < 0)
+            return;
+        Nastaveni.VMiniaturachZobrazit = i;
+        Databaze::ObnovitMiniatury = true;
+    });
+
+    auto text = [this](QComboBox *c, QString NastaveniProgramu::*m) {
+        connect(c, &QComboBox::currentTextChanged, this, [m](const QString &t) { Nastaveni.*m = t; });
+    };
+    text(ComboBoxDatabazeImport, &N::VychoziDatabazeImport);
+    text(ComboBoxDatabazeImportKnihy, &N::VychoziDatabazeImportKnihy);
+    text(ComboBoxUserAgent, &N::UserAgent);
+    text(ComboBoxNajdiObal, &N::VychoziNajdiObal);
+    text(ComboBoxNajdiObalKnihy, &N::VychoziNajdiObalKnihy);
+    connect(EditZpusobHodnoceni, &QLineEdit::textChanged, this, [](const QString &t) { Nastaveni.ZpusobHodnoceni = t; });
+    connect(EditZpusobHodnoceniKnihy, &QLineEdit::textChanged, this,
+            [](const QString &t) { Nastaveni.ZpusobHodnoceniKnihy = t; });
+
+    auto cislo = [this](QSpinBox *s, int NastaveniProgramu::*m) {
+        connect(s, &QSpinBox::valueChanged, this, [m](int v) { Nastaveni.*m = v; });
+    };
+    cislo(EditVypujcitNa, &N::VypujcitNa);
+    cislo(EditNovinka, &N::Novinka);
+    cislo(EditPort, &N::Port);
+    cislo(EditVyskaRadkuVTabulce, &N::VyskaRadkuVTabulce);
+    cislo(EditUpozornitNaZalohuStarsi, &N::UpozornitNaZalohuStarsi);
+    static int N::*const sirky[] = {&N::SirkaObal1, &N::SirkaObal2, &N::SirkaObal3};
+    static int N::*const vysky[] = {&N::Vyskaobal1, &N::Vyskaobal2, &N::Vyskaobal3};
+    static int N::*const okraje[] = {&N::OkrajObal1, &N::OkrajObal2, &N::OkrajObal3};
+    static int N::*const sirkyK[] = {&N::SirkaKnihyObal1, &N::SirkaKnihyObal2, &N::SirkaKnihyObal3};
+    static int N::*const vyskyK[] = {&N::VyskaKnihyObal1, &N::VyskaKnihyObal2, &N::VyskaKnihyObal3};
+    static int N::*const okrajeK[] = {&N::OkrajKnihyObal1, &N::OkrajKnihyObal2, &N::OkrajKnihyObal3};
+    for (int i = 0; i < 3; ++i) {
+        cislo(EditSirkaObal[i], sirky[i]);
+        cislo(EditVyskaObal[i], vysky[i]);
+        cislo(EditOkrajObal[i], okraje[i]);
+        cislo(EditSirkaKnihyObal[i], sirkyK[i]);
+        cislo(EditVyskaKnihyObal[i], vyskyK[i]);
+        cislo(EditOkrajKnihyObal[i], okrajeK[i]);
+    }
+    for (const SettingsPages::ColumnPage &cp : SettingsPages::columnPages()) {
+        cislo(EditZamknoutSloupce.value(cp.page), cp.fixed);
+        zaskrtnuti(CheckBoxZamezit.value(cp.page), cp.locked);
+    }
+
+    auto zastupny = [this](QLineEdit *e, QString NastaveniProgramu::*m, std::function<QString()> vzor) {
+        connect(e, &QLineEdit::textChanged, this,
+                [m, vzor](const QString &t) { Nastaveni.*m = SettingsPages::placeholderValue(t, vzor()); });
+    };
+    zastupny(EditVlastniPole1, &N::VlastniPole1, [] { return zastupnyText(false, 1); });
+    zastupny(EditVlastniPole2, &N::VlastniPole2, [] { return zastupnyText(false, 2); });
+    zastupny(EditVlastniPole3, &N::VlastniPole3, [] { return zastupnyText(false, 3); });
+    zastupny(EditVlastniCheckBox, &N::VlastniCheckBox, [] { return zastupnyText(false, 0); });
+    static QString N::*const knihy[] = {&N::VlastniPole1Knihy, &N::VlastniPole2Knihy, &N::VlastniPole3Knihy,
+                                        &N::VlastniPole4Knihy, &N::VlastniPole5Knihy, &N::VlastniPole6Knihy};
+    for (int i = 0; i < 6; ++i)
+        zastupny(EditVlastniPoleKnihy[i], knihy[i], [i] { return zastupnyText(true, i + 1); });
+    zastupny(EditVlastniCheckBoxKnihy, &N::VlastniCheckBoxKnihy, [] { return zastupnyText(true, 0); });
+    zastupny(EditPrefix, &N::VychoziPrefix, [] { return Texty::text(Sekce, QStringLiteral("Prefix")); });
+    zastupny(EditPrefixKnihy, &N::VychoziPrefixKnihy, [] { return Texty::text(Sekce, QStringLiteral("PrefixKnihy")); });
+
+    // Colour editors: the value, and the state's sample.
+    for (const char *stav : Stavy) {
+        const QString s = QLatin1String(stav);
+        for (bool pozadi : {false, true}) {
+            ColorEdit *e = (pozadi ? ColorEditStavuPozadi : ColorEditStavu).value(s);
+            QColor N::*m = barvaStavu(s, pozadi);
+            connect(e, &ColorEdit::selectedColorChanged, this, [this, m, s](const QColor &c) {
+                Nastaveni.*m = c;
+                obnovitUkazku(s);
+            });
+        }
+    }
+    for (auto [e, m] : {std::pair{ColorEditLicheRadky, &N::clLicheRadky}, {ColorEditSudeRadky, &N::clSudeRadky},
+                        {ColorEditNeaktivniBarvaVyberu, &N::clNeaktivniVyber}, {ColorEditVyber, &N::clVyber},
+                        {ColorEditBarvaZvyrazneni, &N::clZvyraznitSloupceDleRazeni}}) {
+        QColor N::*mm = m;
+        connect(e, &ColorEdit::selectedColorChanged, this, [mm](const QColor &c) { Nastaveni.*mm = c; });
+    }
+
+    // Theme lists.
+    for (QListWidget *l : {ListBoxVzhled, ListBoxVzhledKnihy, ListBoxVzhledPosta, ListBoxVzhledPostaKnihy})
+        connect(l, &QListWidget::itemClicked, this, [this, l] { vybratVzhled(l); });
+
+    connect(ComboBoxJazykovaMutace, &QComboBox::activated, this, &TFormNastaveniProgramu::ComboBoxJazykovaMutaceChange);
+    connect(SpeedButtonZjistitUserAgent, &QToolButton::clicked, this,
+            &TFormNastaveniProgramu::SpeedButtonZjistitUserAgentClick);
+    connect(EditAdresarObrazky, &QLineEdit::textChanged, this, &TFormNastaveniProgramu::EditAdresarObrazkyChange);
+    connect(EditAdresarObrazkyButton, &QToolButton::clicked, this,
+            &TFormNastaveniProgramu::EditAdresarObrazkySubEditButton0Click);
+    connect(EditUniverzalniObal, &QLineEdit::textChanged, this, &TFormNastaveniProgramu::EditUniverzalniObalChange);
+    connect(EditUniverzalniObalKnihy, &QLineEdit::textChanged, this,
+            &TFormNastaveniProgramu::EditUniverzalniObalKnihyChange);
+
+    // The loan price list is the main window's command.
+    if (TmainForm *h = hlavni(); h && h->aPujcovne) {
+        QAction *a = h->aPujcovne;
+        ButtonNastavitCenuPujceni->setEnabled(a->isEnabled());
+        connect(ButtonNastavitCenuPujceni, &QPushButton::clicked, a, &QAction::trigger);
+    } else {
+        ButtonNastavitCenuPujceni->setEnabled(false);
+    }
+}
+
+void TFormNastaveniProgramu::obnovitUkazku(const QString &stav)
+{
+    QLineEdit *e = EditUkazka.value(stav);
+    if (!e)
+        return;
+    const QColor pozadi = Nastaveni.*barvaStavu(stav, true);
+    const QColor text = Nastaveni.*barvaStavu(stav, false);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pozadi);
+    pal.setColor(QPalette::Text, text);
+    e->setPalette(pal);
+}
+
+bool TFormNastaveniProgramu::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == EditCenaMedia && e->type() == QEvent::KeyPress) {
+        const QString t = static_cast<QKeyEvent *>(e)->text();
+        const QChar sep = DateHelper::decimalSeparator();
+        for (QChar c : t)
+            if (!SettingsPages::priceKeyAccepted(c, sep))
+                return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+// ---- Texts --------------------------------------------------------------------------
+
+void TFormNastaveniProgramu::naplnitKombo(QComboBox *combo, const QStringList &items, int value)
+{
+    {
+        const QSignalBlocker b(combo);
+        combo->clear();
+        combo->addItems(items);
+        combo->setCurrentIndex(-1);
+    }
+    // Selecting the stored item runs its change action as a user's choice would.
+    if (value >= 0 && value < items.size())
+        combo->setCurrentIndex(value);
+}
+
+void TFormNastaveniProgramu::Preloz()
+{
+    setWindowTitle(Texty::text(Sekce, QStringLiteral("FormNastaveniProgramu")));
+    QHash<QString, std::pair<QString, QString>> jine;
+    for (const JinyText &j : JineTexty)
+        jine.insert(QLatin1String(j.prvek), {QLatin1String(j.sekce), QLatin1String(j.klic)});
+    for (auto it = m_texty.cbegin(); it != m_texty.cend(); ++it) {
+        const auto j = jine.value(it.key(), {Sekce, it.key()});
+        const QString text = Texty::text(j.first, j.second);
+        QObject *o = it.value();
+        if (auto *l = qobject_cast<QLabel *>(o))
+            l->setText(text);
+        else if (auto *b = qobject_cast<QAbstractButton *>(o))
+            b->setText(text);
+        else if (auto *w = qobject_cast<QWidget *>(o)) {
+            // A sheet of a tab strip: its tab's caption.
+            for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(p)) {
+                    tabs->setTabText(tabs->indexOf(w), text);
+                    break;
+                }
+        }
+    }
+    qobject_cast<QLabel *>(prvek(QStringLiteral("LabelJazykovaMutace")))
+        ->setText(Texty::text(Sekce, QStringLiteral("LabelJazykovaMutace")) + QStringLiteral(" (Language)"));
+    const QString univerzalni = Texty::text(Sekce, QStringLiteral("LabelUniverzalniObal"));
+    ImageUniverzalniObal->setToolTip(univerzalni);
+    LabelAutor->setText(Texty::Autor());
+    for (int i = 0; i < SettingsPages::PageCount; ++i)
+        TabControlNastaveni->setTabText(i, Texty::text(Sekce, QString::fromLatin1(KliceStranek[i])));
+
+    auto t = [](const char *k) { return Texty::text(Sekce, QString::fromLatin1(k)); };
+    naplnitKombo(ComboBoxUkladatObrazky, {t("NaDisk"), t("DoDatabaze")}, Nastaveni.UkladatObrazky);
+    naplnitKombo(ComboBoxImportNahrazovatUdaje, {t("AktualizovatVse"), t("AktualizovatPrazdne")},
+                 Nastaveni.ImportNahrazovatUdaje);
+    naplnitKombo(ComboBoxPriImportu, {t("PriImportuVlozitDoCiselniku"), t("PriImportuNeplnitCiselniky")},
+                 Nastaveni.PriImportu);
+    naplnitKombo(ComboBoxPriEditaciUdaju, {t("PriEditaciUdajuVlozitDoCiselniku"), t("PriEditaciUdajuNeplnitCiselniky")},
+                 Nastaveni.PriEditaciUdaju);
+    naplnitKombo(ComboBoxPoklepanimNaPolozku, {t("EditovatUdaje"), t("OtevritDetail")}, Nastaveni.PoklepanimNaPolozku);
+    const QString g = QStringLiteral("DBGRIDDATABAZE");
+    naplnitKombo(ComboBoxVMiniaturachZobrazit,
+                 {Texty::text(g, u"Obal"), Texty::text(g, u"Obal2"), Texty::text(g, u"Obal3")},
+                 Nastaveni.VMiniaturachZobrazit);
+
+    // Page list: the pages' captions.
+    for (int i = 0; i < SettingsPages::PageCount; ++i)
+        ListBoxNastaveni->item(i)->setText(TabControlNastaveni->tabText(i));
+
+    // Custom captions: the user's or the editing form's.
+    auto vlastni = [](QLineEdit *e, const QString &hodnota, const QString &vzor) {
+        e->setText(hodnota.isEmpty() ? vzor : hodnota);
+    };
+    vlastni(EditVlastniPole1, Nastaveni.VlastniPole1, zastupnyText(false, 1));
+    vlastni(EditVlastniPole2, Nastaveni.VlastniPole2, zastupnyText(false, 2));
+    vlastni(EditVlastniPole3, Nastaveni.VlastniPole3, zastupnyText(false, 3));
+    vlastni(EditVlastniCheckBox, Nastaveni.VlastniCheckBox, zastupnyText(false, 0));
+    const QString knihy[] = {Nastaveni.VlastniPole1Knihy, Nastaveni.VlastniPole2Knihy, Nastaveni.VlastniPole3Knihy,
+                             Nastaveni.VlastniPole4Knihy, Nastaveni.VlastniPole5Knihy, Nastaveni.VlastniPole6Knihy};
+    for (int i = 0; i < 6; ++i)
+        vlastni(EditVlastniPoleKnihy[i], knihy[i], zastupnyText(true, i + 1));
+    vlastni(EditVlastniCheckBoxKnihy, Nastaveni.VlastniCheckBoxKnihy, zastupnyText(true, 0));
+    vlastni(EditPrefix, Nastaveni.VychoziPrefix, t("Prefix"));
+    vlastni(EditPrefixKnihy, Nastaveni.VychoziPrefixKnihy, t("PrefixKnihy"));
+
+    naplnitSloupce();
+}
+
+void TFormNastaveniProgramu::naplnitSloupce()
+{
+    TmainForm *h = hlavni();
+    for (const SettingsPages::ColumnPage &cp : SettingsPages::columnPages()) {
+        QListWidget *list = CheckListBox.value(cp.page);
+        list->hide();
+        list->clear();
+        ListGrid *grid = mrizka(h, cp.grid);
+        if (grid) {
+            QStringList tituly;
+            QList<bool> viditelne;
+            for (int i = 0; i < grid->pocetSloupcu(); ++i) {
+                tituly.append(grid->sloupec(i).titulek);
+                viditelne.append(grid->jeViditelny(i));
+            }
+            for (const SettingsPages::ColumnItem &item : SettingsPages::columnItems(tituly, viditelne)) {
+                auto *it = new QListWidgetItem(item.text, list);
+                it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                it->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        list->show();
+    }
+}
+
+// ---- Pages -----------------------------------------------------------------------------
+
+void TFormNastaveniProgramu::ZobrazitStranku(int index)
+{
+    if (index < 0 || index >= SettingsPages::PageCount)
+        return;
+    ListBoxNastaveni->setCurrentRow(index);
+    for (int i = 0; i < TabControlNastaveni->count(); ++i)
+        TabControlNastaveni->setTabVisible(i, false);
+    TabControlNastaveni->setTabVisible(index, true);
+    TabControlNastaveni->setCurrentIndex(index);
+}
+
+void TFormNastaveniProgramu::ListBoxNastaveniClick()
+{
+    TimerNastaveni->start();
+}
+
+void TFormNastaveniProgramu::TimerNastaveniTimer()
+{
+    TimerNastaveni->stop();
+    ZobrazitStranku(ListBoxNastaveni->currentRow());
+}
+
+void TFormNastaveniProgramu::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!m_aktivovano)
+        FormActivate();
+}
+
+void TFormNastaveniProgramu::FormActivate()
+{
+    // The pages are filled once: a later activation (after a picker closes) must not
+    // overwrite what the user has typed since.
+    if (m_aktivovano)
+        return;
+    m_aktivovano = true;
+    NastaveniProgramu &n = Nastaveni;
+
+    // 1. Languages
+    {
+        const QSignalBlocker b(ComboBoxJazykovaMutace);
+        ComboBoxJazykovaMutace->clear();
+        for (const SettingsPages::LanguageFile &f : SettingsPages::languageFiles(Paths::programDir() + QStringLiteral("Languages/")))
+            ComboBoxJazykovaMutace->addItem(f.name);
+        for (int i = 0; i < ComboBoxJazykovaMutace->count(); ++i)
+            if (ComboBoxJazykovaMutace->itemText(i) == n.LanguageName)
+                ComboBoxJazykovaMutace->setCurrentIndex(i);
+    }
+    // 2. Pictures folder (the folder test runs)
+    EditAdresarObrazky->setText(Databaze::AdresarObrazku);
+    // 3. Defaults
+    EditTypMedia->setText(n.VychoziTypMedia);
+    EditPocetDisku->setValue(n.VychoziPocetDisku.toInt());
+    ComboBoxHodnoceni->setCurrentText(n.VychoziHodnoceni);
+    ComboBoxVlastniHodnoceni->setCurrentIndex(n.VychoziVlastniHodnoceni >= 0 && n.VychoziVlastniHodnoceni <= 5 ? n.VychoziVlastniHodnoceni : -1);
+    EditVydavatelstvi->setText(n.VychoziVydavatelstvi);
+    EditZeme->setText(n.VychoziZeme);
+    EditZvuk->setText(n.VychoziZvuk);
+    EditFormatVidea->setText(n.VychoziFormatVidea);
+    EditTitulky->setText(n.VychoziTitulky);
+    EditCenaMedia->setText(n.VychoziCenaMedia);
+    EditUmisteni->setText(n.VychoziUmisteni);
+    ComboBoxRegion->setCurrentText(n.VychoziRegion);
+    CheckBoxFilmSmenu->setChecked(n.VychoziFilmSmenu);
+    CheckBoxShlednuto->setChecked(n.VychoziShlednuto);
+    CheckBoxZasilatNovinky->setChecked(n.VychoziZasilatNovinky);
+    ComboBoxHodnoceniKnihy->setCurrentText(n.VychoziHodnoceniKnihy);
+    EditTypMediaKnihy->setText(n.VychoziTypMediaKnihy);
+    EditPocetVytiskuKnihy->setValue(n.VychoziPocetVytiskuKnihy.toInt());
+    EditVazbaKnihy->setText(n.VychoziVazbaKnihy);
+    EditUmisteniKnihy->setText(n.VychoziUmisteniKnihy);
+    EditKnizniFondKnihy->setText(n.VychoziKnizniFondKnihy);
+    EditJazykKnihy->setText(n.VychoziJazykKnihy);
+    ComboBoxVlastniHodnoceniKnihy->setCurrentIndex(
+        n.VychoziVlastniHodnoceniKnihy >= 0 && n.VychoziVlastniHodnoceniKnihy <= 5 ? n.VychoziVlastniHodnoceniKnihy : -1);
+    CheckBoxPrectenoKnihy->setChecked(n.VychoziPrectenoKnihy);
+    // 4. Samples
+    for (const char *stav : Stavy)
+        obnovitUkazku(QLatin1String(stav));
+    // 5. Combos of fixed choices
+    auto t = [](const char *k) { return Texty::text(Sekce, QString::fromLatin1(k)); };
+    naplnitKombo(ComboBoxUkladatObrazky, {t("NaDisk"), t("DoDatabaze")}, n.UkladatObrazky);
+    naplnitKombo(ComboBoxImportNahrazovatUdaje, {t("AktualizovatVse"), t("AktualizovatPrazdne")}, n.ImportNahrazovatUdaje);
+    naplnitKombo(ComboBoxPriImportu, {t("PriImportuVlozitDoCiselniku"), t("PriImportuNeplnitCiselniky")}, n.PriImportu);
+    naplnitKombo(ComboBoxPriEditaciUdaju, {t("PriEditaciUdajuVlozitDoCiselniku"), t("PriEditaciUdajuNeplnitCiselniky")},
+                 n.PriEditaciUdaju);
+    naplnitKombo(ComboBoxPoklepanimNaPolozku, {t("EditovatUdaje"), t("OtevritDetail")}, n.PoklepanimNaPolozku);
+    const QString g = QStringLiteral("DBGRIDDATABAZE");
+    naplnitKombo(ComboBoxVMiniaturachZobrazit, {Texty::text(g, u"Obal"), Texty::text(g, u"Obal2"), Texty::text(g, u"Obal3")},
+                 n.VMiniaturachZobrazit);
+    naplnitKombo(ComboBoxVelikostIkon, {QStringLiteral("16x16"), QStringLiteral("24x24"), QStringLiteral("32x32"),
+                                        QStringLiteral("48x48")},
+                 n.VelikostIkon);
+    // 6. Check boxes of pages 0 and 4
+    CheckBoxPriUlozeniPrevadetZanrNaMalaPismena->setChecked(n.PriUlozeniPrevadetZanrNaMalaPismena);
+    CheckBoxPriUlozeniPrevadetNazevFilmuNaVelkaPismena->setChecked(n.PriUlozeniPrevadetNazevFilmuNaVelkaPismena);
+    CheckBoxPoVraceniMediaSmazatZaznam->setChecked(n.PoVraceniMediaSmazatZaznam);
+    CheckBoxVDialoguPujceniVraceniPouzivatPouzeCisla->setChecked(n.VDialoguPujceniVraceniPouzivatPouzeCisla);
+    CheckBoxOptimalizovatDatabaziPriVypnutiProgramu->setChecked(n.OptimalizovatDatabaziPriVypnutiProgramu);
+    // 7. Site definitions
+    {
+        const QString slozka = Paths::programDir() + QStringLiteral("Import/");
+        auto seznam = [&](QComboBox *c, const QStringList &items, const QString &hodnota) {
+            const QString puvodni = hodnota;
+            {
+                const QSignalBlocker b(c);
+                c->clear();
+                c->addItems(items);
+                c->setCurrentIndex(-1);
+            }
+            c->setCurrentIndex(c->findText(puvodni));
+        };
+        seznam(ComboBoxDatabazeImport, SettingsPages::siteDefinitions(slozka, QStringLiteral("film"), Program::VerzeProgramu),
+               n.VychoziDatabazeImport);
+        seznam(ComboBoxDatabazeImportKnihy,
+               SettingsPages::siteDefinitions(slozka, QStringLiteral("knihy"), Program::VerzeProgramu),
+               n.VychoziDatabazeImportKnihy);
+        const QStringList obrazky = SettingsPages::siteDefinitions(slozka, QStringLiteral("picture"), {});
+        seznam(ComboBoxNajdiObal, obrazky, n.VychoziNajdiObal);
+        seznam(ComboBoxNajdiObalKnihy, obrazky, n.VychoziNajdiObalKnihy);
+    }
+    // 8. Colours and grid switches
+    for (const char *stav : Stavy) {
+        const QString s = QLatin1String(stav);
+        ColorEditStavu.value(s)->setSelectedColor(n.*barvaStavu(s, false));
+        ColorEditStavuPozadi.value(s)->setSelectedColor(n.*barvaStavu(s, true));
+    }
+    ColorEditLicheRadky->setSelectedColor(n.clLicheRadky);
+    ColorEditSudeRadky->setSelectedColor(n.clSudeRadky);
+    ColorEditNeaktivniBarvaVyberu->setSelectedColor(n.clNeaktivniVyber);
+    ColorEditVyber->setSelectedColor(n.clVyber);
+    ColorEditBarvaZvyrazneni->setSelectedColor(n.clZvyraznitSloupceDleRazeni);
+    CheckBoxLichePouzit->setChecked(n.PouzitLicheRadky);
+    CheckBoxSudePouzit->setChecked(n.PouzitSudeRadky);
+    CheckBoxZvyraznitSloupceDleRazeni->setChecked(n.ZvyraznitSloupceDleRazeni);
+    CheckBoxPovolitPretazeniSloupcu->setChecked(n.PovolitPretazeniSloupcu);
+    CheckBoxZobrazitMrizku->setChecked(n.ZobrazitMrizku);
+    // 9.
+    EditVypujcitNa->setValue(n.VypujcitNa);
+    EditNovinka->setValue(n.Novinka);
+    EditUpozornitNaZalohuStarsi->setValue(n.UpozornitNaZalohuStarsi);
+    CheckBoxSpustitDialogZalohovani->setChecked(n.SpustitDialogZalohovani);
+    // 10. Themes
+    naplnitVzhledy(ListBoxVzhled, ImageNahled, slozkaVzhledu(false), n.Vzhled);
+    naplnitVzhledy(ListBoxVzhledPosta, ImageNahledPosta, slozkaVzhledu(false), n.VzhledPosta);
+    naplnitVzhledy(ListBoxVzhledKnihy, ImageNahledKnihy, slozkaVzhledu(true), n.VzhledKnihy);
+    naplnitVzhledy(ListBoxVzhledPostaKnihy, ImageNahledPostaKnihy, slozkaVzhledu(true), n.VzhledPostaKnihy);
+    // 11., 12. Detail pages
+    const int sirky[] = {n.SirkaObal1, n.SirkaObal2, n.SirkaObal3};
+    const int vysky[] = {n.Vyskaobal1, n.Vyskaobal2, n.Vyskaobal3};
+    const int okraje[] = {n.OkrajObal1, n.OkrajObal2, n.OkrajObal3};
+    const int sirkyK[] = {n.SirkaKnihyObal1, n.SirkaKnihyObal2, n.SirkaKnihyObal3};
+    const int vyskyK[] = {n.VyskaKnihyObal1, n.VyskaKnihyObal2, n.VyskaKnihyObal3};
+    const int okrajeK[] = {n.OkrajKnihyObal1, n.OkrajKnihyObal2, n.OkrajKnihyObal3};
+    for (int i = 0; i < 3; ++i) {
+        EditSirkaObal[i]->setValue(sirky[i]);
+        EditVyskaObal[i]->setValue(vysky[i]);
+        EditOkrajObal[i]->setValue(okraje[i]);
+        EditSirkaKnihyObal[i]->setValue(sirkyK[i]);
+        EditVyskaKnihyObal[i]->setValue(vyskyK[i]);
+        EditOkrajKnihyObal[i]->setValue(okrajeK[i]);
+    }
+    nastavitUniverzalniObal(n.UniverzalniObal);
+    for (bool knihy : {false, true}) {
+        QListWidget *l = knihy ? ListBoxVzhledKnihy : ListBoxVzhled;
+        const QString zaklad = l->currentItem() ? slozkaVzhledu(knihy) + l->currentItem()->text() : QString();
+        QLineEdit *pole[] = {knihy ? EditCSSKnihy : EditCSS, knihy ? EditFooterKnihy : EditFooter,
+                             knihy ? EditMainKnihy : EditMain, knihy ? EditHeaderKnihy : EditHeader};
+        const char *const soubory[] = {"/style.css", "/footer.txt", "/main.txt", "/header.txt"};
+        for (int i = 0; i < 4; ++i)
+            pole[i]->setText(zaklad.isEmpty() ? QString() : zaklad + QLatin1String(soubory[i]));
+    }
+    // 13.
+    CheckBoxPriUlozeniKontrolovatDuplicitu->setChecked(n.PriUlozeniKontrolovatDuplicitu);
+    CheckBoxKontrolovatAktualizace->setChecked(n.KontrolovatAktualizace);
+    EditZpusobHodnoceni->setText(n.ZpusobHodnoceni);
+    EditZpusobHodnoceniKnihy->setText(n.ZpusobHodnoceniKnihy);
+    for (const SettingsPages::ColumnPage &cp : SettingsPages::columnPages()) {
+        CheckBoxZamezit.value(cp.page)->setChecked(n.*cp.locked);
+        EditZamknoutSloupce.value(cp.page)->setValue(n.*cp.fixed);
+    }
+    CheckBoxPovolitSkrytiSloupcuPretazenim->setChecked(n.PovolitSkrytiSloupcuPretazenim);
+    EditVyskaRadkuVTabulce->setValue(n.VyskaRadkuVTabulce);
+    EditEmail->setText(n.Email);
+    EditSMTPServer->setText(n.SMTPServer);
+    EditPort->setValue(n.Port);
+    EditUzivatelskeJmeno->setText(n.UzivatelskeJmeno);
+    const SmtpPassword::Opened heslo = SmtpPassword::open(n.Heslo);
+    EditHeslo->setText(heslo.password);
+    if (heslo.kind == SmtpPassword::Kind::Windows || heslo.kind == SmtpPassword::Kind::Unreadable)
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(u"sHesloNelzePrecist"));
+    // 14. User agents
+    {
+        const QString ua = n.UserAgent;
+        const QSignalBlocker b(ComboBoxUserAgent);
+        ComboBoxUserAgent->clear();
+        if (!Databaze::CestaDatabaze.isEmpty() && DM && DM->ADOQueryNastaveni.Active()) {
+            QString ulozene;
+            try {
+                DM->ADOQueryNastaveni.First();
+                if (!DM->ADOQueryNastaveni.IsEmpty())
+                    ulozene = DM->ADOQueryNastaveni.FieldByName(QStringLiteral("User_Agent_List")).AsString();
+            } catch (const std::exception &) {
+                ulozene.clear();
+            }
+            ComboBoxUserAgent->addItems(ulozene.isEmpty() ? SettingsPages::defaultUserAgents()
+                                                          : SettingsPages::splitUserAgents(ulozene));
+        }
+        ComboBoxUserAgent->setCurrentIndex(-1);
+        ComboBoxUserAgent->setEditText(ua);
+    }
+    // 15.
+    CheckBoxPriHledaniIgnorovatDiakritiku->setChecked(n.IgnorovatDiakritiku);
+}
+
+void TFormNastaveniProgramu::naplnitVzhledy(QListWidget *list, QLabel *preview, const QString &folder,
+                                            const QString &theme)
+{
+    list->clear();
+    list->addItems(SettingsPages::themes(folder));
+    const QList<QListWidgetItem *> found = list->findItems(theme, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found.isEmpty())
+        return;
+    list->setCurrentItem(found.first());
+    nacistObrazek(preview, folder + theme + QStringLiteral("/preview.png"));
+}
+
+void TFormNastaveniProgramu::vybratVzhled(QListWidget *list)
+{
+    QListWidgetItem *item = list->currentItem();
+    if (!item)
+        return;
+    const bool knihy = list == ListBoxVzhledKnihy || list == ListBoxVzhledPostaKnihy;
+    const QString slozka = slozkaVzhledu(knihy) + item->text();
+    QLabel *nahled = list == ListBoxVzhled       ? ImageNahled
+                     : list == ListBoxVzhledKnihy ? ImageNahledKnihy
+                     : list == ListBoxVzhledPosta ? ImageNahledPosta
+                                                  : ImageNahledPostaKnihy;
+    if (!nacistObrazek(nahled, slozka + QStringLiteral("/preview.png")))
+        nahled->clear();
+    if (list == ListBoxVzhled)
+        Nastaveni.Vzhled = item->text();
+    else if (list == ListBoxVzhledKnihy)
+        Nastaveni.VzhledKnihy = item->text();
+    else if (list == ListBoxVzhledPosta)
+        Nastaveni.VzhledPosta = item->text();
+    else
+        Nastaveni.VzhledPostaKnihy = item->text();
+    if (list == ListBoxVzhled || list == ListBoxVzhledKnihy) {
+        (knihy ? EditCSSKnihy : EditCSS)->setText(slozka + QStringLiteral("/style.css"));
+        (knihy ? EditHeaderKnihy : EditHeader)->setText(slozka + QStringLiteral("/header.txt"));
+        (knihy ? EditMainKnihy : EditMain)->setText(slozka + QStringLiteral("/main.txt"));
+        (knihy ? EditFooterKnihy : EditFooter)->setText(slozka + QStringLiteral("/footer.txt"));
+    }
+}
+
+void TFormNastaveniProgramu::otevritSouborVzhleduPosty(bool knihy, const char *file)
+{
+    QListWidget *l = knihy ? ListBoxVzhledPostaKnihy : ListBoxVzhledPosta;
+    if (!l->currentItem())
+        return;
+    static const QHash<QString, QString> soubory = {{"CSS", "/style.css"}, {"Footer", "/footer.txt"},
+                                                    {"Header", "/header.txt"}, {"Main", "/main.txt"}};
+    OtevritKUprave(slozkaVzhledu(knihy) + l->currentItem()->text() + soubory.value(QLatin1String(file)));
+}
+
+bool TFormNastaveniProgramu::OtevritKUprave(const QString &path)
+{
+    return OtevritSoubor(path);
+}
+
+QString TFormNastaveniProgramu::AdresaUserAgenta()
+{
+    return QStringLiteral("https://httpbin.org/user-agent");
+}
+
+void TFormNastaveniProgramu::SpeedButtonZjistitUserAgentClick()
+{
+    OtevritSoubor(AdresaUserAgenta());
+}
+
+// ---- Language ----------------------------------------------------------------------------
+
+void TFormNastaveniProgramu::ComboBoxJazykovaMutaceChange()
+{
+    QString autor = Texty::Autor();
+    const QList<SettingsPages::LanguageFile> soubory =
+        SettingsPages::languageFiles(Paths::programDir() + QStringLiteral("Languages/"));
+    if (const SettingsPages::LanguageFile *f = SettingsPages::findLanguage(soubory, ComboBoxJazykovaMutace->currentText())) {
+        Nastaveni.LanguageFile = f->file;
+        Nastaveni.LanguageName = f->name;
+        autor = f->author;
+    }
+    Texty::NacistJazyk(Texty::languageFilePath(Nastaveni.LanguageFile));
+    if (TmainForm *h = hlavni())
+        h->Preloz();
+    Preloz();
+    LabelAutor->setText(autor);
+    Program::AdresarDat = AdresarDokumentu() + QLatin1Char('/') + Texty::str(u"sVychoziAdresarProData") + QLatin1Char('/');
+}
+
+// ---- Pictures folder and universal cover -------------------------------------------------
+
+void TFormNastaveniProgramu::EditAdresarObrazkyChange()
+{
+    const QString text = EditAdresarObrazky->text();
+    if (QFileInfo(text).isDir())
+        return;
+    TaskDialogRequest r;
+    r.title = Texty::str(u"sVarovani");
+    r.text = Texty::str(u"sNeplatnyNazevAdresare");
+    r.details = text;
+    r.icon = TaskIcon::Warning;
+    TaskDialog(this, r);
+}
+
+QString TFormNastaveniProgramu::VybratAdresar()
+{
+    return QFileDialog::getExistingDirectory(this, Texty::str(u"sVyberAdresare"), QString(),
+                                             QFileDialog::ShowDirsOnly);
+}
+
+QString TFormNastaveniProgramu::VybratObrazek(const QString &startFolder)
+{
+    return QFileDialog::getOpenFileName(
+        this, QString(), startFolder,
+        QStringLiteral("(*.png *.gif *.jpg *.jpeg *.bmp);;(*.png);;(*.gif);;(*.jpg);;(*.jpeg);;(*.bmp)"));
+}
+
+void TFormNastaveniProgramu::EditAdresarObrazkySubEditButton0Click()
+{
+    if (Databaze::CestaDatabaze.isEmpty() || !DM)
+        return;
+    QString vybrana = VybratAdresar();
+    if (vybrana.endsWith(QLatin1Char('/')) && vybrana.size() > 1)
+        vybrana.chop(1);
+    const QString text = SettingsPages::picturesFolderText(vybrana, Program::AdresarDat,
+                                                           Texty::str(u"sVychoziAdresarProObrazky"));
+    Databaze::AdresarObrazku = text;
+    db::Query &q = DM->ADOQueryNastaveni;
+    q.DisableControls();
+    try {
+        if (!q.Active())
+            q.Open();
+        q.First();
+        q.Edit();
+        q.FieldByName(QStringLiteral("Ulozeni_obrazku")).setAsString(text);
+        q.Post();
+    } catch (const std::exception &e) {
+        if (q.State() != db::DataSetState::dsBrowse && q.Active())
+            q.Cancel();
+        q.EnableControls();
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        return;
+    }
+    q.EnableControls();
+    EditAdresarObrazky->setText(text);
+}
+
+void TFormNastaveniProgramu::nastavitUniverzalniObal(const QString &path)
+{
+    m_obal = true;
+    EditUniverzalniObal->setText(path);
+    EditUniverzalniObalKnihy->setText(path);
+    m_obal = false;
+    const bool ok = nacistObrazek(ImageUniverzalniObal, path) && nacistObrazek(ImageUniverzalniObalKnihy, path);
+    if (ok) {
+        Nastaveni.UniverzalniObal = path;
+        return;
+    }
+    m_obal = true;
+    EditUniverzalniObal->clear();
+    EditUniverzalniObalKnihy->clear();
+    m_obal = false;
+    Nastaveni.UniverzalniObal.clear();
+}
+
+void TFormNastaveniProgramu::EditUniverzalniObalChange()
+{
+    if (m_obal)
+        return;
+    nastavitUniverzalniObal(EditUniverzalniObal->text());
+}
+
+void TFormNastaveniProgramu::EditUniverzalniObalKnihyChange()
+{
+    if (m_obal)
+        return;
+    nastavitUniverzalniObal(EditUniverzalniObalKnihy->text());
+}
+
+void TFormNastaveniProgramu::EditUniverzalniObalSubEditButton0Click()
+{
+    const QString soubor = VybratObrazek(QFileInfo(EditUniverzalniObal->text()).absolutePath());
+    if (!soubor.isEmpty())
+        nastavitUniverzalniObal(soubor);
+}
+
+// ---- Save and cancel -------------------------------------------------------------------------
+
+bool TFormNastaveniProgramu::ulozitDoKatalogu(QString *error)
+{
+    db::Query &q = DM->ADOQueryNastaveni;
+    QStringList polozky;
+    for (int i = 0; i < ComboBoxUserAgent->count(); ++i)
+        polozky.append(ComboBoxUserAgent->itemText(i));
+    try {
+        if (!q.Active())
+            q.Open();
+        q.First();
+        q.Edit();
+        q.FieldByName(QStringLiteral("User_Agent_List")).setAsString(SettingsPages::joinUserAgents(polozky));
+        q.Post();
+    } catch (const std::exception &e) {
+        if (q.Active() && q.State() != db::DataSetState::dsBrowse)
+            q.Cancel();
+        *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+void TFormNastaveniProgramu::ButtonUlozitClick()
+{
+    // The values taken at Save become program-wide only once the file holds them.
+    NastaveniProgramu nova = Nastaveni;
+    nova.VychoziTypMedia = EditTypMedia->text();
+    nova.VychoziPocetDisku = EditPocetDisku->text();
+    nova.VychoziHodnoceni = ComboBoxHodnoceni->currentText();
+    nova.VychoziVlastniHodnoceni = ComboBoxVlastniHodnoceni->currentIndex();
+    nova.VychoziVydavatelstvi = EditVydavatelstvi->text();
+    nova.VychoziZeme = EditZeme->text();
+    nova.VychoziZvuk = EditZvuk->text();
+    nova.VychoziFormatVidea = EditFormatVidea->text();
+    nova.VychoziTitulky = EditTitulky->text();
+    nova.VychoziUmisteni = EditUmisteni->text();
+    nova.VychoziCenaMedia = EditCenaMedia->text();
+    nova.VychoziRegion = ComboBoxRegion->currentText();
+    nova.VychoziFilmSmenu = CheckBoxFilmSmenu->isChecked();
+    nova.VychoziShlednuto = CheckBoxShlednuto->isChecked();
+    nova.VychoziZasilatNovinky = CheckBoxZasilatNovinky->isChecked();
+    nova.VychoziHodnoceniKnihy = ComboBoxHodnoceniKnihy->currentText();
+    nova.VychoziTypMediaKnihy = EditTypMediaKnihy->text();
+    nova.VychoziPocetVytiskuKnihy = EditPocetVytiskuKnihy->text();
+    nova.VychoziVazbaKnihy = EditVazbaKnihy->text();
+    nova.VychoziUmisteniKnihy = EditUmisteniKnihy->text();
+    nova.VychoziKnizniFondKnihy = EditKnizniFondKnihy->text();
+    nova.VychoziJazykKnihy = EditJazykKnihy->text();
+    nova.VychoziVlastniHodnoceniKnihy = ComboBoxVlastniHodnoceniKnihy->currentIndex();
+    nova.VychoziPrectenoKnihy = CheckBoxPrectenoKnihy->isChecked();
+    nova.Email = EditEmail->text();
+    nova.SMTPServer = EditSMTPServer->text();
+    nova.UzivatelskeJmeno = EditUzivatelskeJmeno->text();
+
+    QString chyba;
+    if (!SmtpPassword::seal(EditHeslo->text(), nova.Heslo, &chyba)) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::str(u"sHesloNelzeUlozit") + QLatin1Char(' ') + chyba);
+        return;
+    }
+    if (!SettingsPages::saveToFile(Program::SouborNastaveni, nova, &chyba)) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);
+        return;
+    }
+    Nastaveni = nova;
+
+    if (!Databaze::CestaDatabaze.isEmpty() && DM && !ulozitDoKatalogu(&chyba)) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);
+        return;
+    }
+    aktualizovatHlavniOkno();
+    accept();
+}
+
+void TFormNastaveniProgramu::aktualizovatHlavniOkno()
+{
+    TmainForm *h = hlavni();
+    if (!h)
+        return;
+    // Grid look, fixed and locked columns, hiding by dragging and row height.
+    h->Views->PouzitNastaveniMrizek();
+    h->nastavitVelikostIkon(Nastaveni.VelikostIkon);
+
+    for (const SettingsPages::ColumnPage &cp : SettingsPages::columnPages()) {
+        ListGrid *grid = mrizka(h, cp.grid);
+        if (!grid)
+            continue;
+        QListWidget *list = CheckListBox.value(cp.page);
+        QList<SettingsPages::ColumnItem> polozky;
+        for (int i = 0; i < list->count(); ++i)
+            polozky.append({list->item(i)->text(), list->item(i)->checkState() == Qt::Checked});
+        QStringList tituly;
+        QList<bool> viditelne;
+        for (int i = 0; i < grid->pocetSloupcu(); ++i) {
+            tituly.append(grid->sloupec(i).titulek);
+            viditelne.append(grid->jeViditelny(i));
+        }
+        const QList<bool> nove = SettingsPages::applyColumnItems(tituly, viditelne, polozky);
+        for (int i = 0; i < nove.size(); ++i)
+            if (nove[i] != viditelne[i])
+                grid->setViditelny(i, nove[i]);
+    }
+
+    // Custom-field captions of the films and books grids.
+    for (ListGrid *grid : {h->Views->DBGridDatabaze, h->Views->DBGridDatabazeKnihy}) {
+        const bool knihy = grid == h->Views->DBGridDatabazeKnihy;
+        QStringList pole = knihy ? QStringList{"Knihy_Vlastni_pole_1", "Knihy_Vlastni_pole_2", "Knihy_Vlastni_pole_3",
+                                               "Knihy_Vlastni_pole_4", "Knihy_Vlastni_pole_5", "Knihy_Vlastni_pole_6",
+                                               "Knihy_Vlastni_CheckBox"}
+                                 : QStringList{"Vlastni_pole_1", "Vlastni_pole_2", "Vlastni_pole_3", "Vlastni_CheckBox"};
+        for (const QString &p : pole) {
+            const int i = grid->indexPole(p);
+            if (i >= 0)
+                grid->setTitulek(i, MainWindowTexts::TitulekSloupce(grid->objectName(), grid->sloupec(i).jmeno, Nastaveni));
+        }
+    }
+}
+
+void TFormNastaveniProgramu::ButtonStornoClick()
+{
+    reject();
+}
