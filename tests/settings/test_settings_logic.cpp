@@ -250,8 +250,10 @@ TEST(SmtpPasswordTest, WhatOtherStoredTextsAreReadAs)
     const QString key = dir.filePath(QStringLiteral("SmtpPassword.key"));
     QString stored;
     ASSERT_TRUE(SmtpPassword::seal(QStringLiteral("secret"), stored, nullptr, key));
+    // One character inside the sealed bytes changed (every bit of it counts there).
     QString damaged = stored;
-    damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == u'A' ? u'B' : u'A';
+    const int at = damaged.size() / 2;
+    damaged[at] = damaged[at] == u'A' ? u'Q' : u'A';
 
     QByteArray windows = QByteArray::fromHex("01000000D08C9DDF0115D1118C7A00C04FC297EB0100000011223344");
     using K = SmtpPassword::Kind;
