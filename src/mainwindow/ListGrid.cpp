@@ -217,8 +217,8 @@ void ListGridHeader::poPresunu(int, int from, int to)
 {
     if (m_vraceni || !m_grid->zamknoutSloupce())
         return;
-    const int n = m_grid->pocetZamknutychSloupcu();
-    if (from < n || to < n) {
+    const int hranice = m_grid->hranicePevnych();
+    if (from < hranice || to < hranice) {
         m_vraceni = true;
         moveSection(to, from);
         m_vraceni = false;
@@ -230,8 +230,7 @@ void ListGridHeader::mousePressEvent(QMouseEvent *e)
     m_stisk = e->position().toPoint();
     m_tazeny = e->button() == Qt::LeftButton ? logicalIndexAt(m_stisk) : -1;
     m_tazenyOd = m_tazeny >= 0 ? visualIndex(m_tazeny) : -1;
-    const bool pevny = m_tazenyOd >= 0 && m_tazenyOd < m_grid->pocetZamknutychSloupcu()
-                       && m_grid->zamknoutSloupce();
+    const bool pevny = m_tazenyOd >= 0 && m_tazenyOd < m_grid->hranicePevnych() && m_grid->zamknoutSloupce();
     if (pevny && sectionsMovable()) {
         // A locked fixed column takes the click but never starts a drag.
         setSectionsMovable(false);
@@ -257,8 +256,9 @@ void ListGridHeader::mouseReleaseEvent(QMouseEvent *e)
     if (!mimo)
         return;
     int viditelnych = 0;
-    for (int i = 0; i < count(); ++i)
-        viditelnych += isSectionHidden(i) ? 0 : 1;
+    const QHeaderView *hlavni = m_grid->horizontalHeader();
+    for (int i = 0; i < hlavni->count(); ++i)
+        viditelnych += hlavni->isSectionHidden(i) ? 0 : 1;
     if (viditelnych <= 1)
         return; // the last visible column stays
     if (visualIndex(tazeny) != od)
@@ -358,6 +358,49 @@ void ListGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     p->restore();
 }
 
+// ---------------------------------------------------------------- frozen columns
+
+// The fixed columns: a second view over the same model, selection and delegate,
+// laid over the left end of the grid and scrolled only vertically with it.
+class FrozenColumnsView : public QTableView {
+public:
+    explicit FrozenColumnsView(ListGrid *grid) : QTableView(grid), m_grid(grid)
+    {
+        setObjectName(grid->objectName() + QLatin1String("_Pevne"));
+        setFocusPolicy(Qt::NoFocus); // a click gives the focus to the grid below
+        setFont(grid->font());
+        setHorizontalHeader(new ListGridHeader(grid));
+        setModel(grid->model());
+        setSelectionModel(grid->selectionModel());
+        setItemDelegate(grid->itemDelegate());
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setWordWrap(false);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(grid->verticalScrollMode());
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setStretchLastSection(false);
+        horizontalHeader()->setHighlightSections(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        m_grid->pripravitKresleni();
+        QTableView::paintEvent(e);
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(viewport()->width() - 1, 0, viewport()->width() - 1, viewport()->height());
+    }
+
+private:
+    ListGrid *m_grid;
+};
+
 // ---------------------------------------------------------------- grid
 
 ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
@@ -388,6 +431,153 @@ ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
             [this](const QModelIndex &i) { Q_EMIT poklepani(i.column(), i.row()); });
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &i) { Q_EMIT klepnuti(i.column(), i.row()); });
+
+    QHeaderView *h = horizontalHeader();
+    auto zmena = [this] {
+        if (m_zamrzle && !m_synchronizaceZamrzlych)
+            obnovitZamrzle();
+    };
+    connect(h, &QHeaderView::sectionResized, this, zmena);
+    connect(h, &QHeaderView::sectionMoved, this, zmena);
+    connect(h, &QHeaderView::sectionCountChanged, this, zmena);
+}
+
+void ListGrid::setPocetZamknutychSloupcu(int n)
+{
+    m_zamknute = std::max(0, n);
+    obnovitZamrzle();
+}
+
+QTableView *ListGrid::zamrzleSloupce() const
+{
+    return m_zamrzle && !m_zamrzle->isHidden() ? m_zamrzle : nullptr;
+}
+
+int ListGrid::hranicePevnych() const
+{
+    if (m_zamknute <= 0)
+        return 0;
+    const QHeaderView *h = horizontalHeader();
+    int viditelnych = 0;
+    for (int v = 0; v < h->count(); ++v) {
+        if (!h->isSectionHidden(h->logicalIndex(v)) && ++viditelnych == m_zamknute)
+            return v + 1;
+    }
+    return h->count();
+}
+
+int ListGrid::sirkaZamrzlych() const
+{
+    if (!zamrzleSloupce())
+        return 0;
+    const QHeaderView *h = horizontalHeader();
+    int w = 0;
+    for (int v = 0, b = hranicePevnych(); v < b; ++v)
+        w += h->sectionSize(h->logicalIndex(v)); // 0 for a hidden one
+    return std::min(w, viewport()->width());
+}
+
+void ListGrid::obnovitZamrzle()
+{
+    if (m_zamknute <= 0 || m_styl != Styl::Tabulka) {
+        if (m_zamrzle)
+            m_zamrzle->hide();
+        return;
+    }
+    if (!m_zamrzle) {
+        m_zamrzle = new FrozenColumnsView(this);
+        QHeaderView *fh = m_zamrzle->horizontalHeader();
+        connect(m_zamrzle, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex &i) { Q_EMIT poklepani(i.column(), i.row()); });
+        connect(m_zamrzle, &QAbstractItemView::clicked, this,
+                [this](const QModelIndex &i) { Q_EMIT klepnuti(i.column(), i.row()); });
+        connect(fh, &QHeaderView::sectionClicked, horizontalHeader(), &QHeaderView::sectionClicked);
+        connect(fh, &QHeaderView::sectionPressed, horizontalHeader(), &QHeaderView::sectionPressed);
+        // A section dragged among the fixed columns moves in the grid (a locked move is undone by its header).
+        connect(fh, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+            if (!m_synchronizaceZamrzlych && !m_zamknoutSloupce)
+                horizontalHeader()->moveSection(from, to);
+        });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, m_zamrzle->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_zamrzle->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    }
+    m_synchronizaceZamrzlych = true;
+    const QHeaderView *h = horizontalHeader();
+    QHeaderView *fh = m_zamrzle->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int l = h->logicalIndex(v);
+        const int fv = fh->visualIndex(l);
+        if (fv != v)
+            fh->moveSection(fv, v);
+    }
+    const int hranice = hranicePevnych();
+    for (int v = 0; v < h->count(); ++v) {
+        const int l = h->logicalIndex(v);
+        const bool skryty = v >= hranice || h->isSectionHidden(l);
+        fh->setSectionHidden(l, skryty);
+        if (!skryty)
+            fh->resizeSection(l, h->sectionSize(l));
+    }
+    fh->setSectionsMovable(h->sectionsMovable());
+    m_zamrzle->setShowGrid(showGrid());
+    m_zamrzle->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
+    m_zamrzle->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_synchronizaceZamrzlych = false;
+    m_zamrzle->show();
+    umistitZamrzle();
+}
+
+void ListGrid::umistitZamrzle()
+{
+    if (!zamrzleSloupce())
+        return;
+    const int f = frameWidth();
+    const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    m_zamrzle->horizontalHeader()->setFixedHeight(header);
+    m_zamrzle->setGeometry(f, f, sirkaZamrzlych(), header + viewport()->height());
+    m_zamrzle->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void ListGrid::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    umistitZamrzle();
+}
+
+void ListGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    umistitZamrzle();
+}
+
+void ListGrid::focusInEvent(QFocusEvent *e)
+{
+    QTableView::focusInEvent(e);
+    if (zamrzleSloupce())
+        m_zamrzle->viewport()->update();
+}
+
+void ListGrid::focusOutEvent(QFocusEvent *e)
+{
+    QTableView::focusOutEvent(e);
+    if (zamrzleSloupce())
+        m_zamrzle->viewport()->update();
+}
+
+void ListGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int vodorovne = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (!zamrzleSloupce() || !index.isValid())
+        return;
+    if (horizontalHeader()->visualIndex(index.column()) < hranicePevnych()) {
+        horizontalScrollBar()->setValue(vodorovne); // a fixed cell is always in view
+        return;
+    }
+    const int x = columnViewportPosition(index.column());
+    const int sirka = sirkaZamrzlych();
+    if (x < sirka)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - sirka);
 }
 
 void ListGrid::pripravitSloupce()
@@ -498,12 +688,24 @@ void ListGrid::setVyskaRadku(int h)
         return; // a row needs some height; a broken setting keeps the current one
     verticalHeader()->setMinimumSectionSize(std::min(h, verticalHeader()->minimumSectionSize()));
     verticalHeader()->setDefaultSectionSize(h);
+    if (m_zamrzle) {
+        m_zamrzle->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
+        m_zamrzle->verticalHeader()->setDefaultSectionSize(h);
+    }
 }
 
 void ListGrid::setStyl(Styl s)
 {
     m_styl = s;
+    obnovitZamrzle();
     viewport()->update();
+}
+
+void ListGrid::setZobrazitMrizku(bool on)
+{
+    setShowGrid(on);
+    if (m_zamrzle)
+        m_zamrzle->setShowGrid(on);
 }
 
 const ListGrid::StavRadku &ListGrid::stavRadku(int row) const
@@ -602,11 +804,16 @@ void ListGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     }
 }
 
-void ListGrid::paintEvent(QPaintEvent *e)
+void ListGrid::pripravitKresleni()
 {
     m_cache = StavRadku();
     m_barvy = ListGrids::BarvyZNastaveni();
     m_dnes = QDate::currentDate();
+}
+
+void ListGrid::paintEvent(QPaintEvent *e)
+{
+    pripravitKresleni();
     QTableView::paintEvent(e);
 }
 

@@ -120,12 +120,22 @@ public:
     // View style and fixed columns (table view only).
     Styl styl() const { return m_styl; }
     void setStyl(Styl s);
+    // The first n columns by on-screen position stay in place while the rest
+    // scroll sideways (table view only).
     int pocetZamknutychSloupcu() const { return m_zamknute; }
-    void setPocetZamknutychSloupcu(int n) { m_zamknute = std::max(0, n); }
+    void setPocetZamknutychSloupcu(int n);
+    // The view that shows the frozen columns; nullptr while none are frozen.
+    QTableView *zamrzleSloupce() const;
+    // Width of the frozen part at the left of the viewport.
+    int sirkaZamrzlych() const;
+    // On-screen positions below this one hold the fixed columns (hidden columns
+    // among them are passed over when counting).
+    int hranicePevnych() const;
     bool skrytFokus() const { return m_skrytFokus; }
     void setSkrytFokus(bool on) { m_skrytFokus = on; }
 
     // Options the program's settings switch on all list grids.
+    void setZobrazitMrizku(bool on);
     bool povolitPresouvani() const;
     void setPovolitPresouvani(bool on);
     // The header shades the sections of the columns the list is sorted by.
@@ -149,6 +159,8 @@ public:
     };
     const StavRadku &stavRadku(int row) const;
     GridColors::Bunka bunka(int row, int column, bool selected) const;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
     // Colour settings taken at the start of the paint.
     const GridColors::Nastaveni &barvy() const { return m_barvy; }
 
@@ -166,10 +178,18 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void updateGeometries() override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     friend class ListGridModel;
     friend class ListGridHeader;
+    friend class FrozenColumnsView;
+    void pripravitKresleni();
+    void obnovitZamrzle();
+    void umistitZamrzle();
     void pripravitSloupce();
     void radekZDotazu(int row);
     void obnovitPole();
@@ -179,6 +199,8 @@ private:
     ListGridModel *m_model;
     Styl m_styl = Styl::Tabulka;
     int m_zamknute = 0;
+    class FrozenColumnsView *m_zamrzle = nullptr;
+    bool m_synchronizaceZamrzlych = false;
     bool m_skrytFokus = false;
     bool m_indikovatRazeni = false, m_zamknoutSloupce = false, m_skrytiPretazenim = false;
     QColor m_neaktivniVyber{0xFF, 0xFF, 0xE1};

@@ -663,7 +663,7 @@ void ListViews::PouzitNastaveniMrizek()
         g->setUpdatesEnabled(false);
         g->setIndikovatRazeni(n.ZvyraznitSloupceDleRazeni);
         g->setPovolitPresouvani(n.PovolitPretazeniSloupcu);
-        g->setShowGrid(n.ZobrazitMrizku);
+        g->setZobrazitMrizku(n.ZobrazitMrizku);
         g->setBarvaNeaktivnihoVyberu(n.clNeaktivniVyber);
         g->setVyskaRadku(n.VyskaRadkuVTabulce);
         g->setUpdatesEnabled(true);

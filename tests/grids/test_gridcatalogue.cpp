@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -259,6 +260,30 @@ TEST(GridCatalogue, PaintingReadsNoCover)
     const QPixmap shot = k.v->DBGridDatabaze->grab();
     EXPECT_FALSE(shot.isNull());
     EXPECT_EQ(db::Query::blobReads(), before) << "a film of the fixture has a stored cover";
+}
+
+TEST(GridCatalogue, FrozenColumnsShareTheRowAndKeepCellsInSight)
+{
+    Katalog k;
+    k.window.show();
+    ListGrid *g = k.v->DBGridDatabaze;
+    g->setPocetZamknutychSloupcu(2);
+    QTableView *f = g->zamrzleSloupce();
+    ASSERT_TRUE(f);
+    const int nazev = g->indexPole(QStringLiteral("Nazev_filmu"));
+    QTest::mouseClick(f->viewport(), Qt::LeftButton, {}, f->visualRect(f->model()->index(2, nazev)).center());
+    EXPECT_EQ(g->query()->RecNo(), 3) << "a click on a fixed cell moves the list";
+    EXPECT_EQ(g->currentIndex().row(), 2);
+
+    // A cell brought into view is not left under the fixed columns.
+    g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
+    const int pocet = g->indexPole(QStringLiteral("Pocet_disku"));
+    g->scrollTo(g->model()->index(0, pocet));
+    EXPECT_GE(g->columnViewportPosition(pocet), g->sirkaZamrzlych());
+
+    const quint64 before = db::Query::blobReads();
+    EXPECT_FALSE(g->grab().isNull());
+    EXPECT_EQ(db::Query::blobReads(), before);
 }
 
 TEST(GridCatalogue, DoubleClickAndKeys)

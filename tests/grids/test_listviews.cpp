@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -155,6 +156,18 @@ TEST(ListViews, ViewCommandGuards)
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
     EXPECT_EQ(v.DBGridDatabazeKnihy->pocetZamknutychSloupcu(), 3) << "books take their own count";
     EXPECT_EQ(v.DBGridDatabaze->pocetZamknutychSloupcu(), 2);
+    auto zamrzle = [](ListGrid *g) {
+        QStringList pole;
+        QTableView *f = g->zamrzleSloupce();
+        for (int vi = 0; f && vi < f->horizontalHeader()->count(); ++vi) {
+            const int l = f->horizontalHeader()->logicalIndex(vi);
+            if (!f->isColumnHidden(l))
+                pole << g->sloupec(l).pole;
+        }
+        return pole.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(zamrzle(v.DBGridDatabazeKnihy), QStringLiteral("Priznak Nazev_knihy Originalni_nazev_knihy"));
+    EXPECT_EQ(zamrzle(v.DBGridDatabaze), QStringLiteral("Priznak Nazev_filmu"));
 
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
@@ -496,7 +509,7 @@ TEST(ListGridHeader, LockedFixedColumnsAndHidingByDragging)
     g.resize(900, 300);
     g.show();
     QHeaderView *h = g.horizontalHeader();
-    // Visual 0 is the hidden Id_radku; the fixed columns count every column by position.
+    // Visual 0 is the hidden Id_radku, passed over: the fixed columns are Cislo, Jmeno, Prijmeni.
     g.setPocetZamknutychSloupcu(3);
     g.setZamknoutSloupce(true);
     const int cislo = h->logicalIndex(1), jmeno = h->logicalIndex(2), ulice = h->logicalIndex(4);
@@ -509,7 +522,7 @@ TEST(ListGridHeader, LockedFixedColumnsAndHidingByDragging)
 
     g.setZamknoutSloupce(false);
     tahnout(h, stred(h, 4), stred(h, 1));
-    EXPECT_LT(h->visualIndex(ulice), 3) << "unlocked, the column moves among the fixed ones";
+    EXPECT_LT(h->visualIndex(ulice), 4) << "unlocked, the column moves among the fixed ones";
 
     // Dragging a column off the header hides it only when the setting allows it.
     QSignalSpy skryte(&g, &ListGrid::sloupecSkryt);
@@ -523,4 +536,48 @@ TEST(ListGridHeader, LockedFixedColumnsAndHidingByDragging)
     EXPECT_EQ(h->visualIndex(mesto), 5) << "it keeps its place for when it is shown again";
     ASSERT_EQ(skryte.count(), 1);
     EXPECT_EQ(skryte.at(0).at(0).toInt(), mesto);
+}
+
+TEST(ListGrid, FrozenColumnsStayWhileTheRestScrolls)
+{
+    ListGrid g(GridColors::Mrizka::Kontakty);
+    g.resize(500, 300);
+    g.show();
+    g.setPocetZamknutychSloupcu(2);
+    QTableView *f = g.zamrzleSloupce();
+    ASSERT_TRUE(f);
+    const int cislo = g.indexPole(QStringLiteral("Cislo")), jmeno = g.indexPole(QStringLiteral("Jmeno")),
+              prijmeni = g.indexPole(QStringLiteral("Prijmeni"));
+    EXPECT_FALSE(f->isColumnHidden(cislo));
+    EXPECT_FALSE(f->isColumnHidden(jmeno));
+    EXPECT_TRUE(f->isColumnHidden(prijmeni));
+    EXPECT_EQ(f->selectionModel(), g.selectionModel());
+    EXPECT_EQ(g.sirkaZamrzlych(), g.columnWidth(cislo) + g.columnWidth(jmeno));
+    EXPECT_EQ(f->geometry(), QRect(g.frameWidth(), g.frameWidth(), g.sirkaZamrzlych(),
+                                   g.horizontalHeader()->height() + g.viewport()->height()));
+
+    const QRect pevnaCast(g.frameWidth(), g.frameWidth(), g.sirkaZamrzlych(), g.horizontalHeader()->height());
+    const QImage pred = g.grab(pevnaCast).toImage();
+    ASSERT_GT(g.horizontalScrollBar()->maximum(), 0);
+    g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+    EXPECT_EQ(f->geometry().left(), g.frameWidth());
+    EXPECT_EQ(f->columnViewportPosition(cislo), 0);
+    EXPECT_LT(g.columnViewportPosition(prijmeni), 0) << "the other columns scroll under the fixed ones";
+    EXPECT_EQ(g.grab(pevnaCast).toImage(), pred) << "the fixed headers look the same after the scroll";
+
+    // Freezing goes by on-screen position, and widths and row heights follow the grid.
+    g.horizontalHeader()->moveSection(g.horizontalHeader()->visualIndex(prijmeni), 1);
+    EXPECT_FALSE(f->isColumnHidden(prijmeni));
+    EXPECT_TRUE(f->isColumnHidden(jmeno));
+    g.setColumnWidth(prijmeni, 150);
+    EXPECT_EQ(f->columnWidth(prijmeni), 150);
+    EXPECT_EQ(f->width(), g.columnWidth(cislo) + 150);
+    g.setVyskaRadku(27);
+    EXPECT_EQ(f->verticalHeader()->defaultSectionSize(), 27);
+
+    g.setStyl(ListGrid::Styl::Slidy);
+    EXPECT_EQ(g.zamrzleSloupce(), nullptr) << "the slide view has no fixed columns";
+    g.setStyl(ListGrid::Styl::Tabulka);
+    g.setPocetZamknutychSloupcu(0);
+    EXPECT_EQ(g.zamrzleSloupce(), nullptr);
 }
