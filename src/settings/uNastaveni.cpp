@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -34,11 +35,13 @@
 #include "mainwindow/Nastaveni.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uMainForm.h"
+#include "mainwindow/uStatus.h"
 #include "platform/DateHelper.h"
 #include "platform/Paths.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
+#include "settings/CoverStorage.h"
 #include "settings/SettingsPages.h"
 #include "settings/SmtpPassword.h"
 #include "texts/Texty.h"
@@ -630,6 +633,19 @@ void TFormNastaveniProgramu::vytvoritDatabaze()
     f->addRow(popisek("LabelUpozornitNaZalohuStarsi"), radek({EditUpozornitNaZalohuStarsi, popisek("LabelDni2")}));
     CheckBoxSpustitDialogZalohovani = pojmenovat(new QCheckBox, "CheckBoxSpustitDialogZalohovani", true);
     f->addRow(CheckBoxSpustitDialogZalohovani);
+    for (auto [b, name] : {std::pair{&LabelUlozitVsechnyObrazkyDoDatabaze, "LabelUlozitVsechnyObrazkyDoDatabaze"},
+                           {&LabelUlozitVsechnyObrazkyNaDisk, "LabelUlozitVsechnyObrazkyNaDisk"},
+                           {&ButtonLabelZmenitCestuKObrazkumUVsechZaznamu, "ButtonLabelZmenitCestuKObrazkumUVsechZaznamu"}}) {
+        *b = pojmenovat(new QToolButton, name, true);
+        (*b)->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        f->addRow(*b);
+    }
+    connect(LabelUlozitVsechnyObrazkyDoDatabaze, &QToolButton::clicked, this,
+            &TFormNastaveniProgramu::LabelUlozitVsechnyObrazkyDoDatabazeClick);
+    connect(LabelUlozitVsechnyObrazkyNaDisk, &QToolButton::clicked, this,
+            &TFormNastaveniProgramu::LabelUlozitVsechnyObrazkyNaDiskClick);
+    connect(ButtonLabelZmenitCestuKObrazkumUVsechZaznamu, &QToolButton::clicked, this,
+            &TFormNastaveniProgramu::ButtonLabelZmenitCestuKObrazkumUVsechZaznamuClick);
 }
 
 void TFormNastaveniProgramu::vytvoritSloupce()
@@ -1490,6 +1506,83 @@ void TFormNastaveniProgramu::EditUniverzalniObalSubEditButton0Click()
     const QString soubor = VybratObrazek(QFileInfo(EditUniverzalniObal->text()).absolutePath());
     if (!soubor.isEmpty())
         nastavitUniverzalniObal(soubor);
+}
+
+// ---- Cover storage ---------------------------------------------------------------------------
+
+bool TFormNastaveniProgramu::potvrditPrikazObalu(const char16_t *otazka)
+{
+    if (Databaze::CestaDatabaze.isEmpty() || !DM)
+        return false;
+    TaskDialogRequest r;
+    r.title = Texty::str(u"sDotaz");
+    r.text = Texty::str(otazka);
+    r.icon = TaskIcon::Question;
+    r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}}};
+    r.defaultButton = 101;
+    return TaskDialog(this, r) == 100;
+}
+
+namespace {
+
+// Runs a long cover command with the progress window; an error is reported, and the
+// command itself gives the lists their queries back.
+void sPrubehem(QWidget *owner, const std::function<void(const CoverStorage::Progress &)> &work)
+{
+    std::unique_ptr<TFormStatus> status(new TFormStatus(owner));
+    status->Preloz();
+    status->LabelStatus->clear();
+    status->ProgressBarStatus->setValue(0);
+    status->ProgressBarStatus->setVisible(true);
+    CoverStorage::Progress p;
+    p.start = [&](int total) {
+        status->ProgressBarStatus->setMaximum(total);
+        status->show();
+        status->LabelStatus->repaint();
+        status->ProgressBarStatus->repaint();
+    };
+    p.step = [&](const QString &title) {
+        status->ProgressBarStatus->setValue(status->ProgressBarStatus->value() + 1);
+        status->ProgressBarStatus->repaint();
+        status->LabelStatus->setText(title);
+        status->LabelStatus->repaint();
+    };
+    try {
+        work(p);
+    } catch (const std::exception &e) {
+        status->hide();
+        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+    }
+    status->hide();
+}
+
+} // namespace
+
+void TFormNastaveniProgramu::LabelUlozitVsechnyObrazkyDoDatabazeClick()
+{
+    if (!potvrditPrikazObalu(u"sUlozitVsechnyObrazkyDoDatabaze"))
+        return;
+    sPrubehem(this, [](const CoverStorage::Progress &p) { CoverStorage::intoCatalogue(*DM, Databaze::AdresarObrazku, p); });
+}
+
+void TFormNastaveniProgramu::LabelUlozitVsechnyObrazkyNaDiskClick()
+{
+    if (!potvrditPrikazObalu(u"sUlozitVsechnyObrazkyNaDisk"))
+        return;
+    sPrubehem(this, [](const CoverStorage::Progress &p) {
+        CoverStorage::toFiles(*DM, Databaze::AdresarObrazku, Databaze::CestaDatabaze, p);
+    });
+}
+
+void TFormNastaveniProgramu::ButtonLabelZmenitCestuKObrazkumUVsechZaznamuClick()
+{
+    if (!potvrditPrikazObalu(u"sZmenitCestuKobrazkumUVsechPolozek"))
+        return;
+    try {
+        CoverStorage::repointPaths(*DM, EditAdresarObrazky->text());
+    } catch (const std::exception &e) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+    }
 }
 
 // ---- Save and cancel -------------------------------------------------------------------------

@@ -94,6 +94,8 @@ public:
     QToolButton *EditAdresarObrazkyButton;
     QCheckBox *CheckBoxOptimalizovatDatabaziPriVypnutiProgramu, *CheckBoxSpustitDialogZalohovani;
     QSpinBox *EditUpozornitNaZalohuStarsi;
+    QToolButton *LabelUlozitVsechnyObrazkyDoDatabaze, *LabelUlozitVsechnyObrazkyNaDisk,
+        *ButtonLabelZmenitCestuKObrazkumUVsechZaznamu;
 
     // Pages 5..11, by page
     QHash<int, QListWidget *> CheckListBox;
@@ -148,6 +150,9 @@ public Q_SLOTS:
     void EditUniverzalniObalChange();
     void EditUniverzalniObalKnihyChange();
     void EditUniverzalniObalSubEditButton0Click();
+    void LabelUlozitVsechnyObrazkyDoDatabazeClick();
+    void LabelUlozitVsechnyObrazkyNaDiskClick();
+    void ButtonLabelZmenitCestuKObrazkumUVsechZaznamuClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -180,6 +185,8 @@ private:
     void nastavitUniverzalniObal(const QString &path);
     void otevritSouborVzhleduPosty(bool knihy, const char *file);
     bool ulozitDoKatalogu(QString *error);
+    // The cover commands' question: true for yes.
+    bool potvrditPrikazObalu(const char16_t *otazka);
     void aktualizovatHlavniOkno();
 
     TmainForm *m_hlavni;

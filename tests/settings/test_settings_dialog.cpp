@@ -529,6 +529,40 @@ TEST_F(SettingsDialog, ThePicturesFolderIsCheckedAndStoredInTheCatalogueAtOnce)
     Databaze::CestaDatabaze = catalogue->path;
 }
 
+TEST_F(SettingsDialog, CoverCommandsAskFirstAndNeedACatalogue)
+{
+    openWindow();
+    {
+        Dialog none(form.get(), form.get());
+        none.LabelUlozitVsechnyObrazkyNaDisk->click();
+        EXPECT_TRUE(shown.isEmpty());
+    }
+    form.reset();
+
+    openWindow(true);
+    Dialog d(form.get(), form.get());
+    d.Preloz();
+    d.FormActivate();
+    shown.clear();
+    const QString file = catalogue->picturesDir + QStringLiteral("Filmy_2.png");
+    d.LabelUlozitVsechnyObrazkyNaDisk->click();   // answered "no"
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, Texty::str(u"sDotaz"));
+    EXPECT_EQ(shown[0].text, Texty::str(u"sUlozitVsechnyObrazkyNaDisk"));
+    EXPECT_EQ(shown[0].icon, TaskIcon::Question);
+    EXPECT_EQ(shown[0].defaultButton, 101);
+    EXPECT_FALSE(QFile::exists(file));
+
+    TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
+        shown.append(r);
+        return r.buttons.isEmpty() ? TaskOk : 100;
+    });
+    d.LabelUlozitVsechnyObrazkyNaDisk->click();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(shown.size(), 2) << "no message when done";
+    EXPECT_TRUE(DM->ADOQueryDatabaze.Active());
+}
+
 TEST_F(SettingsDialog, PickingALanguageReloadsTheTextsOfTheProgram)
 {
     openWindow();

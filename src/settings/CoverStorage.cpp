@@ -1,0 +1,231 @@
+#include "settings/CoverStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <stdexcept>
+
+#include "database/uDM.h"
+#include "platform/db/Query.h"
+#include "queries/StavDotazu.h"
+#include "texts/Texty.h"
+
+namespace CoverStorage {
+namespace {
+
+const char *const PictureColumns[] = {"Obal", "Obal2", "Obal3"};
+const char *const PathColumns[] = {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"};
+
+// One list switched to its whole table; its own query comes back however the work ends.
+class WholeTable {
+public:
+    WholeTable(db::Query &q, Seznam list, const char *table) : m_q(q), m_list(list)
+    {
+        m_q.DisableControls();
+        m_q.Close();
+        m_q.setSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+        m_q.Open();
+        m_q.First();
+    }
+    ~WholeTable()
+    {
+        try {
+            if (m_q.Active() && m_q.State() != db::DataSetState::dsBrowse)
+                m_q.Cancel();
+            m_q.Close();
+            m_q.setSQL(SestavitDotaz(m_list));
+            m_q.Open();
+            m_q.First();
+        } catch (...) {
+            // The list stays closed; the error that ended the work is the one reported.
+        }
+        m_q.EnableControls();
+    }
+    db::Query &query() { return m_q; }
+
+private:
+    db::Query &m_q;
+    Seznam m_list;
+};
+
+std::optional<DruhObrazku> kindByExtension(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("png")) return DruhObrazku::Png;
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return DruhObrazku::Jpeg;
+    if (ext == QLatin1String("bmp")) return DruhObrazku::Bitmapa;
+    if (ext == QLatin1String("gif")) return DruhObrazku::Gif;
+    return std::nullopt;
+}
+
+QString extension(DruhObrazku kind)
+{
+    switch (kind) {
+    case DruhObrazku::Png: return QStringLiteral(".png");
+    case DruhObrazku::Jpeg: return QStringLiteral(".jpg");
+    case DruhObrazku::Bitmapa: return QStringLiteral(".bmp");
+    case DruhObrazku::Gif: return QStringLiteral(".gif");
+    }
+    return {};
+}
+
+bool insideFolder(const QString &file, const QString &folder)
+{
+    const QString f = QFileInfo(file).canonicalFilePath();
+    const QString d = QDir(folder).canonicalPath();
+    return !f.isEmpty() && !d.isEmpty() && f.startsWith(d + QLatin1Char('/'));
+}
+
+template <class PerRecord>
+void pass(db::Query &q, const char *titleColumn, const Progress &progress, PerRecord perRecord)
+{
+    const int count = q.RecordCount();
+    for (int i = 0; i < count; ++i) {
+        if (progress.step)
+            progress.step(q.FieldByName(QLatin1String(titleColumn)).AsString());
+        perRecord(q);
+        q.Next();
+    }
+}
+
+int totalRecords(TDM &dm)
+{
+    int total = 0;
+    for (const char *table : {"Seznam", "SeznamKnih"}) {
+        db::Query count(&dm.ADOConnectionDatabaze);
+        count.setSQL(QStringLiteral("SELECT COUNT(*) AS Pocet FROM ") + QLatin1String(table));
+        count.Open();
+        total += count.FieldByName(QStringLiteral("Pocet")).AsInteger();
+    }
+    return total;
+}
+
+} // namespace
+
+QString NazevSouboruObalu(const QString &picturesFolder, const QString &catalogue, bool books, int cover, int id,
+                          DruhObrazku kind)
+{
+    static const char *const films[] = {"_", "_2_", "_3_"};
+    static const char *const bookInfix[] = {"_book_", "_book_2_", "_book_3_"};
+    const int n = std::clamp(cover, 1, 3) - 1;
+    return picturesFolder + QFileInfo(catalogue).completeBaseName() + QLatin1String(books ? bookInfix[n] : films[n])
+           + QString::number(id) + extension(kind);
+}
+
+QString fileNamePart(const QString &path)
+{
+    const qsizetype at = std::max({path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')),
+                                   path.lastIndexOf(QLatin1Char(':'))});
+    return path.mid(at + 1);
+}
+
+Result intoCatalogue(TDM &dm, const QString &picturesFolder, const Progress &progress)
+{
+    Result r;
+    if (progress.start)
+        progress.start(totalRecords(dm));
+    auto perRecord = [&](db::Query &q) {
+        for (int n = 0; n < 3; ++n) {
+            db::Field &picture = q.FieldByName(QLatin1String(PictureColumns[n]));
+            const QString path = q.FieldByName(QLatin1String(PathColumns[n])).AsString();
+            if (!picture.AsBytes().isEmpty() || path.isEmpty() || !QFileInfo(path).isFile())
+                continue;
+            QFile file(path);
+            const auto kind = kindByExtension(path);
+            QByteArray data;
+            if (kind && file.open(QIODevice::ReadOnly))
+                data = file.readAll();
+            // Only a picture whose content is of the kind its name says is taken in.
+            if (!kind || data.isEmpty() || DruhObrazkuPodleDat(data) != kind) {
+                ++r.kept;
+                continue;
+            }
+            q.Edit();
+            q.FieldByName(QLatin1String(PictureColumns[n])).setAsBytes(ZapisBlobObalu({*kind, data}));
+            q.FieldByName(QLatin1String(PathColumns[n])).setAsString(QString());
+            q.Post();
+            ++r.moved;
+            if (insideFolder(path, picturesFolder))
+                QFile::remove(path);
+        }
+    };
+    {
+        WholeTable films(dm.ADOQueryDatabaze, Seznam::Filmy, "Seznam");
+        pass(films.query(), "Nazev_filmu", progress, perRecord);
+    }
+    {
+        WholeTable books(dm.ADOQueryDatabazeKnihy, Seznam::Knihy, "SeznamKnih");
+        pass(books.query(), "Nazev_knihy", progress, perRecord);
+    }
+    return r;
+}
+
+Result toFiles(TDM &dm, const QString &picturesFolder, const QString &catalogue, const Progress &progress)
+{
+    if (picturesFolder.isEmpty() || !QFileInfo(picturesFolder).isDir())
+        throw std::runtime_error((Texty::str(u"sNeplatnyNazevAdresare") + QLatin1Char(' ') + picturesFolder).toStdString());
+    Result r;
+    if (progress.start)
+        progress.start(totalRecords(dm));
+    auto run = [&](bool books) {
+        return [&, books](db::Query &q) {
+            for (int n = 0; n < 3; ++n) {
+                if (!q.FieldByName(QLatin1String(PathColumns[n])).AsString().isEmpty())
+                    continue;
+                const QByteArray blob = q.FieldByName(QLatin1String(PictureColumns[n])).AsBytes();
+                if (blob.isEmpty())
+                    continue;
+                const ObrazekObalu picture = NactiBlobObalu(blob);
+                const QString name = NazevSouboruObalu(picturesFolder, catalogue, books, n + 1,
+                                                       q.FieldByName(QStringLiteral("Id_radku")).AsInteger(),
+                                                       picture.druh);
+                QSaveFile file(name);
+                if (!file.open(QIODevice::WriteOnly) || file.write(picture.data) != picture.data.size() || !file.commit())
+                    throw std::runtime_error((name + QStringLiteral(": ") + file.errorString()).toStdString());
+                q.Edit();
+                q.FieldByName(QLatin1String(PathColumns[n])).setAsString(name);
+                q.FieldByName(QLatin1String(PictureColumns[n])).Clear();
+                q.Post();
+                ++r.moved;
+            }
+        };
+    };
+    {
+        WholeTable films(dm.ADOQueryDatabaze, Seznam::Filmy, "Seznam");
+        pass(films.query(), "Nazev_filmu", progress, run(false));
+    }
+    {
+        WholeTable books(dm.ADOQueryDatabazeKnihy, Seznam::Knihy, "SeznamKnih");
+        pass(books.query(), "Nazev_knihy", progress, run(true));
+    }
+    return r;
+}
+
+Result repointPaths(TDM &dm, const QString &folder)
+{
+    Result r;
+    auto perRecord = [&](db::Query &q) {
+        for (int n = 0; n < 3; ++n) {
+            const QString old = q.FieldByName(QLatin1String(PathColumns[n])).AsString();
+            if (old.isEmpty())
+                continue;
+            q.Edit();
+            q.FieldByName(QLatin1String(PathColumns[n])).setAsString(folder + fileNamePart(old));
+            q.Post();
+            ++r.moved;
+        }
+    };
+    {
+        WholeTable films(dm.ADOQueryDatabaze, Seznam::Filmy, "Seznam");
+        pass(films.query(), "Nazev_filmu", {}, perRecord);
+    }
+    {
+        WholeTable books(dm.ADOQueryDatabazeKnihy, Seznam::Knihy, "SeznamKnih");
+        pass(books.query(), "Nazev_knihy", {}, perRecord);
+    }
+    return r;
+}
+
+} // namespace CoverStorage
