@@ -359,6 +359,12 @@ TFormNastaveniProgramu::TFormNastaveniProgramu(QWidget *owner, TmainForm *hlavni
     vytvoritPostu();
     vytvoritVlastniHodnoty();
 
+    // Long item texts must not widen the pages beyond the dialog.
+    for (QComboBox *c : findChildren<QComboBox *>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(c == ComboBoxVlastniHodnoceni || c == ComboBoxVlastniHodnoceniKnihy ? 8 : 14);
+    }
+
     auto *hlavniLayout = new QGridLayout(this);
     hlavniLayout->addWidget(ListBoxNastaveni, 0, 0);
     hlavniLayout->addWidget(TabControlNastaveni, 0, 1);
@@ -390,6 +396,7 @@ void TFormNastaveniProgramu::vytvoritObecne()
 {
     QWidget *p = vytvoritStranku(TabItemObecnaNastaveni, "TabItemObecnaNastaveni");
     auto *f = new QFormLayout(p);
+    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
     ComboBoxJazykovaMutace = pojmenovat(new QComboBox, "ComboBoxJazykovaMutace");
     f->addRow(popisek("LabelJazykovaMutace"), ComboBoxJazykovaMutace);
     LabelAutor = pojmenovat(new QLabel, "LabelAutor");
