@@ -7,7 +7,9 @@
 #include "platform/db/Query.h"
 
 #include <QAction>
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
+#include <QFrame>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +60,20 @@ void nastavitStisk(QObject *o, bool on)
         a->setCheckable(true);
         a->setChecked(on);
     }
+}
+
+QFrame *oddelovac(QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setFrameShape(QFrame::VLine);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+QToolButton *rolovaciTlacitko(QTabBar *bar, bool vlevo)
+{
+    return bar->findChild<QToolButton *>(vlevo ? QStringLiteral("ScrollLeftButton") : QStringLiteral("ScrollRightButton"),
+                                         Qt::FindDirectChildrenOnly);
 }
 
 bool jeObal(const QString &pole)
@@ -158,10 +174,16 @@ ListViews::ListViews(QWidget *window) : QObject(window)
         TabItemTabulka = viewItem(QStringLiteral("TabItemTabulka"), aTabulka, corner);
         TabItemPodrobnosti = viewItem(QStringLiteral("TabItemPodrobnosti"), aPodrobnosti, corner);
         TabItemMiniatury = viewItem(QStringLiteral("TabItemMiniatury"), aMiniatury, corner);
+        h->addWidget(oddelovac(corner));
         h->addWidget(LabelItemZobrazeni);
         h->addWidget(TabItemTabulka);
         h->addWidget(TabItemPodrobnosti);
         h->addWidget(TabItemMiniatury);
+        aScrollLeftTabControlFilmy = action(QStringLiteral("aScrollLeftTabControlFilmy"),
+                                            &ListViews::aScrollLeftTabControlFilmyExecute);
+        aScrollRightTabControlFilmy = action(QStringLiteral("aScrollRightTabControlFilmy"),
+                                             &ListViews::aScrollRightTabControlFilmyExecute);
+        rolovaciPolozky(TabControlFilmy, corner, aScrollLeftTabControlFilmy, aScrollRightTabControlFilmy);
         TabControlFilmy->setCornerWidget(corner, Qt::TopRightCorner);
     }
 
@@ -197,10 +219,16 @@ ListViews::ListViews(QWidget *window) : QObject(window)
         TabItemTabulkaKnihy = viewItem(QStringLiteral("TabItemTabulkaKnihy"), aTabulkaKnihy, corner);
         TabItemPodrobnostiKnihy = viewItem(QStringLiteral("TabItemPodrobnostiKnihy"), aPodrobnostiKnihy, corner);
         TabItemMiniaturyKnihy = viewItem(QStringLiteral("TabItemMiniaturyKnihy"), aMiniaturyKnihy, corner);
+        h->addWidget(oddelovac(corner));
         h->addWidget(LabelItemZobrazeniKnihy);
         h->addWidget(TabItemTabulkaKnihy);
         h->addWidget(TabItemPodrobnostiKnihy);
         h->addWidget(TabItemMiniaturyKnihy);
+        aScrollLeftTabControlKnihy = action(QStringLiteral("aScrollLeftTabControlKnihy"),
+                                            &ListViews::aScrollLeftTabControlKnihyExecute);
+        aScrollRightTabControlKnihy = action(QStringLiteral("aScrollRightTabControlKnihy"),
+                                             &ListViews::aScrollRightTabControlKnihyExecute);
+        rolovaciPolozky(TabControlKnihy, corner, aScrollLeftTabControlKnihy, aScrollRightTabControlKnihy);
         TabControlKnihy->setCornerWidget(corner, Qt::TopRightCorner);
     }
 
@@ -215,6 +243,17 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     TabControlHudba->addTab(TabItemPrezentaceHudba, QStringLiteral("TabItemPrezentaceHudba"));
     TabControlHudba->addTab(TabItemInterpreti, QStringLiteral("TabItemInterpreti"));
     DBGridDatabazeHudba = grid(Mrizka::Filmy, QStringLiteral("DBGridDatabazeHudba"), TabItemDatabazeHudba);
+    aScrollLeftTabControlHudba = action(QStringLiteral("aScrollLeftTabControlHudba"),
+                                        &ListViews::aScrollLeftTabControlHudbaExecute);
+    aScrollRightTabControlHudba = action(QStringLiteral("aScrollRightTabControlHudba"),
+                                         &ListViews::aScrollRightTabControlHudbaExecute);
+    TabControlHudba->setCornerWidget(rolovaciPolozky(TabControlHudba, nullptr, aScrollLeftTabControlHudba,
+                                                     aScrollRightTabControlHudba),
+                                     Qt::TopRightCorner);
+    aScrollLeftTabControl = action(QStringLiteral("aScrollLeftTabControl"), &ListViews::aScrollLeftTabControlExecute);
+    aScrollRightTabControl = action(QStringLiteral("aScrollRightTabControl"), &ListViews::aScrollRightTabControlExecute);
+    TabControlHlavni->setCornerWidget(
+        rolovaciPolozky(TabControlHlavni, nullptr, aScrollLeftTabControl, aScrollRightTabControl), Qt::TopRightCorner);
 
     DBGridKontakty = grid(Mrizka::Kontakty, QStringLiteral("DBGridKontakty"), TabItemKontakty);
     DBGridPujceni = grid(Mrizka::Pujceni, QStringLiteral("DBGridPujceni"), TabItemPujceni);
@@ -279,6 +318,90 @@ ListViews::ListViews(QWidget *window) : QObject(window)
 
     for (QTabWidget *t : {TabControlHlavni, TabControlFilmy, TabControlKnihy})
         connect(t, &QTabWidget::currentChanged, this, &ListViews::TabControlHlavniActiveTabChange);
+
+    if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &ListViews::ApplicationEvents1ActionUpdate);
+}
+
+// The strip's own scroll buttons do the scrolling; the items at the right end drive them
+// and take their place on screen.
+QWidget *ListViews::rolovaciPolozky(QTabWidget *strip, QWidget *corner, QAction *vlevo, QAction *vpravo)
+{
+    QTabBar *bar = strip->tabBar();
+    bar->setUsesScrollButtons(true);
+    bar->setElideMode(Qt::ElideNone);
+    bar->setStyleSheet(QStringLiteral("QTabBar::scroller { width: 0px; }"));
+    if (!corner) {
+        corner = new QWidget(strip);
+        auto *h = new QHBoxLayout(corner);
+        h->setContentsMargins(4, 0, 4, 0);
+    }
+    auto *h = static_cast<QHBoxLayout *>(corner->layout());
+    h->setSpacing(2);
+    QFrame *pred = oddelovac(corner), *za = oddelovac(corner);
+    h->addWidget(pred);
+    QList<QWidget *> polozky{pred};
+    for (QAction *a : {vlevo, vpravo}) {
+        a->setText(QString());
+        auto *b = new QToolButton(corner);
+        b->setObjectName(a->objectName().mid(1)); // the item's name without the action's "a"
+        b->setDefaultAction(a);
+        b->setAutoRaise(true);
+        b->setArrowType(a == vlevo ? Qt::LeftArrow : Qt::RightArrow);
+        h->addWidget(b);
+        polozky << b;
+    }
+    h->addWidget(za);
+    polozky << za;
+    // A button follows its command's visibility (the separators go with them).
+    connect(vlevo, &QAction::changed, corner, [vlevo, polozky] {
+        for (QWidget *w : polozky)
+            w->setVisible(vlevo->isVisible());
+    });
+    vlevo->setVisible(false);
+    vpravo->setVisible(false);
+    return corner;
+}
+
+bool ListViews::MuzeRolovat(const QTabWidget *strip, bool vlevo)
+{
+    const QToolButton *b = rolovaciTlacitko(strip->tabBar(), vlevo);
+    return b && !b->isHidden() && b->isEnabled();
+}
+
+void ListViews::rolovat(QTabWidget *strip, bool vlevo)
+{
+    if (QToolButton *b = rolovaciTlacitko(strip->tabBar(), vlevo); b && b->isEnabled())
+        b->click();
+}
+
+void ListViews::aScrollLeftTabControlExecute() { rolovat(TabControlHlavni, true); }
+void ListViews::aScrollRightTabControlExecute() { rolovat(TabControlHlavni, false); }
+void ListViews::aScrollLeftTabControlFilmyExecute() { rolovat(TabControlFilmy, true); }
+void ListViews::aScrollRightTabControlFilmyExecute() { rolovat(TabControlFilmy, false); }
+void ListViews::aScrollLeftTabControlKnihyExecute() { rolovat(TabControlKnihy, true); }
+void ListViews::aScrollRightTabControlKnihyExecute() { rolovat(TabControlKnihy, false); }
+void ListViews::aScrollLeftTabControlHudbaExecute() { rolovat(TabControlHudba, true); }
+void ListViews::aScrollRightTabControlHudbaExecute() { rolovat(TabControlHudba, false); }
+
+void ListViews::ApplicationEvents1ActionUpdate()
+{
+    const struct {
+        QTabWidget *strip;
+        QAction *vlevo, *vpravo;
+    } pasy[] = {
+        {TabControlHlavni, aScrollLeftTabControl, aScrollRightTabControl},
+        {TabControlFilmy, aScrollLeftTabControlFilmy, aScrollRightTabControlFilmy},
+        {TabControlKnihy, aScrollLeftTabControlKnihy, aScrollRightTabControlKnihy},
+        {TabControlHudba, aScrollLeftTabControlHudba, aScrollRightTabControlHudba},
+    };
+    for (const auto &p : pasy) {
+        const bool vlevo = MuzeRolovat(p.strip, true), vpravo = MuzeRolovat(p.strip, false);
+        p.vlevo->setEnabled(vlevo);
+        p.vpravo->setEnabled(vpravo);
+        p.vlevo->setVisible(vlevo || vpravo);
+        p.vpravo->setVisible(vlevo || vpravo);
+    }
 }
 
 bool ListViews::eventFilter(QObject *o, QEvent *e)

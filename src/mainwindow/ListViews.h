@@ -57,6 +57,12 @@ public:
         *dpNavigaceSpeedButtonLast;
     QAction *aPrvni, *aPredchozi, *aDalsi, *aPosledni;
     QAction *aNastavitStejnouSirkuSloupcu;
+    // Scroll items at the right end of the tab strips.
+    QAction *aScrollLeftTabControl, *aScrollRightTabControl, *aScrollLeftTabControlFilmy,
+        *aScrollRightTabControlFilmy, *aScrollLeftTabControlKnihy, *aScrollRightTabControlKnihy,
+        *aScrollLeftTabControlHudba, *aScrollRightTabControlHudba;
+    // Whether the tab strip's own scrolling can move it to the left (right).
+    static bool MuzeRolovat(const QTabWidget *strip, bool vlevo);
     // Check items of the view menu for the contacts, loans and reservations tabs.
     QAction *mTabSheetKontakty, *mTabSheetPujceni, *mTabSheetRezervace;
 
@@ -142,6 +148,16 @@ public Q_SLOTS:
     void aDalsiExecute();
     void aPosledniExecute();
     void aNastavitStejnouSirkuSloupcuExecute();
+    void aScrollLeftTabControlExecute();
+    void aScrollRightTabControlExecute();
+    void aScrollLeftTabControlFilmyExecute();
+    void aScrollRightTabControlFilmyExecute();
+    void aScrollLeftTabControlKnihyExecute();
+    void aScrollRightTabControlKnihyExecute();
+    void aScrollLeftTabControlHudbaExecute();
+    void aScrollRightTabControlHudbaExecute();
+    // Runs whenever the application becomes idle: the scroll items follow their strips.
+    void ApplicationEvents1ActionUpdate();
     void NaplnitFilmyHerce();
     void DBGridHerciCellClick();
     void DBGridHerciFilmyCellClick(int column, int row);
@@ -161,6 +177,8 @@ private:
     void zmenitPohled(bool knihy, Pohled p);
     void pohyb(const std::function<void(db::Query &)> &move, bool dopredu);
     void nastavitViditelnostZalozky(int index, QAction *item, bool &klic);
+    QWidget *rolovaciPolozky(QTabWidget *strip, QWidget *corner, QAction *vlevo, QAction *vpravo);
+    static void rolovat(QTabWidget *strip, bool vlevo);
 };
 
 // A LIKE pattern (escape character "\") matching the text literally anywhere.

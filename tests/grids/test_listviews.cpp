@@ -11,7 +11,11 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -580,4 +584,54 @@ TEST(ListGrid, FrozenColumnsStayWhileTheRestScrolls)
     g.setStyl(ListGrid::Styl::Tabulka);
     g.setPocetZamknutychSloupcu(0);
     EXPECT_EQ(g.zamrzleSloupce(), nullptr);
+}
+
+TEST(ListViews, TabStripScrollItemsFollowTheStrip)
+{
+    Okno o;
+    ListViews &v = *o.v;
+    o.window.resize(1200, 400);
+    o.window.show();
+    QCoreApplication::processEvents();
+    v.ApplicationEvents1ActionUpdate();
+    EXPECT_FALSE(v.aScrollLeftTabControl->isVisible()) << "a wide window needs no scrolling";
+    EXPECT_FALSE(v.aScrollRightTabControl->isVisible());
+
+    // Narrow: the main strip can scroll right only, and a command moves it one step.
+    o.window.resize(160, 400);
+    QCoreApplication::processEvents();
+    v.ApplicationEvents1ActionUpdate();
+    EXPECT_TRUE(v.aScrollLeftTabControl->isVisible());
+    EXPECT_TRUE(v.aScrollRightTabControl->isVisible());
+    EXPECT_FALSE(v.aScrollLeftTabControl->isEnabled());
+    EXPECT_TRUE(v.aScrollRightTabControl->isEnabled());
+    QTabBar *bar = v.TabControlHlavni->tabBar();
+    const int x = bar->tabRect(0).left();
+    v.aScrollRightTabControl->trigger();
+    EXPECT_LT(bar->tabRect(0).left(), x) << "the tabs moved to the left";
+    v.ApplicationEvents1ActionUpdate();
+    EXPECT_TRUE(v.aScrollLeftTabControl->isEnabled());
+    for (int i = 0; i < 10; ++i)
+        v.aScrollRightTabControl->trigger();
+    v.ApplicationEvents1ActionUpdate();
+    EXPECT_FALSE(v.aScrollRightTabControl->isEnabled()) << "at the end of the strip";
+    v.aScrollLeftTabControl->trigger();
+    v.ApplicationEvents1ActionUpdate();
+    EXPECT_TRUE(v.aScrollRightTabControl->isEnabled());
+
+    // The items sit at the right end of the strip and show only with the commands.
+    QWidget *corner = v.TabControlHlavni->cornerWidget(Qt::TopRightCorner);
+    ASSERT_TRUE(corner);
+    auto *item = corner->findChild<QToolButton *>(QStringLiteral("ScrollRightTabControl"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isVisibleTo(&o.window));
+    o.window.resize(1200, 400);
+    QCoreApplication::processEvents();
+    {
+        QEventLoop idle; // the loop waits for events: the update runs by itself
+        QTimer::singleShot(20, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    EXPECT_FALSE(v.aScrollRightTabControl->isVisible());
+    EXPECT_FALSE(item->isVisibleTo(&o.window));
 }
