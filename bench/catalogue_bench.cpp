@@ -10,19 +10,22 @@
 #include "editing/BlobObalu.h"
 #include "platform/db/Query.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <sqlite3.h>
-#include <string>
 #include <unistd.h>
 
 namespace {
+
+using bench::ms;
+using bench::peakRssKb;
+using bench::resetPeakRss;
 
 struct Gen {
     std::mt19937 r;
@@ -45,40 +48,6 @@ struct Gen {
     }
 };
 
-QList<QByteArray> makeCovers(Gen &g, int count)
-{
-    QList<QByteArray> out;
-    while (out.size() < count) {
-        const int w = g.num(150, 260), h = g.num(200, 340);
-        QImage img(w, h, QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int n = g.num(0, 60);
-                img.setPixel(x, y, qRgb((x * 3 + n) & 255, (y * 2 + n) & 255, ((x + y) + n * 2) & 255));
-            }
-        const ObrazekObalu o = UlozitObrazek(img, DruhObrazku::Jpeg);
-        if (o.data.size() >= 10 * 1024 && o.data.size() <= 40 * 1024)
-            out << ZapisBlobObalu(o);
-    }
-    return out;
-}
-
-long peakRssKb()
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-void resetPeakRss()
-{
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
-
 void check(int rc, sqlite3 *db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -91,7 +60,10 @@ void check(int rc, sqlite3 *db)
 void fill(const QString &path, int films)
 {
     Gen g(7);
-    const QList<QByteArray> covers = makeCovers(g, 36);
+    const QList<QByteArray> covers = bench::makeCovers(g, 36, [](const QImage &img) {
+        const ObrazekObalu o = UlozitObrazek(img, DruhObrazku::Jpeg);
+        return bench::coverSize(o.data.size()) ? ZapisBlobObalu(o) : QByteArray();
+    });
     sqlite3 *db = nullptr;
     check(sqlite3_open(QFile::encodeName(path).constData(), &db), db);
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
@@ -172,29 +144,16 @@ void fill(const QString &path, int films)
     sqlite3_close(db);
 }
 
-double ms(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int films = 100000;
-    QString file;
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--films") && i + 1 < args.size())
-            films = args[++i].toInt();
-        else if (args[i] == QLatin1String("--file") && i + 1 < args.size())
-            file = args[++i];
-        else if (args[i] == QLatin1String("--keep"))
-            keep = true;
-        else {
-            std::fprintf(stderr, "usage: bench_catalogue_bench [--films N] [--file PATH] [--keep]\n");
-            return 2;
-        }
-    }
+    bench::Options options;
+    if (!bench::parseOptions(app.arguments(), "bench_catalogue_bench", options))
+        return 2;
+    const int films = options.films;
+    QString file = options.file;
     QTemporaryDir dir;
     if (file.isEmpty())
         file = dir.filePath(QStringLiteral("Filmy.mdb"));
@@ -233,7 +192,7 @@ int main(int argc, char **argv)
         std::printf("close (UzavritDatabazi)                 %8.1f ms\n", ms(t));
     }
     DM = nullptr;
-    if (keep)
+    if (options.keep)
         dir.setAutoRemove(false), std::printf("kept %s\n", qPrintable(file));
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "platform/db/JetSql.h"
 #include "platform/db/Query.h"
 
+#include "BenchSupport.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,12 +19,15 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <sqlite3.h>
-#include <string>
 
 namespace {
+
+using bench::ms;
+using bench::peakRssKb;
+using bench::resetPeakRss;
+using bench::rssKb;
 
 const char *kFilmColumns =
     "Id_radku AUTOINCREMENT,Nazev_filmu TEXT(255),Puvodni_nazev_filmu TEXT(255),Cislo_disku INTEGER,"
@@ -98,56 +103,6 @@ public:
     std::mt19937 rng;
 };
 
-// A few dozen distinct JPEG pictures of 10-40 KB in the cover layout
-// (16-bit length, class name, picture data).
-QList<QByteArray> makeCovers(Gen &g, int count)
-{
-    QList<QByteArray> out;
-    while (out.size() < count) {
-        const int w = g.num(150, 260), h = g.num(200, 340);
-        QImage img(w, h, QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int n = g.num(0, 60);
-                img.setPixel(x, y, qRgb((x * 3 + n) & 255, (y * 2 + n) & 255, ((x + y) + n * 2) & 255));
-            }
-        QByteArray jpeg;
-        QBuffer buf(&jpeg);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "JPG", g.num(40, 90));
-        if (jpeg.size() < 10 * 1024 || jpeg.size() > 40 * 1024) continue;
-        const QByteArray cls = "TJPEGImage";
-        QByteArray blob;
-        blob.append(char(cls.size() & 0xff)).append(char(cls.size() >> 8)).append(cls).append(jpeg);
-        out << blob;
-    }
-    return out;
-}
-
-long peakRssKb()
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-long rssKb()
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-void resetPeakRss()
-{
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
-
 void build(const QString &path, int films)
 {
     Gen g(42);
@@ -161,7 +116,19 @@ void build(const QString &path, int films)
     c.Execute(QStringLiteral("CREATE TABLE Pujceni (%1)").arg(QLatin1String(kLoanColumns)));
     for (const char *t : {"Seznam", "SeznamKnih", "Kontakty", "Pujceni"})
         c.Execute(QStringLiteral("CREATE INDEX idxPrimary ON %1 (Id_radku) WITH PRIMARY").arg(QLatin1String(t)));
-    const QList<QByteArray> covers = makeCovers(g, 36);
+    // A few dozen distinct pictures in the cover layout (16-bit length, class name, picture data).
+    const QList<QByteArray> covers = bench::makeCovers(g, 36, [&g](const QImage &img) {
+        QByteArray jpeg;
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPG", g.num(40, 90));
+        if (!bench::coverSize(jpeg.size()))
+            return QByteArray();
+        const QByteArray cls = "TJPEGImage";
+        QByteArray blob;
+        blob.append(char(cls.size() & 0xff)).append(char(cls.size() >> 8)).append(cls).append(jpeg);
+        return blob;
+    });
 
     QElapsedTimer t;
     t.start();
@@ -289,7 +256,29 @@ struct Raw {
     }
 };
 
-double ms(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+// Two plain scans on a connection of their own, timed one after the other.
+std::pair<double, double> rawScans(const QString &path, const char *first, const char *second)
+{
+    Raw r(path);
+    QElapsedTimer t;
+    t.start();
+    r.scan(first, false);
+    const double a = ms(t);
+    t.start();
+    r.scan(second, false);
+    return {a, ms(t)};
+}
+
+// Reopens the list with `sql`; the time the open took.
+double reopen(db::Query &q, const QString &sql)
+{
+    q.Close();
+    q.setSQL(sql);
+    QElapsedTimer t;
+    t.start();
+    q.Open();
+    return ms(t);
+}
 
 void line(const char *what, double layer, double raw, const char *rawWhat)
 {
@@ -315,16 +304,7 @@ void measure(const QString &path, int films)
 
     QElapsedTimer t;
     // 1. Open "SELECT * FROM Seznam".
-    double rawOpenAll, rawOpenCols;
-    {
-        Raw r(path);
-        t.start();
-        r.scan("SELECT * FROM Seznam", false);
-        rawOpenAll = ms(t);
-        t.start();
-        r.scan(nonBlobSelect.constData(), false);
-        rawOpenCols = ms(t);
-    }
+    const auto [rawOpenAll, rawOpenCols] = rawScans(path, "SELECT * FROM Seznam", nonBlobSelect.constData());
     db::Connection c;
     c.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + QStringLiteral(";Persist Security Info=False"));
     c.Open();
@@ -362,48 +342,24 @@ void measure(const QString &path, int films)
     std::printf("  cover values read by the walk: %llu; peak RSS %ld KB\n", (unsigned long long)(db::Query::blobReads() - blobsBefore), peakRssKb());
 
     // 3. Sort by title in Czech order (reopen with ORDER BY).
-    double rawSort, rawSortKeys;
-    {
-        Raw r(path);
-        t.start();
-        r.scan("SELECT * FROM Seznam ORDER BY Nazev_filmu", false);
-        rawSort = ms(t);
-        t.start();
-        r.scan("SELECT rowid FROM Seznam ORDER BY Nazev_filmu", false);
-        rawSortKeys = ms(t);
-    }
-    q.Close();
-    q.setSQL(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
-    t.start();
-    q.Open();
-    const double layerSort = ms(t);
+    const auto [rawSort, rawSortKeys] = rawScans(path, "SELECT * FROM Seznam ORDER BY Nazev_filmu",
+                                                 "SELECT rowid FROM Seznam ORDER BY Nazev_filmu");
+    const double layerSort = reopen(q, QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
     line("sort by Nazev_filmu (Czech, ICU)", layerSort, rawSort, "step SELECT * ... ORDER BY");
     line("", layerSort, rawSortKeys, "step SELECT rowid ... ORDER BY");
 
     // 4. LIKE filter on the title.
-    double rawLike, rawLikeKeys;
-    {
-        Raw r(path);
-        t.start();
-        r.scan("SELECT * FROM Seznam WHERE Nazev_filmu LIKE '%ŘEK%' ORDER BY Nazev_filmu", false);
-        rawLike = ms(t);
-        t.start();
-        r.scan("SELECT rowid FROM Seznam WHERE Nazev_filmu LIKE '%ŘEK%' ORDER BY Nazev_filmu", false);
-        rawLikeKeys = ms(t);
-    }
-    q.Close();
-    q.setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Nazev_filmu LIKE \"%ŘEK%\" ORDER BY Nazev_filmu"));
-    t.start();
-    q.Open();
-    const double layerLike = ms(t);
+    const auto [rawLike, rawLikeKeys] =
+        rawScans(path, "SELECT * FROM Seznam WHERE Nazev_filmu LIKE '%ŘEK%' ORDER BY Nazev_filmu",
+                 "SELECT rowid FROM Seznam WHERE Nazev_filmu LIKE '%ŘEK%' ORDER BY Nazev_filmu");
+    const double layerLike =
+        reopen(q, QStringLiteral("SELECT * FROM Seznam WHERE Nazev_filmu LIKE \"%ŘEK%\" ORDER BY Nazev_filmu"));
     line("LIKE filter on Nazev_filmu", layerLike, rawLike, "step the same SELECT");
     line("", layerLike, rawLikeKeys, "step SELECT rowid with the same WHERE");
     std::printf("  matching rows: %d\n", q.RecordCount());
 
     // 5. Locate by Id_radku (1,000 random keys in the full list).
-    q.Close();
-    q.setSQL(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
-    q.Open();
+    reopen(q, QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
     Gen g(7);
     std::vector<int> ids(1000);
     for (int &id : ids) id = g.num(1, films);
@@ -473,19 +429,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    int films = 100000;
-    QString file;
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--films") && i + 1 < args.size()) films = args[++i].toInt();
-        else if (args[i] == QLatin1String("--file") && i + 1 < args.size()) file = args[++i];
-        else if (args[i] == QLatin1String("--keep")) keep = true;
-        else {
-            std::fprintf(stderr, "usage: bench_db_bench [--films N] [--file PATH] [--keep]\n");
-            return 2;
-        }
-    }
+    bench::Options options;
+    if (!bench::parseOptions(app.arguments(), "bench_db_bench", options))
+        return 2;
+    const int films = options.films;
+    QString file = options.file;
+    const bool keep = options.keep;
     QTemporaryDir tmp;
     const bool reuse = !file.isEmpty() && QFile::exists(file);
     if (file.isEmpty()) file = tmp.filePath(QStringLiteral("Filmy.mdb"));

@@ -1,0 +1,96 @@
+#pragma once
+// What the catalogue benchmarks share: their command line, memory figures, the
+// clock in milliseconds and the synthetic cover pictures.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace bench {
+
+struct Options {
+    int films = 100000;
+    QString file;
+    bool keep = false;
+};
+
+// --films N, --file PATH and --keep; anything else prints the usage and gives false.
+inline bool parseOptions(const QStringList &args, const char *program, Options &options)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--films") && i + 1 < args.size())
+            options.films = args[++i].toInt();
+        else if (args[i] == QLatin1String("--file") && i + 1 < args.size())
+            options.file = args[++i];
+        else if (args[i] == QLatin1String("--keep"))
+            options.keep = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--films N] [--file PATH] [--keep]\n", program);
+            return false;
+        }
+    }
+    return true;
+}
+
+// One figure of /proc/self/status in KB, -1 when it is not there.
+inline long statusKb(const char *key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const std::string prefix(key);
+    while (std::getline(f, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+inline long peakRssKb() { return statusKb("VmHWM:"); }
+inline long rssKb() { return statusKb("VmRSS:"); }
+
+// The peak figure starts again from the present size.
+inline void resetPeakRss()
+{
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+inline double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+// Noise over gradients, so that it compresses about as a photograph does.
+// `g.num(lo, hi)` draws a whole number.
+template <class Gen>
+QImage noisePicture(Gen &g)
+{
+    const int w = g.num(150, 260), h = g.num(200, 340);
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int n = g.num(0, 60);
+            img.setPixel(x, y, qRgb((x * 3 + n) & 255, (y * 2 + n) & 255, ((x + y) + n * 2) & 255));
+        }
+    return img;
+}
+
+// Cover pictures of 10-40 KB: JPEG data outside that range is drawn again.
+inline bool coverSize(qsizetype jpegBytes) { return jpegBytes >= 10 * 1024 && jpegBytes <= 40 * 1024; }
+
+// `count` stored cover values; `store` turns a picture into one, or into nothing
+// when its JPEG data is not of cover size.
+template <class Gen, class Store>
+QList<QByteArray> makeCovers(Gen &g, int count, Store store)
+{
+    QList<QByteArray> out;
+    while (out.size() < count) {
+        const QByteArray value = store(noisePicture(g));
+        if (!value.isEmpty())
+            out << value;
+    }
+    return out;
+}
+
+} // namespace bench
