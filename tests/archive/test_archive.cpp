@@ -1,7 +1,7 @@
+#include "common/TestFiles.h"
 #include "database/ArchivSlozky.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -10,21 +10,9 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
+using TestFiles::filesBelow;
+using TestFiles::get;
+using TestFiles::put;
 
 QByteArray zlibOf(const QByteArray &data)
 {
@@ -52,17 +40,6 @@ QByteArray entry(const QByteArray &folder, const QByteArray &name, const QByteAr
            + u32(quint32(z.size())) + z;
 }
 
-// Every file below root, relative, sorted.
-QStringList filesBelow(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 class ArchiveTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
@@ -70,32 +47,32 @@ protected:
     QString saveArchive(const QByteArray &bytes)
     {
         const QString p = path("in.bck");
-        writeFile(p, bytes);
+        put(p, bytes);
         return p;
     }
 };
 
 TEST_F(ArchiveTest, EmptyRootFileIsTheFifteenByteEntryAndSubfolderEntryIsLaidOutAsStored)
 {
-    writeFile(path("src/a.txt"), QByteArray());
+    put(path("src/a.txt"), QByteArray());
     TJvZlibMultiple z;
     z.ZabalitSlozku(path("src"), true, path("one.bck"));
-    const QByteArray one = readFile(path("one.bck"));
+    const QByteArray one = get(path("one.bck"));
     EXPECT_EQ(one, QByteArray("\x00\x05" "a.txt" "\x00\x00\x00\x00" "\x00\x00\x00\x00", 15));
 
     QDir(path("src")).remove("a.txt");
-    writeFile(path("src/sub/b.txt"), "abc");
+    put(path("src/sub/b.txt"), "abc");
     z.ZabalitSlozku(path("src"), true, path("two.bck"));
     const QByteArray stream = zlibOf("abc");
-    EXPECT_EQ(readFile(path("two.bck")),
+    EXPECT_EQ(get(path("two.bck")),
               QByteArray("\x04" "sub\\" "\x05" "b.txt" "\x03\x00\x00\x00", 15) + u32(quint32(stream.size())) + stream);
 
     // And back: the empty file is created and the next entry still read.
-    writeFile(path("both.bck"), one + readFile(path("two.bck")));
+    put(path("both.bck"), one + get(path("two.bck")));
     z.RozbalitArchiv(path("both.bck"), path("out"), true, true);
     EXPECT_EQ(filesBelow(path("out")), (QStringList{"a.txt", "sub/b.txt"}));
-    EXPECT_EQ(readFile(path("out/a.txt")), QByteArray());
-    EXPECT_EQ(readFile(path("out/sub/b.txt")), QByteArray("abc"));
+    EXPECT_EQ(get(path("out/a.txt")), QByteArray());
+    EXPECT_EQ(get(path("out/sub/b.txt")), QByteArray("abc"));
 }
 
 TEST_F(ArchiveTest, TreeRoundTripsWithHiddenEmptyNestedAndCzechNames)
@@ -112,7 +89,7 @@ TEST_F(ArchiveTest, TreeRoundTripsWithHiddenEmptyNestedAndCzechNames)
         {".dot/.inner", "1"},
     };
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        writeFile(path("src/" + it.key()), it.value());
+        put(path("src/" + it.key()), it.value());
     QDir().mkpath(path("src/empty/folder"));
 
     TJvZlibMultiple z;
@@ -122,20 +99,20 @@ TEST_F(ArchiveTest, TreeRoundTripsWithHiddenEmptyNestedAndCzechNames)
     expected.sort();
     EXPECT_EQ(filesBelow(path("out")), expected);
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        EXPECT_EQ(readFile(path("out/" + it.key())), it.value()) << it.key().toStdString();
+        EXPECT_EQ(get(path("out/" + it.key())), it.value()) << it.key().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("out/empty")));
 
     // Names are Windows-1250 bytes: "ž" is 0x9E, and a letter the code page lacks becomes "?".
-    EXPECT_TRUE(readFile(path("a.bck")).contains(QByteArray("\x8Elu\x9Do", 5)));
-    writeFile(path("src2/") + QString::fromUtf8("日本.txt"), "x");
+    EXPECT_TRUE(get(path("a.bck")).contains(QByteArray("\x8Elu\x9Do", 5)));
+    put(path("src2/") + QString::fromUtf8("日本.txt"), "x");
     z.ZabalitSlozku(path("src2"), true, path("b.bck"));
-    EXPECT_EQ(readFile(path("b.bck")).mid(0, 8), QByteArray("\x00\x06??.txt", 8));
+    EXPECT_EQ(get(path("b.bck")).mid(0, 8), QByteArray("\x00\x06??.txt", 8));
 }
 
 TEST_F(ArchiveTest, WithoutRecursionOrStoredPathsAndLongFolderTextIsCut)
 {
-    writeFile(path("src/top.txt"), "t");
-    writeFile(path("src/sub/inner.txt"), "i");
+    put(path("src/top.txt"), "t");
+    put(path("src/sub/inner.txt"), "i");
     TJvZlibMultiple z;
     z.ZabalitSlozku(path("src"), false, path("flat.bck"));
     z.RozbalitArchiv(path("flat.bck"), path("flat"), true, true);
@@ -153,9 +130,9 @@ TEST_F(ArchiveTest, WithoutRecursionOrStoredPathsAndLongFolderTextIsCut)
     EXPECT_EQ(filesBelow(path("dropped")), (QStringList{"inner.txt", "top.txt"}));
 
     const QString longA(200, 'a'), longB(200, 'b');
-    writeFile(path("deep/" + longA + '/' + longB + "/f"), "f");
+    put(path("deep/" + longA + '/' + longB + "/f"), "f");
     z.ZabalitSlozku(path("deep"), true, path("deep.bck"));
-    const QByteArray bytes = readFile(path("deep.bck"));
+    const QByteArray bytes = get(path("deep.bck"));
     ASSERT_GT(bytes.size(), 256);
     EXPECT_EQ(quint8(bytes[0]), 255);
     EXPECT_EQ(bytes.mid(1, 255), (longA + '\\' + longB).left(255).toLatin1());
@@ -178,7 +155,7 @@ TEST_F(ArchiveTest, MissingOrEmptyFolderGivesEmptyArchiveWhichUnpacksToNothing)
 
 TEST_F(ArchiveTest, EventsOnBothSides)
 {
-    writeFile(path("src/k.bin"), QByteArray(1024, 'k'));
+    put(path("src/k.bin"), QByteArray(1024, 'k'));
     TJvZlibMultiple z;
     QStringList log;
     z.OnCompressingFile = [&](QObject *s, const QString &f) {
@@ -208,13 +185,13 @@ TEST_F(ArchiveTest, EventsOnBothSides)
 TEST_F(ArchiveTest, OverwriteAndSkippedWrites)
 {
     const QString a = saveArchive(entry("", "one.txt", "new one") + entry("d\\", "two.txt", "new two"));
-    writeFile(path("out/one.txt"), "old one");
+    put(path("out/one.txt"), "old one");
     TJvZlibMultiple z;
     z.RozbalitArchiv(a, path("out"), true, false);
-    EXPECT_EQ(readFile(path("out/one.txt")), QByteArray("old one"));
-    EXPECT_EQ(readFile(path("out/d/two.txt")), QByteArray("new two"));
+    EXPECT_EQ(get(path("out/one.txt")), QByteArray("old one"));
+    EXPECT_EQ(get(path("out/d/two.txt")), QByteArray("new two"));
     z.RozbalitArchiv(a, path("out"), true, true);
-    EXPECT_EQ(readFile(path("out/one.txt")), QByteArray("new one"));
+    EXPECT_EQ(get(path("out/one.txt")), QByteArray("new one"));
 
     // A handler that declines a file: nothing written, size still reported, next entry whole.
     z.OnDecompressingFile = [](QObject *, const QString &f, bool &w) { w = !f.endsWith("one.txt"); };
@@ -223,7 +200,7 @@ TEST_F(ArchiveTest, OverwriteAndSkippedWrites)
     z.RozbalitArchiv(a, path("skip"), true, true);
     EXPECT_EQ(filesBelow(path("skip")), QStringList{"d/two.txt"});
     EXPECT_EQ(sizes.value("one.txt"), 7u);
-    EXPECT_EQ(readFile(path("skip/d/two.txt")), QByteArray("new two"));
+    EXPECT_EQ(get(path("skip/d/two.txt")), QByteArray("new two"));
 }
 
 TEST_F(ArchiveTest, HostileNamesWriteNothingOutsideTheTarget)
@@ -257,16 +234,16 @@ TEST_F(ArchiveTest, SymbolicLinksBelowTheTargetAreNotFollowed)
 {
     QDir().mkpath(path("outside"));
     QDir().mkpath(path("target"));
-    writeFile(path("outside/victim.txt"), "keep");
+    put(path("outside/victim.txt"), "keep");
     ASSERT_TRUE(QFile::link(path("outside"), path("target/linked")));
     ASSERT_TRUE(QFile::link(path("outside/victim.txt"), path("target/victim.txt")));
 
     // A file over a link replaces the link, never the file it points to.
     TJvZlibMultiple z;
     z.RozbalitArchiv(saveArchive(entry("", "victim.txt", "new")), path("target"), true, true);
-    EXPECT_EQ(readFile(path("outside/victim.txt")), QByteArray("keep"));
+    EXPECT_EQ(get(path("outside/victim.txt")), QByteArray("keep"));
     EXPECT_FALSE(QFileInfo(path("target/victim.txt")).isSymLink());
-    EXPECT_EQ(readFile(path("target/victim.txt")), QByteArray("new"));
+    EXPECT_EQ(get(path("target/victim.txt")), QByteArray("new"));
 
     // A folder that is a link is not entered: the entry fails to be created.
     try {
@@ -318,16 +295,16 @@ TEST_F(ArchiveTest, TruncatedOrDamagedArchiveKeepsEarlierEntriesAndLeavesNoParti
 
 TEST_F(ArchiveTest, FailedPackingKeepsThePreviousArchive)
 {
-    writeFile(path("src/a.txt"), "a");
-    writeFile(path("src/b.txt"), "b");
-    writeFile(path("old.bck"), "previous archive");
+    put(path("src/a.txt"), "a");
+    put(path("src/b.txt"), "b");
+    put(path("old.bck"), "previous archive");
     TJvZlibMultiple z;
     z.OnCompressingFile = [](QObject *, const QString &f) {
         if (f.endsWith("b.txt"))
             throw ArchiveError(ArchiveError::Kind::Open, "cannot open");
     };
     EXPECT_THROW(z.ZabalitSlozku(path("src"), true, path("old.bck")), ArchiveError);
-    EXPECT_EQ(readFile(path("old.bck")), QByteArray("previous archive"));
+    EXPECT_EQ(get(path("old.bck")), QByteArray("previous archive"));
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.bck"});
 
     EXPECT_THROW(TJvZlibMultiple().ZabalitSlozku(path("src"), true, path("no/such/folder/x.bck")), ArchiveError);

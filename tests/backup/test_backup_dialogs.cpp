@@ -1,4 +1,5 @@
 #include "common/CatalogueFixture.h"
+#include "common/TaskDialogRecorder.h"
 #include "database/ArchivSlozky.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
@@ -24,54 +25,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "BackupTestFiles.h"
+#include "common/TestFiles.h"
 
 namespace {
 
-using BackupTestFiles::filesBelow;
-using BackupTestFiles::get;
-using BackupTestFiles::put;
-
-QString one(const QString &file, const QString &sql)
-{
-    db::Connection c;
-    c.setConnectionString(Databaze::RetezecPripojeni(file));
-    c.Open();
-    db::Query q(&c);
-    q.setSQL(sql);
-    q.Open();
-    const QString v = q.IsEmpty() ? QString() : q.Fields(0).AsString();
-    q.Close();
-    c.Close();
-    return v;
-}
-
-struct Messages {
-    QList<TaskDialogRequest> seen;
-    Messages()
-    {
-        TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
-            seen << r;
-            return TaskOk;
-        });
-    }
-    ~Messages() { TaskDialogTest::clearHook(); }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &r : seen)
-            t << r.text;
-        return t;
-    }
-    bool has(const char16_t *key) const
-    {
-        const QString text = Texty::str(key);
-        for (const auto &r : seen)
-            if (r.text.startsWith(text))
-                return true;
-        return false;
-    }
-};
+using TestFiles::filesBelow;
+using TestFiles::get;
+using TestFiles::put;
+using TestFiles::textOf;
 
 class ScriptedBackupDialog : public TFormZalohaDatabaze {
 public:
@@ -113,7 +74,7 @@ protected:
     QString backupFolder() const { return Program::AdresarDat + Texty::str(u"sVychoziAdresarZaloha") + '/'; }
 
     CatalogueFixture f;
-    Messages messages;
+    TaskDialogRecorder messages;
     ScriptedBackupDialog dialog;
     QString cover;
 };
@@ -130,7 +91,7 @@ TEST_F(BackupDialog, BackupWritesTheArchiveReopensTheCatalogueAndRecordsTheDate)
     EXPECT_EQ(f.window.posledniZaloha, DateHelper::formatDate(QDate::currentDate()));
     EXPECT_FALSE(f.window.posledniZalohaCervene);
     // A midnight date reads back as the date alone.
-    EXPECT_EQ(one(f.path, "SELECT Posledni_zaloha FROM Nastaveni_DB"), DateHelper::formatDate(QDate::currentDate()));
+    EXPECT_EQ(textOf(f.path, "SELECT Posledni_zaloha FROM Nastaveni_DB"), DateHelper::formatDate(QDate::currentDate()));
 
     QTemporaryDir out;
     TJvZlibMultiple().RozbalitArchiv(backupFolder() + "backup.bck", out.path(), true, true);
@@ -138,7 +99,7 @@ TEST_F(BackupDialog, BackupWritesTheArchiveReopensTheCatalogueAndRecordsTheDate)
     EXPECT_TRUE(files.contains("Filmy.mdb"));
     EXPECT_TRUE(files.contains("Picture/Filmy_1_1.jpg"));
     EXPECT_TRUE(files.contains("Settings/Settings.ini"));
-    EXPECT_EQ(one(out.path() + "/Filmy.mdb", "SELECT count(*) FROM Seznam"), QString::number(CatalogueFixture::Films));
+    EXPECT_EQ(textOf(out.path() + "/Filmy.mdb", "SELECT count(*) FROM Seznam"), QString::number(CatalogueFixture::Films));
 
     // A second backup numbers the first.
     click(dialog.ButtonZalohaDatabaze);
@@ -178,7 +139,7 @@ TEST_F(BackupDialog, FailedBackupKeepsOlderBackupsAndReopensTheCatalogue)
     EXPECT_EQ(get(backupFolder() + "backup.bck"), QByteArray("previous"));
     EXPECT_EQ(Databaze::CestaDatabaze, f.path);
     EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
-    EXPECT_TRUE(one(f.path, "SELECT Posledni_zaloha FROM Nastaveni_DB").isEmpty());
+    EXPECT_TRUE(textOf(f.path, "SELECT Posledni_zaloha FROM Nastaveni_DB").isEmpty());
 }
 
 TEST_F(BackupDialog, RestoreIntoANewCatalogueRenamesCoversAndKeepsThePreviousOneIntact)
@@ -212,18 +173,18 @@ TEST_F(BackupDialog, RestoreIntoANewCatalogueRenamesCoversAndKeepsThePreviousOne
     EXPECT_EQ(Databaze::AdresarObrazku, newPictures);
     EXPECT_EQ(f.dm().ADOQueryDatabaze.RecordCount(), CatalogueFixture::Films);
     EXPECT_EQ(get(newPictures + "domov_1_1.jpg"), QByteArray("cover of film 1"));
-    EXPECT_EQ(one(domov, "SELECT Obal_umisteni FROM Seznam WHERE Id_radku = 1"), newPictures + "domov_1_1.jpg");
+    EXPECT_EQ(textOf(domov, "SELECT Obal_umisteni FROM Seznam WHERE Id_radku = 1"), newPictures + "domov_1_1.jpg");
     // The covers stored in the catalogue came along with it.
-    EXPECT_EQ(one(domov, "SELECT count(*) FROM Seznam WHERE Obal IS NOT NULL"),
-              one(f.path, "SELECT count(*) FROM Seznam WHERE Obal IS NOT NULL"));
+    EXPECT_EQ(textOf(domov, "SELECT count(*) FROM Seznam WHERE Obal IS NOT NULL"),
+              textOf(f.path, "SELECT count(*) FROM Seznam WHERE Obal IS NOT NULL"));
     EXPECT_EQ(get(cover), QByteArray("cover of film 1"));
-    EXPECT_EQ(one(f.path, "SELECT Obal_umisteni FROM Seznam WHERE Id_radku = 1"), cover);
+    EXPECT_EQ(textOf(f.path, "SELECT Obal_umisteni FROM Seznam WHERE Id_radku = 1"), cover);
 }
 
 TEST_F(BackupDialog, CancelledNewCatalogueRestoresNothing)
 {
     click(dialog.ButtonZalohaDatabaze);
-    const QString before = one(f.path, "SELECT count(*) FROM Seznam");
+    const QString before = textOf(f.path, "SELECT count(*) FROM Seznam");
     CatalogueFixture::exec(f.path, {"DELETE FROM Seznam WHERE Id_radku = 3"});
     dialog.CheckBoxObnovitDoStavajiciDatabaze->setChecked(false);
     dialog.EditObnovitDatabazi->setText(backupFolder() + "backup.bck");
@@ -231,7 +192,7 @@ TEST_F(BackupDialog, CancelledNewCatalogueRestoresNothing)
     click(dialog.ButtonObnovaDatabaze);   // the new catalogue dialog is cancelled
     EXPECT_TRUE(messages.seen.isEmpty());
     EXPECT_EQ(Databaze::CestaDatabaze, f.path);
-    EXPECT_EQ(one(f.path, "SELECT count(*) FROM Seznam"), QString::number(before.toInt() - 1));
+    EXPECT_EQ(textOf(f.path, "SELECT count(*) FROM Seznam"), QString::number(before.toInt() - 1));
 }
 
 TEST_F(BackupDialog, DamagedArchiveLeavesTheOpenCatalogueAndItsCoversAlone)
@@ -252,7 +213,7 @@ TEST_F(BackupDialog, DamagedArchiveLeavesTheOpenCatalogueAndItsCoversAlone)
     EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
     EXPECT_EQ(get(f.picturesDir + "Filmy_3_1.jpg"), QByteArray("added after the backup"));
     EXPECT_EQ(get(cover), QByteArray("cover of film 1"));
-    EXPECT_EQ(one(f.path, "SELECT Obal_umisteni FROM Seznam WHERE Id_radku = 3"), f.picturesDir + "Filmy_3_1.jpg");
+    EXPECT_EQ(textOf(f.path, "SELECT Obal_umisteni FROM Seznam WHERE Id_radku = 3"), f.picturesDir + "Filmy_3_1.jpg");
 }
 
 TEST_F(BackupDialog, RestoreIntoTheOpenCatalogueBringsBackRowsAndCoversWithSettingsAndRestarts)
@@ -278,7 +239,7 @@ TEST_F(BackupDialog, RestoreIntoTheOpenCatalogueBringsBackRowsAndCoversWithSetti
     EXPECT_TRUE(messages.has(u"sObnovaBylaDokoncenaProgramBudeUkoncen")) << messages.texts().join('|').toStdString();
     EXPECT_EQ(dialog.restarts, 1);
     EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());   // closed, path forgotten, before the restart
-    EXPECT_EQ(one(f.path, "SELECT count(*) FROM Seznam"), QString::number(CatalogueFixture::Films));
+    EXPECT_EQ(textOf(f.path, "SELECT count(*) FROM Seznam"), QString::number(CatalogueFixture::Films));
     EXPECT_EQ(get(cover), QByteArray("cover of film 1"));
     EXPECT_FALSE(QFileInfo::exists(f.picturesDir + "Filmy_2_1.jpg"));
     IniFile ini(Program::SouborNastaveni);
@@ -309,7 +270,7 @@ protected:
     void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
     CatalogueFixture f;
-    Messages messages;
+    TaskDialogRecorder messages;
     ScriptedRepairDialog dialog;
 };
 

@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "BackupTestFiles.h"
+#include "common/TestFiles.h"
 
 namespace {
 
-using BackupTestFiles::filesBelow;
-using BackupTestFiles::get;
-using BackupTestFiles::put;
+using TestFiles::filesBelow;
+using TestFiles::get;
+using TestFiles::put;
 
 void exec(const QString &file, const QString &sql)
 {

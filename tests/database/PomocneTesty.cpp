@@ -2,7 +2,6 @@
 
 #include "database/Databaze.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Query.h"
 
 #include <sqlite3.h>
 
@@ -32,20 +31,4 @@ QStringList tabulkySouboru(const QString &soubor)
     QStringList t = c.GetTableNames();
     c.Close();
     return t;
-}
-
-QVariant hodnota(const QString &soubor, const QString &sql)
-{
-    db::Connection c;
-    c.setConnectionString(Databaze::RetezecPripojeni(soubor));
-    c.Open();
-    db::Query q(&c);
-    q.setSQL(sql);
-    q.Open();
-    QVariant v = q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-    if (!q.IsEmpty() && q.Fields(0).IsBlob())
-        v = q.Fields(0).AsBytes();
-    q.Close();
-    c.Close();
-    return v;
 }

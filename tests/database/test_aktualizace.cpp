@@ -154,10 +154,10 @@ TEST_P(Aktualizace, OlderFileEndsCurrentWithEveryRowIntact)
     CatalogueFixture f(false);
     const QString cesta = f.dir.filePath("Stary.mdb");
     vytvoritStarouDatabazi(cesta, verze);
-    ZaznamDialogu dialogy;
+    TaskDialogRecorder dialogy;
     Databaze::CestaDatabaze = cesta;
     NacistDatabazi(Databaze::CestaDatabaze);
-    EXPECT_TRUE(dialogy.dotazy.isEmpty());
+    EXPECT_TRUE(dialogy.seen.isEmpty());
     EXPECT_EQ(Databaze::CestaDatabaze, cesta);
     EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
     EXPECT_EQ(Databaze::AdresarObrazku, "/data/Obrázky/");
@@ -166,21 +166,21 @@ TEST_P(Aktualizace, OlderFileEndsCurrentWithEveryRowIntact)
     UzavritDatabazi(Databaze::CestaDatabaze, false, true, true);
 
     zkontrolovatAktualniTvar(cesta);
-    EXPECT_EQ(hodnota(cesta, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.2.3.0");
-    EXPECT_EQ(hodnota(cesta, "SELECT Poznamky FROM Nastaveni_DB").toString(), "stará poznámka");
-    EXPECT_EQ(hodnota(cesta, "SELECT Posledni_zaloha FROM Nastaveni_DB").toDateTime(),
+    EXPECT_EQ(valueOf(cesta, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.2.3.0");
+    EXPECT_EQ(valueOf(cesta, "SELECT Poznamky FROM Nastaveni_DB").toString(), "stará poznámka");
+    EXPECT_EQ(valueOf(cesta, "SELECT Posledni_zaloha FROM Nastaveni_DB").toDateTime(),
               QDateTime(QDate(2011, 3, 15), QTime(10, 20, 30)));
-    EXPECT_EQ(hodnota(cesta, "SELECT Nazev_filmu FROM Seznam WHERE Cislo_disku = 7").toString(), "Obecná škola");
-    EXPECT_DOUBLE_EQ(hodnota(cesta, "SELECT Cena_media FROM Seznam").toDouble(), 149.9);
-    EXPECT_TRUE(hodnota(cesta, "SELECT Shlednuto FROM Seznam").toBool());
-    EXPECT_EQ(hodnota(cesta, "SELECT Obal FROM Seznam").toByteArray(), obal());
-    EXPECT_FALSE(hodnota(cesta, "SELECT Priznak FROM Seznam").isValid());
-    EXPECT_EQ(hodnota(cesta, "SELECT Prijmeni FROM Kontakty WHERE Cislo = 4").toString(), "Černý");
-    EXPECT_DOUBLE_EQ(hodnota(cesta, "SELECT Trzba FROM Pujceni").toDouble(), 25.5);
-    EXPECT_EQ(hodnota(cesta, "SELECT Hlavni_role FROM Ciselnik_Hlavni_role").toString(), "Rudolf Hrušínský");
-    EXPECT_EQ(hodnota(cesta, "SELECT COUNT(*) FROM Ciselnik_Zanr").toInt(), 1);
-    EXPECT_EQ(hodnota(cesta, "SELECT COUNT(*) FROM SeznamKnih").toInt(), verze == "4.0.0.0" ? 0 : 1);
-    EXPECT_EQ(hodnota(cesta, "SELECT COUNT(*) FROM Ciselnik_Cena_pujceni").toInt(), 0);
+    EXPECT_EQ(valueOf(cesta, "SELECT Nazev_filmu FROM Seznam WHERE Cislo_disku = 7").toString(), "Obecná škola");
+    EXPECT_DOUBLE_EQ(valueOf(cesta, "SELECT Cena_media FROM Seznam").toDouble(), 149.9);
+    EXPECT_TRUE(valueOf(cesta, "SELECT Shlednuto FROM Seznam").toBool());
+    EXPECT_EQ(valueOf(cesta, "SELECT Obal FROM Seznam").toByteArray(), obal());
+    EXPECT_FALSE(valueOf(cesta, "SELECT Priznak FROM Seznam").isValid());
+    EXPECT_EQ(valueOf(cesta, "SELECT Prijmeni FROM Kontakty WHERE Cislo = 4").toString(), "Černý");
+    EXPECT_DOUBLE_EQ(valueOf(cesta, "SELECT Trzba FROM Pujceni").toDouble(), 25.5);
+    EXPECT_EQ(valueOf(cesta, "SELECT Hlavni_role FROM Ciselnik_Hlavni_role").toString(), "Rudolf Hrušínský");
+    EXPECT_EQ(valueOf(cesta, "SELECT COUNT(*) FROM Ciselnik_Zanr").toInt(), 1);
+    EXPECT_EQ(valueOf(cesta, "SELECT COUNT(*) FROM SeznamKnih").toInt(), verze == "4.0.0.0" ? 0 : 1);
+    EXPECT_EQ(valueOf(cesta, "SELECT COUNT(*) FROM Ciselnik_Cena_pujceni").toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, Aktualizace,
@@ -203,8 +203,8 @@ TEST(AktualizaceSchematu, ExistingTablesAndColumnsAreSkipped)
     EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
     UzavritDatabazi(Databaze::CestaDatabaze, false, true, true);
     zkontrolovatAktualniTvar(cesta);
-    EXPECT_EQ(hodnota(cesta, "SELECT Nazev_knihy FROM SeznamKnih").toString(), "Bílá nemoc");
-    EXPECT_EQ(hodnota(cesta, "SELECT Tabulka FROM Pujceni").toString(), "film");
+    EXPECT_EQ(valueOf(cesta, "SELECT Nazev_knihy FROM SeznamKnih").toString(), "Bílá nemoc");
+    EXPECT_EQ(valueOf(cesta, "SELECT Tabulka FROM Pujceni").toString(), "film");
 }
 
 TEST(AktualizaceSchematu, FailedStepIsRolledBackAndReported)
@@ -225,13 +225,13 @@ TEST(AktualizaceSchematu, FailedStepIsRolledBackAndReported)
     EXPECT_FALSE(f.dm().ADOConnectionNastaveni.Connected());
     EXPECT_FALSE(f.dm().ADOConnectionZalozitDB.Connected());
     EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Stary.ldb")));
-    EXPECT_EQ(hodnota(cesta, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.0.0.0");
+    EXPECT_EQ(valueOf(cesta, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.0.0.0");
     EXPECT_EQ(tabulkySouboru(cesta), tabulkyPred);
     QStringList pujceni;
     for (const auto &s : sloupceSouboru(cesta, "Pujceni"))
         pujceni << s.nazev;
     EXPECT_FALSE(pujceni.contains("Tabulka"));
-    EXPECT_EQ(hodnota(cesta, "SELECT Nazev FROM Pujceni").toString(), "Obecná škola");
+    EXPECT_EQ(valueOf(cesta, "SELECT Nazev FROM Pujceni").toString(), "Obecná škola");
 }
 
 TEST(AktualizaceSchematu, CurrentFileRunsNoStatement)
@@ -239,9 +239,9 @@ TEST(AktualizaceSchematu, CurrentFileRunsNoStatement)
     CatalogueFixture f;
     f.open();
     f.close();
-    const QByteArray pred = obsahSouboru(f.path);
+    const QByteArray pred = TestFiles::get(f.path);
     f.open();
     EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
     OdpojitDatabaze();
-    EXPECT_EQ(obsahSouboru(f.path), pred);
+    EXPECT_EQ(TestFiles::get(f.path), pred);
 }

@@ -150,18 +150,18 @@ TEST(NacistDatabazi, RefusedVersionsLeaveTheFileUnchanged)
         CatalogueFixture f;
         f.window.poznamky = "neuložené";
         CatalogueFixture::exec(f.path, {QString("UPDATE Nastaveni_DB SET Verze_programu = \"%1\"").arg(verze)});
-        const QByteArray pred = obsahSouboru(f.path);
-        ZaznamDialogu dialogy;
+        const QByteArray pred = TestFiles::get(f.path);
+        TaskDialogRecorder dialogy;
         f.open();
         EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty()) << verze;
-        ASSERT_EQ(dialogy.dotazy.size(), 1);
-        EXPECT_EQ(dialogy.dotazy[0].text, Texty::str(u"sNeplatnaVerzeDatabaze"));
-        EXPECT_EQ(dialogy.dotazy[0].title, Texty::str(u"sVarovani"));
-        EXPECT_EQ(dialogy.dotazy[0].icon, TaskIcon::Warning);
+        ASSERT_EQ(dialogy.seen.size(), 1);
+        EXPECT_EQ(dialogy.seen[0].text, Texty::str(u"sNeplatnaVerzeDatabaze"));
+        EXPECT_EQ(dialogy.seen[0].title, Texty::str(u"sVarovani"));
+        EXPECT_EQ(dialogy.seen[0].icon, TaskIcon::Warning);
         EXPECT_TRUE(f.window.poznamky.isEmpty());
         EXPECT_TRUE(vseOdpojeno(f.dm()));
         EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Filmy.ldb")));
-        EXPECT_EQ(obsahSouboru(f.path), pred) << verze;
+        EXPECT_EQ(TestFiles::get(f.path), pred) << verze;
     }
 }
 
@@ -220,13 +220,13 @@ TEST(NacistDatabazi, CatalogueLockedByAnotherOwnerIsRefused)
 TEST(OtevritDatabazi, FailureIsReportedAndThePathForgotten)
 {
     CatalogueFixture f;
-    ZaznamDialogu dialogy;
+    TaskDialogRecorder dialogy;
     EXPECT_FALSE(OtevritDatabazi(f.dir.filePath("Chybi.mdb")));
-    ASSERT_EQ(dialogy.dotazy.size(), 1);
-    EXPECT_EQ(dialogy.dotazy[0].title, Texty::str(u"sChyba"));
-    EXPECT_EQ(dialogy.dotazy[0].icon, TaskIcon::Error);
-    EXPECT_TRUE(dialogy.dotazy[0].text.startsWith(Texty::str(u"sNepodariloSeOtevritDatabazi")));
-    EXPECT_TRUE(dialogy.dotazy[0].text.contains("Chybi.mdb"));
+    ASSERT_EQ(dialogy.seen.size(), 1);
+    EXPECT_EQ(dialogy.seen[0].title, Texty::str(u"sChyba"));
+    EXPECT_EQ(dialogy.seen[0].icon, TaskIcon::Error);
+    EXPECT_TRUE(dialogy.seen[0].text.startsWith(Texty::str(u"sNepodariloSeOtevritDatabazi")));
+    EXPECT_TRUE(dialogy.seen[0].text.contains("Chybi.mdb"));
     EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
     EXPECT_EQ(f.window.Pocet("vymazat statistiku"), 1);
 
@@ -245,7 +245,7 @@ TEST(OtevritDatabazi, NotesOfThePreviousCatalogueAreKept)
     a.window.poznamky = "napsáno do A";
     ASSERT_TRUE(OtevritDatabazi(b));
     EXPECT_EQ(a.window.poznamky, "poznámky B");
-    EXPECT_EQ(hodnota(a.path, "SELECT Poznamky FROM Nastaveni_DB").toString(), "napsáno do A");
+    EXPECT_EQ(valueOf(a.path, "SELECT Poznamky FROM Nastaveni_DB").toString(), "napsáno do A");
     EXPECT_FALSE(QFileInfo::exists(a.dir.filePath("Filmy.ldb")));
     EXPECT_TRUE(QFileInfo::exists(a.dir.filePath("Knihy.ldb")));
 }
@@ -253,10 +253,10 @@ TEST(OtevritDatabazi, NotesOfThePreviousCatalogueAreKept)
 TEST(UzavritDatabazi, EmptyPathDoesNothingNotEvenAsk)
 {
     CatalogueFixture f;
-    ZaznamDialogu dialogy;
+    TaskDialogRecorder dialogy;
     QString prazdna;
     UzavritDatabazi(prazdna, true, true, true);
-    EXPECT_TRUE(dialogy.dotazy.isEmpty());
+    EXPECT_TRUE(dialogy.seen.isEmpty());
     EXPECT_TRUE(f.window.log.isEmpty());
 }
 
@@ -265,11 +265,11 @@ TEST(UzavritDatabazi, QuestionAnsweredNoChangesNothing)
     for (int odpoved : {101, TaskCancel}) {
         CatalogueFixture f;
         f.open();
-        ZaznamDialogu dialogy;
-        dialogy.odpoved = odpoved;
+        TaskDialogRecorder dialogy;
+        dialogy.answer = odpoved;
         UzavritDatabazi(Databaze::CestaDatabaze, true, true, true);
-        ASSERT_EQ(dialogy.dotazy.size(), 1);
-        const TaskDialogRequest &r = dialogy.dotazy[0];
+        ASSERT_EQ(dialogy.seen.size(), 1);
+        const TaskDialogRequest &r = dialogy.seen[0];
         EXPECT_EQ(r.text, Texty::str(u"sZavritDatabazi"));
         EXPECT_EQ(r.title, Texty::str(u"sDotaz"));
         EXPECT_EQ(r.defaultButton, 101);
@@ -288,8 +288,8 @@ TEST(UzavritDatabazi, ConfirmedCloseSavesNotesClosesAllAndForgetsThePath)
     f.window.poznamky = "Půjčit Koljovi";
     f.window.log.clear();
     Databaze::ObnovitMiniatury = Databaze::ObnovitMiniaturyKnihy = false;
-    ZaznamDialogu dialogy;
-    dialogy.odpoved = 100;
+    TaskDialogRecorder dialogy;
+    dialogy.answer = 100;
     UzavritDatabazi(Databaze::CestaDatabaze, true, true, true);
 
     EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
@@ -297,7 +297,7 @@ TEST(UzavritDatabazi, ConfirmedCloseSavesNotesClosesAllAndForgetsThePath)
     for (db::Query *q : {&f.dm().ADOQueryDatabaze, &f.dm().ADOQueryNastaveni, &f.dm().ADOQueryAutori})
         EXPECT_FALSE(q->Active());
     EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Filmy.ldb")));
-    EXPECT_EQ(hodnota(f.path, "SELECT Poznamky FROM Nastaveni_DB").toString(), "Půjčit Koljovi");
+    EXPECT_EQ(valueOf(f.path, "SELECT Poznamky FROM Nastaveni_DB").toString(), "Půjčit Koljovi");
     EXPECT_EQ(f.window.stavDatabaze, Texty::text(u"MAINFORM", u"StatusBarLabelItemDatabaze") + " ");
     EXPECT_TRUE(f.window.nahled[0].isEmpty() && f.window.nahled[1].isEmpty());
     EXPECT_EQ(f.window.Pocet("vymazat statistiku"), 1);

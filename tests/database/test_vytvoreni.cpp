@@ -48,11 +48,11 @@ TEST(VytvoritDatabazi, FileHoldsTheDescribedSchemaAndSettingsRow)
         }
     }
 
-    EXPECT_EQ(hodnota(f.path, "SELECT COUNT(*) FROM Nastaveni_DB").toInt(), 1);
-    EXPECT_EQ(hodnota(f.path, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.2.2.0");
-    EXPECT_EQ(hodnota(f.path, "SELECT Ulozeni_obrazku FROM Nastaveni_DB").toString(), f.picturesDir);
+    EXPECT_EQ(valueOf(f.path, "SELECT COUNT(*) FROM Nastaveni_DB").toInt(), 1);
+    EXPECT_EQ(valueOf(f.path, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.2.2.0");
+    EXPECT_EQ(valueOf(f.path, "SELECT Ulozeni_obrazku FROM Nastaveni_DB").toString(), f.picturesDir);
     for (const char *prazdny : {"Posledni_zaloha", "Poznamky", "Podpis", "User_Agent_List"})
-        EXPECT_FALSE(hodnota(f.path, QString("SELECT %1 FROM Nastaveni_DB").arg(prazdny)).isValid()) << prazdny;
+        EXPECT_FALSE(valueOf(f.path, QString("SELECT %1 FROM Nastaveni_DB").arg(prazdny)).isValid()) << prazdny;
     // Nothing but the catalogue is left in its folder.
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Filmy.mdb"}));
 }
@@ -60,19 +60,19 @@ TEST(VytvoritDatabazi, FileHoldsTheDescribedSchemaAndSettingsRow)
 TEST(VytvoritDatabazi, NamesDifferingOnlyInCaseReachTheSameTables)
 {
     CatalogueFixture f;
-    EXPECT_EQ(hodnota(f.path, "SELECT COUNT(*) FROM ciselnik_vlastni_pole_knihy").toInt(), 0);
-    EXPECT_EQ(hodnota(f.path, "SELECT ISBN FROM SeznamKnih WHERE ID_radku = 1").toString(), "80-7203-001-1");
+    EXPECT_EQ(valueOf(f.path, "SELECT COUNT(*) FROM ciselnik_vlastni_pole_knihy").toInt(), 0);
+    EXPECT_EQ(valueOf(f.path, "SELECT ISBN FROM SeznamKnih WHERE ID_radku = 1").toString(), "80-7203-001-1");
 }
 
 TEST(VytvoritDatabazi, ExistingFileIsLeftAlone)
 {
     CatalogueFixture f;
-    const QByteArray pred = obsahSouboru(f.path);
+    const QByteArray pred = TestFiles::get(f.path);
     const QDateTime cas = QFileInfo(f.path).lastModified();
     Databaze::ObnovitMiniatury = false;
     EXPECT_FALSE(VytvoritDatabazi(f.path));
     EXPECT_TRUE(Databaze::ObnovitMiniatury);
-    EXPECT_EQ(obsahSouboru(f.path), pred);
+    EXPECT_EQ(TestFiles::get(f.path), pred);
     EXPECT_EQ(QFileInfo(f.path).lastModified(), cas);
 
     // Any other file of that name too.
@@ -82,7 +82,7 @@ TEST(VytvoritDatabazi, ExistingFileIsLeftAlone)
     soubor.write("moje poznámky");
     soubor.close();
     EXPECT_FALSE(VytvoritDatabazi(jiny));
-    EXPECT_EQ(obsahSouboru(jiny), QByteArray("moje poznámky"));
+    EXPECT_EQ(TestFiles::get(jiny), QByteArray("moje poznámky"));
 }
 
 TEST(VytvoritDatabazi, FailureLeavesNoFileBehind)
@@ -107,5 +107,5 @@ TEST(VytvoritDatabazi, NewFileIsRaisedToTheCurrentVersionOnFirstOpening)
     f.open();
     EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
     f.close();
-    EXPECT_EQ(hodnota(f.path, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.2.3.0");
+    EXPECT_EQ(valueOf(f.path, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.2.3.0");
 }
