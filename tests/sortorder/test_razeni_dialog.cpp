@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "DefaultSortState.h"
+#include "common/TaskDialogRecorder.h"
 #include "database/Razeni.h"
 #include "database/uRazeniDatabaze.h"
 #include "platform/TaskDialog.h"
@@ -19,30 +21,12 @@ protected:
     static void SetUpTestSuite() { Texty::NacistJazyk(Texty::languageFilePath("czech.ini")); }
     void SetUp() override
     {
-        saved = StavDotazu;
-        StavDotazu = TStavDotazu{};
-        for (int i = 0; i < PocetSeznamu; ++i) {
-            const Seznam s = SeznamPodleIndexu(i);
-            StavDotazu[s].PoleRazeni[0] = {Popis(s).vychoziRazeni, "ASC"};
-            SestavitRazeni(s);
-        }
-        ObnovitVychoziSluzbyRazeni();
         RazeniSluzby().aktivniSeznam = [this] { return aktivni; };
         RazeniSluzby().katalogOtevren = [this] { return otevren; };
         RazeniSluzby().otevritSeznam = [this](Seznam s, const QString &sql) {
             otevreno.append({s, sql});
             return chybaOtevreni;
         };
-        TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
-            dotazy.append(r);
-            return TaskOk;
-        });
-    }
-    void TearDown() override
-    {
-        TaskDialogTest::clearHook();
-        ObnovitVychoziSluzbyRazeni();
-        StavDotazu = saved;
     }
 
     std::unique_ptr<TFormRazeniDatabaze> open()
@@ -71,12 +55,12 @@ protected:
         return l;
     }
 
-    TStavDotazu saved;
+    DefaultSortState state;
+    TaskDialogRecorder dialogs;
     int aktivni = IndexSeznamu(Seznam::Filmy);
     bool otevren = true;
     QString chybaOtevreni;
     QList<std::pair<Seznam, QString>> otevreno;
-    QList<TaskDialogRequest> dotazy;
 };
 
 TEST_F(SortDialog, TextsComeFromTheLanguage)
@@ -145,7 +129,7 @@ TEST_F(SortDialog, ApplyStoresThePairsAndTheClauseAndReopensTheList)
     ASSERT_EQ(otevreno.size(), 1);
     EXPECT_EQ(otevreno[0].first, Seznam::Kontakty);
     EXPECT_EQ(otevreno[0].second, "SELECT * FROM Kontakty WHERE (Mesto = \"Brno\") ORDER BY Prijmeni DESC");
-    EXPECT_TRUE(dotazy.isEmpty());
+    EXPECT_TRUE(dialogs.seen.isEmpty());
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_FALSE(d->isVisible());
 }
@@ -175,12 +159,12 @@ TEST_F(SortDialog, DuplicateColumnIsRefusedAndNothingIsStored)
     d->SpeedButton1Click();
     pick(d->ComboBoxRazeniSloupec[1], "Nazev_filmu");
     d->ButtonPouzitClick();
-    ASSERT_EQ(dotazy.size(), 1);
-    EXPECT_EQ(dotazy[0].icon, TaskIcon::Warning);
-    EXPECT_EQ(dotazy[0].title, Texty::str(u"sVarovani"));
-    EXPECT_EQ(dotazy[0].text, Texty::str(u"sStejnePoleNesmiBytPouzitoVicekrat"));
-    EXPECT_FALSE(dotazy[0].text.isEmpty());
-    EXPECT_TRUE(dotazy[0].buttons.isEmpty()) << "one OK button";
+    ASSERT_EQ(dialogs.seen.size(), 1);
+    EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Warning);
+    EXPECT_EQ(dialogs.seen[0].title, Texty::str(u"sVarovani"));
+    EXPECT_EQ(dialogs.seen[0].text, Texty::str(u"sStejnePoleNesmiBytPouzitoVicekrat"));
+    EXPECT_FALSE(dialogs.seen[0].text.isEmpty());
+    EXPECT_TRUE(dialogs.seen[0].buttons.isEmpty()) << "one OK button";
     EXPECT_EQ(StavDotazu[Seznam::Filmy].PoleRazeni, before[Seznam::Filmy].PoleRazeni);
     EXPECT_EQ(StavDotazu[Seznam::Filmy].KlauzuleRazeni, before[Seznam::Filmy].KlauzuleRazeni);
     EXPECT_TRUE(otevreno.isEmpty());
@@ -224,7 +208,7 @@ TEST_F(SortDialog, ResetThenApplyGivesTheDefaultOrderAlone)
     auto d = open();
     d->ButtonPuvodniClick();
     d->ButtonPouzitClick();
-    EXPECT_TRUE(dotazy.isEmpty()) << "no duplicate from the rows turned off";
+    EXPECT_TRUE(dialogs.seen.isEmpty()) << "no duplicate from the rows turned off";
     EXPECT_EQ(StavDotazu[Seznam::Pujceni].KlauzuleRazeni, " ORDER BY Datum_vraceni ASC");
     EXPECT_EQ(StavDotazu[Seznam::Pujceni].PoleRazeni[1], PolozkaRazeni{});
 }
@@ -247,7 +231,7 @@ TEST_F(SortDialog, NoCatalogueOpenStoresWithoutReopening)
     d->ButtonPouzitClick();
     EXPECT_EQ(StavDotazu[Seznam::Filmy].KlauzuleRazeni, " ORDER BY Rok_vydani ASC");
     EXPECT_TRUE(otevreno.isEmpty());
-    EXPECT_TRUE(dotazy.isEmpty());
+    EXPECT_TRUE(dialogs.seen.isEmpty());
     EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
@@ -258,9 +242,9 @@ TEST_F(SortDialog, ReopenFailureIsShownAndTheDialogStaysOpen)
     pick(d->ComboBoxRazeniSloupec[0], "Rok_vydani");
     d->ButtonPouzitClick();
     EXPECT_EQ(StavDotazu[Seznam::Filmy].KlauzuleRazeni, " ORDER BY Rok_vydani ASC") << "already stored";
-    ASSERT_EQ(dotazy.size(), 1);
-    EXPECT_EQ(dotazy[0].icon, TaskIcon::Error);
-    EXPECT_EQ(dotazy[0].text, "no such column");
+    ASSERT_EQ(dialogs.seen.size(), 1);
+    EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Error);
+    EXPECT_EQ(dialogs.seen[0].text, "no such column");
     EXPECT_TRUE(d->isVisible());
 }
 

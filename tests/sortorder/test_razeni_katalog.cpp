@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "DefaultSortState.h"
+#include "common/TaskDialogRecorder.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "database/uRazeniDatabaze.h"
@@ -15,19 +17,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        saved = StavDotazu;
-        StavDotazu = TStavDotazu{};
-        for (int i = 0; i < PocetSeznamu; ++i) {
-            const Seznam s = SeznamPodleIndexu(i);
-            StavDotazu[s].PoleRazeni[0] = {Popis(s).vychoziRazeni, "ASC"};
-            SestavitRazeni(s);
-        }
-        ObnovitVychoziSluzbyRazeni();
         RazeniSluzby().aktivniSeznam = [] { return IndexSeznamu(Seznam::Kontakty); };
-        TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
-            dotazy.append(r);
-            return TaskOk;
-        });
         DM = &dm;
         Databaze::AdresarObrazku = dir.path() + "/";
         const QString path = dir.filePath("Filmy.mdb");
@@ -45,9 +35,6 @@ protected:
     {
         UzavritDatabazi(Databaze::CestaDatabaze, false, true, false);
         DM = nullptr;
-        TaskDialogTest::clearHook();
-        ObnovitVychoziSluzbyRazeni();
-        StavDotazu = saved;
     }
     QStringList surnames()
     {
@@ -57,10 +44,10 @@ protected:
         return l;
     }
 
+    DefaultSortState state;
+    TaskDialogRecorder dialogs;
     QTemporaryDir dir;
     TDM dm;
-    TStavDotazu saved;
-    QList<TaskDialogRequest> dotazy;
 };
 
 TEST_F(SortDialogCatalogue, ApplyReopensTheListInItsNewOrder)
@@ -69,7 +56,7 @@ TEST_F(SortDialogCatalogue, ApplyReopensTheListInItsNewOrder)
     d.show();
     d.ComboBoxRazeni[0]->setCurrentIndex(1);
     d.ButtonPouzitClick();
-    EXPECT_TRUE(dotazy.isEmpty());
+    EXPECT_TRUE(dialogs.seen.isEmpty());
     EXPECT_EQ(dm.ADOQueryKontakty.SQL(), "SELECT * FROM Kontakty ORDER BY Prijmeni DESC");
     ASSERT_TRUE(dm.ADOQueryKontakty.Active());
     EXPECT_FALSE(dm.ADOQueryKontakty.ControlsDisabled());
@@ -84,9 +71,9 @@ TEST_F(SortDialogCatalogue, AFailedReopenIsShownWithTheDisplayResumed)
     TFormRazeniDatabaze d;
     d.show();
     d.ButtonPouzitClick();
-    ASSERT_EQ(dotazy.size(), 1);
-    EXPECT_EQ(dotazy[0].icon, TaskIcon::Error);
-    EXPECT_FALSE(dotazy[0].text.isEmpty());
+    ASSERT_EQ(dialogs.seen.size(), 1);
+    EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Error);
+    EXPECT_FALSE(dialogs.seen[0].text.isEmpty());
     EXPECT_FALSE(dm.ADOQueryKontakty.ControlsDisabled());
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(Databaze::ObnovitMiniatury) << "the films list was not touched";
