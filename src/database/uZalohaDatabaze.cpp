@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 
 TFormZalohaDatabaze *FormZalohaDatabaze = nullptr;
 QString TFormZalohaDatabaze::PosledniAdresar;
@@ -35,6 +36,17 @@ namespace {
 QString form(const char16_t *key) { return Texty::text(u"FORMZALOHADATABAZE", key); }
 
 IHlavniOkno *hlavniOkno() { return DM ? DM->HlavniOkno : nullptr; }
+
+// The text of the error a step of the work ended with; empty when it went through.
+QString failureOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
 
 // Both pages: a label over the path field with its browse button, two options
 // and the page's command at the right.
@@ -280,6 +292,25 @@ void TFormZalohaDatabaze::reopenFailed(const std::exception &e)
     forgetFailedCatalogue(this, e);
 }
 
+// The target catalogue is opened again whatever happened to the work; false when
+// that ends the command: the catalogue did not open, or the work failed (both reported).
+bool TFormZalohaDatabaze::reopenTarget(const QString &failure)
+{
+    Databaze::CestaDatabaze = CilovaDatabaze;
+    try {
+        NacistDatabazi(Databaze::CestaDatabaze);
+    } catch (const std::exception &e) {
+        reopenFailed(e);
+        return false;
+    }
+    if (!failure.isEmpty()) {
+        hideStatus();
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), failure);
+        return false;
+    }
+    return true;
+}
+
 // ------------------------------------------------------------- backup
 
 void TFormZalohaDatabaze::ButtonZalohaDatabazeClick()
@@ -307,26 +338,10 @@ void TFormZalohaDatabaze::ButtonZalohaDatabazeClick()
     options.userDir = Program::KorenDat;
     const backup::Progress progress = statusProgress();
 
-    QString failure;
-    try {
-        backup::makeBackup(CilovaDatabaze, options, *JvZlibMultiple1, progress);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-
-    // The catalogue is opened again whatever happened to the backup.
-    Databaze::CestaDatabaze = CilovaDatabaze;
-    try {
-        NacistDatabazi(Databaze::CestaDatabaze);
-    } catch (const std::exception &e) {
-        reopenFailed(e);
+    const QString failure =
+        failureOf([&] { backup::makeBackup(CilovaDatabaze, options, *JvZlibMultiple1, progress); });
+    if (!reopenTarget(failure))
         return;
-    }
-    if (!failure.isEmpty()) {
-        hideStatus();
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), failure);
-        return;
-    }
     if (Databaze::CestaDatabaze.isEmpty()) {   // refused on opening, already reported
         hideStatus();
         return;
@@ -414,37 +429,18 @@ void TFormZalohaDatabaze::ButtonObnovaDatabazeClick()
     if (target.picturesDir.isEmpty())
         target.picturesDir = QFileInfo(CilovaDatabaze).absolutePath() + QLatin1Char('/');
 
-    QString failure;
-    try {
-        backup::installBackup(package, target, progress);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
+    QString failure = failureOf([&] { backup::installBackup(package, target, progress); });
     const bool withSettings = failure.isEmpty() && CheckBoxZahrnoutNastaveniProgramuObnova->isChecked();
-    if (withSettings) {
-        try {
+    if (withSettings)
+        failure = failureOf([&] {
             IHlavniOkno *okno = hlavniOkno();
             backup::installSettings(package, Program::KorenDat, Program::KorenDat, CilovaDatabaze,
                                     okno ? okno->UniverzalniObal() : QString());
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
-        }
-    }
+        });
 
-    Databaze::CestaDatabaze = CilovaDatabaze;
-    try {
-        NacistDatabazi(Databaze::CestaDatabaze);
-    } catch (const std::exception &e) {
-        QDir(workDir).removeRecursively();
-        reopenFailed(e);
-        return;
-    }
     QDir(workDir).removeRecursively();
-    if (!failure.isEmpty()) {
-        hideStatus();
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), failure);
+    if (!reopenTarget(failure))
         return;
-    }
     if (withSettings) {
         TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"),
                     Texty::str(u"sObnovaBylaDokoncenaProgramBudeUkoncen"));

@@ -80,6 +80,7 @@ private:
     void repaintStatus(bool force);
     backup::Progress statusProgress();
     void reopenFailed(const std::exception &e);
+    bool reopenTarget(const QString &failure);
 
     QElapsedTimer m_lastPaint;
 };
