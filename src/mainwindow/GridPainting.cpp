@@ -1,5 +1,7 @@
 #include "mainwindow/GridPainting.h"
 
+#include "mainwindow/ImageList.h"
+
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -53,33 +55,9 @@ namespace GridPainting {
 
 QPixmap obrazekPriznaku(int n)
 {
-    static std::array<QPixmap, 8> cache;
     if (n < 1 || n > 8)
         return {};
-    QPixmap &pm = cache[n - 1];
-    if (pm.isNull()) {
-        static const QColor colours[8] = {QColor(0xD3, 0x2F, 0x2F), QColor(0xF5, 0x7C, 0x00),
-                                          QColor(0xFB, 0xC0, 0x2D), QColor(0x38, 0x8E, 0x3C),
-                                          QColor(0x00, 0x97, 0xA7), QColor(0x19, 0x76, 0xD2),
-                                          QColor(0x7B, 0x1F, 0xA2), QColor(0x61, 0x61, 0x61)};
-        pm = QPixmap(16, 16);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        p.drawLine(QPointF(3.5, 1.5), QPointF(3.5, 14.5)); // the pole
-        QPainterPath flag;
-        flag.moveTo(4, 2);
-        flag.lineTo(13.5, 2);
-        flag.lineTo(11, 5.5);
-        flag.lineTo(13.5, 9);
-        flag.lineTo(4, 9);
-        flag.closeSubpath();
-        p.fillPath(flag, colours[n - 1]);
-        p.setPen(QPen(colours[n - 1].darker(140), 0.8));
-        p.drawPath(flag);
-    }
-    return pm;
+    return ImageList_16x16.obrazek(ImageList::priznak(n));
 }
 
 int kresliPriznaky(QPainter *p, const QRect &cell, const QString &priznak)

@@ -2,6 +2,7 @@
 
 #include "database/Databaze.h"
 #include "mainwindow/GridState.h"
+#include "mainwindow/ImageList.h"
 #include "mainwindow/Nastaveni.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -98,8 +99,10 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     TabControlHlavni->addTab(TabItemFilmy, QStringLiteral("TabSheetFilmy"));
     TabControlHlavni->addTab(TabItemKnihy, QStringLiteral("TabSheetKnihy"));
     TabControlHlavni->addTab(TabItemHudba, QStringLiteral("TabSheetCD"));
-    TabControlHlavni->addTab(TabItemObrazek, QString());
+    // Item 3 is a picture between the tabs, not a tab: disabled, drawn without a tab's frame.
+    TabControlHlavni->addTab(TabItemObrazek, ImageList_16x16.ikona(Obrazek::Oddelovac), QString());
     TabControlHlavni->setTabEnabled(3, false);
+    TabControlHlavni->setIconSize(QSize(24, 24));
     TabControlHlavni->addTab(TabItemKontakty, QStringLiteral("TabSheetKontakty"));
     TabControlHlavni->addTab(TabItemPujceni, QStringLiteral("TabSheetPujceni"));
     TabControlHlavni->addTab(TabItemRezervace, QStringLiteral("TabSheetRezervace"));
@@ -264,19 +267,22 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     aPredchozi = action(QStringLiteral("aPredchozi"), &ListViews::aPredchoziExecute);
     aDalsi = action(QStringLiteral("aDalsi"), &ListViews::aDalsiExecute);
     aPosledni = action(QStringLiteral("aPosledni"), &ListViews::aPosledniExecute);
-    auto navButton = [window](const QString &name, QAction *a, Qt::ArrowType arrow) {
+    aPrvni->setIcon(ImageList_16x16.ikona(Obrazek::Prvni));
+    aPredchozi->setIcon(ImageList_16x16.ikona(Obrazek::Predchozi));
+    aDalsi->setIcon(ImageList_16x16.ikona(Obrazek::Dalsi));
+    aPosledni->setIcon(ImageList_16x16.ikona(Obrazek::Posledni));
+    auto navButton = [window](const QString &name, QAction *a) {
         auto *b = new QToolButton(window);
         b->setObjectName(name);
         b->setDefaultAction(a);
-        b->setArrowType(arrow);
         b->setEnabled(false);
         b->hide(); // the window shows them once it is shown
         return b;
     };
-    dpNavigaceSpeedButtonFirst = navButton(QStringLiteral("dpNavigaceSpeedButtonFirst"), aPrvni, Qt::UpArrow);
-    dpNavigaceSpeedButtonPrior = navButton(QStringLiteral("dpNavigaceSpeedButtonPrior"), aPredchozi, Qt::LeftArrow);
-    dpNavigaceSpeedButtonNext = navButton(QStringLiteral("dpNavigaceSpeedButtonNext"), aDalsi, Qt::RightArrow);
-    dpNavigaceSpeedButtonLast = navButton(QStringLiteral("dpNavigaceSpeedButtonLast"), aPosledni, Qt::DownArrow);
+    dpNavigaceSpeedButtonFirst = navButton(QStringLiteral("dpNavigaceSpeedButtonFirst"), aPrvni);
+    dpNavigaceSpeedButtonPrior = navButton(QStringLiteral("dpNavigaceSpeedButtonPrior"), aPredchozi);
+    dpNavigaceSpeedButtonNext = navButton(QStringLiteral("dpNavigaceSpeedButtonNext"), aDalsi);
+    dpNavigaceSpeedButtonLast = navButton(QStringLiteral("dpNavigaceSpeedButtonLast"), aPosledni);
     aNastavitStejnouSirkuSloupcu =
         action(QStringLiteral("aNastavitStejnouSirkuSloupcu"), &ListViews::aNastavitStejnouSirkuSloupcuExecute);
 
@@ -319,6 +325,7 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     for (QTabWidget *t : {TabControlHlavni, TabControlFilmy, TabControlKnihy})
         connect(t, &QTabWidget::currentChanged, this, &ListViews::TabControlHlavniActiveTabChange);
 
+    nastavitIkonyZalozek();
     if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &ListViews::ApplicationEvents1ActionUpdate);
 }
@@ -330,7 +337,11 @@ QWidget *ListViews::rolovaciPolozky(QTabWidget *strip, QWidget *corner, QAction 
     QTabBar *bar = strip->tabBar();
     bar->setUsesScrollButtons(true);
     bar->setElideMode(Qt::ElideNone);
-    bar->setStyleSheet(QStringLiteral("QTabBar::scroller { width: 0px; }"));
+    QString styl = QStringLiteral("QTabBar::scroller { width: 0px; }");
+    if (strip == TabControlHlavni)
+        styl += QStringLiteral(" QTabBar::tab:disabled { border: none; background: transparent;"
+                               " margin: 0px; padding: 0px 2px; width: 16px; }");
+    bar->setStyleSheet(styl);
     if (!corner) {
         corner = new QWidget(strip);
         auto *h = new QHBoxLayout(corner);
@@ -347,7 +358,7 @@ QWidget *ListViews::rolovaciPolozky(QTabWidget *strip, QWidget *corner, QAction 
         b->setObjectName(a->objectName().mid(1)); // the item's name without the action's "a"
         b->setDefaultAction(a);
         b->setAutoRaise(true);
-        b->setArrowType(a == vlevo ? Qt::LeftArrow : Qt::RightArrow);
+        a->setIcon(ImageList_16x16.ikona(a == vlevo ? Obrazek::RolovatVlevo : Obrazek::RolovatVpravo));
         h->addWidget(b);
         polozky << b;
     }
@@ -373,6 +384,28 @@ void ListViews::rolovat(QTabWidget *strip, bool vlevo)
 {
     if (QToolButton *b = rolovaciTlacitko(strip->tabBar(), vlevo); b && b->isEnabled())
         b->click();
+}
+
+// The checked main tab shows its large picture, the others their small one on a
+// square of the same size (the strip has one icon size).
+void ListViews::nastavitIkonyZalozek()
+{
+    const int aktivni = TabControlHlavni->currentIndex();
+    if (aktivni == m_ikonyPro)
+        return;
+    m_ikonyPro = aktivni;
+    const struct {
+        QWidget *item;
+        Obrazek obrazek;
+    } zalozky[] = {{TabItemFilmy, Obrazek::Filmy},       {TabItemKnihy, Obrazek::Knihy},
+                   {TabItemHudba, Obrazek::Hudba},       {TabItemKontakty, Obrazek::Kontakty},
+                   {TabItemPujceni, Obrazek::Pujceni},   {TabItemRezervace, Obrazek::Rezervace}};
+    const int plocha = ImageList_24x24.velikost();
+    for (const auto &z : zalozky) {
+        const int i = TabControlHlavni->indexOf(z.item);
+        TabControlHlavni->setTabIcon(i, i == aktivni ? ImageList_24x24.ikona(z.obrazek)
+                                                     : QIcon(ImageList_16x16.naPlose(z.obrazek, plocha)));
+    }
 }
 
 void ListViews::aScrollLeftTabControlExecute() { rolovat(TabControlHlavni, true); }
@@ -646,6 +679,8 @@ void ListViews::TabControlHlavniActiveTabChange()
             }
         }
     }
+
+    nastavitIkonyZalozek();
 
     if (zobrazena(TabItemFilmy)) {
         Zobrazeni.ZobrazitTabSheetFilmy = true;

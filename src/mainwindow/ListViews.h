@@ -179,6 +179,8 @@ private:
     void nastavitViditelnostZalozky(int index, QAction *item, bool &klic);
     QWidget *rolovaciPolozky(QTabWidget *strip, QWidget *corner, QAction *vlevo, QAction *vpravo);
     static void rolovat(QTabWidget *strip, bool vlevo);
+    void nastavitIkonyZalozek();
+    int m_ikonyPro = -2; // the main tab the tab icons were last set for
 };
 
 // A LIKE pattern (escape character "\") matching the text literally anywhere.

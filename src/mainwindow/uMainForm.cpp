@@ -30,6 +30,7 @@
 #include "database/uRenovix.h"
 #include "database/uZalohaDatabaze.h"
 #include "mainwindow/ListGrid.h"
+#include "mainwindow/ImageList.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/Nastaveni.h"
@@ -173,10 +174,6 @@ void TmainForm::vytvoritAkce()
     aOtevritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
     aZavritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogDiscardButton));
     aOAplikaci->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
-    aPrvni->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
-    aPredchozi->setIcon(s->standardIcon(QStyle::SP_MediaSeekBackward));
-    aDalsi->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
-    aPosledni->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
 
     // The commands built here.
     const auto wire = [this](QAction *a, void (TmainForm::*slot)()) {
@@ -371,6 +368,7 @@ void TmainForm::vytvoritNastrojoveListy()
         tbPriznakTlacitka[i] = tbPriznak->addAction(QString::number(i + 1));
         tbPriznakTlacitka[i]->setObjectName(QStringLiteral("tbPriznak%1").arg(i + 1));
         tbPriznakTlacitka[i]->setCheckable(true);
+        tbPriznakTlacitka[i]->setIcon(ImageList_16x16.ikona(ImageList::priznak(i + 1)));
         tbPriznakTlacitka[i]->setEnabled(false);   // the flag filter connects them
     }
     auto *metoda = new QMenu(this);

@@ -22,6 +22,7 @@
 
 #include "mainwindow/GridPainting.h"
 #include "mainwindow/GridState.h"
+#include "mainwindow/ImageList.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/Nastaveni.h"
 #include "database/Databaze.h"
@@ -634,4 +635,62 @@ TEST(ListViews, TabStripScrollItemsFollowTheStrip)
     }
     EXPECT_FALSE(v.aScrollRightTabControl->isVisible());
     EXPECT_FALSE(item->isVisibleTo(&o.window));
+}
+
+TEST(ImageList, EveryPictureIsDrawnInBothSizes)
+{
+    const Obrazek vse[] = {Obrazek::Prvni, Obrazek::Predchozi, Obrazek::Dalsi, Obrazek::Posledni,
+                           Obrazek::Filmy, Obrazek::Knihy, Obrazek::Hudba, Obrazek::Kontakty,
+                           Obrazek::Pujceni, Obrazek::Rezervace, Obrazek::Oddelovac, Obrazek::RolovatVlevo,
+                           Obrazek::RolovatVpravo};
+    QList<QImage> kresby;
+    for (const ImageList *list : {&ImageList_16x16, &ImageList_24x24}) {
+        auto zkontrolovat = [&](Obrazek o) {
+            const QImage img = list->obrazek(o).toImage();
+            ASSERT_EQ(img.size(), QSize(list->velikost(), list->velikost())) << int(o);
+            int plne = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    plne += qAlpha(img.pixel(x, y)) > 128;
+            EXPECT_GT(plne, list->velikost()) << "picture " << int(o) << " is drawn";
+            EXPECT_FALSE(kresby.contains(img)) << "picture " << int(o) << " differs from the others";
+            kresby << img;
+        };
+        for (Obrazek o : vse)
+            zkontrolovat(o);
+        for (int n = 1; n <= 8; ++n)
+            zkontrolovat(ImageList::priznak(n));
+    }
+    EXPECT_EQ(ImageList::priznak(1), Obrazek(123));
+    EXPECT_EQ(ImageList::priznak(8), Obrazek(128));
+    EXPECT_TRUE(ImageList_16x16.obrazek(Obrazek(4)).isNull()) << "an index the list does not hold";
+}
+
+TEST(ListViews, CheckedMainTabTakesTheLargePicture)
+{
+    Okno o;
+    ListViews &v = *o.v;
+    QTabWidget *t = v.TabControlHlavni;
+    const QSize s24(24, 24);
+    auto obraz = [&](int i) { return t->tabIcon(i).pixmap(s24).toImage(); };
+    const struct {
+        QWidget *item;
+        Obrazek obrazek;
+    } zalozky[] = {{v.TabItemFilmy, Obrazek::Filmy},
+                   {v.TabItemKnihy, Obrazek::Knihy},
+                   {v.TabItemKontakty, Obrazek::Kontakty},
+                   {v.TabItemRezervace, Obrazek::Rezervace}};
+    for (const auto &aktivni : zalozky) {
+        t->setCurrentWidget(aktivni.item);
+        for (const auto &z : zalozky) {
+            const int i = t->indexOf(z.item);
+            const QImage cekany = z.item == aktivni.item ? ImageList_24x24.obrazek(z.obrazek).toImage()
+                                                         : ImageList_16x16.naPlose(z.obrazek, 24).toImage();
+            EXPECT_EQ(obraz(i), cekany) << "tab " << i << " with tab " << t->indexOf(aktivni.item) << " checked";
+        }
+    }
+    // Item 3 is a separator picture: disabled, no caption.
+    EXPECT_FALSE(t->isTabEnabled(3));
+    EXPECT_TRUE(t->tabText(3).isEmpty());
+    EXPECT_FALSE(t->tabIcon(3).isNull());
 }
