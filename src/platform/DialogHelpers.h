@@ -1,5 +1,5 @@
 #pragma once
-// The pieces the small dialogs are built from: named child widgets, a path field
+// What the small dialogs are built from: named child widgets, a path field
 // with its browse button, the row of the dialog's own buttons, the file picker.
 #include <QString>
 #include <initializer_list>
