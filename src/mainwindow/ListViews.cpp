@@ -683,11 +683,11 @@ void ListViews::TabControlHlavniActiveTabChange()
     nastavitIkonyZalozek();
 
     if (zobrazena(TabItemFilmy)) {
-        Zobrazeni.ZobrazitTabSheetFilmy = true;
-        Zobrazeni.ZobrazitTabSheetKnihy = false;
+        Nastaveni.ZobrazitTabSheetFilmy = true;
+        Nastaveni.ZobrazitTabSheetKnihy = false;
     } else if (zobrazena(TabItemKnihy)) {
-        Zobrazeni.ZobrazitTabSheetFilmy = false;
-        Zobrazeni.ZobrazitTabSheetKnihy = true;
+        Nastaveni.ZobrazitTabSheetFilmy = false;
+        Nastaveni.ZobrazitTabSheetKnihy = true;
     }
 }
 
@@ -706,9 +706,9 @@ void ListViews::zmenitPohled(bool knihy, Pohled p)
 
     ListGrid *g = knihy ? DBGridDatabazeKnihy : DBGridDatabaze;
     QListView *thumbs = knihy ? ImageListBoxKnihy : ImageListBox;
-    bool &tabulka = knihy ? Zobrazeni.ZobrazitTabulkuKnihy : Zobrazeni.ZobrazitTabulku;
-    bool &slidy = knihy ? Zobrazeni.ZobrazitPodrobnostiKnihy : Zobrazeni.ZobrazitPodrobnosti;
-    bool &miniatury = knihy ? Zobrazeni.ZobrazitMiniaturyKnihy : Zobrazeni.ZobrazitMiniatury;
+    bool &tabulka = knihy ? Nastaveni.ZobrazitTabulkuKnihy : Nastaveni.ZobrazitTabulku;
+    bool &slidy = knihy ? Nastaveni.ZobrazitPodrobnostiKnihy : Nastaveni.ZobrazitPodrobnosti;
+    bool &miniatury = knihy ? Nastaveni.ZobrazitMiniaturyKnihy : Nastaveni.ZobrazitMiniatury;
     tabulka = p == Pohled::Tabulka;
     slidy = p == Pohled::Slidy;
     miniatury = p == Pohled::Miniatury;
@@ -754,15 +754,15 @@ void ListViews::nastavitViditelnostZalozky(int index, QAction *item, bool &klic)
 
 void ListViews::mTabSheetKontaktyClick()
 {
-    nastavitViditelnostZalozky(4, mTabSheetKontakty, Zobrazeni.ZobrazitTabSheetKontakty);
+    nastavitViditelnostZalozky(4, mTabSheetKontakty, Nastaveni.ZobrazitTabSheetKontakty);
 }
 void ListViews::mTabSheetPujceniClick()
 {
-    nastavitViditelnostZalozky(5, mTabSheetPujceni, Zobrazeni.ZobrazitTabSheetPujceni);
+    nastavitViditelnostZalozky(5, mTabSheetPujceni, Nastaveni.ZobrazitTabSheetPujceni);
 }
 void ListViews::mTabSheetRezervaceClick()
 {
-    nastavitViditelnostZalozky(6, mTabSheetRezervace, Zobrazeni.ZobrazitTabSheetRezervace);
+    nastavitViditelnostZalozky(6, mTabSheetRezervace, Nastaveni.ZobrazitTabSheetRezervace);
 }
 
 void ListViews::SpTBXPanelHerciResize()
@@ -778,7 +778,7 @@ void ListViews::SpTBXPanelHerciResize()
 void ListViews::ObnovitZobrazeni()
 {
     NacitaniZobrazeni = true;
-    StavZobrazeni &z = Zobrazeni; // live: each command changes the keys after it
+    NastaveniProgramu &z = Nastaveni; // live: each command changes the keys after it
     auto apply = [](bool on, QToolButton *const (&items)[3], QAction *a) {
         if (!on) return;
         for (QToolButton *b : items) b->setChecked(false);

@@ -66,13 +66,8 @@ public:
     // Check items of the view menu for the contacts, loans and reservations tabs.
     QAction *mTabSheetKontakty, *mTabSheetPujceni, *mTabSheetRezervace;
 
-    // View state kept in section "SETTINGS" (the owner copies it from and to the settings values).
-    struct StavZobrazeni {
-        bool ZobrazitTabulku = true, ZobrazitPodrobnosti = false, ZobrazitMiniatury = false;
-        bool ZobrazitTabulkuKnihy = true, ZobrazitPodrobnostiKnihy = false, ZobrazitMiniaturyKnihy = false;
-        bool ZobrazitTabSheetFilmy = false, ZobrazitTabSheetKnihy = false;
-        bool ZobrazitTabSheetKontakty = true, ZobrazitTabSheetPujceni = true, ZobrazitTabSheetRezervace = true;
-    } Zobrazeni;
+    // The view state (which view each list shows, the remembered and the shown tabs) is that
+    // of the settings values (Nastaveni), read at start and written at exit.
     // True while the saved view modes are applied: the view commands then run
     // even when their list's tab is not the active one.
     bool NacitaniZobrazeni = false;

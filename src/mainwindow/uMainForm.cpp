@@ -677,7 +677,6 @@ void TmainForm::FormCreate()
         tbPriznakMetodaAND->setChecked(false);
         tbPriznakMetodaOR->setChecked(true);
     }
-    prevzitZobrazeni();
     StavDotazu[Seznam::Filmy].VzorPriznaku = QStringLiteral("________");
     StavDotazu[Seznam::Knihy].VzorPriznaku = QStringLiteral("________");
 
@@ -834,7 +833,6 @@ void TmainForm::FormClose()
 {
     Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
     ulozitStavOkna();
-    ulozitZobrazeni();
     QString chyba;
     if (!UlozitNastaveniPriUkonceni(Program::SouborNastaveni, Databaze::CestaDatabaze, &chyba))
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);
@@ -880,40 +878,6 @@ void TmainForm::FormResize()
     const int columns = PocetSloupcuMiniatur(list->viewport()->width());
     const QSize cell = list->gridSize().isValid() ? list->gridSize() : QSize(210, 240);
     list->setGridSize(QSize(list->viewport()->width() / columns, cell.height()));
-}
-
-void TmainForm::prevzitZobrazeni()
-{
-    ListViews::StavZobrazeni &z = Views->Zobrazeni;
-    const NastaveniProgramu &n = Nastaveni;
-    z.ZobrazitTabulku = n.ZobrazitTabulku;
-    z.ZobrazitPodrobnosti = n.ZobrazitPodrobnosti;
-    z.ZobrazitMiniatury = n.ZobrazitMiniatury;
-    z.ZobrazitTabulkuKnihy = n.ZobrazitTabulkuKnihy;
-    z.ZobrazitPodrobnostiKnihy = n.ZobrazitPodrobnostiKnihy;
-    z.ZobrazitMiniaturyKnihy = n.ZobrazitMiniaturyKnihy;
-    z.ZobrazitTabSheetFilmy = n.ZobrazitTabSheetFilmy;
-    z.ZobrazitTabSheetKnihy = n.ZobrazitTabSheetKnihy;
-    z.ZobrazitTabSheetKontakty = n.ZobrazitTabSheetKontakty;
-    z.ZobrazitTabSheetPujceni = n.ZobrazitTabSheetPujceni;
-    z.ZobrazitTabSheetRezervace = n.ZobrazitTabSheetRezervace;
-}
-
-void TmainForm::ulozitZobrazeni()
-{
-    const ListViews::StavZobrazeni &z = Views->Zobrazeni;
-    NastaveniProgramu &n = Nastaveni;
-    n.ZobrazitTabulku = z.ZobrazitTabulku;
-    n.ZobrazitPodrobnosti = z.ZobrazitPodrobnosti;
-    n.ZobrazitMiniatury = z.ZobrazitMiniatury;
-    n.ZobrazitTabulkuKnihy = z.ZobrazitTabulkuKnihy;
-    n.ZobrazitPodrobnostiKnihy = z.ZobrazitPodrobnostiKnihy;
-    n.ZobrazitMiniaturyKnihy = z.ZobrazitMiniaturyKnihy;
-    n.ZobrazitTabSheetFilmy = z.ZobrazitTabSheetFilmy;
-    n.ZobrazitTabSheetKnihy = z.ZobrazitTabSheetKnihy;
-    n.ZobrazitTabSheetKontakty = z.ZobrazitTabSheetKontakty;
-    n.ZobrazitTabSheetPujceni = z.ZobrazitTabSheetPujceni;
-    n.ZobrazitTabSheetRezervace = z.ZobrazitTabSheetRezervace;
 }
 
 void TmainForm::nastavitVelikostIkon(int velikostIkon)

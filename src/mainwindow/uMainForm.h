@@ -174,14 +174,12 @@ private:
     void vytvoritMenu();
     void vytvoritNastrojoveListy();
     void vytvoritZalozky();
-    void prevzitZobrazeni();
     void vytvoritPanely();
     void vytvoritStavovyRadek();
     void vytvoritCasovace();
     void otazkaBezDatabaze();
     void pripomenoutZalohu();
     void nastavitNavigaciAktivnihoSeznamu();
-    void ulozitZobrazeni();
     void nacistStavOkna();
     void ulozitStavOkna();
     QAction *akce(const char *name, const char *slot = nullptr);

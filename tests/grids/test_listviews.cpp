@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -30,10 +31,15 @@
 namespace {
 
 struct Okno {
-    // The settings the views read; every test starts from the defaults.
+    // The settings and query states the views read; every test starts from the defaults.
     struct VychoziNastaveni {
-        VychoziNastaveni() { Nastaveni = NastaveniProgramu(); }
-        ~VychoziNastaveni() { Nastaveni = NastaveniProgramu(); }
+        VychoziNastaveni() { vychozi(); }
+        ~VychoziNastaveni() { vychozi(); }
+        static void vychozi()
+        {
+            Nastaveni = NastaveniProgramu();
+            StavDotazu = TStavDotazu();
+        }
     } vychozi;
     QMainWindow window;
     ListViews *v;
@@ -85,21 +91,21 @@ TEST(ListViews, TabChangeWithoutCatalogue)
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
     EXPECT_EQ(ListGrids::NalezenyZaznam, 0);
     EXPECT_EQ(navigace(v), (std::array<bool, 4>{false, false, false, false}));
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetKnihy);
-    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetFilmy);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetKnihy);
+    EXPECT_FALSE(Nastaveni.ZobrazitTabSheetFilmy);
     EXPECT_TRUE(o.nahled.isHidden());
     EXPECT_FALSE(o.nahledKnihy.isHidden());
     EXPECT_EQ(o.hledej.count(), 1) << "step 4 is skipped with no catalogue";
 
     // Visiting the contacts tab leaves the remembered tab and the preview as they were.
     v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetKnihy);
-    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetFilmy);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetKnihy);
+    EXPECT_FALSE(Nastaveni.ZobrazitTabSheetFilmy);
     EXPECT_FALSE(o.nahledKnihy.isHidden());
 
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetFilmy);
-    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetKnihy);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetFilmy);
+    EXPECT_FALSE(Nastaveni.ZobrazitTabSheetKnihy);
     EXPECT_FALSE(o.nahled.isHidden());
     EXPECT_TRUE(o.nahledKnihy.isHidden());
 }
@@ -125,7 +131,9 @@ TEST(ListViews, ActiveListFollowsCheckedItems)
 
 TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
 {
-    ListViews::StavZobrazeni ulozeno;
+    // The view state goes through the settings file as the exit writes it and the start reads it.
+    QTemporaryDir dir;
+    const QString soubor = dir.filePath(QStringLiteral("Settings.ini"));
     {
         Okno o;
         ListViews &v = *o.v;
@@ -133,12 +141,12 @@ TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
         v.mTabSheetPujceni->trigger(); // unchecks and hides the loans tab
         EXPECT_FALSE(v.mTabSheetPujceni->isChecked());
         EXPECT_FALSE(v.TabControlHlavni->isTabVisible(5));
-        EXPECT_FALSE(v.Zobrazeni.ZobrazitTabSheetPujceni);
-        ulozeno = v.Zobrazeni;
+        EXPECT_FALSE(Nastaveni.ZobrazitTabSheetPujceni);
+        ASSERT_TRUE(UlozitNastaveniPriUkonceni(soubor, QString()));
     }
     Okno o;
     ListViews &v = *o.v;
-    v.Zobrazeni = ulozeno;
+    ASSERT_TRUE(NacistNastaveni(soubor));
     v.ObnovitZobrazeni();
     EXPECT_EQ(v.TabControlHlavni->currentWidget(), v.TabItemKnihy);
     EXPECT_FALSE(v.TabControlHlavni->isTabVisible(5));
@@ -147,7 +155,7 @@ TEST(ListViews, HiddenTabsAndRememberedTabSurviveARestart)
     EXPECT_TRUE(v.TabControlHlavni->isTabVisible(6));
     v.mTabSheetPujceni->trigger();
     EXPECT_TRUE(v.TabControlHlavni->isTabVisible(5));
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabSheetPujceni);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabSheetPujceni);
 }
 
 TEST(ListViews, ViewCommandGuards)
@@ -179,15 +187,15 @@ TEST(ListViews, ViewCommandGuards)
     // Books command while the films tab is active: nothing.
     v.aPodrobnostiKnihy->trigger();
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitTabulkuKnihy);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabulkuKnihy);
     EXPECT_EQ(v.DBGridDatabazeKnihy->styl(), ListGrid::Styl::Tabulka);
 
     // Slide view of the films list.
     v.TabItemPodrobnosti->click();
     EXPECT_TRUE(v.TabItemPodrobnosti->isChecked());
     EXPECT_FALSE(v.TabItemTabulka->isChecked());
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitPodrobnosti);
-    EXPECT_FALSE(v.Zobrazeni.ZobrazitTabulku);
+    EXPECT_TRUE(Nastaveni.ZobrazitPodrobnosti);
+    EXPECT_FALSE(Nastaveni.ZobrazitTabulku);
     EXPECT_EQ(v.DBGridDatabaze->styl(), ListGrid::Styl::Slidy);
     EXPECT_EQ(v.DBGridDatabaze->pocetZamknutychSloupcu(), 0);
 
@@ -198,15 +206,15 @@ TEST(ListViews, ViewCommandGuards)
     // From the detail sub-tab the view commands do nothing.
     v.TabControlFilmy->setCurrentWidget(v.TabItemDetail);
     v.aTabulka->trigger();
-    EXPECT_TRUE(v.Zobrazeni.ZobrazitPodrobnosti);
+    EXPECT_TRUE(Nastaveni.ZobrazitPodrobnosti);
 
     // Thumbnails: the grid gives way to the thumbnail list; exactly one key is true.
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
     v.aMiniatury->trigger();
     EXPECT_TRUE(v.DBGridDatabaze->isHidden());
     EXPECT_FALSE(v.ImageListBox->isHidden());
-    EXPECT_EQ(int(v.Zobrazeni.ZobrazitTabulku) + int(v.Zobrazeni.ZobrazitPodrobnosti)
-                  + int(v.Zobrazeni.ZobrazitMiniatury),
+    EXPECT_EQ(int(Nastaveni.ZobrazitTabulku) + int(Nastaveni.ZobrazitPodrobnosti)
+                  + int(Nastaveni.ZobrazitMiniatury),
               1);
 }
 
