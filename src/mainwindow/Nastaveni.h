@@ -98,7 +98,7 @@ struct NastaveniProgramu {
     bool SpustitDialogZalohovani = false, IgnorovatDiakritiku = true;
     QString PriznakMetoda;
 
-    // E-mail. Heslo holds the stored text as it stands in the file.
+    // E-mail. Heslo holds the stored text as it stands in the file (SmtpPassword::open reads it).
     QString Email, SMTPServer;
     int Port = 25;
     QString UzivatelskeJmeno, Heslo, PredmetZpravy;

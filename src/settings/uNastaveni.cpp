@@ -374,7 +374,8 @@ TFormNastaveniProgramu::TFormNastaveniProgramu(QWidget *owner, TmainForm *hlavni
     tlacitka->addWidget(ButtonStorno);
     hlavniLayout->addLayout(tlacitka, 1, 0, 1, 2);
 
-    connect(ListBoxNastaveni, &QListWidget::itemClicked, this, &TFormNastaveniProgramu::ListBoxNastaveniClick);
+    // A click or a key that selects another page.
+    connect(ListBoxNastaveni, &QListWidget::currentRowChanged, this, &TFormNastaveniProgramu::ListBoxNastaveniClick);
     connect(TimerNastaveni, &QTimer::timeout, this, &TFormNastaveniProgramu::TimerNastaveniTimer);
     connect(ButtonUlozit, &QPushButton::clicked, this, &TFormNastaveniProgramu::ButtonUlozitClick);
     connect(ButtonStorno, &QPushButton::clicked, this, &TFormNastaveniProgramu::ButtonStornoClick);
