@@ -63,6 +63,30 @@ void nastavitStisk(QObject *o, bool on)
     }
 }
 
+QTabWidget *podzalozky(const QString &name, QWidget *sheet)
+{
+    auto *t = new QTabWidget(sheet);
+    t->setObjectName(name);
+    t->setTabPosition(QTabWidget::North);
+    sheet->layout()->addWidget(t);
+    return t;
+}
+
+// A view item: the command decides the check marks, a click only runs it.
+QToolButton *polozkaPohledu(const QString &name, QAction *a, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(a->text());
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    QObject::connect(b, &QAbstractButton::clicked, a, [b, a] {
+        b->setChecked(!b->isChecked());
+        a->trigger();
+    });
+    return b;
+}
+
 QFrame *oddelovac(QWidget *parent)
 {
     auto *f = new QFrame(parent);
@@ -107,51 +131,9 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     TabControlHlavni->addTab(TabItemPujceni, QStringLiteral("TabSheetPujceni"));
     TabControlHlavni->addTab(TabItemRezervace, QStringLiteral("TabSheetRezervace"));
 
-    auto subStrip = [](const QString &name, QWidget *sheet) {
-        auto *t = new QTabWidget(sheet);
-        t->setObjectName(name);
-        t->setTabPosition(QTabWidget::North);
-        sheet->layout()->addWidget(t);
-        return t;
-    };
-    auto action = [this](const QString &name, void (ListViews::*slot)()) {
-        auto *a = new QAction(name, this);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    auto viewItem = [](const QString &name, QAction *a, QWidget *parent) {
-        auto *b = new QToolButton(parent);
-        b->setObjectName(name);
-        b->setText(a->text());
-        b->setCheckable(true);
-        b->setAutoRaise(true);
-        // The command decides the check marks; a click only runs it.
-        QObject::connect(b, &QAbstractButton::clicked, a, [b, a] {
-            b->setChecked(!b->isChecked());
-            a->trigger();
-        });
-        return b;
-    };
-
-    // Films sheet.
-    TabControlFilmy = subStrip(QStringLiteral("TabControlFilmy"), TabItemFilmy);
-    TabItemDatabaze = list(QStringLiteral("TabItemDatabaze"));
-    TabItemDetail = list(QStringLiteral("TabItemDetail"));
-    TabItemPrezentaceFilmu = list(QStringLiteral("TabItemPrezentaceFilmu"));
-    TabItemHerci = list(QStringLiteral("TabItemHerci"));
-    TabControlFilmy->addTab(TabItemDatabaze, QStringLiteral("TabSheetDatabaze"));
-    TabControlFilmy->addTab(TabItemDetail, QStringLiteral("TabSheetDetail"));
-    TabControlFilmy->addTab(TabItemPrezentaceFilmu, QStringLiteral("TabSheetPrezentaceFilmu"));
-    TabControlFilmy->addTab(TabItemHerci, QStringLiteral("TabSheetHerci"));
-    TabControlFilmy->setTabVisible(3, false);
-    DBGridDatabaze = grid(Mrizka::Filmy, QStringLiteral("DBGridDatabaze"), TabItemDatabaze);
-    ImageListBox = new QListView(TabItemDatabaze);
-    ImageListBox->setObjectName(QStringLiteral("ImageListBox"));
-    ImageListBox->setViewMode(QListView::IconMode);
-    ImageListBox->hide();
-    TabItemDatabaze->layout()->addWidget(ImageListBox);
-
+    // Films and books sheets.
+    vytvoritStranu(false);
+    vytvoritStranu(true);
     SpTBXPanelHerci = TabItemHerci;
     SpTBXSplitter3 = new QSplitter(Qt::Horizontal, TabItemHerci);
     SpTBXSplitter3->setObjectName(QStringLiteral("SpTBXSplitter3"));
@@ -164,79 +146,10 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     SpTBXSplitter3->addWidget(DBGridHerciFilmy);
     connect(SpTBXSplitter3, &QSplitter::splitterMoved, this, &ListViews::SpTBXPanelHerciResize);
     TabItemHerci->installEventFilter(this);
-
-    aTabulka = action(QStringLiteral("aTabulka"), &ListViews::aTabulkaExecute);
-    aPodrobnosti = action(QStringLiteral("aPodrobnosti"), &ListViews::aPodrobnostiExecute);
-    aMiniatury = action(QStringLiteral("aMiniatury"), &ListViews::aMiniaturyExecute);
-    {
-        auto *corner = new QWidget(TabControlFilmy);
-        auto *h = new QHBoxLayout(corner);
-        h->setContentsMargins(4, 0, 4, 0);
-        LabelItemZobrazeni = new QLabel(QStringLiteral("LabelItemZobrazeni"), corner);
-        LabelItemZobrazeni->setObjectName(QStringLiteral("LabelItemZobrazeni"));
-        TabItemTabulka = viewItem(QStringLiteral("TabItemTabulka"), aTabulka, corner);
-        TabItemPodrobnosti = viewItem(QStringLiteral("TabItemPodrobnosti"), aPodrobnosti, corner);
-        TabItemMiniatury = viewItem(QStringLiteral("TabItemMiniatury"), aMiniatury, corner);
-        h->addWidget(oddelovac(corner));
-        h->addWidget(LabelItemZobrazeni);
-        h->addWidget(TabItemTabulka);
-        h->addWidget(TabItemPodrobnosti);
-        h->addWidget(TabItemMiniatury);
-        aScrollLeftTabControlFilmy = action(QStringLiteral("aScrollLeftTabControlFilmy"),
-                                            &ListViews::aScrollLeftTabControlFilmyExecute);
-        aScrollRightTabControlFilmy = action(QStringLiteral("aScrollRightTabControlFilmy"),
-                                             &ListViews::aScrollRightTabControlFilmyExecute);
-        rolovaciPolozky(TabControlFilmy, corner, aScrollLeftTabControlFilmy, aScrollRightTabControlFilmy);
-        TabControlFilmy->setCornerWidget(corner, Qt::TopRightCorner);
-    }
-
-    // Books sheet.
-    TabControlKnihy = subStrip(QStringLiteral("TabControlKnihy"), TabItemKnihy);
-    TabItemDatabazeKnihy = list(QStringLiteral("TabItemDatabazeKnihy"));
-    TabItemDetailKnihy = list(QStringLiteral("TabItemDetailKnihy"));
-    TabItemPrezentaceKnihy = list(QStringLiteral("TabItemPrezentaceKnihy"));
-    TabItemAutori = list(QStringLiteral("TabItemAutori"));
-    TabControlKnihy->addTab(TabItemDatabazeKnihy, QStringLiteral("TabSheetDatabazeKnihy"));
-    TabControlKnihy->addTab(TabItemDetailKnihy, QStringLiteral("TabSheetDetailKnihy"));
-    TabControlKnihy->addTab(TabItemPrezentaceKnihy, QStringLiteral("TabSheetPrezentaceKnihy"));
-    TabControlKnihy->addTab(TabItemAutori, QStringLiteral("TabSheetAutori"));
-    TabControlKnihy->setTabVisible(2, false);
-    TabControlKnihy->setTabVisible(3, false);
-    DBGridDatabazeKnihy = grid(Mrizka::Knihy, QStringLiteral("DBGridDatabazeKnihy"), TabItemDatabazeKnihy);
-    ImageListBoxKnihy = new QListView(TabItemDatabazeKnihy);
-    ImageListBoxKnihy->setObjectName(QStringLiteral("ImageListBoxKnihy"));
-    ImageListBoxKnihy->setViewMode(QListView::IconMode);
-    ImageListBoxKnihy->hide();
-    TabItemDatabazeKnihy->layout()->addWidget(ImageListBoxKnihy);
     DBGridAutori = grid(Mrizka::Autori, QStringLiteral("DBGridAutori"), TabItemAutori);
 
-    aTabulkaKnihy = action(QStringLiteral("aTabulkaKnihy"), &ListViews::aTabulkaKnihyExecute);
-    aPodrobnostiKnihy = action(QStringLiteral("aPodrobnostiKnihy"), &ListViews::aPodrobnostiKnihyExecute);
-    aMiniaturyKnihy = action(QStringLiteral("aMiniaturyKnihy"), &ListViews::aMiniaturyKnihyExecute);
-    {
-        auto *corner = new QWidget(TabControlKnihy);
-        auto *h = new QHBoxLayout(corner);
-        h->setContentsMargins(4, 0, 4, 0);
-        LabelItemZobrazeniKnihy = new QLabel(QStringLiteral("LabelItemZobrazeni"), corner);
-        LabelItemZobrazeniKnihy->setObjectName(QStringLiteral("LabelItemZobrazeniKnihy"));
-        TabItemTabulkaKnihy = viewItem(QStringLiteral("TabItemTabulkaKnihy"), aTabulkaKnihy, corner);
-        TabItemPodrobnostiKnihy = viewItem(QStringLiteral("TabItemPodrobnostiKnihy"), aPodrobnostiKnihy, corner);
-        TabItemMiniaturyKnihy = viewItem(QStringLiteral("TabItemMiniaturyKnihy"), aMiniaturyKnihy, corner);
-        h->addWidget(oddelovac(corner));
-        h->addWidget(LabelItemZobrazeniKnihy);
-        h->addWidget(TabItemTabulkaKnihy);
-        h->addWidget(TabItemPodrobnostiKnihy);
-        h->addWidget(TabItemMiniaturyKnihy);
-        aScrollLeftTabControlKnihy = action(QStringLiteral("aScrollLeftTabControlKnihy"),
-                                            &ListViews::aScrollLeftTabControlKnihyExecute);
-        aScrollRightTabControlKnihy = action(QStringLiteral("aScrollRightTabControlKnihy"),
-                                             &ListViews::aScrollRightTabControlKnihyExecute);
-        rolovaciPolozky(TabControlKnihy, corner, aScrollLeftTabControlKnihy, aScrollRightTabControlKnihy);
-        TabControlKnihy->setCornerWidget(corner, Qt::TopRightCorner);
-    }
-
     // Music sheet: a grid that never shows rows.
-    TabControlHudba = subStrip(QStringLiteral("TabControlHudba"), TabItemHudba);
+    TabControlHudba = podzalozky(QStringLiteral("TabControlHudba"), TabItemHudba);
     TabItemDatabazeHudba = list(QStringLiteral("TabItemDatabazeHudba"));
     TabItemDetailHudba = list(QStringLiteral("TabItemDetailHudba"));
     TabItemPrezentaceHudba = list(QStringLiteral("TabItemPrezentaceHudba"));
@@ -246,15 +159,15 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     TabControlHudba->addTab(TabItemPrezentaceHudba, QStringLiteral("TabItemPrezentaceHudba"));
     TabControlHudba->addTab(TabItemInterpreti, QStringLiteral("TabItemInterpreti"));
     DBGridDatabazeHudba = grid(Mrizka::Filmy, QStringLiteral("DBGridDatabazeHudba"), TabItemDatabazeHudba);
-    aScrollLeftTabControlHudba = action(QStringLiteral("aScrollLeftTabControlHudba"),
+    aScrollLeftTabControlHudba = akce(QStringLiteral("aScrollLeftTabControlHudba"),
                                         &ListViews::aScrollLeftTabControlHudbaExecute);
-    aScrollRightTabControlHudba = action(QStringLiteral("aScrollRightTabControlHudba"),
+    aScrollRightTabControlHudba = akce(QStringLiteral("aScrollRightTabControlHudba"),
                                          &ListViews::aScrollRightTabControlHudbaExecute);
     TabControlHudba->setCornerWidget(rolovaciPolozky(TabControlHudba, nullptr, aScrollLeftTabControlHudba,
                                                      aScrollRightTabControlHudba),
                                      Qt::TopRightCorner);
-    aScrollLeftTabControl = action(QStringLiteral("aScrollLeftTabControl"), &ListViews::aScrollLeftTabControlExecute);
-    aScrollRightTabControl = action(QStringLiteral("aScrollRightTabControl"), &ListViews::aScrollRightTabControlExecute);
+    aScrollLeftTabControl = akce(QStringLiteral("aScrollLeftTabControl"), &ListViews::aScrollLeftTabControlExecute);
+    aScrollRightTabControl = akce(QStringLiteral("aScrollRightTabControl"), &ListViews::aScrollRightTabControlExecute);
     TabControlHlavni->setCornerWidget(
         rolovaciPolozky(TabControlHlavni, nullptr, aScrollLeftTabControl, aScrollRightTabControl), Qt::TopRightCorner);
 
@@ -263,10 +176,10 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     DBGridRezervace = grid(Mrizka::Rezervace, QStringLiteral("DBGridRezervace"), TabItemRezervace);
 
     // Navigation.
-    aPrvni = action(QStringLiteral("aPrvni"), &ListViews::aPrvniExecute);
-    aPredchozi = action(QStringLiteral("aPredchozi"), &ListViews::aPredchoziExecute);
-    aDalsi = action(QStringLiteral("aDalsi"), &ListViews::aDalsiExecute);
-    aPosledni = action(QStringLiteral("aPosledni"), &ListViews::aPosledniExecute);
+    aPrvni = akce(QStringLiteral("aPrvni"), &ListViews::aPrvniExecute);
+    aPredchozi = akce(QStringLiteral("aPredchozi"), &ListViews::aPredchoziExecute);
+    aDalsi = akce(QStringLiteral("aDalsi"), &ListViews::aDalsiExecute);
+    aPosledni = akce(QStringLiteral("aPosledni"), &ListViews::aPosledniExecute);
     aPrvni->setIcon(ImageList_16x16.ikona(Obrazek::Prvni));
     aPredchozi->setIcon(ImageList_16x16.ikona(Obrazek::Predchozi));
     aDalsi->setIcon(ImageList_16x16.ikona(Obrazek::Dalsi));
@@ -284,7 +197,7 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     dpNavigaceSpeedButtonNext = navButton(QStringLiteral("dpNavigaceSpeedButtonNext"), aDalsi);
     dpNavigaceSpeedButtonLast = navButton(QStringLiteral("dpNavigaceSpeedButtonLast"), aPosledni);
     aNastavitStejnouSirkuSloupcu =
-        action(QStringLiteral("aNastavitStejnouSirkuSloupcu"), &ListViews::aNastavitStejnouSirkuSloupcuExecute);
+        akce(QStringLiteral("aNastavitStejnouSirkuSloupcu"), &ListViews::aNastavitStejnouSirkuSloupcuExecute);
 
     auto menuItem = [this](const QString &name, void (ListViews::*slot)()) {
         auto *a = new QAction(name, this);
@@ -434,6 +347,91 @@ void ListViews::ApplicationEvents1ActionUpdate()
         p.vpravo->setEnabled(vpravo);
         p.vlevo->setVisible(vlevo || vpravo);
         p.vpravo->setVisible(vlevo || vpravo);
+    }
+}
+
+QAction *ListViews::akce(const QString &name, void (ListViews::*slot)())
+{
+    auto *a = new QAction(name, this);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+// The films and the books sheet are built alike: a sub-strip with the list, detail,
+// presentation and people pages, the list grid with its thumbnail list beside it, and
+// the view and scroll items at the strip's right end.
+void ListViews::vytvoritStranu(bool knihy)
+{
+    const QString k = knihy ? QStringLiteral("Knihy") : QString();
+    const QString seznam = knihy ? QStringLiteral("Knihy") : QStringLiteral("Filmy");
+    QWidget *sheet = knihy ? TabItemKnihy : TabItemFilmy;
+    QTabWidget *strip = podzalozky(QStringLiteral("TabControl") + seznam, sheet);
+    const QString nazvy[4] = {QStringLiteral("Databaze") + k, QStringLiteral("Detail") + k,
+                              knihy ? QStringLiteral("PrezentaceKnihy") : QStringLiteral("PrezentaceFilmu"),
+                              knihy ? QStringLiteral("Autori") : QStringLiteral("Herci")};
+    QWidget *stranky[4];
+    for (int i = 0; i < 4; ++i) {
+        stranky[i] = list(QStringLiteral("TabItem") + nazvy[i]);
+        strip->addTab(stranky[i], QStringLiteral("TabSheet") + nazvy[i]);
+    }
+    strip->setTabVisible(3, false);
+    if (knihy)
+        strip->setTabVisible(2, false);
+    ListGrid *g = grid(knihy ? Mrizka::Knihy : Mrizka::Filmy, QStringLiteral("DBGridDatabaze") + k, stranky[0]);
+    auto *miniatury = new QListView(stranky[0]);
+    miniatury->setObjectName(QStringLiteral("ImageListBox") + k);
+    miniatury->setViewMode(QListView::IconMode);
+    miniatury->hide();
+    stranky[0]->layout()->addWidget(miniatury);
+
+    using Slot = void (ListViews::*)();
+    const Slot sloty[5] = {
+        knihy ? &ListViews::aTabulkaKnihyExecute : &ListViews::aTabulkaExecute,
+        knihy ? &ListViews::aPodrobnostiKnihyExecute : &ListViews::aPodrobnostiExecute,
+        knihy ? &ListViews::aMiniaturyKnihyExecute : &ListViews::aMiniaturyExecute,
+        knihy ? &ListViews::aScrollLeftTabControlKnihyExecute : &ListViews::aScrollLeftTabControlFilmyExecute,
+        knihy ? &ListViews::aScrollRightTabControlKnihyExecute : &ListViews::aScrollRightTabControlFilmyExecute};
+    const QString pohledy[3] = {QStringLiteral("Tabulka"), QStringLiteral("Podrobnosti"), QStringLiteral("Miniatury")};
+    auto *corner = new QWidget(strip);
+    auto *h = new QHBoxLayout(corner);
+    h->setContentsMargins(4, 0, 4, 0);
+    auto *label = new QLabel(QStringLiteral("LabelItemZobrazeni"), corner);
+    label->setObjectName(QStringLiteral("LabelItemZobrazeni") + k);
+    h->addWidget(oddelovac(corner));
+    h->addWidget(label);
+    QAction *akcePohledu[3];
+    QToolButton *polozky[3];
+    for (int i = 0; i < 3; ++i) {
+        akcePohledu[i] = akce(QLatin1Char('a') + pohledy[i] + k, sloty[i]);
+        polozky[i] = polozkaPohledu(QStringLiteral("TabItem") + pohledy[i] + k, akcePohledu[i], corner);
+        h->addWidget(polozky[i]);
+    }
+    QAction *vlevo = akce(QStringLiteral("aScrollLeftTabControl") + seznam, sloty[3]);
+    QAction *vpravo = akce(QStringLiteral("aScrollRightTabControl") + seznam, sloty[4]);
+    rolovaciPolozky(strip, corner, vlevo, vpravo);
+    strip->setCornerWidget(corner, Qt::TopRightCorner);
+
+    if (knihy) {
+        TabControlKnihy = strip;
+        TabItemDatabazeKnihy = stranky[0], TabItemDetailKnihy = stranky[1];
+        TabItemPrezentaceKnihy = stranky[2], TabItemAutori = stranky[3];
+        DBGridDatabazeKnihy = g;
+        ImageListBoxKnihy = miniatury;
+        LabelItemZobrazeniKnihy = label;
+        aTabulkaKnihy = akcePohledu[0], aPodrobnostiKnihy = akcePohledu[1], aMiniaturyKnihy = akcePohledu[2];
+        TabItemTabulkaKnihy = polozky[0], TabItemPodrobnostiKnihy = polozky[1], TabItemMiniaturyKnihy = polozky[2];
+        aScrollLeftTabControlKnihy = vlevo, aScrollRightTabControlKnihy = vpravo;
+    } else {
+        TabControlFilmy = strip;
+        TabItemDatabaze = stranky[0], TabItemDetail = stranky[1];
+        TabItemPrezentaceFilmu = stranky[2], TabItemHerci = stranky[3];
+        DBGridDatabaze = g;
+        ImageListBox = miniatury;
+        LabelItemZobrazeni = label;
+        aTabulka = akcePohledu[0], aPodrobnosti = akcePohledu[1], aMiniatury = akcePohledu[2];
+        TabItemTabulka = polozky[0], TabItemPodrobnosti = polozky[1], TabItemMiniatury = polozky[2];
+        aScrollLeftTabControlFilmy = vlevo, aScrollRightTabControlFilmy = vpravo;
     }
 }
 

@@ -175,6 +175,8 @@ private:
     QWidget *rolovaciPolozky(QTabWidget *strip, QWidget *corner, QAction *vlevo, QAction *vpravo);
     static void rolovat(QTabWidget *strip, bool vlevo);
     void nastavitIkonyZalozek();
+    QAction *akce(const QString &name, void (ListViews::*slot)());
+    void vytvoritStranu(bool knihy);
     int m_ikonyPro = -2; // the main tab the tab icons were last set for
 };
 
