@@ -1,127 +1,64 @@
 // The list grids and the tab change on a real catalogue opened by the data module.
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "common/CatalogueFixture.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/Nastaveni.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
 namespace {
 
 // The main window as the data module sees it, with the grids and tabs of ListViews behind it.
-class OknoSMrizkami : public IHlavniOkno {
+class OknoSMrizkami : public RecordingMainWindow {
 public:
     ListViews *v = nullptr;
-    void NastavitDatumSouboru(const QString &) override {}
-    void NastavitPosledniZalohu(const QString &, bool) override {}
-    QString Poznamky() const override { return {}; }
-    void NastavitPoznamky(const QString &) override {}
     void PripojitSeznam(SeznamDM s, db::DataSource *src) override { v->PripojitSeznam(s, src); }
-    void NastavitPujcenoPolozek(const QString &) override {}
-    void NastavitNazevDatabaze(const QString &) override {}
-    void NastavitStavDatabaze(const QString &) override {}
-    void SpustitStatistiku() override {}
-    void VymazatStatistiku() override {}
-    void ObnovitZobrazeneMiniatury(bool) override {}
     bool JeZalozkaZobrazena(Zalozka z) const override { return v->JeZalozkaZobrazena(z); }
     void NastavitNavigaci(bool a, bool b, bool c, bool d) override { v->NastavitNavigaci(a, b, c, d); }
-    void NastavitPocetZaznamu(int) override {}
-    void Navigovat(Prohlizec, const QString &) override {}
-    void VytvoritNahled(bool) override {}
-    void VyprazdnitNahled(bool) override {}
-    void ZobrazitNahled(bool, const QVariantList &) override {}
 };
 
-// A small catalogue: counts of its rows per list.
-struct Vzorek {
-    static constexpr int Films = 3, Books = 2, Actors = 2, Authors = 1, Contacts = 2, Loans = 2,
-                         Reservations = 1;
-};
+using Vzorek = CatalogueFixture;
 
-void exec(const QString &path, const QStringList &statements)
-{
-    db::Connection c;
-    c.setConnectionString(Databaze::RetezecPripojeni(path));
-    c.Open();
-    for (const QString &s : statements)
-        c.Execute(s);
-    c.Close();
-}
-
-struct Katalog {
-    QTemporaryDir dir;
-    QString path;
+// The shared sample catalogue (plus `extra` statements), opened with the grids bound.
+struct Katalog : CatalogueFixture {
     QMainWindow window;
     ListViews *v;
     OknoSMrizkami okno;
     QLabel pocet;
     QComboBox hledej, tabulka, sloupec;
-    bool ownsDm = false;
 
     explicit Katalog(const QStringList &extra = {})
     {
-        Nastaveni = NastaveniProgramu();
-        if (!DM) {
-            DM = new TDM;
-            ownsDm = true;
-        }
         v = new ListViews(&window);
         window.setCentralWidget(v->TabControlHlavni);
         window.resize(1000, 600);
         okno.v = v;
         DM->HlavniOkno = &okno;
-        path = dir.filePath(QStringLiteral("Filmy.mdb"));
-        Databaze::AdresarObrazku = dir.filePath(QStringLiteral("Pictures")) + QLatin1Char('/');
-        QDir().mkpath(Databaze::AdresarObrazku);
-        if (!VytvoritDatabazi(path))
-            throw std::runtime_error("the test catalogue could not be created");
-        QStringList rows{
-            QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Hlavni_role, Priznak, Pujceno) VALUES (\"Pelíšky\", \"Bolek Polívka\", \"10000001\", True)"),
-            QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Hlavni_role, Obal) VALUES (\"Kolja\", \"Zdeněk Svěrák\", \"cover bytes\")"),
-            QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Puvodni_nazev_filmu) VALUES (\"Obecná škola\", \"Elementary School\")"),
-            QStringLiteral("INSERT INTO SeznamKnih (Nazev_knihy) VALUES (\"Babička\")"),
-            QStringLiteral("INSERT INTO SeznamKnih (Nazev_knihy) VALUES (\"Krakatit\")"),
-            QStringLiteral("INSERT INTO Ciselnik_Hlavni_role (Hlavni_role) VALUES (\"Bolek Polívka\")"),
-            QStringLiteral("INSERT INTO Ciselnik_Hlavni_role (Hlavni_role) VALUES (\"Zdeněk Svěrák\")"),
-            QStringLiteral("INSERT INTO Ciselnik_Autor (Autor) VALUES (\"Karel Čapek\")"),
-            QStringLiteral("INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni, Heslo) VALUES (1, \"Jan\", \"Novák\", \"tajne\")"),
-            QStringLiteral("INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni) VALUES (2, \"Eva\", \"Malá\")"),
-            QStringLiteral("INSERT INTO Pujceni (Nazev, Prijmeni) VALUES (\"Kolja\", \"Novák\")"),
-            QStringLiteral("INSERT INTO Pujceni (Nazev, Prijmeni) VALUES (\"Pelíšky\", \"Malá\")"),
-            QStringLiteral("INSERT INTO Rezervace (Nazev, Prijmeni) VALUES (\"Kolja\", \"Malá\")")};
-        exec(path, rows + extra);
+        if (!extra.isEmpty())
+            exec(path, extra);
         v->ovladani.LabelPocetZobrazenychUdajuNO = &pocet;
         v->ovladani.tbHledejComboBoxPolozka = &hledej;
         v->ovladani.ComboBoxFiltrTabulka = &tabulka;
         v->ovladani.ComboBoxFiltrSloupec = &sloupec;
         for (int i = 0; i < 7; ++i)
             tabulka.addItem(QString::number(i));
-        Databaze::CestaDatabaze = path;
-        NacistDatabazi(Databaze::CestaDatabaze);
+        open();
     }
     ~Katalog()
     {
         OdpojitDatabaze();
         DM->HlavniOkno = nullptr;
         delete v->TabControlHlavni; // the grids leave before the queries they observe
-        if (ownsDm) {
-            delete DM;
-            DM = nullptr;
-        }
-        Databaze::CestaDatabaze.clear();
-        Databaze::AdresarObrazku.clear();
         StavDotazu = TStavDotazu();
         ListGrids::StavFilmuHerce = TStavFilmuHerce();
     }
