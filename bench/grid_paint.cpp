@@ -14,6 +14,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,6 +29,8 @@
 #include <random>
 
 namespace {
+
+using bench::ms;
 
 // The main window as the data module sees it: only the grids and tabs matter here.
 class Okno : public IHlavniOkno {
@@ -136,8 +140,6 @@ void build(const QString &path, int films)
                 QFileInfo(path).size() / 1048576.0);
 }
 
-double ms(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,20 +148,18 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    int films = 100000;
-    QString file, png;
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--films") && i + 1 < args.size()) films = args[++i].toInt();
-        else if (args[i] == QLatin1String("--file") && i + 1 < args.size()) file = args[++i];
-        else if (args[i] == QLatin1String("--png") && i + 1 < args.size()) png = args[++i];
-        else if (args[i] == QLatin1String("--keep")) keep = true;
-        else {
-            std::fprintf(stderr, "usage: bench_grid_paint [--films N] [--file PATH] [--keep] [--png PATH]\n");
-            return 2;
-        }
+    QStringList args = app.arguments();
+    QString png;
+    if (const int i = args.indexOf(QStringLiteral("--png")); i > 0 && i + 1 < args.size()) {
+        png = args[i + 1];
+        args.remove(i, 2);
     }
+    bench::Options options;
+    if (!bench::parseOptions(args, "bench_grid_paint [--png PATH]", options))
+        return 2;
+    const int films = options.films;
+    QString file = options.file;
+    const bool keep = options.keep;
     QTemporaryDir tmp;
     const bool reuse = !file.isEmpty() && QFile::exists(file);
     if (file.isEmpty()) file = tmp.filePath(QStringLiteral("Filmy.mdb"));
@@ -213,6 +213,19 @@ int main(int argc, char **argv)
             v->DBGridDatabaze->grab();
         }
         std::printf("scroll one row and paint, 200 times: %.2f ms a step\n", ms(t) / 200);
+        // The same jumps with two fixed columns: the fixed part paints the same rows again.
+        v->DBGridDatabaze->setPocetZamknutychSloupcu(2);
+        total = worst = 0;
+        for (int i = 1; i <= steps; ++i) {
+            bar->setValue(bar->maximum() * i / steps);
+            t.restart();
+            v->DBGridDatabaze->grab();
+            const double m = ms(t);
+            worst = std::max(worst, m);
+            total += m;
+        }
+        std::printf("the same with 2 fixed columns: mean %.1f ms, worst %.1f ms\n", total / steps, worst);
+        v->DBGridDatabaze->setPocetZamknutychSloupcu(0);
         std::printf("cover values read: %llu by the opening (preview of the current film), %llu by the grid\n",
                     static_cast<unsigned long long>(blobsOpen),
                     static_cast<unsigned long long>(db::Query::blobReads() - blobs0 - blobsOpen));
