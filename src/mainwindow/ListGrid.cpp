@@ -498,6 +498,12 @@ void ListGrid::obnovitZamrzle()
             if (!m_synchronizaceZamrzlych && !m_zamknoutSloupce)
                 horizontalHeader()->moveSection(from, to);
         });
+        // A changed row repaints the whole fixed part: it is narrow, and the view's own
+        // update region misses rows whose selection spans hidden columns.
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, m_zamrzle->viewport(),
+                qOverload<>(&QWidget::update));
+        connect(selectionModel(), &QItemSelectionModel::currentChanged, m_zamrzle->viewport(),
+                qOverload<>(&QWidget::update));
         connect(verticalScrollBar(), &QScrollBar::valueChanged, m_zamrzle->verticalScrollBar(), &QScrollBar::setValue);
         connect(m_zamrzle->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     }

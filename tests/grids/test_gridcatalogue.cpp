@@ -211,6 +211,10 @@ TEST(GridCatalogue, FrozenColumnsShareTheRowAndKeepCellsInSight)
     QTest::mouseClick(f->viewport(), Qt::LeftButton, {}, f->visualRect(f->model()->index(2, nazev)).center());
     EXPECT_EQ(g->query()->RecNo(), 3) << "a click on a fixed cell moves the list";
     EXPECT_EQ(g->currentIndex().row(), 2);
+    // The fixed part shows the selected row as the rest of the grid does.
+    const QImage fixed = f->viewport()->grab().toImage();
+    const QRect r2 = f->visualRect(f->model()->index(2, nazev)), r0 = f->visualRect(f->model()->index(0, nazev));
+    EXPECT_NE(fixed.pixel(r2.right() - 2, r2.center().y()), fixed.pixel(r0.right() - 2, r0.center().y()));
 
     // A cell brought into view is not left under the fixed columns.
     g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
