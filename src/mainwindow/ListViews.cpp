@@ -95,7 +95,7 @@ QFrame *oddelovac(QWidget *parent)
     return f;
 }
 
-QToolButton *rolovaciTlacitko(QTabBar *bar, bool vlevo)
+QToolButton *rolovaciTlacitko(const QTabBar *bar, bool vlevo)
 {
     return bar->findChild<QToolButton *>(vlevo ? QStringLiteral("ScrollLeftButton") : QStringLiteral("ScrollRightButton"),
                                          Qt::FindDirectChildrenOnly);
@@ -289,14 +289,30 @@ QWidget *ListViews::rolovaciPolozky(QTabWidget *strip, QWidget *corner, QAction 
 
 bool ListViews::MuzeRolovat(const QTabWidget *strip, bool vlevo)
 {
-    const QToolButton *b = rolovaciTlacitko(strip->tabBar(), vlevo);
-    return b && !b->isHidden() && b->isEnabled();
+    const QTabBar *bar = strip->tabBar();
+    const QToolButton *b = rolovaciTlacitko(bar, vlevo);
+    if (!b || b->isHidden())
+        return false; // the strip fits
+    // The buttons' own enabled state misses a hidden last tab: look at the tabs themselves.
+    const QToolButton *l = rolovaciTlacitko(bar, true);
+    const int konec = l ? l->x() : bar->width();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QRect r = bar->tabRect(i);
+        if (vlevo ? r.left() < 0 : r.right() >= konec)
+            return true;
+    }
+    return false;
 }
 
 void ListViews::rolovat(QTabWidget *strip, bool vlevo)
 {
-    if (QToolButton *b = rolovaciTlacitko(strip->tabBar(), vlevo); b && b->isEnabled())
-        b->click();
+    if (!MuzeRolovat(strip, vlevo))
+        return;
+    QToolButton *b = rolovaciTlacitko(strip->tabBar(), vlevo);
+    b->setEnabled(true);
+    b->click();
 }
 
 // The checked main tab shows its large picture, the others their small one on a

@@ -628,6 +628,20 @@ TEST(ListViews, TabStripScrollItemsFollowTheStrip)
     v.ApplicationEvents1ActionUpdate();
     EXPECT_TRUE(v.aScrollRightTabControl->isEnabled());
 
+    // The films sub-strip (its last tab hidden) scrolls the same way.
+    o.window.resize(420, 400);
+    QCoreApplication::processEvents();
+    v.ApplicationEvents1ActionUpdate();
+    EXPECT_TRUE(v.aScrollRightTabControlFilmy->isEnabled());
+    EXPECT_FALSE(v.aScrollLeftTabControlFilmy->isEnabled());
+    v.aScrollRightTabControlFilmy->trigger();
+    v.ApplicationEvents1ActionUpdate();
+    EXPECT_TRUE(v.aScrollLeftTabControlFilmy->isEnabled());
+    EXPECT_LT(v.TabControlFilmy->tabBar()->tabRect(0).left(), 0);
+    o.window.resize(160, 400);
+    QCoreApplication::processEvents();
+    v.ApplicationEvents1ActionUpdate();
+
     // The items sit at the right end of the strip and show only with the commands.
     QWidget *corner = v.TabControlHlavni->cornerWidget(Qt::TopRightCorner);
     ASSERT_TRUE(corner);
