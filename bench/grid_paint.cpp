@@ -195,18 +195,23 @@ int main(int argc, char **argv)
         std::printf("open + first screen: %.1f ms\n", open + first);
 
         QScrollBar *bar = v->DBGridDatabaze->verticalScrollBar();
-        double worst = 0, total = 0;
-        const int steps = 20;
-        for (int i = 1; i <= steps; ++i) {
-            bar->setValue(bar->maximum() * i / steps);
-            t.restart();
-            v->DBGridDatabaze->grab();
-            const double m = ms(t);
-            worst = std::max(worst, m);
-            total += m;
-        }
-        std::printf("paint a screen after a jump (20 jumps over the list): mean %.1f ms, worst %.1f ms\n",
-                    total / steps, worst);
+        // Jumps spread over the whole list, each painting a full screen: mean and worst.
+        auto jumps = [&] {
+            const int steps = 20;
+            double worst = 0, total = 0;
+            for (int i = 1; i <= steps; ++i) {
+                bar->setValue(bar->maximum() * i / steps);
+                t.restart();
+                v->DBGridDatabaze->grab();
+                const double m = ms(t);
+                worst = std::max(worst, m);
+                total += m;
+            }
+            return std::pair{total / steps, worst};
+        };
+        const auto [mean, worst] = jumps();
+        std::printf("paint a screen after a jump (20 jumps over the list): mean %.1f ms, worst %.1f ms\n", mean,
+                    worst);
         t.restart();
         for (int i = 0; i < 200; ++i) {
             bar->setValue(bar->value() - 1);
@@ -215,16 +220,8 @@ int main(int argc, char **argv)
         std::printf("scroll one row and paint, 200 times: %.2f ms a step\n", ms(t) / 200);
         // The same jumps with two fixed columns: the fixed part paints the same rows again.
         v->DBGridDatabaze->setPocetZamknutychSloupcu(2);
-        total = worst = 0;
-        for (int i = 1; i <= steps; ++i) {
-            bar->setValue(bar->maximum() * i / steps);
-            t.restart();
-            v->DBGridDatabaze->grab();
-            const double m = ms(t);
-            worst = std::max(worst, m);
-            total += m;
-        }
-        std::printf("the same with 2 fixed columns: mean %.1f ms, worst %.1f ms\n", total / steps, worst);
+        const auto [meanFixed, worstFixed] = jumps();
+        std::printf("the same with 2 fixed columns: mean %.1f ms, worst %.1f ms\n", meanFixed, worstFixed);
         v->DBGridDatabaze->setPocetZamknutychSloupcu(0);
         std::printf("cover values read: %llu by the opening (preview of the current film), %llu by the grid\n",
                     static_cast<unsigned long long>(blobsOpen),

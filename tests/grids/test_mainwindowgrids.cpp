@@ -1,38 +1,25 @@
 // The shown main window gives its list grids the settings of the settings file.
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/FreshUser.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/Nastaveni.h"
 #include "mainwindow/uMainForm.h"
-#include "platform/IniFile.h"
 #include "platform/TaskDialog.h"
 
 TEST(MainWindowGrids, ShownWindowAppliesTheGridSettings)
 {
-    QTemporaryDir root;
-    for (const char *sub : {"home/Documents", "config/Vemdo/Tabulon"})
-        QDir().mkpath(root.filePath(QLatin1String(sub)));
-    qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
-    {
-        IniFile ini(root.filePath(QStringLiteral("config/Vemdo/Tabulon/Settings.ini")));
-        const std::pair<const char *, const char *> keys[] = {
-            {"VyskaRadkuVTabulce", "30"},           {"ZobrazitMrizku", "0"},
-            {"PovolitPretazeniSloupcu", "0"},       {"PocetZamknutychSloupcuDatabaze", "2"},
-            {"PocetZamknutychSloupcuKontakty", "1"}, {"ZamknoutSloupceKontakty", "1"},
-            {"PovolitSkrytiSloupcuPretazenim", "1"}};
-        for (const auto &[k, v] : keys)
-            ini.WriteString(QStringLiteral("SETTINGS"), QLatin1String(k), QLatin1String(v));
-        ASSERT_TRUE(ini.UpdateFile());
-    }
-    Nastaveni = NastaveniProgramu();
-    Databaze::CestaDatabaze.clear();
+    FreshUser user;
+    const std::pair<const char *, const char *> keys[] = {
+        {"VyskaRadkuVTabulce", "30"},           {"ZobrazitMrizku", "0"},
+        {"PovolitPretazeniSloupcu", "0"},       {"PocetZamknutychSloupcuDatabaze", "2"},
+        {"PocetZamknutychSloupcuKontakty", "1"}, {"ZamknoutSloupceKontakty", "1"},
+        {"PovolitSkrytiSloupcuPretazenim", "1"}};
+    for (const auto &[k, v] : keys)
+        user.writeSetting(QLatin1String(k), QLatin1String(v));
     TDM dm;
     DM = &dm;
     TaskDialogTest::setHook([](const TaskDialogRequest &r) { return r.buttons.isEmpty() ? TaskOk : 101; });

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "common/FreshUser.h"
 #include "common/TestEnv.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
@@ -33,8 +34,7 @@ namespace {
 
 // A fresh user (home, settings folder) for each test, the Czech language of the
 // program folder, and the questions answered by the test.
-struct MainForm : ::testing::Test {
-    QTemporaryDir root;
+struct MainForm : ::testing::Test, FreshUser {
     QList<TaskDialogRequest> shown;
     std::function<int(const TaskDialogRequest &)> answer = [](const TaskDialogRequest &r) {
         return r.buttons.isEmpty() ? TaskOk : TaskCancel;
@@ -43,13 +43,6 @@ struct MainForm : ::testing::Test {
 
     void SetUp() override
     {
-        for (const char *sub : {"home/Documents", "config"})
-            QDir().mkpath(root.filePath(QLatin1String(sub)));
-        qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
-        DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
-        Nastaveni = NastaveniProgramu();
-        Databaze::CestaDatabaze.clear();
         dm = std::make_unique<TDM>();
         DM = dm.get();
         TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
@@ -63,15 +56,6 @@ struct MainForm : ::testing::Test {
         DM = nullptr;
     }
 
-    QString settingsFile() const { return root.filePath(QStringLiteral("config/Vemdo/Tabulon/Settings.ini")); }
-    void writeSetting(const QString &key, const QString &value) const
-    {
-        QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
-        IniFile ini(settingsFile());
-        ini.WriteString(QStringLiteral("SETTINGS"), key, value);
-        ASSERT_TRUE(ini.UpdateFile());
-    }
-    QString documents() const { return root.filePath(QStringLiteral("home/Documents/")); }
     QStringList texts() const
     {
         QStringList t;

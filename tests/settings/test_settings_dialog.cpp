@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
+#include "common/FreshUser.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/ListGrid.h"
@@ -37,8 +38,7 @@ namespace {
 
 // A fresh user, the data module, the main window (with a catalogue when asked) and the
 // questions answered by the test.
-struct SettingsDialog : ::testing::Test {
-    QTemporaryDir root;
+struct SettingsDialog : ::testing::Test, FreshUser {
     QList<TaskDialogRequest> shown;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<CatalogueFixture> catalogue;
@@ -46,14 +46,6 @@ struct SettingsDialog : ::testing::Test {
 
     void SetUp() override
     {
-        for (const char *sub : {"home/Documents", "config"})
-            QDir().mkpath(root.filePath(QLatin1String(sub)));
-        qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
-        DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
-        Nastaveni = NastaveniProgramu();
-        Databaze::CestaDatabaze.clear();
-        Databaze::AdresarObrazku.clear();
         dm = std::make_unique<TDM>();
         DM = dm.get();
         TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
@@ -71,14 +63,6 @@ struct SettingsDialog : ::testing::Test {
         Databaze::CestaDatabaze.clear();
     }
 
-    QString settingsFile() const { return root.filePath(QStringLiteral("config/Vemdo/Tabulon/Settings.ini")); }
-    void writeSetting(const QString &key, const QString &value) const
-    {
-        QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
-        IniFile ini(settingsFile());
-        ini.WriteString(QStringLiteral("SETTINGS"), key, value);
-        ASSERT_TRUE(ini.UpdateFile());
-    }
     QString setting(const QString &key) const
     {
         return IniFile(settingsFile()).ReadString(QStringLiteral("SETTINGS"), key, QStringLiteral("<none>"));
