@@ -3,10 +3,12 @@
 // clock in milliseconds and the synthetic cover pictures.
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -17,6 +19,20 @@ struct Options {
     int films = 100000;
     QString file;
     bool keep = false;
+};
+
+// The catalogue a run works on: the --file given (an existing file is only opened) or a new
+// one in a temporary folder.
+struct CatalogueFile {
+    QTemporaryDir tmp;
+    QString path;
+    bool reuse;
+    explicit CatalogueFile(const QString &given)
+        : path(given), reuse(!given.isEmpty() && QFile::exists(given))
+    {
+        if (path.isEmpty())
+            path = tmp.filePath(QStringLiteral("Filmy.mdb"));
+    }
 };
 
 // --films N, --file PATH and --keep; anything else prints the usage and gives false.

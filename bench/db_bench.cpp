@@ -433,11 +433,9 @@ int main(int argc, char **argv)
     if (!bench::parseOptions(app.arguments(), "bench_db_bench", options))
         return 2;
     const int films = options.films;
-    QString file = options.file;
-    const bool keep = options.keep;
-    QTemporaryDir tmp;
-    const bool reuse = !file.isEmpty() && QFile::exists(file);
-    if (file.isEmpty()) file = tmp.filePath(QStringLiteral("Filmy.mdb"));
+    const bench::CatalogueFile catalogue(options.file);
+    const QString &file = catalogue.path;
+    const bool keep = options.keep, reuse = catalogue.reuse;
     try {
         if (!reuse) build(file, films);
         else std::printf("reusing %s\n", qPrintable(file));
@@ -446,6 +444,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "error: %s\n", e.what());
         return 1;
     }
-    if (!keep && !reuse && tmp.isValid()) QFile::remove(file);
+    if (!keep && !reuse) QFile::remove(file);
     return 0;
 }

@@ -158,11 +158,9 @@ int main(int argc, char **argv)
     if (!bench::parseOptions(args, "bench_grid_paint [--png PATH]", options))
         return 2;
     const int films = options.films;
-    QString file = options.file;
-    const bool keep = options.keep;
-    QTemporaryDir tmp;
-    const bool reuse = !file.isEmpty() && QFile::exists(file);
-    if (file.isEmpty()) file = tmp.filePath(QStringLiteral("Filmy.mdb"));
+    const bench::CatalogueFile catalogue(options.file);
+    const QString &file = catalogue.path;
+    const bool keep = options.keep, reuse = catalogue.reuse;
     Databaze::AdresarObrazku = QFileInfo(file).absolutePath() + QStringLiteral("/Pictures/");
     QDir().mkpath(Databaze::AdresarObrazku);
     try {
