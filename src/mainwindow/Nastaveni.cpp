@@ -1,4 +1,5 @@
 #include "mainwindow/Nastaveni.h"
+#include "platform/SystemHelpers.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -216,7 +217,7 @@ QString vychoziText(const Klic &k)
         return QString::fromUtf8(k.vychozi);
     if (std::holds_alternative<QString N::*>(k.clen) && std::get<QString N::*>(k.clen) == &N::UniverzalniObal)
         return Paths::programDir() + QStringLiteral("Img/nopic.png");
-    return VychoziUserAgent(QSysInfo::prettyProductName(), false);
+    return VychoziUserAgent(QSysInfo::prettyProductName(), JeSystem64bit());
 }
 
 bool sestHexCislic(const QString &text)

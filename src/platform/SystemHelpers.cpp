@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QUrl>
 #include <pwd.h>
 #include <unistd.h>
@@ -149,4 +150,10 @@ bool OtevritSoubor(const QString &target)
     if (!info.isFile())
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+bool JeSystem64bit()
+{
+    // The running kernel's architecture, not the one this program was built for.
+    return QT_POINTER_SIZE == 4 && QSysInfo::currentCpuArchitecture().contains(QLatin1String("64"));
 }

@@ -9,3 +9,5 @@ QString VerzeSouboru(const QString &path); // the version compiled into our prog
 bool JeStarsiVerze(const QString &a, const QString &b);
 // Opens an existing file or an http/https/mailto address with the desktop; false otherwise.
 bool OtevritSoubor(const QString &target);
+// True for a 32-bit process on a 64-bit system; false when that cannot be told.
+bool JeSystem64bit();

@@ -100,6 +100,15 @@ TEST(SystemFolders, UserNameIsTheLoginName)
     EXPECT_EQ(JmenoUzivatele(), QString::fromLocal8Bit(pw->pw_name));
 }
 
+TEST(SystemFolders, ANativeProcessIsNotAThirtyTwoBitGuest)
+{
+    // The test program is built for the machine it runs on, so it is never the guest case,
+    // whatever the width of the system.
+    if (QT_POINTER_SIZE != 8)
+        GTEST_SKIP() << "a 32-bit build";
+    EXPECT_FALSE(JeSystem64bit());
+}
+
 // ---- opening files and addresses ----
 
 class UrlRecorder : public QObject {
