@@ -327,6 +327,21 @@ QWidget *TFormNastaveniProgramu::vytvoritStranku(QWidget *&item, const char *nam
     return obsah;
 }
 
+TFormNastaveniProgramu::ListVzhledu TFormNastaveniProgramu::vytvoritListVzhledu(
+    QTabWidget *tabs, const QString &list, const QString &nahled, const QString &popisekSeznamu, int sirkaSeznamu)
+{
+    auto *g = new QGridLayout;
+    auto *w = new QWidget;
+    w->setLayout(g);
+    tabs->addTab(w, QString());
+    ListVzhledu v{g, pojmenovat(new QListWidget, qPrintable(list)), pojmenovat(new QLabel, qPrintable(nahled))};
+    v.nahled->setFixedSize(120, 90);
+    g->addWidget(popisek(qPrintable(popisekSeznamu)), 0, 0);
+    g->addWidget(v.seznam, 1, 0, 4, sirkaSeznamu);
+    g->addWidget(v.nahled, 1, sirkaSeznamu, 4, sirkaSeznamu);
+    return v;
+}
+
 TFormNastaveniProgramu::TFormNastaveniProgramu(QWidget *owner, TmainForm *hlavni)
     : QDialog(owner), m_hlavni(hlavni)
 {
@@ -701,16 +716,11 @@ void TFormNastaveniProgramu::vytvoritDetail()
     auto *tabs = pojmenovat(new QTabWidget, "TabControlNastaveniDetailu");
     l->addWidget(tabs);
     for (bool knihy : {false, true}) {
-        auto *w = pojmenovat(new QWidget, knihy ? "TabSheetNastaveniDetailuKnihy" : "TabSheetNastaveniDetailuFilmy", true);
-        tabs->addTab(w, QString());
-        auto *g = new QGridLayout(w);
         const QString k = knihy ? QStringLiteral("Knihy") : QString();
-        auto *list = pojmenovat(new QListWidget, knihy ? "ListBoxVzhledKnihy" : "ListBoxVzhled");
-        auto *nahled = pojmenovat(new QLabel, knihy ? "ImageNahledKnihy" : "ImageNahled");
-        nahled->setFixedSize(120, 90);
-        g->addWidget(popisek(knihy ? "LabelVzhledKnihy" : "LabelVzhled"), 0, 0);
-        g->addWidget(list, 1, 0, 4, 2);
-        g->addWidget(nahled, 1, 2, 4, 2);
+        const auto [g, list, nahled] =
+            vytvoritListVzhledu(tabs, QStringLiteral("ListBoxVzhled") + k, QStringLiteral("ImageNahled") + k,
+                                QStringLiteral("LabelVzhled") + k, 2);
+        pojmenovat(g->parentWidget(), knihy ? "TabSheetNastaveniDetailuKnihy" : "TabSheetNastaveniDetailuFilmy", true);
         g->addWidget(popisek(qPrintable(QStringLiteral("LabelMaximalniSirka") + k)), 6, 0);
         g->addWidget(popisek(qPrintable(QStringLiteral("LabelMaximalniVyska") + k)), 7, 0);
         g->addWidget(popisek(qPrintable(QStringLiteral("LabelOkraj") + k)), 8, 0);
@@ -786,15 +796,11 @@ void TFormNastaveniProgramu::vytvoritPostu()
     TabControlNastaveniPostyVzhled = pojmenovat(new QTabWidget, "TabControlNastaveniPostyVzhled");
     l->addWidget(TabControlNastaveniPostyVzhled);
     for (bool knihy : {false, true}) {
-        auto *w = pojmenovat(new QWidget, knihy ? "TabSheetNastaveniPostyVzhledKnihy" : "TabSheetNastaveniPostyVzhledFilmy", true);
-        TabControlNastaveniPostyVzhled->addTab(w, QString());
-        auto *g = new QGridLayout(w);
-        auto *list = pojmenovat(new QListWidget, knihy ? "ListBoxVzhledPostaKnihy" : "ListBoxVzhledPosta");
-        auto *nahled = pojmenovat(new QLabel, knihy ? "ImageNahledPostaKnihy" : "ImageNahledPosta");
-        nahled->setFixedSize(120, 90);
-        g->addWidget(popisek(knihy ? "LabelVzhledPostaKnihy" : "LabelVzhledPosta"), 0, 0);
-        g->addWidget(list, 1, 0, 4, 1);
-        g->addWidget(nahled, 1, 1, 4, 1);
+        const QString k = knihy ? QStringLiteral("Knihy") : QString();
+        const auto [g, list, nahled] = vytvoritListVzhledu(
+            TabControlNastaveniPostyVzhled, QStringLiteral("ListBoxVzhledPosta") + k,
+            QStringLiteral("ImageNahledPosta") + k, QStringLiteral("LabelVzhledPosta") + k, 1);
+        pojmenovat(g->parentWidget(), knihy ? "TabSheetNastaveniPostyVzhledKnihy" : "TabSheetNastaveniPostyVzhledFilmy", true);
         int r = 1;
         for (const char *soubor : {"CSS", "Header", "Footer", "Main"}) {
             const QString name = QStringLiteral("SpeedButtonPosta") + (knihy ? QStringLiteral("Knihy") : QStringLiteral("Filmy")) +

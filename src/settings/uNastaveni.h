@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QGridLayout;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -167,6 +168,15 @@ private:
     template <class T> T *pojmenovat(T *w, const char *name, bool text = false);
     QLabel *popisek(const char *name);
     QWidget *vytvoritStranku(QWidget *&item, const char *name);
+    // A sheet of `tabs` headed by a theme list with its caption and preview; the grid
+    // lays out the rest of the sheet from row 5 on.
+    struct ListVzhledu {
+        QGridLayout *mrizka;
+        QListWidget *seznam;
+        QLabel *nahled;
+    };
+    ListVzhledu vytvoritListVzhledu(QTabWidget *tabs, const QString &list, const QString &nahled,
+                                    const QString &popisekSeznamu, int sirkaSeznamu);
     void vytvoritObecne();
     void vytvoritVychozi();
     void vytvoritVzhledTabulky();
