@@ -5,9 +5,9 @@
 //
 // Defaults: 100,000 films (30% with one to three JPEG covers of 10-40 KB, a few dozen distinct
 // pictures reused), films/5 books, films/50 contacts, films/2 loans.
+#include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
-#include "editing/BlobObalu.h"
 #include "platform/db/Query.h"
 
 #include "BenchSupport.h"

@@ -36,6 +36,9 @@ using bench::ms;
 class Okno : public IHlavniOkno {
 public:
     ListViews *v = nullptr;
+    int UpozornitNaZalohuStarsi() const override { return 30; }
+    bool ZobrazitPanelStatistiky() const override { return true; }
+    QString UniverzalniObal() const override { return {}; }
     void NastavitDatumSouboru(const QString &) override {}
     void NastavitPosledniZalohu(const QString &, bool) override {}
     QString Poznamky() const override { return {}; }

@@ -2,12 +2,12 @@
 
 #include "database/AktualizaceSchematu.h"
 #include "database/DatabazeText.h"
+#include "database/Editace.h"
 #include "database/Schema.h"
+#include "database/StavDotazu.h"
 #include "database/uDM.h"
-#include "editing/Editace.h"
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
-#include "queries/StavDotazu.h"
 
 #include <QFile>
 #include <QFileInfo>

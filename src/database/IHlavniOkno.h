@@ -1,8 +1,6 @@
 #pragma once
 // What the catalogue code needs of the main window and of the code-list and price-list forms.
 // DM calls these, so it runs without any window (tests use a recording stand-in).
-#include "mainwindow/Nastaveni.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -29,10 +27,11 @@ public:
     // Owner of the task dialogs (nullptr: none).
     virtual QWidget *Okno() { return nullptr; }
 
-    // The settings "UpozornitNaZalohuStarsi", "ZobrazitPanelStatistiky", "UniverzalniObal".
-    virtual int UpozornitNaZalohuStarsi() const { return Nastaveni.UpozornitNaZalohuStarsi; }
-    virtual bool ZobrazitPanelStatistiky() const { return Nastaveni.ZobrazitPanelStatistiky; }
-    virtual QString UniverzalniObal() const { return Nastaveni.UniverzalniObal; }
+    // The settings "UpozornitNaZalohuStarsi", "ZobrazitPanelStatistiky", "UniverzalniObal"
+    // (the data layer does not read the settings itself).
+    virtual int UpozornitNaZalohuStarsi() const = 0;
+    virtual bool ZobrazitPanelStatistiky() const = 0;
+    virtual QString UniverzalniObal() const = 0;
 
     // Opening and closing.
     virtual void NastavitDatumSouboru(const QString &text) = 0;                 // LabelDatum

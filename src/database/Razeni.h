@@ -3,7 +3,7 @@
 // state at start (from the settings file) and the sort keys written at exit.
 #include <QStringList>
 
-#include "queries/StavDotazu.h"
+#include "database/StavDotazu.h"
 
 class IniFile;
 

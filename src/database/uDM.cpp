@@ -1,8 +1,8 @@
 #include "database/uDM.h"
 
+#include "database/BlobObalu.h"
 #include "database/Databaze.h"
-#include "editing/BlobObalu.h"
-#include "editing/Editace.h"
+#include "database/Editace.h"
 #include "platform/Paths.h"
 
 #include <QFileInfo>

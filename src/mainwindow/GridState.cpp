@@ -1,6 +1,6 @@
 #include "mainwindow/GridState.h"
 
-#include "mainwindow/Nastaveni.h"
+#include "settings/Nastaveni.h"
 
 namespace ListGrids {
 qint64 NalezenyZaznam = 0;

@@ -1,10 +1,10 @@
 #include "mainwindow/ListGrid.h"
 
+#include "database/StavDotazu.h"
 #include "mainwindow/GridPainting.h"
 #include "mainwindow/GridState.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "queries/StavDotazu.h"
 
 #include <QApplication>
 #include <QKeyEvent>

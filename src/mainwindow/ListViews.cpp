@@ -3,9 +3,9 @@
 #include "database/Databaze.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ImageList.h"
-#include "mainwindow/Nastaveni.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "settings/Nastaveni.h"
 
 #include <QAction>
 #include <QAbstractEventDispatcher>

@@ -3,9 +3,9 @@
 // and slide views of the films and books lists, the tab change and the
 // commands that move through the active list. TmainForm owns one and puts
 // TabControlHlavni in its centre.
-#include "mainwindow/ListGrid.h"
 #include "database/IHlavniOkno.h"
-#include "queries/StavDotazu.h"
+#include "database/StavDotazu.h"
+#include "mainwindow/ListGrid.h"
 
 #include <QObject>
 #include <array>

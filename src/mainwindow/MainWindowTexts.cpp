@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "mainwindow/Nastaveni.h"
+#include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
 namespace MainWindowTexts {

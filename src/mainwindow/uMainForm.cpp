@@ -26,14 +26,13 @@
 
 #include "database/Databaze.h"
 #include "database/uDM.h"
-#include "database/uRazeniDatabaze.h"
-#include "database/uRenovix.h"
-#include "database/uZalohaDatabaze.h"
-#include "mainwindow/ListGrid.h"
+#include "databasewindows/uRazeniDatabaze.h"
+#include "databasewindows/uRenovix.h"
+#include "databasewindows/uZalohaDatabaze.h"
 #include "mainwindow/ImageList.h"
+#include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/MainWindowTexts.h"
-#include "mainwindow/Nastaveni.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uOAplikaci.h"
 #include "mainwindow/uVytvoritNovouDatabazi.h"
@@ -42,8 +41,9 @@
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
-#include "texts/Texty.h"
+#include "settings/Nastaveni.h"
 #include "settings/uNastaveni.h"
+#include "texts/Texty.h"
 
 TmainForm *mainForm = nullptr;
 

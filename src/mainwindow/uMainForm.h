@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "database/IHlavniOkno.h"
-#include "queries/StavDotazu.h"
+#include "database/StavDotazu.h"
 
 class ListGrid;
 class ListViews;

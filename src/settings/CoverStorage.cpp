@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "database/StavDotazu.h"
 #include "database/uDM.h"
 #include "platform/db/Query.h"
-#include "queries/StavDotazu.h"
 #include "texts/Texty.h"
 
 namespace CoverStorage {

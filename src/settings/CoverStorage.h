@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "editing/BlobObalu.h"
+#include "database/BlobObalu.h"
 
 class TDM;
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <span>
 
-#include "mainwindow/Nastaveni.h"
+#include "settings/Nastaveni.h"
 
 class IniFile;
 

@@ -1,10 +1,10 @@
 #include "common/CatalogueFixture.h"
 
+#include "database/BlobObalu.h"
 #include "database/Databaze.h"
+#include "database/Editace.h"
 #include "database/uDM.h"
-#include "editing/BlobObalu.h"
-#include "editing/Editace.h"
-#include "mainwindow/Nastaveni.h"
+#include "settings/Nastaveni.h"
 
 #include <QDir>
 #include <stdexcept>
@@ -16,6 +16,10 @@ int RecordingMainWindow::Pocet(const QString &zacatek) const
         n += l.startsWith(zacatek);
     return n;
 }
+
+int RecordingMainWindow::UpozornitNaZalohuStarsi() const { return Nastaveni.UpozornitNaZalohuStarsi; }
+bool RecordingMainWindow::ZobrazitPanelStatistiky() const { return Nastaveni.ZobrazitPanelStatistiky; }
+QString RecordingMainWindow::UniverzalniObal() const { return Nastaveni.UniverzalniObal; }
 
 void RecordingMainWindow::NastavitDatumSouboru(const QString &text) { datumSouboru = text; log << "datum " + text; }
 void RecordingMainWindow::NastavitPosledniZalohu(const QString &text, bool cervene)

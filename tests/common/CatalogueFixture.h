@@ -28,6 +28,11 @@ public:
 
     int Pocet(const QString &zacatek) const;   // log lines starting with `zacatek`
 
+    // As the main window does: from the program's settings (Nastaveni).
+    int UpozornitNaZalohuStarsi() const override;
+    bool ZobrazitPanelStatistiky() const override;
+    QString UniverzalniObal() const override;
+
     void NastavitDatumSouboru(const QString &text) override;
     void NastavitPosledniZalohu(const QString &text, bool cervene) override;
     QString Poznamky() const override { return poznamky; }

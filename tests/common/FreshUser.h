@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "database/Databaze.h"
-#include "mainwindow/Nastaveni.h"
 #include "platform/DateHelper.h"
 #include "platform/IniFile.h"
+#include "settings/Nastaveni.h"
 
 struct FreshUser {
     QTemporaryDir root;

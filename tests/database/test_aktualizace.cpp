@@ -6,10 +6,10 @@
 #include "OcekavaneSchema.h"
 #include "PomocneTesty.h"
 #include "common/CatalogueFixture.h"
+#include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/DatabazeText.h"
 #include "database/uDM.h"
-#include "editing/BlobObalu.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 

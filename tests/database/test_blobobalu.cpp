@@ -2,7 +2,7 @@
 #include <QImageWriter>
 #include <gtest/gtest.h>
 
-#include "editing/BlobObalu.h"
+#include "database/BlobObalu.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "PomocneTesty.h"
 #include "common/CatalogueFixture.h"
+#include "database/BlobObalu.h"
 #include "database/Databaze.h"
+#include "database/Editace.h"
+#include "database/StavDotazu.h"
 #include "database/uDM.h"
-#include "editing/BlobObalu.h"
-#include "editing/Editace.h"
-#include "mainwindow/Nastaveni.h"
 #include "platform/Paths.h"
-#include "queries/StavDotazu.h"
+#include "settings/Nastaveni.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "common/CatalogueFixture.h"
 #include "database/Databaze.h"
 #include "database/DatabazeText.h"
+#include "database/Editace.h"
+#include "database/StavDotazu.h"
 #include "database/ZamekKatalogu.h"
 #include "database/uDM.h"
-#include "editing/Editace.h"
-#include "mainwindow/Nastaveni.h"
-#include "queries/StavDotazu.h"
+#include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "database/uDM.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
-#include "mainwindow/Nastaveni.h"
 #include "platform/db/Query.h"
+#include "settings/Nastaveni.h"
 
 namespace {
 

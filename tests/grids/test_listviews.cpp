@@ -21,12 +21,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "database/Databaze.h"
 #include "mainwindow/GridPainting.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ImageList.h"
 #include "mainwindow/ListViews.h"
-#include "mainwindow/Nastaveni.h"
-#include "database/Databaze.h"
+#include "settings/Nastaveni.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/ListViews.h"
-#include "mainwindow/Nastaveni.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/TaskDialog.h"
+#include "settings/Nastaveni.h"
 
 TEST(MainWindowGrids, ShownWindowAppliesTheGridSettings)
 {

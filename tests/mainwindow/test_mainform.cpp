@@ -21,13 +21,13 @@
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/MainWindowTexts.h"
-#include "mainwindow/Nastaveni.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uMainForm.h"
 #include "mainwindow/uVytvoritNovouDatabazi.h"
 #include "platform/DateHelper.h"
 #include "platform/IniFile.h"
 #include "platform/TaskDialog.h"
+#include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "queries/StavDotazu.h"
+#include "database/StavDotazu.h"
 
 namespace {
 

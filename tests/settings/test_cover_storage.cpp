@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
+#include "database/BlobObalu.h"
 #include "database/Databaze.h"
+#include "database/StavDotazu.h"
 #include "database/uDM.h"
-#include "editing/BlobObalu.h"
 #include "platform/db/Query.h"
-#include "queries/StavDotazu.h"
 #include "settings/CoverStorage.h"
 
 using namespace CoverStorage;

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "mainwindow/Nastaveni.h"
+#include "database/StavDotazu.h"
 #include "platform/IniFile.h"
-#include "queries/StavDotazu.h"
+#include "settings/Nastaveni.h"
 #include "settings/SettingsPages.h"
 #include "settings/SmtpPassword.h"
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "common/TestEnv.h"
-#include "mainwindow/Nastaveni.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/TextHelpers.h"
+#include "settings/Nastaveni.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The sort state the sort tests start from: every list ordered by its default column,
 // ascending, and the dialog's default services. What was there before comes back at
 // the end.
-#include "database/uRazeniDatabaze.h"
-#include "queries/StavDotazu.h"
+#include "database/StavDotazu.h"
+#include "databasewindows/uRazeniDatabaze.h"
 
 class DefaultSortState {
 public:

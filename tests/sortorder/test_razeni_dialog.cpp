@@ -8,7 +8,7 @@
 #include "DefaultSortState.h"
 #include "common/TaskDialogRecorder.h"
 #include "database/Razeni.h"
-#include "database/uRazeniDatabaze.h"
+#include "databasewindows/uRazeniDatabaze.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
 

@@ -6,7 +6,7 @@
 #include "common/TaskDialogRecorder.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
-#include "database/uRazeniDatabaze.h"
+#include "databasewindows/uRazeniDatabaze.h"
 #include "platform/TaskDialog.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <functional>
 
+#include "database/StavDotazu.h"
 #include "mainwindow/GridColumns.h"
-#include "queries/StavDotazu.h"
 
 class QComboBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "editing/BlobObalu.h"
+#include "database/BlobObalu.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "queries/StavDotazu.h"
+#include "database/StavDotazu.h"
 
 class IniFile;
 

@@ -1,4 +1,4 @@
-#include "database/uRenovix.h"
+#include "databasewindows/uRenovix.h"
 
 #include "database/Databaze.h"
 #include "database/uDM.h"

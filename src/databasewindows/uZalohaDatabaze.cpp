@@ -1,4 +1,4 @@
-#include "database/uZalohaDatabaze.h"
+#include "databasewindows/uZalohaDatabaze.h"
 
 #include "database/ArchivSlozky.h"
 #include "database/BackupRestore.h"

@@ -1,4 +1,4 @@
-#include "database/uRazeniDatabaze.h"
+#include "databasewindows/uRazeniDatabaze.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "queries/StavDotazu.h"
+#include "database/StavDotazu.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/Nastaveni.h"
+#include "settings/Nastaveni.h"
 #include "platform/SystemHelpers.h"
 
 #include <QFileInfo>
