@@ -1,6 +1,7 @@
 #include "mainwindow/ListViews.h"
 
 #include "database/Databaze.h"
+#include "mainwindow/CommandRegister.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ImageList.h"
 #include "platform/db/DataSource.h"
@@ -44,14 +45,6 @@ ListGrid *grid(Mrizka m, const QString &name, QWidget *sheet)
     return g;
 }
 
-void nastavitPovoleni(QObject *o, bool on)
-{
-    if (auto *w = qobject_cast<QWidget *>(o))
-        w->setEnabled(on);
-    else if (auto *a = qobject_cast<QAction *>(o))
-        a->setEnabled(on);
-}
-
 void nastavitStisk(QObject *o, bool on)
 {
     if (auto *b = qobject_cast<QAbstractButton *>(o)) {
@@ -84,6 +77,9 @@ QToolButton *polozkaPohledu(const QString &name, QAction *a, QWidget *parent)
         b->setChecked(!b->isChecked());
         a->trigger();
     });
+    // The item is usable exactly when its command is.
+    b->setEnabled(a->isEnabled());
+    QObject::connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
     return b;
 }
 
@@ -204,7 +200,7 @@ ListViews::ListViews(QWidget *window) : QObject(window)
         a->setObjectName(name);
         a->setCheckable(true);
         a->setChecked(true);
-        connect(a, &QAction::triggered, this, slot);
+        CommandRegister::Wire(a, this, slot);
         return a;
     };
     mTabSheetKontakty = menuItem(QStringLiteral("mTabSheetKontakty"), &ListViews::mTabSheetKontaktyClick);
@@ -223,15 +219,9 @@ ListViews::ListViews(QWidget *window) : QObject(window)
                         DBGridKontakty, DBGridPujceni, DBGridRezervace})
         connect(g, &ListGrid::chyba, this, &ListViews::chyba);
     connect(DBGridDatabazeKnihy, &ListGrid::poklepani, this, &ListViews::DBGridDatabazeKnihyDblClick);
-    connect(DBGridHerci, &ListGrid::poklepani, this, [this] {
-        if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
-    });
-    connect(DBGridAutori, &ListGrid::poklepani, this, [this] {
-        if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
-    });
-    connect(DBGridPujceni, &ListGrid::poklepani, this, [this] {
-        if (prikazy.aPujcitVratit) prikazy.aPujcitVratit();
-    });
+    connect(DBGridHerci, &ListGrid::poklepani, this, [this] { spustit(prikazy.aUpravitZaznam); });
+    connect(DBGridAutori, &ListGrid::poklepani, this, [this] { spustit(prikazy.aUpravitZaznam); });
+    connect(DBGridPujceni, &ListGrid::poklepani, this, [this] { spustit(prikazy.aPujcitVratit); });
     connect(DBGridHerci, &ListGrid::klepnuti, this, &ListViews::DBGridHerciCellClick);
     connect(DBGridHerciFilmy, &ListGrid::klepnuti, this, &ListViews::DBGridHerciFilmyCellClick);
 
@@ -370,7 +360,7 @@ QAction *ListViews::akce(const QString &name, void (ListViews::*slot)())
 {
     auto *a = new QAction(name, this);
     a->setObjectName(name);
-    connect(a, &QAction::triggered, this, slot);
+    CommandRegister::Wire(a, this, slot);
     return a;
 }
 
@@ -420,6 +410,9 @@ void ListViews::vytvoritStranu(bool knihy)
     QToolButton *polozky[3];
     for (int i = 0; i < 3; ++i) {
         akcePohledu[i] = akce(QLatin1Char('a') + pohledy[i] + k, sloty[i]);
+        // The slide cards and the thumbnail list are not drawn yet: only the table view is built.
+        if (i != int(Pohled::Tabulka))
+            CommandRegister::MarkUnwired(akcePohledu[i]);
         polozky[i] = polozkaPohledu(QStringLiteral("TabItem") + pohledy[i] + k, akcePohledu[i], corner);
         h->addWidget(polozky[i]);
     }
@@ -491,6 +484,18 @@ std::optional<Seznam> ListViews::AktivniSeznamNavigace() const
         if (zobrazena(TabItemAutori))
             return Seznam::Autori;
     }
+    return std::nullopt;
+}
+
+std::optional<Seznam> ListViews::AktivniSeznamMrizky() const
+{
+    if (zobrazena(TabItemFilmy))
+        return zobrazena(TabItemDatabaze) ? std::optional(Seznam::Filmy) : std::nullopt;
+    if (zobrazena(TabItemKnihy))
+        return zobrazena(TabItemDatabazeKnihy) ? std::optional(Seznam::Knihy) : std::nullopt;
+    if (zobrazena(TabItemKontakty)) return Seznam::Kontakty;
+    if (zobrazena(TabItemPujceni)) return Seznam::Pujceni;
+    if (zobrazena(TabItemRezervace)) return Seznam::Rezervace;
     return std::nullopt;
 }
 
@@ -611,10 +616,9 @@ void ListViews::NaplnitSloupceFiltru()
         box->setCurrentIndex(box->findText(t, Qt::MatchExactly));
 }
 
-void ListViews::TabControlHlavniActiveTabChange()
+// The preview dock shows the grid of the films or books tab in front.
+void ListViews::ukazatNahled()
 {
-    ListGrids::NalezenyZaznam = 0;
-
     if (zobrazena(TabItemFilmy)) {
         if (ovladani.GridNahled) ovladani.GridNahled->show();
         if (ovladani.GridNahledKnihy) ovladani.GridNahledKnihy->hide();
@@ -622,6 +626,13 @@ void ListViews::TabControlHlavniActiveTabChange()
         if (ovladani.GridNahled) ovladani.GridNahled->hide();
         if (ovladani.GridNahledKnihy) ovladani.GridNahledKnihy->show();
     }
+}
+
+void ListViews::TabControlHlavniActiveTabChange()
+{
+    ListGrids::NalezenyZaznam = 0;
+
+    ukazatNahled();
 
     const bool otevren = katalogOtevren();
     const std::optional<Seznam> aktivni = AktivniSeznam();
@@ -665,7 +676,7 @@ void ListViews::TabControlHlavniActiveTabChange()
             for (int n = 0; n < 8; ++n) {
                 QObject *b = ovladani.tbPriznak[n];
                 if (!b) continue;
-                nastavitPovoleni(b, priznaky);
+                CommandRegister::SetEnabled(b, priznaky);
                 if (priznaky)
                     nastavitStisk(b, n < stav.VzorPriznaku.size() && stav.VzorPriznaku.at(n) == QLatin1Char('1'));
             }
@@ -791,21 +802,24 @@ void ListViews::SpTBXPanelHerciResize()
 
 void ListViews::ObnovitZobrazeni()
 {
+    // The saved view of each list, or the table when that view's command is not available:
+    // the settings then say what the window shows.
     NacitaniZobrazeni = true;
-    NastaveniProgramu &z = Nastaveni; // live: each command changes the keys after it
-    auto apply = [](bool on, QToolButton *const (&items)[3], QAction *a) {
-        if (!on) return;
-        for (QToolButton *b : items) b->setChecked(false);
-        a->trigger();
-    };
-    QToolButton *const filmy[3] = {TabItemTabulka, TabItemPodrobnosti, TabItemMiniatury};
-    QToolButton *const knihy[3] = {TabItemTabulkaKnihy, TabItemPodrobnostiKnihy, TabItemMiniaturyKnihy};
-    apply(z.ZobrazitTabulku, filmy, aTabulka);
-    apply(z.ZobrazitPodrobnosti, filmy, aPodrobnosti);
-    apply(z.ZobrazitMiniatury, filmy, aMiniatury);
-    apply(z.ZobrazitTabulkuKnihy, knihy, aTabulkaKnihy);
-    apply(z.ZobrazitPodrobnostiKnihy, knihy, aPodrobnostiKnihy);
-    apply(z.ZobrazitMiniaturyKnihy, knihy, aMiniaturyKnihy);
+    NastaveniProgramu &z = Nastaveni;
+    for (const bool knihy : {false, true}) {
+        const bool miniatury = knihy ? z.ZobrazitMiniaturyKnihy : z.ZobrazitMiniatury;
+        const bool slidy = knihy ? z.ZobrazitPodrobnostiKnihy : z.ZobrazitPodrobnosti;
+        Pohled p = miniatury ? Pohled::Miniatury : slidy ? Pohled::Slidy : Pohled::Tabulka;
+        QAction *const akcePohledu[3] = {knihy ? aTabulkaKnihy : aTabulka, knihy ? aPodrobnostiKnihy : aPodrobnosti,
+                                         knihy ? aMiniaturyKnihy : aMiniatury};
+        if (!akcePohledu[int(p)]->isEnabled())
+            p = Pohled::Tabulka;
+        for (QToolButton *b : {knihy ? TabItemTabulkaKnihy : TabItemTabulka,
+                               knihy ? TabItemPodrobnostiKnihy : TabItemPodrobnosti,
+                               knihy ? TabItemMiniaturyKnihy : TabItemMiniatury})
+            b->setChecked(false);
+        zmenitPohled(knihy, p);
+    }
     NacitaniZobrazeni = false;
 
     if (z.ZobrazitTabSheetFilmy)
@@ -818,13 +832,7 @@ void ListViews::ObnovitZobrazeni()
     TabControlHlavni->setTabVisible(4, z.ZobrazitTabSheetKontakty);
     TabControlHlavni->setTabVisible(5, z.ZobrazitTabSheetPujceni);
     TabControlHlavni->setTabVisible(6, z.ZobrazitTabSheetRezervace);
-    if (zobrazena(TabItemFilmy)) {
-        if (ovladani.GridNahled) ovladani.GridNahled->show();
-        if (ovladani.GridNahledKnihy) ovladani.GridNahledKnihy->hide();
-    } else if (zobrazena(TabItemKnihy)) {
-        if (ovladani.GridNahled) ovladani.GridNahled->hide();
-        if (ovladani.GridNahledKnihy) ovladani.GridNahledKnihy->show();
-    }
+    ukazatNahled();
 }
 
 void ListViews::PouzitNastaveniMrizek()
@@ -896,14 +904,8 @@ void ListViews::aPosledniExecute() { pohyb([](db::Query &q) { q.Last(); }, true)
 
 void ListViews::aNastavitStejnouSirkuSloupcuExecute()
 {
-    ListGrid *g = nullptr;
-    if (zobrazena(TabItemFilmy) && zobrazena(TabItemDatabaze)) g = DBGridDatabaze;
-    else if (zobrazena(TabItemKontakty)) g = DBGridKontakty;
-    else if (zobrazena(TabItemPujceni)) g = DBGridPujceni;
-    else if (zobrazena(TabItemRezervace)) g = DBGridRezervace;
-    else if (zobrazena(TabItemKnihy) && zobrazena(TabItemDatabazeKnihy)) g = DBGridDatabazeKnihy;
-    if (g)
-        g->nastavitSirkuVsech(GridColumns::kVychoziSirka);
+    if (const std::optional<Seznam> s = AktivniSeznamMrizky())
+        Mrizka(*s)->nastavitSirkuVsech(GridColumns::kVychoziSirka);
 }
 
 // A LIKE pattern (escape character backslash) that matches the text literally, with a
@@ -991,7 +993,7 @@ void ListViews::DBGridHerciFilmyCellClick(int column, int row)
 void ListViews::DBGridDatabazeDblClick()
 {
     if (Nastaveni.PoklepanimNaPolozku == 0) {
-        if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
+        spustit(prikazy.aUpravitZaznam);
     } else if (Nastaveni.PoklepanimNaPolozku == 1) {
         TabControlFilmy->setCurrentWidget(TabItemDetail);
         if (prikazy.ZobrazitDetail) prikazy.ZobrazitDetail();
@@ -1001,18 +1003,25 @@ void ListViews::DBGridDatabazeDblClick()
 void ListViews::DBGridDatabazeKnihyDblClick()
 {
     if (Nastaveni.PoklepanimNaPolozku == 0) {
-        if (prikazy.aUpravitZaznam) prikazy.aUpravitZaznam();
+        spustit(prikazy.aUpravitZaznam);
     } else if (Nastaveni.PoklepanimNaPolozku == 1) {
         TabControlKnihy->setCurrentWidget(TabItemDetailKnihy);
         if (prikazy.ZobrazitDetailKnihy) prikazy.ZobrazitDetailKnihy();
     }
 }
 
+void ListViews::spustit(QAction *prikaz)
+{
+    // A command that is disabled (its work is not built, or not now) does nothing.
+    if (prikaz && prikaz->isEnabled())
+        prikaz->trigger();
+}
+
 void ListViews::DBGridDatabazeKeyDown(int key)
 {
     switch (key) {
     case Qt::Key_Delete:
-        if (prikazy.aSmazatZaznam) prikazy.aSmazatZaznam();
+        spustit(prikazy.aSmazatZaznam);
         break;
     case Qt::Key_Home:
         aPrvni->trigger();

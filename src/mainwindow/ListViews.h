@@ -87,9 +87,10 @@ public:
         QWidget *GridNahledKnihy = nullptr;
     } ovladani;
 
-    // Commands of other parts that the grids run; an empty one does nothing.
+    // Commands of other parts that the grids run (double-click, Delete): the window's
+    // actions, run only while enabled; a null one does nothing.
     struct Prikazy {
-        std::function<void()> aUpravitZaznam, aSmazatZaznam, aPujcitVratit;
+        QAction *aUpravitZaznam = nullptr, *aSmazatZaznam = nullptr, *aPujcitVratit = nullptr;
         std::function<void()> ZobrazitDetail, ZobrazitDetailKnihy; // the detail tab's click handling
         std::function<void()> ObnovitMiniatury, ObnovitMiniaturyKnihy; // thumbnail view shown
         std::function<bool()> KatalogOtevren; // default: CestaDatabaze is not empty
@@ -101,6 +102,9 @@ public:
     // navigation commands (reservations have none).
     std::optional<Seznam> AktivniSeznam() const;
     std::optional<Seznam> AktivniSeznamNavigace() const;
+    // The list whose grid the column commands act on: the films (books) list page,
+    // contacts, loans or reservations.
+    std::optional<Seznam> AktivniSeznamMrizky() const;
     ListGrid *Mrizka(Seznam s) const;
     db::Query *Dotaz(Seznam s) const;
     bool katalogOtevren() const;
@@ -170,6 +174,8 @@ protected:
 private:
     enum class Pohled { Tabulka, Slidy, Miniatury };
     void zmenitPohled(bool knihy, Pohled p);
+    static void spustit(QAction *prikaz);
+    void ukazatNahled();
     void pohyb(const std::function<void(db::Query &)> &move, bool dopredu);
     void nastavitViditelnostZalozky(int index, QAction *item, bool &klic);
     QWidget *rolovaciPolozky(QTabWidget *strip, QWidget *corner, QAction *vlevo, QAction *vpravo);

@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
         // The dialogs made once at start; the others are made by their commands when used.
         TFormCalendar calendar(&form);
         FormCalendar = &calendar;
+        form.FormCreate();
         form.showMaximized();
         rc = app.exec();
         FormCalendar = nullptr;

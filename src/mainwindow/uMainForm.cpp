@@ -29,6 +29,7 @@
 #include "databasewindows/uRazeniDatabaze.h"
 #include "databasewindows/uRenovix.h"
 #include "databasewindows/uZalohaDatabaze.h"
+#include "mainwindow/CommandRegister.h"
 #include "mainwindow/ImageList.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
@@ -57,21 +58,6 @@ const char *const StatistikaPopisky[] = {
     "LabelPosledniZaznamZalozen", "LabelPosledniZaznamZalozenKnihy", "LabelPosledniZaloha",
     "LabelPocetZobrazenychUdaju"};
 const char *const StatistikaBezHodnoty[] = {"LabelDatabaze", "LabelDatum"};
-
-std::optional<Seznam> seznamDM(SeznamDM s)
-{
-    switch (s) {
-    case SeznamDM::Filmy: return Seznam::Filmy;
-    case SeznamDM::Herci: return Seznam::Herci;
-    case SeznamDM::Kontakty: return Seznam::Kontakty;
-    case SeznamDM::Pujceni: return Seznam::Pujceni;
-    case SeznamDM::Rezervace: return Seznam::Rezervace;
-    case SeznamDM::Knihy: return Seznam::Knihy;
-    case SeznamDM::Autori: return Seznam::Autori;
-    case SeznamDM::HerciFilmy: break;
-    }
-    return std::nullopt;
-}
 }
 
 TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
@@ -103,19 +89,19 @@ TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
     for (int i = 0; i < 8; ++i)
         o.tbPriznak[i] = tbPriznakTlacitka[i];
     Views->prikazy.KatalogOtevren = [] { return !Databaze::CestaDatabaze.isEmpty(); };
+    Views->prikazy.aUpravitZaznam = aUpravitZaznam;
+    Views->prikazy.aSmazatZaznam = aSmazatZaznam;
+    Views->prikazy.aPujcitVratit = aPujcitVratit;
     connect(Views, &ListViews::chyba, this,
             [this](const QString &text) { TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), text); });
 
     // The sort order dialog follows these tabs and grids.
     PripojitRazeniKOknu(Views);
-    connect(aRazeniDatabaze, &QAction::triggered, this, [this] { ZobrazitRazeniDatabaze(this); });
-    aRazeniDatabaze->setEnabled(true);
 
     if (!mainForm)
         mainForm = this;
     if (DM && !DM->HlavniOkno)
         DM->HlavniOkno = this;
-    FormCreate();
 }
 
 TmainForm::~TmainForm()
@@ -126,37 +112,51 @@ TmainForm::~TmainForm()
         mainForm = nullptr;
 }
 
-QAction *TmainForm::akce(const char *name, const char *)
+QAction *TmainForm::akce(const char *name)
 {
     auto *a = new QAction(this);
     a->setObjectName(QLatin1String(name));
-    // Commands whose part of the program is not here yet stay disabled; the
-    // code that builds a command enables its action when it connects it.
-    a->setEnabled(false);
     m_prvky.insert(a->objectName(), a);
     return a;
 }
 
 void TmainForm::vytvoritAkce()
 {
-#define AKCE(n) n = akce(#n)
-    AKCE(aKonec); AKCE(aNovaPolozka); AKCE(aUpravitZaznam); AKCE(aSmazatZaznam); AKCE(aKartaUlozitZaznam);
-    AKCE(aKartaNacistZaznam); AKCE(aKartaUlozitVse); AKCE(aKartaNacistVse); AKCE(aTisk); AKCE(aZrusitFiltr);
-    AKCE(aNastaveniFiltru); AKCE(aNastaveniProgramu); AKCE(aWizard);
-    AKCE(aTBHledej); AKCE(aTBHledejDalsi); AKCE(aSQLEdit); AKCE(aSQL); AKCE(aSQLZrusit); AKCE(aSQLUlozitDotaz);
-    AKCE(aSQLSmazatDotaz); AKCE(aCustomize); AKCE(amHledej); AKCE(aVytvoritNovouDatabazi); AKCE(aOtevritDatabazi);
-    AKCE(aZavritDatabazi); AKCE(aFiltr); AKCE(aZrusit); AKCE(aPujcitVratit); AKCE(aRezervace); AKCE(aOAplikaci);
-    AKCE(aUlozitRozlozeni); AKCE(aImportDatabaze); AKCE(aSmazatRozlozeni); AKCE(aZobrazitSkrytSloupce);
-    AKCE(aZmenaVzhledu); AKCE(aVynulovatVlastniPocitadlo);
-    AKCE(aUlozitJakoNovouPolozku); AKCE(aExportDatabaze); AKCE(aAktualizace); AKCE(aZalohovatDatabazi);
-    AKCE(aStatistiky); AKCE(aPrecislovatDatabazi); AKCE(aInformovatONovinkach); AKCE(aOptimalizovatDatabazi);
-    AKCE(aPodrobnyFiltr); AKCE(aZrusitPodrobnyFiltr); AKCE(aPujcovne); AKCE(aTrzba);
-    AKCE(aSmazatVse); AKCE(aZobrazitFiltr); AKCE(aRazeniDatabaze); AKCE(aSmazatPriznak); AKCE(aPDF); AKCE(aHTML);
-    AKCE(aZpet); AKCE(aVpred); AKCE(aStop); AKCE(aRefresh); AKCE(aUlozitFiltr); AKCE(aSmazatFiltr);
-    AKCE(aSlideDesigner);
-   
-#undef AKCE
-    // The view and navigation commands belong to the list views.
+    // The window's commands and their handlers; a command without one is not built yet
+    // and stays disabled (CommandRegister).
+    using H = void (TmainForm::*)();
+    const struct {
+        QAction *TmainForm::*clen;
+        const char *name;
+        H handler;
+    } prikazy[] = {
+#define BEZ(n) {&TmainForm::n, #n, nullptr}
+#define S(n) {&TmainForm::n, #n, &TmainForm::n##Execute}
+        S(aKonec), BEZ(aNovaPolozka), BEZ(aUpravitZaznam), BEZ(aSmazatZaznam), BEZ(aKartaUlozitZaznam),
+        BEZ(aKartaNacistZaznam), BEZ(aKartaUlozitVse), BEZ(aKartaNacistVse), BEZ(aTisk), BEZ(aZrusitFiltr),
+        BEZ(aNastaveniFiltru), S(aNastaveniProgramu), BEZ(aWizard),
+        BEZ(aTBHledej), BEZ(aTBHledejDalsi), BEZ(aSQLEdit), BEZ(aSQL), BEZ(aSQLZrusit), BEZ(aSQLUlozitDotaz),
+        BEZ(aSQLSmazatDotaz), BEZ(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
+        S(aZavritDatabazi), BEZ(aFiltr), BEZ(aZrusit), BEZ(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
+        BEZ(aUlozitRozlozeni), BEZ(aImportDatabaze), BEZ(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
+        S(aZmenaVzhledu), BEZ(aVynulovatVlastniPocitadlo),
+        BEZ(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), BEZ(aAktualizace), S(aZalohovatDatabazi),
+        BEZ(aStatistiky), BEZ(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
+        BEZ(aPodrobnyFiltr), BEZ(aZrusitPodrobnyFiltr), BEZ(aPujcovne), BEZ(aTrzba),
+        BEZ(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), BEZ(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
+        BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), BEZ(aUlozitFiltr), BEZ(aSmazatFiltr),
+        BEZ(aSlideDesigner),
+#undef S
+#undef BEZ
+    };
+    for (const auto &p : prikazy) {
+        QAction *a = this->*p.clen = akce(p.name);
+        if (p.handler)
+            CommandRegister::Wire(a, this, p.handler);
+        else
+            CommandRegister::MarkUnwired(a);
+    }
+    // The view and navigation commands belong to the list views (they register their own).
     for (auto [member, action] : {std::pair{&aTabulka, Views->aTabulka}, {&aPodrobnosti, Views->aPodrobnosti},
                                   {&aMiniatury, Views->aMiniatury}, {&aTabulkaKnihy, Views->aTabulkaKnihy},
                                   {&aPodrobnostiKnihy, Views->aPodrobnostiKnihy},
@@ -174,23 +174,6 @@ void TmainForm::vytvoritAkce()
     aOtevritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
     aZavritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogDiscardButton));
     aOAplikaci->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
-
-    // The commands built here.
-    const auto wire = [this](QAction *a, void (TmainForm::*slot)()) {
-        connect(a, &QAction::triggered, this, slot);
-        a->setEnabled(true);
-    };
-    wire(aKonec, &TmainForm::aKonecExecute);
-    wire(aVytvoritNovouDatabazi, &TmainForm::aVytvoritNovouDatabaziExecute);
-    wire(aOtevritDatabazi, &TmainForm::aOtevritDatabaziExecute);
-    wire(aZavritDatabazi, &TmainForm::aZavritDatabaziExecute);
-    wire(aOAplikaci, &TmainForm::aOAplikaciExecute);
-    wire(aZalohovatDatabazi, &TmainForm::aZalohovatDatabaziExecute);
-    wire(aOptimalizovatDatabazi, &TmainForm::aOptimalizovatDatabaziExecute);
-    wire(aZobrazitFiltr, &TmainForm::aZobrazitFiltrExecute);
-    wire(aNastaveniProgramu, &TmainForm::aNastaveniProgramuExecute);
-    wire(aZmenaVzhledu, &TmainForm::aZmenaVzhleduExecute);
-    wire(aZobrazitSkrytSloupce, &TmainForm::aZobrazitSkrytSloupceExecute);
     aKonec->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 }
 
@@ -208,7 +191,7 @@ void TmainForm::vytvoritMenu()
     auto polozka = [this](QMenu *m, const char *name) {
         QAction *a = m->addAction(QString());
         a->setObjectName(QLatin1String(name));
-        a->setEnabled(false);   // the code-list form opens them once it exists
+        CommandRegister::MarkUnwired(a);   // the code-list form opens them once it exists
         m_prvky.insert(a->objectName(), a);
         return a;
     };
@@ -295,6 +278,7 @@ QToolBar *TmainForm::lista(const char *name, Qt::ToolBarArea area)
     tb->setObjectName(QLatin1String(name));
     tb->setToolButtonStyle(Qt::ToolButtonFollowStyle);
     addToolBar(area, tb);
+    CommandRegister::MarkWired(tb->toggleViewAction());   // Qt shows and hides it
     m_prvky.insert(tb->objectName(), tb);
     return tb;
 }
@@ -369,7 +353,7 @@ void TmainForm::vytvoritNastrojoveListy()
         tbPriznakTlacitka[i]->setObjectName(QStringLiteral("tbPriznak%1").arg(i + 1));
         tbPriznakTlacitka[i]->setCheckable(true);
         tbPriznakTlacitka[i]->setIcon(ImageList_16x16.ikona(ImageList::priznak(i + 1)));
-        tbPriznakTlacitka[i]->setEnabled(false);   // the flag filter connects them
+        CommandRegister::MarkUnwired(tbPriznakTlacitka[i]);   // the flag filter wires them
     }
     auto *metoda = new QMenu(this);
     tbPriznakMetodaAND = metoda->addAction(QString());
@@ -378,6 +362,7 @@ void TmainForm::vytvoritNastrojoveListy()
     tbPriznakMetodaOR->setObjectName(QStringLiteral("tbPriznakMetodaOR"));
     for (QAction *a : {tbPriznakMetodaAND, tbPriznakMetodaOR}) {
         a->setCheckable(true);
+        CommandRegister::MarkUnwired(a);   // read by the flag filter once it exists
         m_prvky.insert(a->objectName(), a);
     }
     tbPriznakMetodaAND->setChecked(true);
@@ -385,6 +370,7 @@ void TmainForm::vytvoritNastrojoveListy()
     metodaTlacitko->setText(QStringLiteral("∧∨"));
     metodaTlacitko->setMenu(metoda);
     metodaTlacitko->setPopupMode(QToolButton::InstantPopup);
+    metodaTlacitko->setEnabled(false);
     tbPriznak->addWidget(metodaTlacitko);
     tbPriznak->addAction(aSmazatPriznak);
 
@@ -417,6 +403,7 @@ void TmainForm::vytvoritNastrojoveListy()
     menuToggle->setCheckable(true);
     menuToggle->setChecked(true);
     connect(menuToggle, &QAction::toggled, tbMenu, &QWidget::setVisible);
+    CommandRegister::MarkWired(menuToggle);
     m_prvky.insert(menuToggle->objectName(), menuToggle);
     mZobrazitNastrojovaLista.insert(QStringLiteral("tbMenu"), menuToggle);
     for (const auto &[name, tb] : toolbars) {
@@ -458,6 +445,7 @@ void TmainForm::vytvoritZalozky()
         auto *tb = new QToolBar(sheet);
         tb->setObjectName(QLatin1String(name));
         tb->addActions(actions);
+        CommandRegister::MarkWired(tb->toggleViewAction());
         m_prvky.insert(tb->objectName(), tb);
         if (auto *layout = qobject_cast<QBoxLayout *>(sheet->layout()))
             layout->insertWidget(0, tb);
@@ -488,6 +476,7 @@ void TmainForm::vytvoritPanely()
         d->setObjectName(QLatin1String(name));
         d->setWidget(content);
         addDockWidget(area, d);
+        CommandRegister::MarkWired(d->toggleViewAction());
         m_prvky.insert(d->objectName(), d);
         return d;
     };
@@ -820,6 +809,28 @@ void TmainForm::FormActivate()
     Views->ObnovitZobrazeni();
 }
 
+template <class Form> void TmainForm::modalniOkno(Form **odkaz)
+{
+    modalne([this, odkaz] {
+        Form form(this);
+        if (odkaz)
+            *odkaz = &form;
+        form.Preloz();
+        form.exec();
+        if (odkaz)
+            *odkaz = nullptr;
+    });
+}
+
+void TmainForm::modalne(const std::function<void()> &dialog)
+{
+    dialog();
+    // Coming back from its own dialog activates the window again; another program's
+    // window or a second start does not.
+    if (m_shown && !m_closed)
+        FormActivate();
+}
+
 void TmainForm::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
@@ -846,13 +857,6 @@ void TmainForm::FormClose()
     Databaze::CestaDatabaze.clear();
     if (!Program::KonecPoAktualizaci && !Program::PracovniSlozka().isEmpty())
         QDir(Program::PracovniSlozka()).removeRecursively();
-}
-
-void TmainForm::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shown && !m_closed)
-        FormActivate();
 }
 
 int TmainForm::PocetSloupcuMiniatur(int width)
@@ -922,13 +926,11 @@ void TmainForm::NaplnitSloupce(QComboBox *combo, Seznam s)
 
 void TmainForm::nastavitNavigaciAktivnihoSeznamu()
 {
-    db::Query *q = nullptr;
-    if (DM && !Databaze::CestaDatabaze.isEmpty()) {
-        if (Views->zobrazena(Views->TabItemFilmy) && Views->zobrazena(Views->TabItemDatabaze))
-            q = &DM->ADOQueryDatabaze;
-        else if (Views->zobrazena(Views->TabItemKnihy) && Views->zobrazena(Views->TabItemDatabazeKnihy))
-            q = &DM->ADOQueryDatabazeKnihy;
-    }
+    // At start only the films and books lists set the navigation.
+    const std::optional<Seznam> s = Views->AktivniSeznamMrizky();
+    if (!s || (*s != Seznam::Filmy && *s != Seznam::Knihy) || !Views->katalogOtevren())
+        return;
+    db::Query *q = Views->Dotaz(*s);
     if (!q || !q->Active())
         return;
     const auto n = ListViews::PravidloNavigace(q->RecordCount(), q->RecNo());
@@ -1020,9 +1022,7 @@ void TmainForm::aKonecExecute()
 
 void TmainForm::aVytvoritNovouDatabaziExecute()
 {
-    TFormVytvoritNovouDatabazi form(this);
-    form.Preloz();
-    form.exec();
+    modalniOkno<TFormVytvoritNovouDatabazi>();
 }
 
 QString TmainForm::VybratSouborDatabaze()
@@ -1041,10 +1041,11 @@ QString TmainForm::VybratSouborDatabaze()
 
 void TmainForm::aOtevritDatabaziExecute()
 {
-    const QString soubor = VybratSouborDatabaze();
-    if (soubor.isEmpty())
-        return;
-    OtevritDatabazi(soubor);
+    modalne([this] {
+        const QString soubor = VybratSouborDatabaze();
+        if (!soubor.isEmpty())
+            OtevritDatabazi(soubor);
+    });
 }
 
 void TmainForm::aZavritDatabaziExecute()
@@ -1054,27 +1055,22 @@ void TmainForm::aZavritDatabaziExecute()
 
 void TmainForm::aOAplikaciExecute()
 {
-    TFormOAplikaci form(this);
-    form.Preloz();
-    form.exec();
+    modalniOkno<TFormOAplikaci>();
 }
 
 void TmainForm::aZalohovatDatabaziExecute()
 {
-    TFormZalohaDatabaze form(this);
-    FormZalohaDatabaze = &form;
-    form.Preloz();
-    form.exec();
-    FormZalohaDatabaze = nullptr;
+    modalniOkno(&FormZalohaDatabaze);
 }
 
 void TmainForm::aOptimalizovatDatabaziExecute()
 {
-    TFormRenovix form(this);
-    FormRenovix = &form;
-    form.Preloz();
-    form.exec();
-    FormRenovix = nullptr;
+    modalniOkno(&FormRenovix);
+}
+
+void TmainForm::aRazeniDatabazeExecute()
+{
+    modalne([this] { ZobrazitRazeniDatabaze(this); });
 }
 
 void TmainForm::aZobrazitFiltrExecute()
@@ -1087,31 +1083,31 @@ void TmainForm::aZobrazitFiltrExecute()
 
 void TmainForm::aNastaveniProgramuExecute()
 {
-    OtevritNastaveniProgramu(this, 0);
+    modalne([this] { OtevritNastaveniProgramu(this, 0); });
 }
 
 void TmainForm::aZmenaVzhleduExecute()
 {
-    OtevritNastaveniProgramu(this, 2);
+    modalne([this] { OtevritNastaveniProgramu(this, 2); });
 }
 
 void TmainForm::aZobrazitSkrytSloupceExecute()
 {
     // The column page of the active grid; other tabs have none.
-    const ListViews &v = *Views;
-    int stranka = -1;
-    if (v.zobrazena(v.TabItemFilmy) && v.zobrazena(v.TabItemDatabaze))
-        stranka = 5;
-    else if (v.zobrazena(v.TabItemKnihy) && v.zobrazena(v.TabItemDatabazeKnihy))
-        stranka = 6;
-    else if (v.zobrazena(v.TabItemKontakty))
-        stranka = 7;
-    else if (v.zobrazena(v.TabItemPujceni))
-        stranka = 8;
-    else if (v.zobrazena(v.TabItemRezervace))
-        stranka = 9;
-    if (stranka >= 0)
-        OtevritNastaveniProgramu(this, stranka);
+    const std::optional<Seznam> s = Views->AktivniSeznamMrizky();
+    if (!s)
+        return;
+    int stranka = 5;
+    switch (*s) {
+    case Seznam::Filmy: stranka = 5; break;
+    case Seznam::Knihy: stranka = 6; break;
+    case Seznam::Kontakty: stranka = 7; break;
+    case Seznam::Pujceni: stranka = 8; break;
+    case Seznam::Rezervace: stranka = 9; break;
+    case Seznam::Herci:
+    case Seznam::Autori: return;
+    }
+    modalne([&] { OtevritNastaveniProgramu(this, stranka); });
 }
 
 void TmainForm::dpFiltrVisibleChanged()
@@ -1175,8 +1171,7 @@ void TmainForm::NastavitPoznamky(const QString &text)
 
 void TmainForm::PripojitSeznam(SeznamDM s, db::DataSource *source)
 {
-    ListGrid *grid = s == SeznamDM::HerciFilmy ? Views->DBGridHerciFilmy : Views->Mrizka(*seznamDM(s));
-    Views->PripojitMrizku(grid, source);
+    Views->PripojitSeznam(s, source);
 }
 
 void TmainForm::NastavitPujcenoPolozek(const QString &text)
@@ -1218,23 +1213,7 @@ void TmainForm::ObnovitZobrazeneMiniatury(bool knihy)
 
 bool TmainForm::JeZalozkaZobrazena(Zalozka z) const
 {
-    const ListViews &v = *Views;
-    switch (z) {
-    case Zalozka::Filmy: return v.zobrazena(v.TabItemFilmy);
-    case Zalozka::Databaze: return v.zobrazena(v.TabItemDatabaze);
-    case Zalozka::Herci: return v.zobrazena(v.TabItemHerci);
-    case Zalozka::Detail: return v.zobrazena(v.TabItemDetail);
-    case Zalozka::PrezentaceFilmu: return v.zobrazena(v.TabItemPrezentaceFilmu);
-    case Zalozka::Knihy: return v.zobrazena(v.TabItemKnihy);
-    case Zalozka::DatabazeKnihy: return v.zobrazena(v.TabItemDatabazeKnihy);
-    case Zalozka::Autori: return v.zobrazena(v.TabItemAutori);
-    case Zalozka::DetailKnihy: return v.zobrazena(v.TabItemDetailKnihy);
-    case Zalozka::PrezentaceKnihy: return v.zobrazena(v.TabItemPrezentaceKnihy);
-    case Zalozka::Kontakty: return v.zobrazena(v.TabItemKontakty);
-    case Zalozka::Pujceni: return v.zobrazena(v.TabItemPujceni);
-    case Zalozka::Rezervace: return v.zobrazena(v.TabItemRezervace);
-    }
-    return false;
+    return Views->JeZalozkaZobrazena(z);
 }
 
 void TmainForm::NastavitNavigaci(bool prvni, bool predchozi, bool dalsi, bool posledni)

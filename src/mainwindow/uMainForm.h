@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 #include <optional>
 
 #include "database/IHlavniOkno.h"
@@ -94,9 +95,11 @@ public:
 
     // ---- State --------------------------------------------------------------
     bool RucniKontrolaAktualizace = false;
-    int NalezenyZaznam = 0;
 
     // ---- Life cycle ---------------------------------------------------------
+    // The entry point creates the window, then starts it (FormCreate: settings, language,
+    // the last catalogue; it may ask questions), then shows it (FormShow). FormActivate
+    // runs at the end of FormShow and after each of the window's own modal dialogs.
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -153,6 +156,7 @@ public Q_SLOTS:
     void aOAplikaciExecute();
     void aZalohovatDatabaziExecute();
     void aOptimalizovatDatabaziExecute();
+    void aRazeniDatabazeExecute();
     void aZobrazitFiltrExecute();
     void aNastaveniProgramuExecute();
     void aZmenaVzhleduExecute();
@@ -163,7 +167,6 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
     // The file picker of the open command; empty when cancelled.
@@ -180,9 +183,13 @@ private:
     void otazkaBezDatabaze();
     void pripomenoutZalohu();
     void nastavitNavigaciAktivnihoSeznamu();
+    // Runs one of the window's modal dialogs, then FormActivate.
+    void modalne(const std::function<void()> &dialog);
+    // The same for a dialog made, translated and shown here; `odkaz` points to it meanwhile.
+    template <class Form> void modalniOkno(Form **odkaz = nullptr);
     void nacistStavOkna();
     void ulozitStavOkna();
-    QAction *akce(const char *name, const char *slot = nullptr);
+    QAction *akce(const char *name);
     QToolBar *lista(const char *name, Qt::ToolBarArea area = Qt::TopToolBarArea);
     QObject *prvek(const QString &name) const;
 

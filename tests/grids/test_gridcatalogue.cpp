@@ -232,8 +232,11 @@ TEST(GridCatalogue, DoubleClickAndKeys)
     Katalog k;
     ListViews &v = *k.v;
     int upravit = 0, smazat = 0, detail = 0;
-    v.prikazy.aUpravitZaznam = [&] { ++upravit; };
-    v.prikazy.aSmazatZaznam = [&] { ++smazat; };
+    QAction upravitAkce, smazatAkce;
+    QObject::connect(&upravitAkce, &QAction::triggered, [&] { ++upravit; });
+    QObject::connect(&smazatAkce, &QAction::triggered, [&] { ++smazat; });
+    v.prikazy.aUpravitZaznam = &upravitAkce;
+    v.prikazy.aSmazatZaznam = &smazatAkce;
     v.prikazy.ZobrazitDetail = [&] { ++detail; };
     k.window.show();
     ListGrid *g = v.DBGridDatabaze;
@@ -257,5 +260,13 @@ TEST(GridCatalogue, DoubleClickAndKeys)
     QTest::keyClick(g, Qt::Key_Home);
     EXPECT_EQ(g->query()->RecNo(), 1);
     QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(smazat, 1);
+
+    // A command that is disabled (not built yet) is not run by the grid either.
+    upravitAkce.setEnabled(false);
+    smazatAkce.setEnabled(false);
+    Q_EMIT g->doubleClicked(g->model()->index(1, 2));
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(upravit, 1);
     EXPECT_EQ(smazat, 1);
 }

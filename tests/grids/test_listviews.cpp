@@ -184,14 +184,32 @@ TEST(ListViews, ViewCommandGuards)
 
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
-    // Books command while the films tab is active: nothing.
-    v.aPodrobnostiKnihy->trigger();
+    // The slide and thumbnail views are not drawn yet: their commands and items are disabled,
+    // and a saved choice of them opens the table, which the settings then say.
+    for (QAction *a : {v.aPodrobnosti, v.aMiniatury, v.aPodrobnostiKnihy, v.aMiniaturyKnihy})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(v.TabItemMiniatury->isEnabled());
+    EXPECT_FALSE(v.TabItemPodrobnostiKnihy->isEnabled());
+    EXPECT_TRUE(v.TabItemTabulka->isEnabled());
+    Nastaveni.ZobrazitTabulku = false;
+    Nastaveni.ZobrazitMiniatury = true;
+    Nastaveni.ZobrazitTabulkuKnihy = false;
+    Nastaveni.ZobrazitPodrobnostiKnihy = true;
+    v.ObnovitZobrazeni();
+    EXPECT_TRUE(v.TabItemTabulka->isChecked());
+    EXPECT_FALSE(v.TabItemMiniatury->isChecked());
+    EXPECT_TRUE(v.ImageListBox->isHidden());
+    EXPECT_TRUE(Nastaveni.ZobrazitTabulku && !Nastaveni.ZobrazitMiniatury);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabulkuKnihy && !Nastaveni.ZobrazitPodrobnostiKnihy);
+
+    // The view logic itself, through the handlers. Books command while the films tab is active: nothing.
+    v.aPodrobnostiKnihyExecute();
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
     EXPECT_TRUE(Nastaveni.ZobrazitTabulkuKnihy);
     EXPECT_EQ(v.DBGridDatabazeKnihy->styl(), ListGrid::Styl::Tabulka);
 
     // Slide view of the films list.
-    v.TabItemPodrobnosti->click();
+    v.aPodrobnostiExecute();
     EXPECT_TRUE(v.TabItemPodrobnosti->isChecked());
     EXPECT_FALSE(v.TabItemTabulka->isChecked());
     EXPECT_TRUE(Nastaveni.ZobrazitPodrobnosti);
@@ -199,8 +217,8 @@ TEST(ListViews, ViewCommandGuards)
     EXPECT_EQ(v.DBGridDatabaze->styl(), ListGrid::Styl::Slidy);
     EXPECT_EQ(v.DBGridDatabaze->pocetZamknutychSloupcu(), 0);
 
-    // A click on the checked item does nothing (and leaves it checked).
-    v.TabItemPodrobnosti->click();
+    // The command of the checked view does nothing (and leaves it checked).
+    v.aPodrobnostiExecute();
     EXPECT_TRUE(v.TabItemPodrobnosti->isChecked());
 
     // From the detail sub-tab the view commands do nothing.
@@ -210,7 +228,7 @@ TEST(ListViews, ViewCommandGuards)
 
     // Thumbnails: the grid gives way to the thumbnail list; exactly one key is true.
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
-    v.aMiniatury->trigger();
+    v.aMiniaturyExecute();
     EXPECT_TRUE(v.DBGridDatabaze->isHidden());
     EXPECT_FALSE(v.ImageListBox->isHidden());
     EXPECT_EQ(int(Nastaveni.ZobrazitTabulku) + int(Nastaveni.ZobrazitPodrobnosti)
@@ -478,7 +496,7 @@ TEST(ListViews, GridSettingsReachEveryGrid)
     v.ObnovitZobrazeni();
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
     v.TabControlKnihy->setCurrentWidget(v.TabItemDatabazeKnihy);
-    v.aPodrobnostiKnihy->trigger();
+    v.aPodrobnostiKnihyExecute();
     v.PouzitNastaveniMrizek();
     EXPECT_EQ(v.DBGridDatabazeKnihy->pocetZamknutychSloupcu(), 0);
     v.aTabulkaKnihy->trigger();

@@ -25,6 +25,7 @@ TEST(MainWindowGrids, ShownWindowAppliesTheGridSettings)
     TaskDialogTest::setHook([](const TaskDialogRequest &r) { return r.buttons.isEmpty() ? TaskOk : 101; });
     {
         TmainForm form;
+        form.FormCreate();
         form.show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

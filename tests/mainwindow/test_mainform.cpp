@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -12,12 +14,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 #include "common/FreshUser.h"
 #include "common/TestEnv.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
+#include "mainwindow/CommandRegister.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/MainWindowTexts.h"
@@ -28,6 +32,7 @@
 #include "platform/IniFile.h"
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
+#include "settings/uNastaveni.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -123,6 +128,7 @@ TEST_F(MainForm, FirstStartOffersACatalogueAndTheNextStartOpensTheOneCreated)
     QString created;
     {
         TmainForm form;
+        form.FormCreate();
         EXPECT_TRUE(form.windowTitle().startsWith(Texty::str(u"sTitulek") + QLatin1Char(' ')));
         EXPECT_EQ(form.windowTitle(), Texty::str(u"sTitulek") + QLatin1Char(' ') + Program::VerzeProgramu);
         EXPECT_EQ(Program::KorenDat, root.filePath(QStringLiteral("config/Vemdo/Tabulon/")));
@@ -150,6 +156,7 @@ TEST_F(MainForm, FirstStartOffersACatalogueAndTheNextStartOpensTheOneCreated)
     shown.clear();
     Nastaveni = NastaveniProgramu();
     TmainForm again;
+    again.FormCreate();
     EXPECT_EQ(Databaze::CestaDatabaze, created);
     EXPECT_TRUE(DM->ADOQueryDatabaze.Active());
     showAndSettle(again);
@@ -166,6 +173,7 @@ TEST_F(MainForm, ALastCatalogueThatCannotBeOpenedIsReportedAndForgotten)
     f.close();
     writeSetting(QStringLiteral("Databaze"), notACatalogue);
     TmainForm form;
+    form.FormCreate();
     ASSERT_EQ(shown.size(), 1) << "the error comes before the window is shown";
     EXPECT_EQ(shown[0].text, Texty::str(u"sNepodariloSeOtevritDatabazi"));
     EXPECT_EQ(shown[0].title, Texty::str(u"sChyba"));
@@ -207,6 +215,7 @@ TEST_F(MainForm, ExitWritesStateRemovesTheWorkFolderAndCompactsWhenAsked)
         writeSetting(QStringLiteral("OptimalizovatDatabaziPriVypnutiProgramu"), compact ? QStringLiteral("1") : QStringLiteral("0"));
         Nastaveni = NastaveniProgramu();
         TmainForm form;
+        form.FormCreate();
         ASSERT_EQ(Databaze::CestaDatabaze, catalogue);
         showAndSettle(form);
         QDir().mkpath(Program::PracovniSlozka() + QStringLiteral("Card"));
@@ -227,6 +236,7 @@ TEST_F(MainForm, TextsFollowTheirKeysAndExceptions)
 {
     writeSetting(QStringLiteral("VlastniPole2"), QStringLiteral("Moje pole"));
     TmainForm form;
+    form.FormCreate();
     auto t = [](const char16_t *section, const char16_t *key) { return Texty::text(section, key); };
     EXPECT_EQ(form.aKonec->text(), t(u"AKCE", u"aKonec"));
     EXPECT_EQ(form.aKonec->toolTip(), t(u"AKCE", u"aKonec"));
@@ -263,6 +273,7 @@ TEST_F(MainForm, TextsFollowTheirKeysAndExceptions)
 TEST_F(MainForm, ApplyingTextsAgainOrAfterALanguageChangeGivesTheSameWindow)
 {
     TmainForm form;
+    form.FormCreate();
     const QMap<QString, QString> once = captions(form);
     form.Preloz();
     EXPECT_EQ(captions(form), once);
@@ -345,4 +356,143 @@ TEST(MainWindowRules, BackupReminderAndThumbnailColumns)
     EXPECT_EQ(TmainForm::PocetSloupcuMiniatur(211), 1);
     EXPECT_EQ(TmainForm::PocetSloupcuMiniatur(210), 1) << "at least one column";
     EXPECT_EQ(TmainForm::PocetSloupcuMiniatur(0), 1);
+}
+
+namespace {
+// Whether anything listens to the action's signals (receivers() is protected on QObject).
+struct Receivers : QAction {
+    static int of(const QAction *a)
+    {
+        const auto *r = static_cast<const Receivers *>(a);
+        return r->receivers(SIGNAL(triggered(bool))) + r->receivers(SIGNAL(toggled(bool)));
+    }
+};
+
+// A window started on a fresh catalogue and shown.
+struct StartedWindow {
+    TmainForm form;
+    explicit StartedWindow(MainForm &t)
+    {
+        const QString catalogue = t.documents() + QStringLiteral("Filmy.mdb");
+        Databaze::AdresarObrazku = t.documents();
+        EXPECT_TRUE(VytvoritDatabazi(catalogue));
+        t.writeSetting(QStringLiteral("Databaze"), catalogue);
+        Nastaveni = NastaveniProgramu();
+        form.FormCreate();
+        MainForm::showAndSettle(form);
+    }
+    ~StartedWindow() { form.close(); }
+};
+}
+
+TEST_F(MainForm, EveryEnabledCommandHasWorkBehindIt)
+{
+    StartedWindow w(*this);
+    TmainForm &form = w.form;
+    ASSERT_FALSE(Databaze::CestaDatabaze.isEmpty());
+    const ListViews &v = *form.Views;
+    // Every tab and sub-tab in turn: the tab change is the enabling rule that switched on
+    // the flag buttons before.
+    QStringList offenders;
+    auto walk = [&](const QString &where) {
+        for (QAction *a : form.findChildren<QAction *>()) {
+            // A submenu's item opens its menu; a widget action only places a widget on a toolbar.
+            if (a->menu() || a->isSeparator() || qobject_cast<QWidgetAction *>(a) || !a->isEnabled())
+                continue;
+            if (!CommandRegister::IsWired(a) || Receivers::of(a) == 0)
+                offenders << where + QLatin1Char(':') + a->objectName() + QLatin1Char('@')
+                                 + QLatin1String(a->parent()->metaObject()->className()) + a->parent()->objectName()
+                                 + QLatin1Char('/') + a->text();
+        }
+    };
+    for (QWidget *tab : {v.TabItemFilmy, v.TabItemKnihy, v.TabItemKontakty, v.TabItemPujceni, v.TabItemRezervace}) {
+        v.TabControlHlavni->setCurrentWidget(tab);
+        for (QTabWidget *sub : {v.TabControlFilmy, v.TabControlKnihy})
+            for (int i = 0; i < sub->count(); ++i) {
+                sub->setCurrentIndex(i);
+                walk(tab->objectName() + QLatin1Char('/') + sub->widget(i)->objectName());
+            }
+    }
+    offenders.removeDuplicates();
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char(' ')).toStdString();
+
+    // The named ones whose work is not built stay disabled; the built ones are on.
+    for (QAction *a : {form.aMiniatury, form.aMiniaturyKnihy, form.aPodrobnosti, form.aPodrobnostiKnihy,
+                       form.aUpravitZaznam, form.aSmazatZaznam, form.tbPriznakTlacitka[0], form.tbPriznakMetodaOR})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction *a : {form.aKonec, form.aOtevritDatabazi, form.aZalohovatDatabazi, form.aRazeniDatabaze,
+                       form.aTabulka, form.aPrvni})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // The grids' double-click and Delete go to those disabled commands: nothing happens.
+    int edits = 0;
+    QObject::connect(form.aUpravitZaznam, &QAction::triggered, [&] { ++edits; });
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
+    Q_EMIT v.DBGridDatabaze->doubleClicked(v.DBGridDatabaze->model()->index(0, 2));
+    EXPECT_EQ(edits, 0);
+}
+
+TEST_F(MainForm, AnActivationChangeLeavesTheTabAndFocusAlone)
+{
+    StartedWindow w(*this);
+    TmainForm &form = w.form;
+    ListViews &v = *form.Views;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
+    form.activateWindow();
+    v.DBGridKontakty->setFocus();
+    QCoreApplication::processEvents();
+
+    // Another program's window comes to the front, then this one again; a second start raises it.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    form.activateWindow();
+    QCoreApplication::processEvents();
+    QEvent activation(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(&form, &activation);
+    form.PrivestDoPopredi();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.TabControlHlavni->currentWidget(), v.TabItemKontakty);
+    EXPECT_EQ(form.focusWidget(), v.DBGridKontakty);
+
+    // Coming back from the window's own dialog is an activation as the window knows it.
+    NastaveniTest::setHook([](TFormNastaveniProgramu &) { return int(QDialog::Rejected); });
+    form.aNastaveniProgramu->trigger();
+    NastaveniTest::clearHook();
+    EXPECT_EQ(v.TabControlHlavni->currentWidget(), v.TabItemFilmy) << "the saved tab, as at start";
+}
+
+TEST_F(MainForm, TheViewStateWrittenAtExitIsWhatTheWindowShows)
+{
+    // Saved views that cannot be shown (thumbnails, slides) open the table; exit writes that.
+    writeSetting(QStringLiteral("ZobrazitTabulku"), QStringLiteral("0"));
+    writeSetting(QStringLiteral("ZobrazitMiniatury"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("ZobrazitTabulkuKnihy"), QStringLiteral("0"));
+    writeSetting(QStringLiteral("ZobrazitPodrobnostiKnihy"), QStringLiteral("1"));
+    writeSetting(QStringLiteral("ZobrazitTabsheetPujceni"), QStringLiteral("0"));
+    bool table = false, thumbs = true, booksTable = false, loansTab = true;
+    {
+        StartedWindow w(*this);
+        ListViews &v = *w.form.Views;
+        v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+        table = v.TabItemTabulka->isChecked() && !v.DBGridDatabaze->isHidden();
+        thumbs = v.TabItemMiniatury->isChecked() || !v.ImageListBox->isHidden();
+        booksTable = v.TabItemTabulkaKnihy->isChecked() && v.DBGridDatabazeKnihy->styl() == ListGrid::Styl::Tabulka;
+        loansTab = v.TabControlHlavni->isTabVisible(v.TabControlHlavni->indexOf(v.TabItemPujceni));
+    }
+    EXPECT_TRUE(table);
+    EXPECT_FALSE(thumbs);
+    EXPECT_TRUE(booksTable);
+    EXPECT_FALSE(loansTab);
+    const IniFile ini(settingsFile());
+    auto key = [&](const char *k) { return ini.ReadString(QStringLiteral("SETTINGS"), QLatin1String(k), QStringLiteral("?")); };
+    EXPECT_EQ(key("ZobrazitTabulku"), QStringLiteral("1"));
+    EXPECT_EQ(key("ZobrazitMiniatury"), QStringLiteral("0"));
+    EXPECT_EQ(key("ZobrazitPodrobnosti"), QStringLiteral("0"));
+    EXPECT_EQ(key("ZobrazitTabulkuKnihy"), QStringLiteral("1"));
+    EXPECT_EQ(key("ZobrazitPodrobnostiKnihy"), QStringLiteral("0"));
+    EXPECT_EQ(key("ZobrazitTabSheetKnihy"), QStringLiteral("1")) << "the books tab was in front";
+    EXPECT_EQ(key("ZobrazitTabSheetFilmy"), QStringLiteral("0"));
+    EXPECT_EQ(key("ZobrazitTabSheetPujceni"), QStringLiteral("0"));
 }

@@ -74,6 +74,7 @@ struct SettingsDialog : ::testing::Test, FreshUser {
             writeSetting(QStringLiteral("Databaze"), catalogue->path);
         }
         form = std::make_unique<TmainForm>();
+        form->FormCreate();
         if (withCatalogue)
             ASSERT_EQ(Databaze::CestaDatabaze, catalogue->path);
         shown.clear();

@@ -358,6 +358,7 @@ TEST(SortDialogWindow, TheMainWindowCommandOpensItOnTheShownList)
     TaskDialogTest::setHook([](const TaskDialogRequest &) { return 101; });
     {
         TmainForm form;
+        form.FormCreate();
         QAction *a = form.findChild<QAction *>("aRazeniDatabaze");
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(a->isEnabled());
