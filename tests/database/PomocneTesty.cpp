@@ -10,14 +10,20 @@ QList<SloupecSouboru> sloupceSouboru(const QString &soubor, const QString &tabul
     sqlite3 *db = nullptr;
     QList<SloupecSouboru> v;
     if (sqlite3_open_v2(QFile::encodeName(soubor).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *s = nullptr;
-        const QByteArray sql = "PRAGMA table_info(\"" + tabulka.toUtf8() + "\")";
-        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
-        while (s && sqlite3_step(s) == SQLITE_ROW)
-            v.append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1))),
-                      QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 2))),
-                      sqlite3_column_int(s, 5) != 0});
-        sqlite3_finalize(s);
+        // The row's columns, then those of its cover table (without its key).
+        for (const QString &t : {tabulka, tabulka + "__Obaly"}) {
+            sqlite3_stmt *s = nullptr;
+            const QByteArray sql = "PRAGMA table_info(\"" + t.toUtf8() + "\")";
+            sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+            while (s && sqlite3_step(s) == SQLITE_ROW) {
+                const bool klic = sqlite3_column_int(s, 5) != 0;
+                if (t != tabulka && klic)
+                    continue;
+                v.append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1))),
+                          QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 2))), klic});
+            }
+            sqlite3_finalize(s);
+        }
     }
     sqlite3_close(db);
     return v;

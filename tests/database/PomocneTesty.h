@@ -17,5 +17,6 @@ struct SloupecSouboru {
     QString nazev, typ;
     bool klic = false;
 };
+// Columns of a table as the catalogue shows them: its row, then its covers (kept apart).
 QList<SloupecSouboru> sloupceSouboru(const QString &soubor, const QString &tabulka);
 QStringList tabulkySouboru(const QString &soubor);

@@ -34,7 +34,7 @@ TEST(VytvoritDatabazi, FileHoldsTheDescribedSchemaAndSettingsRow)
 
     for (const OcekavanaTabulka &t : ocekavane) {
         const std::string jmeno = t.nazev.toStdString();
-        // Covers are kept at the end of their row; every other column in the described order.
+        // Covers come after the row (they are kept in their own table); every other column in the described order.
         QList<QPair<QString, QString>> poradi, obaly;
         for (const auto &s : t.sloupce)
             (s.second == "OLEOBJECT" ? obaly : poradi).append(s);

@@ -189,7 +189,10 @@ TEST_F(JetTest, DdlKeepsTheColumnStorageAndCoversLast)
     EXPECT_EQ(conn.GetFieldNames(QStringLiteral("Filmy")),
               (QStringList{"Id_radku", "Nazev", "Obal_umisteni", "Cena", "Pujceno", "Datum", "Pocet", "Obal"}));
     auto decl = open(QStringLiteral("SELECT group_concat(type, ',') FROM pragma_table_info('Filmy')"));
-    EXPECT_EQ(decl->Fields(0).AsString(), QStringLiteral("INTEGER,TEXT(50),LONGTEXT,MONEY,LOGICAL,DATETIME,INTEGER,OLEOBJECT"));
+    EXPECT_EQ(decl->Fields(0).AsString(), QStringLiteral("INTEGER,TEXT(50),LONGTEXT,MONEY,LOGICAL,DATETIME,INTEGER"));
+    // The cover lives in the table's cover table, keyed by the row.
+    decl = open(QStringLiteral("SELECT group_concat(name || ' ' || type, ',') FROM pragma_table_info('Filmy__Obaly')"));
+    EXPECT_EQ(decl->Fields(0).AsString(), QStringLiteral("Id_radku INTEGER,Obal OLEOBJECT"));
 
     // Rows with covers survive a column added ahead of the covers; the counter goes on.
     exec(QStringLiteral("INSERT INTO Filmy (Nazev, Obal) VALUES ('a', x'0102')"));

@@ -69,6 +69,14 @@ struct CoverCommands : ::testing::Test {
         db::Field &f = q.FieldByName(QLatin1String(name));
         return f.IsBlob() ? QVariant(f.AsBytes()) : QVariant(f.AsString());
     }
+    // Rows of the table's cover table (where stored covers live) for a row.
+    int coverRows(const char *table, int id) const
+    {
+        db::Query q(&DM->ADOConnectionDatabaze);
+        q.setSQL(QStringLiteral("SELECT count(*) AS n FROM %1__Obaly WHERE Id_radku = %2").arg(table).arg(id));
+        q.Open();
+        return q.FieldByName("n").AsInteger();
+    }
     void set(const char *table, int id, const char *name, const QVariant &value) const
     {
         db::Query q(&DM->ADOConnectionDatabaze);
@@ -122,6 +130,7 @@ TEST_F(CoverCommands, StoredCoversBecomeFilesAndComeBack)
     const QString bookFile = cat->picturesDir + "Filmy_book_2_2.jpg";
     EXPECT_EQ(column("Seznam", 2, "Obal_umisteni").toString(), filmFile);
     EXPECT_TRUE(column("Seznam", 2, "Obal").toByteArray().isEmpty());
+    EXPECT_EQ(coverRows("Seznam", 2), 0);   // its last cover gone, so is its row of the cover table
     EXPECT_EQ(column("SeznamKnih", 2, "Obal2_umisteni").toString(), bookFile);
     QFile f(filmFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -133,6 +142,7 @@ TEST_F(CoverCommands, StoredCoversBecomeFilesAndComeBack)
     const Result in = intoCatalogue(*DM, cat->picturesDir);
     EXPECT_EQ(in.moved, 2);
     EXPECT_EQ(column("Seznam", 2, "Obal").toByteArray(), film2);
+    EXPECT_EQ(coverRows("Seznam", 2), 1);
     EXPECT_TRUE(column("Seznam", 2, "Obal_umisteni").toString().isEmpty());
     EXPECT_EQ(NactiBlobObalu(column("SeznamKnih", 2, "Obal2").toByteArray()).druh, DruhObrazku::Jpeg);
     EXPECT_FALSE(QFile::exists(filmFile));

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/Covers.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Query.h"
@@ -99,6 +100,7 @@ void bindVariant(sqlite3_stmt *s, int i, const QVariant &v)
 } // namespace internal
 
 using internal::Stmt;
+using namespace internal;
 
 // One physical handle per file, shared by every logical connection to it.
 class SharedHandle {
@@ -163,6 +165,11 @@ std::shared_ptr<SharedHandle> openHandle(const QString &path)
     exec(h->db, QStringLiteral("PRAGMA cache_size=-32768"));
     exec(h->db, QStringLiteral("PRAGMA temp_store=MEMORY"));
     jet::registerFunctions(h->db);
+    // A catalogue of the earlier layout gets its covers out of the rows now;
+    // one that cannot be written (read-only medium) is read as it is.
+    QString problem;
+    if (!separateAllCovers(h->db, &problem))
+        qWarning("Covers of %s stay in the rows: %s", qPrintable(path), qPrintable(problem));
     registry().insert(key, h);
     return h;
 }
@@ -189,6 +196,13 @@ QList<ColumnInfo> tableInfo(sqlite3 *db, const QString &table)
     return cols;
 }
 
+bool hasColumn(const QList<internal::CoverColumn> &cols, const QString &name)
+{
+    for (const auto &c : cols)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 QString columnDefinition(const ColumnInfo &c)
 {
     QString d = sql::quoteName(c.name) + u' ' + jet::mapColumnType(c.name, c.pk ? QStringLiteral("COUNTER") : c.type);
@@ -207,7 +221,7 @@ int addColumn(sqlite3 *db, const jet::Statement &st)
     if (cols.isEmpty()) throw DbError(QStringLiteral("The table %1 does not exist").arg(st.table));
     bool hasBlob = false;
     for (const auto &c : cols) {
-        if (c.name.compare(st.column, Qt::CaseInsensitive) == 0)
+        if (c.name.compare(st.column, Qt::CaseInsensitive) == 0 || hasColumn(coverColumns(db, st.table), st.column))
             throw DbError(QStringLiteral("The field %1 already exists in table %2").arg(st.column, st.table));
         if (jet::kindFromDeclaredType(c.type, c.pk) == FieldKind::Blob) hasBlob = true;
     }
@@ -263,21 +277,76 @@ void primaryCheck(sqlite3 *db, const jet::Statement &st)
     throw DbError(QStringLiteral("The table %1 has no field %2").arg(st.table, st.column));
 }
 
+// Runs `work` inside a savepoint: all of it or nothing.
+template <class F>
+auto atomically(sqlite3 *db, F work)
+{
+    exec(db, QStringLiteral("SAVEPOINT statement_parts"));
+    try {
+        auto r = work();
+        exec(db, QStringLiteral("RELEASE statement_parts"));
+        return r;
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO statement_parts; RELEASE statement_parts", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 } // namespace
 
 int internal::runStatement(sqlite3 *db, const QString &jetSql, const std::function<void(sqlite3_stmt *)> &bind)
 {
     const jet::Statement st = jet::translateStatement(jetSql);
+    auto runOne = [&](const QString &sqlText) {
+        Stmt s(db, sqlText);
+        if (bind) bind(s.get());
+        while (s.step()) {
+        }
+        return sqlite3_changes(db);
+    };
     switch (st.kind) {
     case jet::Statement::PrimaryCheck: primaryCheck(db, st); return 0;
-    case jet::Statement::AddColumn: return addColumn(db, st);
+    case jet::Statement::AddColumn:
+        if (!st.isBlob) return addColumn(db, st);
+        return atomically(db, [&] {
+            addColumn(db, st);
+            separateCovers(db, st.table);
+            return 0;
+        });
+    case jet::Statement::CreateTable:
+        return atomically(db, [&] {
+            runOne(st.sql);
+            separateCovers(db, st.table);
+            return 0;
+        });
+    case jet::Statement::DropColumn:
+        if (hasColumn(coverColumns(db, st.table), st.column))
+            return runOne(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(sql::quoteName(coverTableName(st.table)), sql::quoteName(st.column)));
+        return runOne(st.sql);
+    case jet::Statement::DropTable:
+        return atomically(db, [&] {
+            const bool covers = !coverColumns(db, st.table).isEmpty();
+            runOne(st.sql);
+            if (covers) runOne(QStringLiteral("DROP TABLE %1").arg(sql::quoteName(coverTableName(st.table))));
+            return 0;
+        });
     case jet::Statement::Sql: break;
     }
-    Stmt s(db, st.sql);
-    if (bind) bind(s.get());
-    while (s.step()) {
+    int countFrom = 0;
+    const QStringList parts = splitCoverWrite(db, st.sql, &countFrom);
+    if (parts.isEmpty()) {
+        const QString head = st.sql.trimmed().left(7).toUpper();
+        return runOne(head.startsWith(QLatin1String("SELECT")) || head.startsWith(QLatin1String("DELETE")) || head.startsWith(QLatin1String("WITH"))
+                          ? rewriteCoverReads(db, st.sql) : st.sql);
     }
-    return sqlite3_changes(db);
+    return atomically(db, [&] {
+        int changes = 0;
+        for (int i = 0; i < parts.size(); ++i) {
+            const int n = runOne(parts[i]);
+            if (i == countFrom) changes = n;
+        }
+        return changes;
+    });
 }
 
 Connection::Connection() = default;
@@ -340,7 +409,10 @@ QStringList Connection::GetTableNames() const
 {
     QStringList names;
     Stmt s(requireHandle(this), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"));
-    while (s.step()) names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0))));
+    while (s.step()) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)));
+        if (!isCoverTable(handle(), name)) names.append(name);
+    }
     return names;
 }
 
@@ -348,6 +420,8 @@ QStringList Connection::GetFieldNames(const QString &table) const
 {
     QStringList names;
     for (const auto &c : tableInfo(requireHandle(this), table)) names.append(c.name);
+    if (!names.isEmpty())
+        for (const auto &c : coverColumns(handle(), table)) names.append(c.name);
     return names;
 }
 

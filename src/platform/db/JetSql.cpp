@@ -718,6 +718,7 @@ Statement translateStatement(const QString &jetSql)
             (d.isBlob ? blobs : normal).append(sql::quoteName(d.name) + u' ' + d.def);
         }
         st.sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(sql::quoteName(table), (normal + blobs).join(u','));
+        st.kind = Statement::CreateTable;
         st.table = table;
         return st;
     }
@@ -769,9 +770,18 @@ Statement translateStatement(const QString &jetSql)
             if (i < t.size() && t[i].isWord("CONSTRAINT")) untranslatable(QStringLiteral("\"ALTER TABLE ... DROP CONSTRAINT\""));
             if (i + 1 != t.size()) untranslatable(QStringLiteral("\"ALTER TABLE ... DROP\" of several columns"));
             st.sql = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(sql::quoteName(table), sql::quoteName(nameOf(t[i])));
+            st.kind = Statement::DropColumn;
+            st.table = table;
+            st.column = nameOf(t[i]);
             return st;
         }
         untranslatable(QStringLiteral("\"ALTER TABLE ... %1\"").arg(t[3].text.toUpper()));
+    }
+    if (t.size() == 3 && t[0].isWord("DROP") && t[1].isWord("TABLE")) {
+        st.kind = Statement::DropTable;
+        st.table = nameOf(t[2]);
+        st.sql = QStringLiteral("DROP TABLE %1").arg(sql::quoteName(st.table));
+        return st;
     }
     if (t.size() >= 3 && t[0].isWord("DROP") && t[1].isWord("INDEX")) {
         // Jet: DROP INDEX name ON table; index names here are per file.

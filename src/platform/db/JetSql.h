@@ -5,7 +5,8 @@
 // Left, Right, Len, InStr, UCase, LCase, Trim, LTrim, RTrim, Val, Str, CStr,
 // CInt, CLng, CDbl, CDate, Format, DateDiff, DateAdd, DatePart, Now, Date) are
 // SQLite functions registered on each connection. DDL: Jet column types mapped
-// to the frozen column storage; OLEOBJECT columns placed last.
+// to the frozen column storage; OLEOBJECT columns placed last (and then moved
+// to the table's cover table, see Covers.h).
 // A construct that cannot be translated throws DbError naming it.
 #include "platform/db/DbError.h"
 #include "platform/db/Field.h"
@@ -22,7 +23,10 @@ struct Statement {
     enum Kind {
         Sql,          // run `sql` as it is
         PrimaryCheck, // CREATE INDEX ... WITH PRIMARY: check that `table` has key `column`
-        AddColumn     // ALTER TABLE `table` ADD `column` (`columnDef`); `isBlob` when OLEOBJECT
+        AddColumn,    // ALTER TABLE `table` ADD `column` (`columnDef`); `isBlob` when OLEOBJECT
+        CreateTable,  // run `sql`, then the covers of `table` go to their own table
+        DropColumn,   // ALTER TABLE `table` DROP `column` (`sql` when not a cover column)
+        DropTable     // run `sql`, then drop the covers of `table`
     };
     Kind kind = Sql;
     QString sql;

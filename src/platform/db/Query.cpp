@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/DateHelper.h"
+#include "platform/db/Covers.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/SqlTokens.h"
@@ -109,7 +110,18 @@ struct ColInfo {
     FieldKind kind = FieldKind::Unknown;
     int size = 0;
     QString table; // origin table when known
+    bool apart = false; // a cover column kept in the table's cover table
 };
+
+// A cover kept apart whose presence is not known yet: a scan never asks.
+Val unknownCover()
+{
+    Val v;
+    v.type = SQLITE_BLOB;
+    v.loaded = false;
+    v.i = -1;
+    return v;
+}
 
 QString valText(const Val &v)
 {
@@ -425,8 +437,9 @@ struct Query::Impl {
                     auto it = slot.constFind(sqlite3_column_int64(s, 0));
                     if (it == slot.constEnd()) continue;
                     Row row(cols.size());
+                    int at = 1;
                     for (size_t c = 0; c < cols.size(); ++c)
-                        row[c] = readColumn(s, int(c) + 1, cols[c].kind == FieldKind::Blob);
+                        row[c] = cols[c].apart ? unknownCover() : readColumn(s, at++, cols[c].kind == FieldKind::Blob);
                     p[size_t(*it)] = std::move(row);
                 }
             } catch (...) {
@@ -447,16 +460,22 @@ struct Query::Impl {
         return it->second[size_t(r - page * kPageRows)];
     }
 
-    QByteArray loadBlob(int col, qint64 key)
+    QByteArray loadBlob(int col, qint64 key, bool *isNull = nullptr)
     {
+        const ColInfo &c = cols[size_t(col)];
         auto it = blobFetch.find(col);
         if (it == blobFetch.end())
-            it = blobFetch.emplace(col, Stmt(db(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                                       .arg(sql::quoteName(cols[size_t(col)].name), sql::quoteName(table)))).first;
+            it = blobFetch.emplace(col, Stmt(db(), c.apart ? QStringLiteral("SELECT %1 FROM %2 WHERE \"Id_radku\" = ?1")
+                                                                 .arg(sql::quoteName(c.name), sql::quoteName(internal::coverTableName(table)))
+                                                           : QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                                 .arg(sql::quoteName(c.name), sql::quoteName(table)))).first;
         Stmt &s = it->second;
         sqlite3_bind_int64(s.get(), 1, key);
+        if (c.apart) internal::countCoverRead();
         QByteArray out;
+        if (isNull) *isNull = true;
         if (s.step()) {
+            if (isNull) *isNull = sqlite3_column_type(s.get(), 0) == SQLITE_NULL;
             if (sqlite3_column_type(s.get(), 0) == SQLITE_BLOB) {
                 const void *p = sqlite3_column_blob(s.get(), 0);
                 out = QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(s.get(), 0));
@@ -470,6 +489,24 @@ struct Query::Impl {
     }
 
     bool editing() const { return q->m_state == DataSetState::dsEdit || q->m_state == DataSetState::dsInsert; }
+
+    // Learns whether a cover kept apart is there (by the row's key, never by a scan).
+    void resolveCover(Val &v, int col, qint64 key)
+    {
+        if (!cols[size_t(col)].apart || v.type != SQLITE_BLOB || v.loaded || v.i >= 0) return;
+        auto it = blobFetch.find(-1 - col);
+        if (it == blobFetch.end())
+            it = blobFetch.emplace(-1 - col, Stmt(db(), QStringLiteral("SELECT length(%1) FROM %2 WHERE \"Id_radku\" = ?1")
+                                                             .arg(sql::quoteName(cols[size_t(col)].name),
+                                                                  sql::quoteName(internal::coverTableName(table))))).first;
+        Stmt &s = it->second;
+        sqlite3_bind_int64(s.get(), 1, key);
+        internal::countCoverRead();
+        const bool there = s.step() && sqlite3_column_type(s.get(), 0) != SQLITE_NULL;
+        v.i = there ? sqlite3_column_int64(s.get(), 0) : 0;
+        s.rewind();
+        if (!there) v = Val();
+    }
 
     const Val &current(int col)
     {
@@ -547,6 +584,14 @@ struct Query::Impl {
                 all.push_back(c);
             }
         }
+        for (const auto &cover : internal::coverColumns(h, table)) {
+            ColInfo c;
+            c.name = cover.name;
+            c.kind = jet::kindFromDeclaredType(cover.declared, false, &c.size);
+            c.table = table;
+            c.apart = true;
+            all.push_back(c);
+        }
         if (ss.columns.isEmpty()) {
             cols = all;
         } else {
@@ -561,8 +606,10 @@ struct Query::Impl {
         }
         QStringList select;
         for (const auto &c : cols)
-            select.append(c.kind == FieldKind::Blob ? QStringLiteral("length(%1)").arg(sql::quoteName(c.name)) : sql::quoteName(c.name));
-        Stmt k(h, QStringLiteral("SELECT rowid ") + ss.fromTail);
+            if (!c.apart)
+                select.append(c.kind == FieldKind::Blob ? QStringLiteral("length(%1)").arg(sql::quoteName(c.name)) : sql::quoteName(c.name));
+        if (select.isEmpty()) select.append(QStringLiteral("NULL"));
+        Stmt k(h, internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid ") + ss.fromTail));
         bindParams(k.get());
         while (k.step()) keys.push_back(sqlite3_column_int64(k.get(), 0));
         QStringList marks;
@@ -577,7 +624,7 @@ struct Query::Impl {
 
     void loadMaterialized(sqlite3 *h, const QString &sqliteSql)
     {
-        Stmt s(h, sqliteSql);
+        Stmt s(h, internal::rewriteCoverReads(h, sqliteSql));
         bindParams(s.get());
         const int n = sqlite3_column_count(s.get());
         if (n == 0) {
@@ -998,13 +1045,51 @@ void Query::Post()
     if (!d->editing()) return;
     d->raise(BeforePost);
     sqlite3 *h = d->db();
-    QStringList names;
-    std::vector<int> idx;
+    QStringList names, coverNames;
+    std::vector<int> idx, coverIdx;
     for (size_t c = 0; c < d->cols.size(); ++c)
         if (d->modified[c] && !d->cols[c].table.isEmpty() && d->cols[c].kind != FieldKind::AutoInc) {
-            names.append(sql::quoteName(d->cols[c].name));
-            idx.push_back(int(c));
+            (d->cols[c].apart ? coverNames : names).append(sql::quoteName(d->cols[c].name));
+            (d->cols[c].apart ? coverIdx : idx).push_back(int(c));
         }
+    // The row and its covers are written together or not at all.
+    struct Atomic {
+        sqlite3 *h;
+        bool on;
+        bool done = false;
+        Atomic(sqlite3 *db, bool needed) : h(db), on(needed)
+        {
+            if (on) sqlite3_exec(h, "SAVEPOINT row_and_covers", nullptr, nullptr, nullptr);
+        }
+        void commit()
+        {
+            if (on) sqlite3_exec(h, "RELEASE row_and_covers", nullptr, nullptr, nullptr);
+            done = true;
+        }
+        ~Atomic()
+        {
+            if (on && !done) sqlite3_exec(h, "ROLLBACK TO row_and_covers; RELEASE row_and_covers", nullptr, nullptr, nullptr);
+        }
+    } atomic(h, !coverIdx.empty());
+    auto writeCovers = [&](qint64 key) {
+        if (coverIdx.empty()) return;
+        const QString comp = sql::quoteName(internal::coverTableName(d->table));
+        QStringList marks, updates, allNull;
+        for (int i = 0; i < int(coverNames.size()); ++i) {
+            marks.append(QStringLiteral("?%1").arg(i + 2));
+            updates.append(QStringLiteral("%1 = excluded.%1").arg(coverNames[i]));
+        }
+        for (const auto &c : d->cols)
+            if (c.apart) allNull.append(sql::quoteName(c.name) + QStringLiteral(" IS NULL"));
+        Stmt s(h, QStringLiteral("INSERT INTO %1 (\"Id_radku\", %2) VALUES (?1, %3) ON CONFLICT(\"Id_radku\") DO UPDATE SET %4")
+                      .arg(comp, coverNames.join(u','), marks.join(u','), updates.join(u',')));
+        sqlite3_bind_int64(s.get(), 1, key);
+        for (size_t i = 0; i < coverIdx.size(); ++i) bindVal(s.get(), int(i + 2), d->editRow[size_t(coverIdx[i])]);
+        s.step();
+        Stmt gone(h, QStringLiteral("DELETE FROM %1 WHERE \"Id_radku\" = ?1 AND %2").arg(comp, allNull.join(QStringLiteral(" AND "))));
+        sqlite3_bind_int64(gone.get(), 1, key);
+        gone.step();
+    };
     if (m_state == DataSetState::dsEdit) {
         if (!idx.empty()) {
             QStringList sets;
@@ -1014,7 +1099,13 @@ void Query::Post()
             sqlite3_bind_int64(s.get(), int(idx.size() + 1), d->currentKey());
             s.step();
             if (sqlite3_changes(h) == 0) throw DbError(QStringLiteral("The record to be saved no longer exists in table %1").arg(d->table));
+        } else if (!coverIdx.empty()) {
+            Stmt s(h, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(sql::quoteName(d->table)));
+            sqlite3_bind_int64(s.get(), 1, d->currentKey());
+            if (!s.step()) throw DbError(QStringLiteral("The record to be saved no longer exists in table %1").arg(d->table));
         }
+        writeCovers(d->currentKey());
+        atomic.commit();
         m_state = DataSetState::dsBrowse;
         if (d->keyed) {
             // The cached row takes the values written; covers stay unread.
@@ -1050,6 +1141,8 @@ void Query::Post()
         for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])]);
         s.step();
         const qint64 key = sqlite3_last_insert_rowid(h);
+        writeCovers(key);
+        atomic.commit();
         const int pos = std::clamp(d->insertPos, 0, d->count());
         m_state = DataSetState::dsBrowse;
         if (d->keyed) {
@@ -1345,6 +1438,7 @@ void Query::addObserver(QueryObserver *o)
 void Query::removeObserver(QueryObserver *o) { d->observers.removeAll(o); }
 
 quint64 Query::blobReads() { return g_blobReads.load(); }
+quint64 Query::coverReads() { return internal::coverReads(); }
 
 QString Query::displayText(int row, int col) const
 {
@@ -1377,7 +1471,9 @@ const Val &fieldVal(Query &q, int index)
 {
     Query::Impl &d = q.impl();
     d.checkActive();
-    return d.current(index);
+    const Val &v = d.current(index);
+    if (d.cols[size_t(index)].apart && !v.loaded && v.i < 0) d.resolveCover(const_cast<Val &>(v), index, d.currentKey());
+    return v;
 }
 
 QByteArray blobBytes(Query &q, int index)
@@ -1387,10 +1483,15 @@ QByteArray blobBytes(Query &q, int index)
     Val &v = d.editing() ? d.editRow[size_t(index)] : const_cast<Val &>(d.current(index));
     if (v.isNull()) return {};
     if (v.type == SQLITE_BLOB && !v.loaded) {
-        QByteArray bytes = d.loadBlob(index, d.currentKey());
+        bool isNull = false;
+        QByteArray bytes = d.loadBlob(index, d.currentKey(), &isNull);
         if (d.editing()) {
-            v.b = bytes;
-            v.loaded = true;
+            if (isNull) {
+                v = Val();
+            } else {
+                v.b = bytes;
+                v.loaded = true;
+            }
         }
         return bytes;
     }

@@ -3,6 +3,10 @@
 // named parameters, a current row moved freely, record count and number,
 // fields by name, editing written back by the row's Id_radku, and events.
 //
+// Covers (OLEOBJECT columns) are kept in a table of their own (Covers.h) and
+// shown here as columns of their list: SELECT * and fields include them, and
+// Post writes a row and its covers in one savepoint.
+//
 // Cost model: a plain "SELECT cols FROM table [WHERE] [ORDER BY]" keeps only
 // the keys of its rows in order at open; row values are fetched in pages when
 // a field is read and converted to QString only then; BLOB columns are read by
@@ -157,6 +161,8 @@ public:
 
     // Process-wide count of BLOB values read from the engine (tests, bench).
     static quint64 blobReads();
+    // Process-wide count of reads of the cover tables: none by a list scan.
+    static quint64 coverReads();
 
     // Internal row access for fields and models.
     struct Impl;
