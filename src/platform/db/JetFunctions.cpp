@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 #include <vector>
 
@@ -771,6 +772,27 @@ int compareText(const QString &a, const QString &b)
                                       reinterpret_cast<const UChar *>(b.utf16()), int(b.size()));
     (void)st;
     return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+TextSortKeys::TextSortKeys() : m_collator(new Collator) {}
+TextSortKeys::~TextSortKeys() { delete static_cast<Collator *>(m_collator); }
+
+void TextSortKeys::append(const char *utf8, int len, std::string &out)
+{
+    UCollator *c = static_cast<Collator *>(m_collator)->c;
+    m_text.resize(size_t(len) + 1);
+    int32_t n = 0;
+    UErrorCode st = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar *>(m_text.data()), int32_t(m_text.size()), &n, utf8, len, 0xFFFD, nullptr, &st);
+    const UChar *text = reinterpret_cast<const UChar *>(m_text.data());
+    const size_t at = out.size();
+    out.resize(at + size_t(n) * 4 + 16);
+    int32_t k = ucol_getSortKey(c, text, n, reinterpret_cast<uint8_t *>(out.data() + at), int32_t(out.size() - at));
+    if (size_t(k) > out.size() - at) {
+        out.resize(at + size_t(k));
+        k = ucol_getSortKey(c, text, n, reinterpret_cast<uint8_t *>(out.data() + at), k);
+    }
+    out.resize(at + size_t(k));
 }
 
 void registerFunctions(sqlite3 *db)

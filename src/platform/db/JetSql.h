@@ -13,6 +13,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -52,6 +54,22 @@ void registerFunctions(sqlite3 *db);
 
 // Case-insensitive Czech comparison of two texts (the NOCASE collation).
 int compareText(const QString &a, const QString &b);
+
+// Sort keys of texts under the NOCASE collation: keys compared bytewise order
+// exactly as the collation compares the texts. One object per sorting thread.
+class TextSortKeys {
+public:
+    TextSortKeys();
+    ~TextSortKeys();
+    TextSortKeys(const TextSortKeys &) = delete;
+    TextSortKeys &operator=(const TextSortKeys &) = delete;
+    // Appends the key of a UTF-8 text to `out`.
+    void append(const char *utf8, int len, std::string &out);
+
+private:
+    void *m_collator;
+    std::vector<char16_t> m_text;
+};
 
 // Formats a date-time for storage: "YYYY-MM-DD" at midnight, else with time.
 QString isoDateTime(const QDateTime &dt);

@@ -326,6 +326,14 @@ int compareVals(const Val &a, const Val &b, FieldKind kind)
 
 } // namespace
 
+// One row's value of a sort column: its class in SQLite's order and its
+// number or its key (collation key or raw bytes) in the sort's arena.
+struct SortEntry {
+    double num;
+    quint32 off, len;
+    quint8 cls; // 0 NULL, 1 number, 2 text, 3 BLOB
+};
+
 struct Query::Impl {
     Query *q = nullptr;
     bool active = false;
@@ -336,8 +344,11 @@ struct Query::Impl {
     std::vector<std::unique_ptr<Field>> fields;
     QHash<QString, int> byName;
 
-    // Keyed: the keys in order and a page cache of fetched values.
+    // Keyed: the keys in order and a page cache of fetched values. Their
+    // storage (and the sort's scratch) is kept between reopens.
     std::vector<qint64> keys;
+    std::string sortArena;
+    std::vector<SortEntry> sortEntries;
     Stmt fetch;
     std::unordered_map<int, Stmt> blobFetch;
     std::unordered_map<int, std::vector<Row>> pages;
@@ -379,8 +390,7 @@ struct Query::Impl {
         cols.clear();
         fields.clear();
         byName.clear();
-        keys.clear();
-        keys.shrink_to_fit();
+        keys.clear(); // its storage serves the next load (requery, re-sort, filter)
         fetch.reset();
         rangeFetch.reset();
         keyIndex.clear();
@@ -609,9 +619,11 @@ struct Query::Impl {
             if (!c.apart)
                 select.append(c.kind == FieldKind::Blob ? QStringLiteral("length(%1)").arg(sql::quoteName(c.name)) : sql::quoteName(c.name));
         if (select.isEmpty()) select.append(QStringLiteral("NULL"));
-        Stmt k(h, internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid ") + ss.fromTail));
-        bindParams(k.get());
-        while (k.step()) keys.push_back(sqlite3_column_int64(k.get(), 0));
+        if (!loadOrderedKeys(h, ss.fromTail, all)) {
+            Stmt k(h, internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid ") + ss.fromTail));
+            bindParams(k.get());
+            while (k.step()) keys.push_back(sqlite3_column_int64(k.get(), 0));
+        }
         QStringList marks;
         for (int i = 1; i <= kPageRows; ++i) marks.append(QStringLiteral("?%1").arg(i));
         fetch = Stmt(h, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
@@ -619,6 +631,130 @@ struct Query::Impl {
         rangeFetch = Stmt(h, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2")
                                  .arg(select.join(u','), sql::quoteName(table)));
         keyed = true;
+        return true;
+    }
+
+    // ORDER BY plain columns of the table: the rows are read unsorted and put
+    // in order by precomputed collation keys (bytewise compares instead of a
+    // collation call per comparison). SQLite's order: NULL, numbers, texts (by
+    // the column's collation), BLOBs; DESC reverses it; ties keep scan order.
+    bool loadOrderedKeys(sqlite3 *h, const QString &fromTail, const std::vector<ColInfo> &all)
+    {
+        const QList<sql::Token> tokens = sql::tokenize(fromTail, false);
+        QList<int> sig;
+        for (int i = 0; i < tokens.size(); ++i)
+            if (tokens[i].type != sql::Token::Space && tokens[i].type != sql::Token::End) sig.append(i);
+        int order = -1, depth = 0;
+        for (int i = 0; i + 1 < sig.size(); ++i) {
+            const sql::Token &t = tokens[sig[i]];
+            if (t.isOp("(")) ++depth;
+            else if (t.isOp(")")) --depth;
+            else if (depth == 0 && t.isWord("ORDER") && tokens[sig[i + 1]].isWord("BY")) {
+                order = i;
+                break;
+            }
+        }
+        if (order < 0) return false;
+        struct Item {
+            int col;
+            bool desc;
+            bool text;
+        };
+        std::vector<Item> items;
+        int i = order + 2;
+        while (i < sig.size()) {
+            const sql::Token &t = tokens[sig[i]];
+            if (t.type != sql::Token::Word && t.type != sql::Token::QuotedName) return false;
+            const QString name = t.type == sql::Token::Word ? t.text : t.value;
+            auto it = std::find_if(all.begin(), all.end(), [&](const ColInfo &c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
+            if (it == all.end() || it->apart) return false;
+            Item item{int(it - all.begin()), false, isTextKind(it->kind)};
+            ++i;
+            if (i < sig.size() && (tokens[sig[i]].isWord("ASC") || tokens[sig[i]].isWord("DESC"))) {
+                item.desc = tokens[sig[i]].isWord("DESC");
+                ++i;
+            }
+            items.push_back(item);
+            if (i < sig.size() && tokens[sig[i]].isOp(",")) {
+                ++i;
+                continue;
+            }
+            if (i < sig.size()) return false; // COLLATE, NULLS, LIMIT...: the engine sorts
+        }
+        if (items.empty()) return false;
+        QString head;
+        for (int k = 0; k < sig[order]; ++k) head += tokens[k].text;
+        QStringList sel;
+        for (const Item &it : items) sel.append(sql::quoteName(all[size_t(it.col)].name));
+        Stmt k(h, internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid, %1 ").arg(sel.join(u',')) + head));
+        bindParams(k.get());
+
+        using Entry = SortEntry;
+        const size_t nItems = items.size();
+        sortEntries.clear();
+        sortArena.clear();
+        keys.clear();
+        jet::TextSortKeys collation;
+        sqlite3_stmt *st = k.get();
+        while (k.step()) {
+            keys.push_back(sqlite3_column_int64(st, 0));
+            for (size_t c = 0; c < nItems; ++c) {
+                Entry e{0, 0, 0, 0};
+                const int at = int(c) + 1;
+                switch (sqlite3_column_type(st, at)) {
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    e.cls = 1;
+                    e.num = sqlite3_column_double(st, at);
+                    break;
+                case SQLITE_TEXT: {
+                    e.cls = 2;
+                    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, at));
+                    const int n = sqlite3_column_bytes(st, at);
+                    e.off = quint32(sortArena.size());
+                    if (items[c].text) collation.append(p, n, sortArena);
+                    else sortArena.append(p, size_t(n));
+                    e.len = quint32(sortArena.size() - e.off);
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    e.cls = 3;
+                    const int n = sqlite3_column_bytes(st, at);
+                    e.off = quint32(sortArena.size());
+                    sortArena.append(static_cast<const char *>(sqlite3_column_blob(st, at)), size_t(n));
+                    e.len = quint32(n);
+                    break;
+                }
+                default: break;
+                }
+                sortEntries.push_back(e);
+            }
+        }
+        std::vector<quint32> perm(keys.size());
+        for (size_t r = 0; r < perm.size(); ++r) perm[r] = quint32(r);
+        const char *arena = sortArena.data();
+        auto cmpEntry = [&](const Entry &a, const Entry &b) {
+            if (a.cls != b.cls) return a.cls < b.cls ? -1 : 1;
+            if (a.cls == 1) return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+            if (a.cls == 0) return 0;
+            const int c = std::memcmp(arena + a.off, arena + b.off, std::min(a.len, b.len));
+            if (c) return c;
+            return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
+        };
+        std::sort(perm.begin(), perm.end(), [&](quint32 x, quint32 y) {
+            const Entry *ex = &sortEntries[size_t(x) * nItems], *ey = &sortEntries[size_t(y) * nItems];
+            for (size_t c = 0; c < nItems; ++c) {
+                const int r = cmpEntry(ex[c], ey[c]);
+                if (r) return items[c].desc ? r > 0 : r < 0;
+            }
+            return x < y;
+        });
+        std::vector<qint64> sorted(keys.size());
+        for (size_t r = 0; r < perm.size(); ++r) sorted[r] = keys[perm[r]];
+        keys.swap(sorted);
+        // The scratch of the sort keeps its capacity for the next reopen,
+        // unless it grew far beyond what a list needs.
+        if (sortArena.capacity() > (size_t(64) << 20)) std::string().swap(sortArena);
         return true;
     }
 

@@ -1,0 +1,102 @@
+// Lists sorted by the layer's collation keys keep the engine's Czech order.
+#include "DbFixture.h"
+#include "platform/db/JetSql.h"
+
+namespace {
+
+class SortKeys : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("CREATE TABLE T (Id_radku AUTOINCREMENT, Nazev TEXT(50), Rok INTEGER, Datum DATETIME, Obal OLEOBJECT)"));
+        const char *titles[] = {"chata", "Hrad",  "Cukr",  "Čaj",   "čapek", "CUKR",  "Ábel",  "abeceda", "Zámek", "Žába",
+                                "Řeka",  "Reka",  "rež",   "ch",    "H",     "i",     "Ch",    "",        "Ďábel", "Dům",
+                                "Ústí",  "Uhel",  "éčko",  "Ecko",  "2001",  "10",    "ﬁlm",   "Ångström", "Œil",  "hrad"};
+        int n = 0;
+        conn.BeginTrans();
+        for (const char *t : titles) {
+            auto q = open(QStringLiteral("SELECT * FROM T"));
+            q->Append();
+            q->FieldByName("Nazev").setAsString(QString::fromUtf8(t));
+            q->FieldByName("Rok").setAsInteger(1990 + n % 4);
+            if (n % 5) q->FieldByName("Datum").setAsString(QStringLiteral("2020-0%1-1%2").arg(1 + n % 9).arg(n % 10));
+            q->Post();
+            ++n;
+        }
+        exec(QStringLiteral("INSERT INTO T (Rok) VALUES (1991)")); // a NULL title
+        conn.CommitTrans();
+    }
+    // Ids in the order the list gives.
+    QList<qint64> ids(const QString &sql)
+    {
+        db::Query q0(&conn);
+        q0.setSQL(sql);
+        if (db::Parameter *p = q0.Parameters.FindParam(QStringLiteral("od"))) p->Value = 1992;
+        q0.Open();
+        db::Query *q = &q0;
+        QList<qint64> out;
+        for (; !q->Eof(); q->Next()) out.append(q->FieldByName("Id_radku").AsLargeInt());
+        return out;
+    }
+    QStringList titles(const QString &sql)
+    {
+        auto q = open(sql);
+        QStringList out;
+        for (; !q->Eof(); q->Next()) out.append(q->FieldByName("Nazev").AsString());
+        return out;
+    }
+};
+
+TEST_F(SortKeys, OrderEqualsTheEngineCollationOnTrickyTitles)
+{
+    // An explicit COLLATE leaves the sorting to the engine (its collation compares each pair).
+    struct Case {
+        const char *ours, *engine;
+    } cases[] = {
+        {"ORDER BY Nazev", "ORDER BY Nazev COLLATE NOCASE"},
+        {"ORDER BY Nazev DESC", "ORDER BY Nazev COLLATE NOCASE DESC"},
+        {"ORDER BY Rok, Nazev DESC", "ORDER BY Rok, Nazev COLLATE NOCASE DESC"},
+        {"ORDER BY Datum DESC, Nazev", "ORDER BY Datum DESC, Nazev COLLATE NOCASE"},
+        {"WHERE Nazev LIKE '%a%' ORDER BY [Nazev]", "WHERE Nazev LIKE '%a%' ORDER BY Nazev COLLATE NOCASE"},
+        {"WHERE Rok >= :od ORDER BY Nazev", "WHERE Rok >= :od ORDER BY Nazev COLLATE NOCASE"},
+    };
+    for (const Case &c : cases) {
+        const QString base = QStringLiteral("SELECT * FROM T ");
+        EXPECT_EQ(ids(base + c.ours), ids(base + c.engine)) << c.ours;
+    }
+    const QStringList t = titles(QStringLiteral("SELECT * FROM T ORDER BY Nazev"));
+    EXPECT_EQ(t.first(), QString()); // NULL and the empty text first
+    auto before = [&](const char *a, const char *b) { return t.indexOf(QString::fromUtf8(a)) < t.indexOf(QString::fromUtf8(b)); };
+    EXPECT_TRUE(before("Hrad", "chata"));   // "ch" after "h"
+    EXPECT_TRUE(before("chata", "i"));      // and before "i"
+    EXPECT_TRUE(before("Cukr", "Čaj"));     // "č" after "c"
+    EXPECT_TRUE(before("Reka", "Řeka"));
+    EXPECT_TRUE(before("rež", "Řeka"));
+    EXPECT_TRUE(before("Zámek", "Žába"));
+    EXPECT_TRUE(before("Ábel", "abeceda") == (db::jet::compareText("Ábel", "abeceda") < 0));
+    EXPECT_TRUE(before("10", "2001"));
+    // Case-insensitive ties keep the order of the rows.
+    EXPECT_EQ(t.indexOf("CUKR"), t.indexOf("Cukr") + 1);
+    EXPECT_EQ(t.indexOf("hrad"), t.indexOf("Hrad") + 1);
+}
+
+TEST_F(SortKeys, ReopenedListsKeepTheirOrderAndRows)
+{
+    auto q = open(QStringLiteral("SELECT * FROM T ORDER BY Nazev"));
+    const int n = q->RecordCount();
+    exec(QStringLiteral("UPDATE T SET Nazev = 'Áčko' WHERE Nazev = 'Žába'"));
+    q->Requery();
+    EXPECT_EQ(q->RecordCount(), n);
+    ASSERT_TRUE(q->Locate("Nazev", QStringLiteral("Áčko")));
+    EXPECT_LT(q->RecNo(), 10);
+    q->Close();
+    q->setSQL(QStringLiteral("SELECT * FROM T WHERE Nazev LIKE 'c%' ORDER BY Nazev DESC"));
+    q->Open();
+    QStringList got;
+    for (; !q->Eof(); q->Next()) got.append(q->FieldByName("Nazev").AsString());
+    // LIKE folds case, not accents; ties (ch, Ch) keep the order of the rows.
+    EXPECT_EQ(got, (QStringList{"chata", "ch", "Ch", "Cukr", "CUKR"}));
+}
+
+} // namespace
