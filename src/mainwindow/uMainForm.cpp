@@ -851,9 +851,10 @@ void TmainForm::FormClose()
     QCoreApplication::processEvents();
     if (DM)
         UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
-    // A failed compaction leaves the file as it was; the exit goes on.
+    // A failed compaction leaves the file as it was; the exit goes on. A file
+    // with little to reclaim is left as it is rather than copied whole.
     if (Nastaveni.OptimalizovatDatabaziPriVypnutiProgramu && !Databaze::CestaDatabaze.isEmpty())
-        KomprimovatDatabazi(Databaze::CestaDatabaze);
+        KomprimovatDatabaziPriUkonceni(Databaze::CestaDatabaze);
     Databaze::CestaDatabaze.clear();
     if (!Program::KonecPoAktualizaci && !Program::PracovniSlozka().isEmpty())
         QDir(Program::PracovniSlozka()).removeRecursively();

@@ -299,6 +299,8 @@ void compactCatalogue(const QString &path)
             throw DbError(QStringLiteral("Cannot write \"%1\".").arg(copy));
         {
             Handle check(copy);
+            // The check walks the copy straight from the system's cache, once.
+            check.exec(QStringLiteral("PRAGMA mmap_size=1099511627776"));
             const QString problems = check.integrity();
             if (!problems.isEmpty())
                 throw DbError(QStringLiteral("The compacted copy is damaged: %1").arg(problems));
@@ -314,6 +316,22 @@ void compactCatalogue(const QString &path)
         QFile::remove(copy + QStringLiteral("-journal"));
         throw;
     }
+}
+
+double reclaimableShare(const QString &path)
+{
+    Handle h(path);
+    const double pages = h.exec(QStringLiteral("PRAGMA page_count")).value(0).toDouble();
+    const double free = h.exec(QStringLiteral("PRAGMA freelist_count")).value(0).toDouble();
+    return pages > 0 ? free / pages : 0.0;
+}
+
+bool compactCatalogueIfWorthwhile(const QString &path, double threshold)
+{
+    if (reclaimableShare(path) < threshold)
+        return false;
+    compactCatalogue(path);
+    return true;
 }
 
 QString catalogueProblems(const QString &path)
@@ -348,14 +366,29 @@ int rebuildPrimaryIndexes(const QString &path)
 
 } // namespace db
 
-bool KomprimovatDatabazi(const QString &path, QString *error)
+namespace {
+template <class F>
+bool reported(F work, QString *error)
 {
     try {
-        db::compactCatalogue(path);
-        return true;
+        return work();
     } catch (const std::exception &e) {
         if (error)
             *error = QString::fromUtf8(e.what());
         return false;
     }
+}
+} // namespace
+
+bool KomprimovatDatabazi(const QString &path, QString *error)
+{
+    return reported([&] {
+        db::compactCatalogue(path);
+        return true;
+    }, error);
+}
+
+bool KomprimovatDatabaziPriUkonceni(const QString &path, QString *error)
+{
+    return reported([&] { return db::compactCatalogueIfWorthwhile(path); }, error);
 }

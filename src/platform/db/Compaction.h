@@ -27,6 +27,13 @@ void compactCatalogue(const QString &path);
 // be opened, is locked elsewhere, or is damaged.
 int rebuildPrimaryIndexes(const QString &path);
 
+// The share of the file's pages that compaction would give back (free pages).
+double reclaimableShare(const QString &path);
+// Compacts only when at least `threshold` of the file is free pages (copying a
+// file with nothing to reclaim would only cost time); true when it compacted.
+// Throws as compactCatalogue does.
+bool compactCatalogueIfWorthwhile(const QString &path, double threshold = 0.1);
+
 // What PRAGMA integrity_check finds wrong with the file; empty when sound.
 // Throws DbError when it is no SQLite file or cannot be opened.
 QString catalogueProblems(const QString &path);
@@ -36,3 +43,5 @@ QString catalogueProblems(const QString &path);
 // True when the catalogue was compacted; false on any failure, the file then
 // being untouched.
 bool KomprimovatDatabazi(const QString &path, QString *error = nullptr);
+// The compaction at exit: only when it reclaims a tenth of the file or more.
+bool KomprimovatDatabaziPriUkonceni(const QString &path, QString *error = nullptr);
