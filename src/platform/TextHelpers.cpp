@@ -109,3 +109,11 @@ QString OdstranZakazaneZnaky(const QString &name)
             out += c;
     return out;
 }
+
+QString NahraditUvozovky(const QString &text)
+{
+    QString t = text;
+    t.replace(u'\'', QChar(0x00B4));
+    t.replace(u'"', QChar(0x00B4));
+    return t;
+}

@@ -4,6 +4,8 @@
 
 QString NahraditVse(const QString &text, const QString &what, const QString &with);
 QString OdstranitDiakritiku(const QString &text);
+// Every apostrophe and double quote becomes the acute accent "´" (texts stored in records).
+QString NahraditUvozovky(const QString &text);
 bool HexNaBarvu(const QString &hex, QColor &color);  // false for a bad text
 QString BarvaNaHex(const QColor &color);             // "RRGGBB", upper case
 bool PlatnyNazev(const QString &name);

@@ -1,0 +1,191 @@
+// Saving a film from its editing window on a big catalogue: a new film and an edited film,
+// each with the reopening of the films list and the return to the saved row, against plain
+// sqlite3 doing the same writes and walking the same list keys to the row.
+//
+//   bench_record_save [--films N] [--file PATH] [--keep]
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "database/Editace.h"
+#include "editing/ZaznamEditace.h"
+#include "settings/Nastaveni.h"
+#include "platform/DateHelper.h"
+
+#include "BenchSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+using bench::ms;
+
+void fill(const QString &path, int films)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Seznam (Nazev_filmu, Puvodni_nazev_filmu, Cislo_disku, Datum_vlozeni, Typ_media, "
+                       "Pocet_disku, Hodnoceni, Vlastni_hodnoceni, Zanr, Popis, Rezie, Hlavni_role, Cena_media, "
+                       "Pujceno, Priznak) VALUES (?1, ?2, ?3, '2010-05-06', 'DVD', 1, 70, '3', 'drama', ?4, "
+                       "'Režisér', 'Herec Jeden, Herečka Druhá', 199.5, 0, '00000000')",
+                       -1, &s, nullptr);
+    for (int i = 1; i <= films; ++i) {
+        const QByteArray title = QStringLiteral("Film číslo %1").arg(i).toUtf8();
+        const QByteArray popis = QStringLiteral("Popis filmu %1, dlouhý text o ději. ").repeated(6).arg(i).toUtf8();
+        sqlite3_bind_text(s, 1, title.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, title.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, 3, i);
+        sqlite3_bind_text(s, 4, popis.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The same work without the layer: insert a film with the record's columns, update an existing
+// one the same way, and after each walk the list's keys in the list's order to that row.
+struct Raw {
+    sqlite3 *db = nullptr;
+    explicit Raw(const QString &path) { sqlite3_open(path.toUtf8().constData(), &db); }
+    ~Raw() { sqlite3_close(db); }
+    static constexpr const char *kCols =
+        "Nazev_filmu, Puvodni_nazev_filmu, Cislo_disku, Vlastni_cislo_disku, Datum_vlozeni, Typ_media, Pocet_disku, "
+        "Hodnoceni, Vlastni_hodnoceni, Zanr, Zvuk, Titulky, Delka_filmu, Vydavatelstvi, Rok_vydani, Zeme, Popis, "
+        "Rezie, Producent, Shlednuto, Hlavni_role, Namet, Scenar, Hudba, Kamera, Poznamka_film, URL, Oceneni, "
+        "Format_videa, Datum_porizeni, Cena_media, Umisteni, Region, Bonusy, Poznamka_disk, Film_s_menu, Vyrazeno, "
+        "Vlastni_pole_1, Vlastni_pole_2, Vlastni_pole_3, Vlastni_CheckBox, Datum_posledni_uprava, Editoval, Priznak, "
+        "Pujceno";
+    void write(sqlite3_stmt *s, const QString &title, int number)
+    {
+        const QByteArray t = title.toUtf8();
+        int i = 1;
+        sqlite3_bind_text(s, i++, t.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, i++, t.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, i++, number);
+        for (; i <= 45; ++i) sqlite3_bind_text(s, i, "x", -1, SQLITE_STATIC);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    qint64 insert(const QString &title, int number)
+    {
+        QString marks;
+        for (int i = 1; i <= 45; ++i) marks += (i > 1 ? QStringLiteral(",?") : QStringLiteral("?")) + QString::number(i);
+        sqlite3_stmt *s = nullptr;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO Seznam (%1) VALUES (%2)").arg(kCols, marks).toUtf8(), -1,
+                           &s, nullptr);
+        write(s, title, number);
+        sqlite3_finalize(s);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        return sqlite3_last_insert_rowid(db);
+    }
+    void update(qint64 id, const QString &title, int number)
+    {
+        QStringList sets;
+        const QStringList cols = QString::fromLatin1(kCols).split(QStringLiteral(", "));
+        for (int i = 0; i < cols.size(); ++i) sets << QStringLiteral("%1 = ?%2").arg(cols[i]).arg(i + 1);
+        sqlite3_stmt *s = nullptr;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, QStringLiteral("UPDATE Seznam SET %1 WHERE Id_radku = %2").arg(sets.join(u','))
+                                   .arg(id).toUtf8(), -1, &s, nullptr);
+        write(s, title, number);
+        sqlite3_finalize(s);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    int find(qint64 id)
+    {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Id_radku FROM Seznam", -1, &s, nullptr);
+        std::vector<qint64> keys;
+        while (sqlite3_step(s) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+        return int(std::find(keys.begin(), keys.end(), id) - keys.begin());
+    }
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::Options options;
+    if (!bench::parseOptions(app.arguments(), "bench_record_save", options)) return 2;
+    DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
+    bench::CatalogueFile file(options.file);
+    QDir().mkpath(QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures"));
+    Databaze::AdresarObrazku = QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures/");
+    if (!file.reuse) {
+        if (!VytvoritDatabazi(file.path)) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(file.path));
+            return 1;
+        }
+        fill(file.path, options.films);
+    }
+    TDM dm;
+    DM = &dm;
+    Databaze::CestaDatabaze = file.path;
+    NacistDatabazi(Databaze::CestaDatabaze);
+    const int rows = dm.ADOQueryDatabaze.RecordCount();
+    std::printf("record save: %d films, %s\n", rows, qPrintable(file.path));
+
+    Zaznam::Editor e(Zaznam::Druh::Film);
+    Raw raw(file.path);
+    std::vector<double> layerNew, layerEdit, rawNew, rawEdit;
+    for (int round = 0; round < 7; ++round) {
+        QElapsedTimer t;
+        // layer: a new film, the list reopened on it
+        t.start();
+        e.rezim() = QStringLiteral("novy");
+        e.VymazUdaje();
+        e.VychoziUdaje();
+        e.f.setText(QStringLiteral("EditNazevFilmu"), QStringLiteral("Nový film %1").arg(round));
+        e.f.setText(QStringLiteral("EditCisloDisku"), QString::number(e.DalsiCislo()));
+        if (e.Uloz(nullptr) != Zaznam::Editor::Vysledek::Ulozeno) return 1;
+        e.ZnovuOtevrit(e.idRadku);
+        layerNew.push_back(ms(t));
+        // layer: the film in the middle of the list edited
+        dm.ADOQueryDatabaze.setRecNo(rows / 2);
+        t.restart();
+        e.rezim() = QStringLiteral("edit");
+        e.Nacti();
+        e.f.setText(QStringLiteral("EditZeme"), QStringLiteral("Země %1").arg(round));
+        if (e.Uloz(nullptr) != Zaznam::Editor::Vysledek::Ulozeno) return 1;
+        e.ZnovuOtevrit(e.idRadku);
+        layerEdit.push_back(ms(t));
+        // raw sqlite3, the same work
+        t.restart();
+        const qint64 id = raw.insert(QStringLiteral("Syrový %1").arg(round), rows + 100 + round);
+        raw.find(id);
+        rawNew.push_back(ms(t));
+        t.restart();
+        raw.update(rows / 2, QStringLiteral("Syrový upravený %1").arg(round), rows / 2);
+        raw.find(rows / 2);
+        rawEdit.push_back(ms(t));
+    }
+    auto line = [](const char *what, const std::vector<double> &layer, const std::vector<double> &base) {
+        std::printf("%-34s median %8.2f ms  min %8.2f ms | sqlite3 median %7.2f ms  min %7.2f ms | ratio %.1f\n", what,
+                    median(layer), *std::min_element(layer.begin(), layer.end()), median(base),
+                    *std::min_element(base.begin(), base.end()), median(layer) / median(base));
+    };
+    line("new film: save, reopen, return", layerNew, rawNew);
+    line("edited film: save, reopen, return", layerEdit, rawEdit);
+    UzavritDatabazi(Databaze::CestaDatabaze, false, true, false);
+    DM = nullptr;
+    if (options.keep) std::printf("kept %s\n", qPrintable(file.path));
+    return 0;
+}

@@ -1,0 +1,820 @@
+#include "editing/FormEditaceZaznamu.h"
+
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "database/Editace.h"
+#include "settings/Nastaveni.h"
+#include "mainwindow/ImageList.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/uCalendar.h"
+#include "mainwindow/uVyber.h"
+#include "platform/DateHelper.h"
+#include "platform/IniFile.h"
+#include "platform/SystemHelpers.h"
+#include "platform/TaskDialog.h"
+#include "texts/Texty.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+
+using Zaznam::Typ;
+
+namespace {
+QString L(const char *t) { return QString::fromLatin1(t); }
+
+void nastavitText(QWidget *w, const QString &t)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) e->setText(t);
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) m->setPlainText(t);
+    else if (auto *c = qobject_cast<QComboBox *>(w)) c->setCurrentText(t);
+    else if (auto *l = qobject_cast<QLabel *>(w)) l->setText(t);
+}
+
+QString textOvladace(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text();
+    if (auto *m = qobject_cast<QPlainTextEdit *>(w)) return m->toPlainText();
+    if (auto *c = qobject_cast<QComboBox *>(w)) return c->currentText();
+    if (auto *l = qobject_cast<QLabel *>(w)) return l->text();
+    return {};
+}
+} // namespace
+
+TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
+    : QDialog(owner), Editor(popis.druh), m_popis(popis)
+{
+    setObjectName(L(popis.klicFormulare));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    Rozvrzeni::Postavit(this, Ramec, popis.dolniStranky, popis.prvky, popis.druh == Zaznam::Druh::Kniha);
+    TabControl1 = Ramec.TabControl1;
+    TabControl2 = Ramec.TabControl2;
+    ButtonUlozitNovy = Ramec.ButtonUlozitNovy;
+    ButtonUlozit = Ramec.ButtonUlozit;
+    ButtonStorno = Ramec.ButtonStorno;
+    dpNavigaceSpeedButtonFirst = Ramec.navigace[0];
+    dpNavigaceSpeedButtonPrior = Ramec.navigace[1];
+    dpNavigaceSpeedButtonNext = Ramec.navigace[2];
+    dpNavigaceSpeedButtonLast = Ramec.navigace[3];
+    ButtonNavrhar = new QPushButton(this);
+    ButtonNavrhar->setObjectName(QStringLiteral("ButtonNavrhar"));
+    ButtonNavrhar->setAutoDefault(false);
+    Ramec.prvky.insert(ButtonNavrhar->objectName(), ButtonNavrhar);
+
+    QWidget *horni = Ramec.stranky[0];
+    // The cover preview and the web import button at the right of the main page.
+    auto *panelNahled = new QWidget(horni);
+    panelNahled->setObjectName(QStringLiteral("PanelImageNahled"));
+    Ramec.prvky.insert(panelNahled->objectName(), panelNahled);
+    panelNahled->setGeometry(480, 8, 196, 214);
+    ImageNahled = new QLabel(panelNahled);
+    ImageNahled->setObjectName(QStringLiteral("ImageNahled"));
+    ImageNahled->setGeometry(0, 0, 196, 214);
+    ImageNahled->setFrameShape(QFrame::StyledPanel);
+    ImageNahled->setAlignment(Qt::AlignCenter);
+    Ramec.prvky.insert(ImageNahled->objectName(), ImageNahled);
+    ButtonNactiUdaje = new QPushButton(horni);
+    ButtonNactiUdaje->setObjectName(QStringLiteral("ButtonNactiUdaje"));
+    ButtonNactiUdaje->setAutoDefault(false);
+    ButtonNactiUdaje->setGeometry(480, 228, 196, 26);
+    Ramec.prvky.insert(ButtonNactiUdaje->objectName(), ButtonNactiUdaje);
+    for (const char *l : {"LabelZmeneno", "LabelZmenenoKym"}) {
+        auto *s = new QLabel(horni);
+        s->setObjectName(L(l));
+        Ramec.prvky.insert(s->objectName(), s);
+    }
+    ovladac(QStringLiteral("LabelZmeneno"))->setGeometry(352, 262, 330, 20);
+    ovladac(QStringLiteral("LabelZmenenoKym"))->setGeometry(352, 282, 330, 20);
+    LabelZpusobHodnoceni = new QLabel(horni);
+    LabelZpusobHodnoceni->setObjectName(L(popis.zpusobHodnoceni));
+    Ramec.prvky.insert(LabelZpusobHodnoceni->objectName(), LabelZpusobHodnoceni);
+    if (QWidget *h = ovladac(L(popis.ovladacHodnoceni))) {
+        h->resize(h->width() - 30, h->height());
+        LabelZpusobHodnoceni->setGeometry(h->x() + h->width() + 4, h->y(), 26, 22);
+    }
+    EditNazev = najit<QLineEdit>(L(Editor.popis().ovladacNazvu));
+    EditCislo = najit<QLineEdit>(L(Editor.popis().ovladacCisla));
+    EditCenaMedia = najit<QLineEdit>(QStringLiteral("EditCenaMedia"));
+    LabelMena = new QLabel(EditCenaMedia->parentWidget());
+    LabelMena->setObjectName(QStringLiteral("LabelMena"));
+    Ramec.prvky.insert(LabelMena->objectName(), LabelMena);
+    EditCenaMedia->resize(EditCenaMedia->width() - 40, EditCenaMedia->height());
+    LabelMena->setGeometry(EditCenaMedia->x() + EditCenaMedia->width() + 4, EditCenaMedia->y(), 36, 22);
+    ComboBoxVlastniHodnoceni = najit<QComboBox>(QStringLiteral("ComboBoxVlastniHodnoceni"));
+    EditPujcenoKomu = najit<QComboBox>(QStringLiteral("EditPujcenoKomu"));
+    EditRezervace = najit<QComboBox>(QStringLiteral("EditRezervace"));
+    // Required marks.
+    for (auto [n, w] : {std::pair{"LabelPovinne", EditNazev}, std::pair{"LabelPovinne2", EditCislo}}) {
+        auto *l = new QLabel(QStringLiteral("*"), w->parentWidget());
+        l->setObjectName(L(n));
+        l->setGeometry(w->x() + w->width() + 2, w->y(), 10, 22);
+    }
+
+    // The eight flag items at the right end of the upper tab row.
+    auto *rohy = new QWidget;
+    for (int i = 0; i < 8; ++i) {
+        Priznak[i] = new QToolButton(rohy);
+        Priznak[i]->setObjectName(QStringLiteral("Priznak%1").arg(i + 1));
+        Priznak[i]->setCheckable(true);
+        Priznak[i]->setAutoRaise(true);
+        Priznak[i]->setIcon(ImageList_16x16.ikona(ImageList::priznak(i + 1)));
+        Priznak[i]->setGeometry(i * 22, 0, 22, 22);
+        Ramec.prvky.insert(Priznak[i]->objectName(), Priznak[i]);
+    }
+    rohy->setFixedSize(8 * 22, 22);
+    TabControl1->setCornerWidget(rohy, Qt::TopRightCorner);
+
+    // Reservation controls are hidden; the cover commands, code lists, designer, web import
+    // and lending come with their own modules.
+    for (const char *n : {"LabelRezervace", "EditRezervace", "LabelDatumRezervace", "EditDatumRezervace",
+                          "CheckBoxRezervace"})
+        if (QWidget *w = ovladac(L(n))) w->setVisible(false);
+    for (int n = 1; n <= 3; ++n) {
+        const QString k = n == 1 ? QString() : QString::number(n);
+        for (const char *b : {"ButtonOtevrit", "ButtonVlozZeSchranky", "ButtonScannuj", "ButtonSmazat", "ButtonNajdiObal",
+                              "ComboBoxUkladatObrazky"})
+            ovladac(L(b) + k)->setEnabled(false);
+    }
+    ButtonNactiUdaje->setEnabled(false);
+    ButtonNavrhar->setEnabled(false);
+    najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))->setEnabled(false);
+    if (QWidget *b = ovladac(L(popis.tlacitkoKarty)))
+        b->setEnabled(static_cast<bool>(popis.druh == Zaznam::Druh::Film ? OtevritKartuHerce : OtevritKartuAutora));
+
+    // Handlers.
+    connect(ButtonUlozit, &QPushButton::clicked, this, &TFormEditaceZaznamu::ButtonUlozitClick);
+    connect(ButtonUlozitNovy, &QPushButton::clicked, this, &TFormEditaceZaznamu::ButtonUlozitNovyClick);
+    connect(ButtonStorno, &QPushButton::clicked, this, &TFormEditaceZaznamu::ButtonStornoClick);
+    connect(dpNavigaceSpeedButtonFirst, &QPushButton::clicked, this, &TFormEditaceZaznamu::dpNavigaceSpeedButtonFirstClick);
+    connect(dpNavigaceSpeedButtonPrior, &QPushButton::clicked, this, &TFormEditaceZaznamu::dpNavigaceSpeedButtonPriorClick);
+    connect(dpNavigaceSpeedButtonNext, &QPushButton::clicked, this, &TFormEditaceZaznamu::dpNavigaceSpeedButtonNextClick);
+    connect(dpNavigaceSpeedButtonLast, &QPushButton::clicked, this, &TFormEditaceZaznamu::dpNavigaceSpeedButtonLastClick);
+    connect(EditNazev, &QLineEdit::textChanged, this, &TFormEditaceZaznamu::EditNazevChange);
+    connect(EditPujcenoKomu, &QComboBox::activated, this, &TFormEditaceZaznamu::EditPujcenoKomuChange);
+    if (auto *b = qobject_cast<QAbstractButton *>(ovladac(L(popis.tlacitkoKarty))))
+        connect(b, &QAbstractButton::clicked, this, &TFormEditaceZaznamu::KartaClick);
+    for (int n = 1; n <= int(popis.datumy.size()); ++n)
+        if (auto *e = najit<QLineEdit>(L(popis.datumy[size_t(n - 1)])))
+            for (QAction *a : e->actions()) connect(a, &QAction::triggered, this, [this, n] { datumPopup(n); });
+    if (auto *seznam = najit<QListWidget>(QStringLiteral("ListBoxElektronickaVerze"))) {
+        connect(najit<QToolButton>(QStringLiteral("SpeedButtonVlozit")), &QToolButton::clicked, this,
+                &TFormEditaceZaznamu::SpeedButtonVlozitClick);
+        connect(najit<QToolButton>(QStringLiteral("SpeedButtonSmazat")), &QToolButton::clicked, this,
+                &TFormEditaceZaznamu::SpeedButtonSmazatClick);
+        connect(seznam, &QListWidget::itemDoubleClicked, this, &TFormEditaceZaznamu::ListBoxElektronickaVerzeDblClick);
+        seznam->installEventFilter(this);
+    }
+    EditCenaMedia->installEventFilter(this);
+    for (const char *n : popis.enterOvladace)
+        if (QWidget *w = ovladac(L(n))) w->installEventFilter(this);
+
+    resize(722, 698);
+}
+
+TFormEditaceZaznamu::~TFormEditaceZaznamu() = default;
+
+void TFormEditaceZaznamu::Preloz()
+{
+    const QString sekce = L(m_popis.sekce);
+    setWindowTitle(Texty::text(sekce, L(m_popis.klicFormulare)));
+    QHash<QString, QPair<QString, QString>> jinak;   // control -> (section, key)
+    for (const auto &t : m_popis.titulky) jinak.insert(L(t.ovladac), {t.sekce ? L(t.sekce) : sekce, L(t.klic)});
+    QHash<QString, QString> vlastni;
+    for (const auto &[o, klic] : m_popis.vlastniTitulky) {
+        const QString v = HodnotaNastaveni(Nastaveni, StavDotazu, L(klic)).toString();
+        if (!v.isEmpty()) vlastni.insert(L(o), v);
+    }
+    static const QStringList bezTitulku{QStringLiteral("LabelMena"), QStringLiteral("LabelPovinne"),
+                                        QStringLiteral("LabelPovinne2")};
+    auto titulek = [&](const QString &nazev) {
+        if (vlastni.contains(nazev)) return vlastni.value(nazev);
+        const auto j = jinak.value(nazev, {sekce, nazev});
+        return Texty::text(j.first, j.second);
+    };
+    for (QObject *o : findChildren<QObject *>()) {
+        const QString n = o->objectName();
+        if (n.isEmpty() || bezTitulku.contains(n) || n == LabelZpusobHodnoceni->objectName()) continue;
+        if (n.startsWith(QLatin1String("Image")) || n.startsWith(QLatin1String("UmisteniObrazku")) ||
+            n.startsWith(QLatin1String("Priznak")) || n.startsWith(QLatin1String("dpNavigace")))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(o)) l->setText(titulek(n));
+        else if (auto *c = qobject_cast<QCheckBox *>(o)) c->setText(titulek(n));
+        else if (auto *b = qobject_cast<QPushButton *>(o)) b->setText(titulek(n));
+    }
+    for (QTabWidget *t : {TabControl1, TabControl2})
+        for (int i = 0; i < t->count(); ++i) t->setTabText(i, titulek(t->widget(i)->objectName()));
+    // Storage markers of the cover pages.
+    for (int n = 1; n <= 3; ++n) {
+        const QString obal = n == 1 ? QStringLiteral("Obal") : QStringLiteral("Obal%1").arg(n);
+        najit<QLabel>(QStringLiteral("UmisteniObrazku") + obal + QStringLiteral("Disk"))
+            ->setText(Texty::text(u"FORMNASTAVENIPROGRAMU", u"NaDisk"));
+        najit<QLabel>(QStringLiteral("UmisteniObrazku") + obal + QStringLiteral("Databaze"))
+            ->setText(Texty::text(u"FORMNASTAVENIPROGRAMU", u"DoDatabaze"));
+        auto *combo = najit<QComboBox>(QStringLiteral("ComboBoxUkladatObrazky") + (n == 1 ? QString() : QString::number(n)));
+        combo->clear();
+        combo->addItems({Texty::text(u"FORMNASTAVENIPROGRAMU", u"NaDisk"),
+                         Texty::text(u"FORMNASTAVENIPROGRAMU", u"DoDatabaze")});
+        combo->setCurrentIndex(Nastaveni.UkladatObrazky);
+    }
+
+    // Hints: the designer lists the controls by them.
+    QHash<QString, QString> zvlastni;
+    for (const auto &h : m_popis.napovedy)
+        zvlastni.insert(L(h.ovladac), Texty::text(h.sekce ? L(h.sekce) : sekce, L(h.klic)) + L(h.pripona));
+    m_registrovane.clear();
+    for (const char *c : m_popis.registrace) {
+        const QString n = L(c);
+        QWidget *w = ovladac(n);
+        if (!w) continue;
+        QString hint;
+        if (zvlastni.contains(n)) hint = zvlastni.value(n);
+        else if (qobject_cast<QLabel *>(w)) hint = titulek(n) + QStringLiteral(" (Label)");
+        else if (qobject_cast<QCheckBox *>(w)) hint = titulek(n) + QStringLiteral(" (CheckBox)");
+        else hint = titulek(Ramec.stitekOvladace.value(n, n)) + QStringLiteral(" (Edit)");
+        w->setToolTip(hint);
+        m_registrovane << w;
+    }
+}
+
+void TFormEditaceZaznamu::NaplnKontakty()
+{
+    if (EditPujcenoKomu->count() > 0) return;
+    EditPujcenoKomu->clear();
+    EditRezervace->clear();
+    db::Query &k = DM->ADOQueryKontakty;
+    if (!k.Active()) return;
+    const QColor barva = Nastaveni.clPujcene;
+    k.DisableControls();
+    const db::Bookmark b = k.GetBookmark();
+    try {
+        for (k.First(); !k.Eof(); k.Next()) {
+            const QString cislo = k.FieldByName(QStringLiteral("Cislo")).AsString();
+            const QString text = k.FieldByName(QStringLiteral("Jmeno")).AsString() + u' ' +
+                                 k.FieldByName(QStringLiteral("Prijmeni")).AsString() + QStringLiteral(", (") + cislo + u')';
+            const bool blokovany = k.FieldByName(QStringLiteral("Blokovat_kartu")).AsBoolean();
+            EditPujcenoKomu->addItem(text, cislo);
+            EditRezervace->addItem(text, cislo);
+            if (blokovany) {
+                EditPujcenoKomu->setItemData(EditPujcenoKomu->count() - 1, barva, Qt::ForegroundRole);
+                if (m_popis.barvitRezervace)
+                    EditRezervace->setItemData(EditRezervace->count() - 1, barva, Qt::ForegroundRole);
+            }
+        }
+        if (k.BookmarkValid(b)) k.GotoBookmark(b);
+    } catch (...) {
+        k.EnableControls();
+        throw;
+    }
+    k.EnableControls();
+    EditPujcenoKomu->setCurrentIndex(-1);
+    EditRezervace->setCurrentIndex(-1);
+}
+
+void TFormEditaceZaznamu::doFormulare()
+{
+    Zaznam::Formular &f = Editor.f;
+    for (const Zaznam::Pole &p : Editor.popis().pole) {
+        QWidget *w = ovladac(L(p.ovladac));
+        if (!w) continue;
+        const QString n = L(p.ovladac);
+        switch (p.typ) {
+        case Typ::Zaskrtnuti: f.h[n] = qobject_cast<QCheckBox *>(w)->isChecked(); break;
+        case Typ::VlastniHodnoceni: f.h[n] = qobject_cast<QComboBox *>(w)->currentIndex(); break;
+        case Typ::Radky: {
+            QStringList radky;
+            auto *l = qobject_cast<QListWidget *>(w);
+            for (int i = 0; i < l->count(); ++i) radky << l->item(i)->text();
+            f.h[n] = radky;
+            break;
+        }
+        default: f.h[n] = textOvladace(w);
+        }
+    }
+    for (const char *n : {"EditDatumPujceni", "EditDatumVraceni"}) f.h[L(n)] = textOvladace(ovladac(L(n)));
+    f.h[QStringLiteral("CheckBoxPujceno")] = najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))->isChecked();
+    f.h[QStringLiteral("EditPujcenoKomu")] = EditPujcenoKomu->currentData().toString();
+    for (int i = 0; i < 8; ++i) f.h[QStringLiteral("Priznak%1").arg(i + 1)] = Priznak[i]->isChecked();
+}
+
+void TFormEditaceZaznamu::zFormulare()
+{
+    const Zaznam::Formular &f = Editor.f;
+    for (const Zaznam::Pole &p : Editor.popis().pole) {
+        QWidget *w = ovladac(L(p.ovladac));
+        if (!w) continue;
+        const QVariant v = f.h.value(L(p.ovladac));
+        switch (p.typ) {
+        case Typ::Zaskrtnuti: qobject_cast<QCheckBox *>(w)->setChecked(v.toBool()); break;
+        case Typ::VlastniHodnoceni: qobject_cast<QComboBox *>(w)->setCurrentIndex(v.isValid() ? v.toInt() : -1); break;
+        case Typ::Radky: {
+            auto *l = qobject_cast<QListWidget *>(w);
+            l->clear();
+            l->addItems(v.toStringList());
+            break;
+        }
+        default: nastavitText(w, v.toString());
+        }
+    }
+    for (const char *n : {"EditDatumPujceni", "EditDatumVraceni", "LabelZmeneno", "LabelZmenenoKym",
+                          "LabelPocetPujceni", "LabelVlastniPocitadlo"})
+        if (f.h.contains(L(n))) nastavitText(ovladac(L(n)), f.text(L(n)));
+    najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))->setChecked(f.h.value(QStringLiteral("CheckBoxPujceno")).toBool());
+    for (int i = 0; i < 8; ++i) Priznak[i]->setChecked(f.h.value(QStringLiteral("Priznak%1").arg(i + 1)).toBool());
+    // The borrower: by number; a contact the list lacks is added, an unknown number selects none.
+    const QString cislo = f.text(QStringLiteral("EditPujcenoKomu"));
+    int index = cislo.isEmpty() ? -1 : EditPujcenoKomu->findData(cislo);
+    if (index < 0 && !cislo.isEmpty() && !f.kontaktText.isEmpty()) {
+        EditPujcenoKomu->addItem(f.kontaktText, cislo);
+        index = EditPujcenoKomu->count() - 1;
+        if (f.kontaktBlokovany) EditPujcenoKomu->setItemData(index, Nastaveni.clPujcene, Qt::ForegroundRole);
+    }
+    EditPujcenoKomu->setCurrentIndex(index);
+    for (int n = 0; n < 3; ++n) zobrazitObal(n);
+}
+
+void TFormEditaceZaznamu::zobrazitObal(int slot)
+{
+    const Zaznam::SlotObalu &s = Editor.f.obaly[size_t(slot)];
+    const QString k = slot == 0 ? QString() : QString::number(slot + 1);
+    const QString obal = slot == 0 ? QStringLiteral("Obal") : QStringLiteral("Obal%1").arg(slot + 1);
+    auto *obraz = najit<QLabel>(QStringLiteral("ImageObal") + k);
+    QImage img;
+    if (s.obrazek) {
+        try {
+            img = NacistObrazek(*s.obrazek);
+        } catch (const ChybaBlobuObalu &) {}
+    }
+    auto ukazat = [&img](QLabel *l) {
+        if (img.isNull()) l->clear();
+        else l->setPixmap(QPixmap::fromImage(img.scaled(l->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    };
+    ukazat(obraz);
+    if (slot == 0) ukazat(ImageNahled);
+    najit<QLineEdit>(QStringLiteral("EditCestaKObrazku") + k)->setText(s.cesta);
+    QString info = s.info;
+    if (info.isEmpty() && !img.isNull())
+        info = QStringLiteral("%1 × %2, %3 kB").arg(img.width()).arg(img.height()).arg((s.obrazek->data.size() + 1023) / 1024);
+    if (info.isEmpty())
+        info = Texty::text(L(m_popis.sekce), QStringLiteral("LabelVelikostObrazku") + k);
+    najit<QLabel>(QStringLiteral("LabelVelikostObrazku") + k)->setText(info);
+    najit<QLabel>(QStringLiteral("UmisteniObrazku") + obal + QStringLiteral("Disk"))
+        ->setEnabled(s.umisteni == Zaznam::SlotObalu::Disk);
+    najit<QLabel>(QStringLiteral("UmisteniObrazku") + obal + QStringLiteral("Databaze"))
+        ->setEnabled(s.umisteni == Zaznam::SlotObalu::Databaze);
+}
+
+void TFormEditaceZaznamu::NastavitObal(int slot, const std::optional<ObrazekObalu> &obrazek)
+{
+    Zaznam::SlotObalu &s = Editor.f.obaly[size_t(slot)];
+    s.obrazek = obrazek;
+    s.info.clear();
+    s.zmenen = true;
+    zobrazitObal(slot);
+}
+
+void TFormEditaceZaznamu::VymazUdaje()
+{
+    doFormulare();
+    Editor.VymazUdaje();
+    zFormulare();
+}
+
+void TFormEditaceZaznamu::VychoziUdaje()
+{
+    doFormulare();
+    Editor.VychoziUdaje();
+    zFormulare();
+}
+
+void TFormEditaceZaznamu::ZapamatujUdaje()
+{
+    doFormulare();
+    Editor.ZapamatujUdaje();
+}
+
+void TFormEditaceZaznamu::Nacti()
+{
+    doFormulare();
+    Editor.Nacti();
+    zFormulare();
+    // The snapshot is what the controls show after loading.
+    doFormulare();
+    Editor.ZapamatujUdaje();
+}
+
+void TFormEditaceZaznamu::ZkontrolujZmeny()
+{
+    doFormulare();
+    Editor.ZkontrolujZmeny();
+}
+
+void TFormEditaceZaznamu::ZnovuOtevrit(qint64 id) { Editor.ZnovuOtevrit(id); }
+
+void TFormEditaceZaznamu::barvyPovinnych(bool oznacit)
+{
+    for (QLineEdit *e : {EditNazev, EditCislo}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, oznacit ? Nastaveni.clVyber : palette().color(QPalette::Base));
+        e->setPalette(p);
+    }
+}
+
+void TFormEditaceZaznamu::povinneChybi()
+{
+    TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(u"sNejsouVyplnenePovinnePolozky"));
+    barvyPovinnych(true);
+}
+
+bool TFormEditaceZaznamu::ulozit()
+{
+    doFormulare();
+    const auto v = Editor.Uloz(this);
+    zFormulare();
+    return v == Zaznam::Editor::Vysledek::Ulozeno;
+}
+
+void TFormEditaceZaznamu::ButtonUlozitClick()
+{
+    doFormulare();
+    if (Editor.ChybiPovinne()) {
+        povinneChybi();
+        return;
+    }
+    if (!ulozit()) return;   // declined duplicate or a failure: the form keeps its texts
+    Editor.ZnovuOtevrit(Editor.idRadku);
+    Editor.StavZmen = 3;
+    done(QDialog::Accepted);
+}
+
+void TFormEditaceZaznamu::ButtonUlozitNovyClick()
+{
+    doFormulare();
+    if (Editor.ChybiPovinne()) {
+        povinneChybi();
+        return;
+    }
+    if (!ulozit()) return;
+    barvyPovinnych(false);
+    Rezim() = QStringLiteral("novy");
+    EditNazev->setFocus();
+    VymazUdaje();
+    VychoziUdaje();
+    ZapamatujUdaje();
+    Editor.StavZmen = 0;
+    Editor.idRadku = 0;
+    Editor.ZnovuOtevrit();
+    pripravitNovy();
+    aktualizovatNavigaci();
+}
+
+void TFormEditaceZaznamu::ButtonStornoClick()
+{
+    ZkontrolujZmeny();
+    if (Editor.StavZmen == 1) {
+        const int odpoved = TaskDialog(this, [] {
+            TaskDialogRequest r;
+            r.title = Texty::str(u"sDotaz");
+            r.text = Texty::str(u"sUlozitZmeny");
+            r.icon = TaskIcon::Question;
+            r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}}};
+            r.defaultButton = 101;
+            return r;
+        }());
+        if (odpoved == 100) {
+            if (Editor.ChybiPovinne()) {
+                povinneChybi();
+                return;
+            }
+            if (!ulozit()) return;
+            Editor.StavZmen = 3;
+            Editor.ZnovuOtevrit(Editor.idRadku);
+            RezimNavrhu = false;
+            done(QDialog::Accepted);
+            return;
+        }
+        if (odpoved == 101) {
+            Editor.StavZmen = 3;
+            RezimNavrhu = false;
+            Rezim().clear();
+            done(QDialog::Rejected);
+        }
+        return;
+    }
+    // Nothing changed: nothing to lose by closing.
+    Editor.StavZmen = 3;
+    RezimNavrhu = false;
+    Rezim().clear();
+    done(QDialog::Rejected);
+}
+
+void TFormEditaceZaznamu::navigovat(int smer)
+{
+    ZkontrolujZmeny();
+    if (Editor.StavZmen == 1) {
+        TaskDialogRequest r;
+        r.title = Texty::str(u"sDotaz");
+        r.text = Texty::str(u"sUlozitZmeny");
+        r.icon = TaskIcon::Question;
+        r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}}};
+        r.defaultButton = 101;
+        const int odpoved = TaskDialog(this, r);
+        if (odpoved == 100) {
+            if (Editor.ChybiPovinne()) {
+                povinneChybi();
+                return;
+            }
+            if (!ulozit()) return;   // the record stays on screen, nothing lost
+            Editor.ZnovuOtevrit(Editor.idRadku);
+        } else if (odpoved != 101) {
+            return;
+        }
+        Editor.StavZmen = 3;
+    }
+    Editor.StavZmen = 0;
+    db::Query &q = Editor.seznam();
+    if (q.Active() && !q.IsEmpty()) {
+        Rezim().clear();
+        switch (smer) {
+        case 0: q.First(); break;
+        case 1: q.Prior(); break;
+        case 2: q.Next(); break;
+        default: q.Last(); break;
+        }
+    }
+    Rezim() = QStringLiteral("edit");
+    m_novyPripraven = true;
+    Nacti();
+    aktualizovatNavigaci();
+}
+
+void TFormEditaceZaznamu::aktualizovatNavigaci()
+{
+    db::Query &q = Editor.seznam();
+    const int pocet = q.Active() ? q.RecordCount() : 0;
+    const TDM::Navigace n = TDM::PravidloNavigace(pocet, pocet ? q.RecNo() : 0);
+    dpNavigaceSpeedButtonFirst->setEnabled(n.prvni);
+    dpNavigaceSpeedButtonPrior->setEnabled(n.predchozi);
+    dpNavigaceSpeedButtonNext->setEnabled(n.dalsi);
+    dpNavigaceSpeedButtonLast->setEnabled(n.posledni);
+}
+
+void TFormEditaceZaznamu::pripravitNovy()
+{
+    EditCislo->setText(QString::number(Editor.DalsiCislo()));
+    const QString dnes = DateHelper::formatDate(QDate::currentDate());
+    najit<QLineEdit>(QStringLiteral("EditDatumVlozeni"))->setText(dnes);
+    najit<QLineEdit>(QStringLiteral("EditDatumPorizeni"))->setText(dnes);
+    m_novyPripraven = true;
+}
+
+void TFormEditaceZaznamu::FormShow()
+{
+    QSize velikost(738, 736);
+    if (!Program::SouborNastaveni.isEmpty()) {
+        const IniFile ini(Program::SouborNastaveni);
+        velikost = NacistVelikostOkna(ini, L(m_popis.klicFormulare));
+    }
+    // The stored size is the outer one.
+    const QSize ram = frameGeometry().size() - geometry().size();
+    resize(velikost - (ram.isEmpty() ? QSize(16, 38) : ram));
+    RezimNavrhu = false;
+}
+
+void TFormEditaceZaznamu::FormActivate()
+{
+    Editor.StavZmen = 0;
+    LabelMena->setText(DateHelper::locale().currencySymbol());
+    barvyPovinnych(false);
+    for (QWidget *w : {static_cast<QWidget *>(EditPujcenoKomu), ovladac(QStringLiteral("EditDatumVraceni"))})
+        w->setPalette(palette());
+    // A new record gets its number and dates once: coming back from a picker or a message
+    // keeps what the user typed.
+    if (Rezim() == QLatin1String("novy") && !m_novyPripraven) pripravitNovy();
+    LabelZpusobHodnoceni->setText(m_popis.druh == Zaznam::Druh::Film ? Nastaveni.ZpusobHodnoceni
+                                                                      : Nastaveni.ZpusobHodnoceniKnihy);
+    NaplnKontakty();
+    aktualizovatNavigaci();
+}
+
+void TFormEditaceZaznamu::EditNazevChange(const QString &text)
+{
+    setWindowTitle(Texty::text(L(m_popis.sekce), L(m_popis.klicFormulare)) + QStringLiteral(" - ") + text);
+}
+
+void TFormEditaceZaznamu::EditPujcenoKomuChange(int index)
+{
+    Zaznam::NajitKontakt(index < 0 ? QString() : EditPujcenoKomu->itemData(index).toString());
+}
+
+void TFormEditaceZaznamu::DatumPredOtevrenim(int n)
+{
+    auto *e = najit<QLineEdit>(L(m_popis.datumy[size_t(n - 1)]));
+    if (!FormCalendar) FormCalendar = new TFormCalendar;
+    if (e->text().isEmpty()) {
+        FormCalendar->NastavitDatum(QDate::currentDate());
+        return;
+    }
+    const QDate d = DateHelper::parseDate(e->text());
+    if (DateHelper::JePlatneDatum(e->text()) && d.isValid()) {
+        FormCalendar->NastavitDatum(d);
+        return;
+    }
+    e->setText(DateHelper::formatDate(QDate::currentDate()));
+    FormCalendar->NastavitDatum(QDate::currentDate());
+}
+
+void TFormEditaceZaznamu::DatumPoZavreni(int n, bool vybrano)
+{
+    if (!vybrano) return;
+    const QString pole = L(m_popis.datumy[size_t(n - 1)]);
+    const QDate d = FormCalendar->Datum();
+    const QString text = TFormCalendar::TextDatumu(d);   // empty for the empty date, by value
+    najit<QLineEdit>(pole)->setText(text);
+    if (pole == QLatin1String("EditDatumPujceni"))
+        najit<QLineEdit>(QStringLiteral("EditDatumVraceni"))
+            ->setText(text.isEmpty() ? QString() : DateHelper::formatDate(d.addDays(Nastaveni.VypujcitNa)));
+}
+
+void TFormEditaceZaznamu::datumPopup(int n)
+{
+    DatumPredOtevrenim(n);
+    auto *e = najit<QLineEdit>(L(m_popis.datumy[size_t(n - 1)]));
+    FormCalendar->adjustSize();
+    FormCalendar->move(e->mapToGlobal(QPoint(0, e->height())));
+    DatumPoZavreni(n, FormCalendar->exec() == QDialog::Accepted);
+}
+
+void TFormEditaceZaznamu::KartaClick()
+{
+    const bool film = m_popis.druh == Zaznam::Druh::Film;
+    const auto &otevrit = film ? OtevritKartuHerce : OtevritKartuAutora;
+    db::Query &q = film ? DM->ADOQueryHerci : DM->ADOQueryAutori;
+    const QString text = textOvladace(ovladac(L(m_popis.poleKarty)));
+    if (!otevrit || !q.Active() || q.IsEmpty() || text.isEmpty()) return;
+    const QStringList kusy = Zaznam::RozdelitJmena(text);
+    const QString zalozka = Texty::text(u"MAINFORM", L(m_popis.zalozkaKarty));
+    const QString jmeno = kusy.size() == 1 ? kusy.first()
+                          : VybratJmeno      ? VybratJmeno(this, kusy)
+                                             : TFormVyber::Vybrat(this, zalozka, zalozka, kusy);
+    if (jmeno.isEmpty()) return;
+    q.DisableControls();
+    const db::Bookmark b = q.GetBookmark();
+    bool nalezen = false;
+    for (q.First(); !q.Eof(); q.Next())
+        if (q.FieldByName(L(m_popis.sloupecKarty)).AsString() == jmeno) {
+            nalezen = true;
+            break;
+        }
+    if (!nalezen && q.BookmarkValid(b)) q.GotoBookmark(b);
+    q.EnableControls();
+    // A name no row carries opens no card: it would show another row.
+    if (nalezen) otevrit(this);
+}
+
+void TFormEditaceZaznamu::SpeedButtonVlozitClick()
+{
+    const QString soubor = VybratSoubor ? VybratSoubor(this) : QFileDialog::getOpenFileName(this);
+    if (!soubor.isEmpty()) najit<QListWidget>(QStringLiteral("ListBoxElektronickaVerze"))->addItem(soubor);
+}
+
+void TFormEditaceZaznamu::SpeedButtonSmazatClick()
+{
+    auto *l = najit<QListWidget>(QStringLiteral("ListBoxElektronickaVerze"));
+    if (QListWidgetItem *i = l->currentItem(); i && i->isSelected()) delete l->takeItem(l->row(i));
+}
+
+void TFormEditaceZaznamu::ListBoxElektronickaVerzeDblClick()
+{
+    auto *l = najit<QListWidget>(QStringLiteral("ListBoxElektronickaVerze"));
+    if (QListWidgetItem *i = l->currentItem(); i && i->isSelected()) OtevritSoubor(i->text());
+}
+
+void TFormEditaceZaznamu::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TFormEditaceZaznamu::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TFormEditaceZaznamu::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    Rozvrzeni::PoziceDleVysky(Ramec, height(), ButtonNavrhar);
+}
+
+bool TFormEditaceZaznamu::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (o == EditCenaMedia) {
+            const QString t = k->text();
+            if (t.size() == 1 && t[0].unicode() >= 32 && !t[0].isDigit() && t[0] != DateHelper::decimalSeparator())
+                return true;
+        }
+        if (o->objectName() == QLatin1String("ListBoxElektronickaVerze") && k->key() == Qt::Key_Delete) {
+            najit<QToolButton>(QStringLiteral("SpeedButtonSmazat"))->click();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            std::any_of(m_popis.enterOvladace.begin(), m_popis.enterOvladace.end(),
+                        [o](const char *n) { return o->objectName() == QLatin1String(n); }))
+            ButtonNactiUdaje->click();
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFormEditaceZaznamu::reject()
+{
+    // Escape: the cancel logic decides.
+    ButtonStornoClick();
+}
+
+void TFormEditaceZaznamu::closeEvent(QCloseEvent *e)
+{
+    if (m_zavreno) {
+        e->accept();
+        return;
+    }
+    if (Editor.StavZmen != 3) ButtonStornoClick();
+    else done(QDialog::Rejected);
+    // Still open: the cancel logic kept the record (a declined or failed save).
+    if (!m_zavreno) e->ignore();
+    else e->accept();
+}
+
+void TFormEditaceZaznamu::done(int r)
+{
+    if (!Program::SouborNastaveni.isEmpty()) {
+        IniFile ini(Program::SouborNastaveni);
+        ZapsatVelikostOkna(ini, L(m_popis.klicFormulare), frameGeometry().size());
+        ini.UpdateFile();
+    }
+    m_zavreno = true;
+    QDialog::done(r);
+}
+
+#include "editing/uEditace.h"
+#include "editing/uEditaceKnihy.h"
+
+int OtevritEditaci(Zaznam::Druh druh, Otevreni jak, QWidget *owner,
+                   const std::function<void(TFormEditaceZaznamu &)> &karta)
+{
+    const bool film = druh == Zaznam::Druh::Film;
+    std::unique_ptr<TFormEditaceZaznamu> okno;
+    if (film) okno = std::make_unique<TFormEditace>(owner);
+    else okno = std::make_unique<TFormEditaceKnihy>(owner);
+    auto reference = [film](TFormEditaceZaznamu *w) {
+        if (film) FormEditace = static_cast<TFormEditace *>(w);
+        else FormEditaceKnihy = static_cast<TFormEditaceKnihy *>(w);
+    };
+    reference(okno.get());
+    struct Uvolnit {
+        decltype(reference) &r;
+        ~Uvolnit() { r(nullptr); }
+    } uvolnit{reference};
+    okno->Rezim() = jak == Otevreni::Editace ? QStringLiteral("edit") : QStringLiteral("novy");
+    okno->EditNazev->setFocus();
+    okno->Preloz();
+    switch (jak) {
+    case Otevreni::Novy:
+        okno->VymazUdaje();
+        okno->VychoziUdaje();
+        okno->ZapamatujUdaje();
+        break;
+    case Otevreni::JakoNovy:
+        okno->VymazUdaje();
+        okno->Nacti();
+        okno->Editor.idRadku = 0;
+        okno->VychoziUdaje();
+        okno->ZapamatujUdaje();
+        break;
+    case Otevreni::Karta:
+        okno->VymazUdaje();
+        if (karta) karta(*okno);
+        okno->ZapamatujUdaje();
+        break;
+    case Otevreni::Editace:
+        okno->NaplnKontakty();
+        okno->Nacti();
+        break;
+    }
+    return okno->exec();
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The window both record editing windows are: the film window and the book window differ
+// only by their tables (fields, texts, registered controls), never by their handlers.
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "editing/RozvrzeniEditace.h"
+#include "editing/ZaznamEditace.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+// What differs between the film window and the book window.
+struct PopisOkna {
+    Zaznam::Druh druh;
+    const char *klicFormulare;         // "FormEditace": layout and size keys
+    const char *sekce;                 // language section
+    const char *memo;                  // MemoPopis / MemoObsah
+    const char *zpusobHodnoceni;       // LabelZpusobHodnoceni(Knihy)
+    const char *ovladacHodnoceni;      // ComboBoxHodnoceni(Knihy)
+    QStringList dolniStranky;          // lower data pages
+    std::vector<Rozvrzeni::PrvekOkna> prvky;
+    std::vector<const char *> registrace;          // the designer's list, in order
+    // Hints that do not follow the label rule: control, section (nullptr: the window's), key, suffix.
+    struct Napoveda { const char *ovladac, *sekce, *klic, *pripona; };
+    std::vector<Napoveda> napovedy;
+    // Captions taken from another key: control, section (nullptr: the window's), key.
+    std::vector<Napoveda> titulky;
+    // Custom captions: control and setting key.
+    std::vector<std::pair<const char *, const char *>> vlastniTitulky;
+    std::vector<const char *> enterOvladace;       // Enter starts the web import
+    // Date pop-ups 1.. by number: their fields.
+    std::vector<const char *> datumy;
+    bool barvitRezervace;                          // the reservation combo colours blocked contacts
+    const char *tlacitkoKarty;                     // SpeedButtonHlavniRole / ButtonAutori
+    const char *poleKarty;                         // EditHlavniRole / EditAutor
+    const char *sloupecKarty;                      // Hlavni_role / Autor
+    const char *zalozkaKarty;                      // [MAINFORM] caption of the pick dialog
+};
+
+class TFormEditaceZaznamu : public QDialog {
+    Q_OBJECT
+public:
+    TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner);
+    ~TFormEditaceZaznamu() override;
+
+    const PopisOkna &popisOkna() const { return m_popis; }
+    Zaznam::Editor Editor;
+    Rozvrzeni::Ramec Ramec;
+
+    QTabWidget *TabControl1, *TabControl2;
+    QPushButton *ButtonUlozitNovy, *ButtonUlozit, *ButtonStorno, *ButtonNavrhar, *ButtonNactiUdaje;
+    QPushButton *dpNavigaceSpeedButtonFirst, *dpNavigaceSpeedButtonPrior, *dpNavigaceSpeedButtonNext,
+        *dpNavigaceSpeedButtonLast;
+    QToolButton *Priznak[8];
+    QComboBox *ComboBoxVlastniHodnoceni, *EditPujcenoKomu, *EditRezervace;
+    QLineEdit *EditNazev, *EditCislo, *EditCenaMedia;
+    QLabel *ImageNahled, *LabelZpusobHodnoceni, *LabelMena;
+
+    // A control by its name (nullptr when the window has none).
+    QWidget *ovladac(const QString &nazev) const { return Ramec.prvky.value(nazev); }
+    template <class T> T *najit(const QString &nazev) const { return qobject_cast<T *>(ovladac(nazev)); }
+
+    void Preloz();
+    void NaplnKontakty();
+    // The designable controls in the designer's order with their hints.
+    const QList<QWidget *> &RegistrovaneOvladace() const { return m_registrovane; }
+
+    // Record operations on the window's controls.
+    void VymazUdaje();
+    void VychoziUdaje();
+    void ZapamatujUdaje();
+    void Nacti();
+    void ZkontrolujZmeny();
+    void ZnovuOtevrit(qint64 id = 0);
+
+    // Cover slots (0..2) as the cover commands set them; counts as a change.
+    void NastavitObal(int slot, const std::optional<ObrazekObalu> &obrazek);
+
+    // Window <-> engine.
+    void doFormulare();
+    void zFormulare();
+
+    // The mode of the editing window of this kind.
+    QString &Rezim() const { return Editor.rezim(); }
+    bool RezimNavrhu = false;          // design mode of this window
+
+    // Set by the modules that build the card windows; the buttons stay disabled without them.
+    static inline std::function<void(QWidget *owner)> OtevritKartuHerce;
+    static inline std::function<void(QWidget *owner)> OtevritKartuAutora;
+    // Test hook of the file dialog of the e-book list (returns the chosen path or "").
+    static inline std::function<QString(QWidget *)> VybratSoubor;
+    // Test hook of the pick dialog of the card buttons (returns the chosen name or "").
+    static inline std::function<QString(QWidget *, const QStringList &)> VybratJmeno;
+
+public Q_SLOTS:
+    void FormShow();
+    void FormActivate();
+    void ButtonUlozitClick();
+    void ButtonUlozitNovyClick();
+    void ButtonStornoClick();
+    void dpNavigaceSpeedButtonFirstClick() { navigovat(0); }
+    void dpNavigaceSpeedButtonPriorClick() { navigovat(1); }
+    void dpNavigaceSpeedButtonNextClick() { navigovat(2); }
+    void dpNavigaceSpeedButtonLastClick() { navigovat(3); }
+    void EditNazevChange(const QString &text);
+    void EditPujcenoKomuChange(int index);
+    // Date pop-up n (1..): before it opens, and when it closes with or without a choice.
+    void DatumPredOtevrenim(int n);
+    void DatumPoZavreni(int n, bool vybrano);
+    void KartaClick();
+    void SpeedButtonVlozitClick();
+    void SpeedButtonSmazatClick();
+    void ListBoxElektronickaVerzeDblClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void reject() override;
+    void done(int r) override;
+
+private:
+    void navigovat(int smer);
+    void povinneChybi();
+    void barvyPovinnych(bool oznacit);
+    void aktualizovatNavigaci();
+    void pripravitNovy();
+    void datumPopup(int n);
+    void zobrazitObal(int slot);
+    bool ulozit();    // one save with its outcome shown; true when written
+    const PopisOkna &m_popis;
+    QList<QWidget *> m_registrovane;
+    bool m_novyPripraven = false;
+    bool m_zavreno = false;
+    bool m_zavira = false;
+};
+
+// The film and book windows' descriptions.
+const PopisOkna &PopisOknaFilmu();
+const PopisOkna &PopisOknaKnihy();
+
+// How an editing window is opened.
+enum class Otevreni { Novy, Editace, JakoNovy, Karta };
+// The opener's steps: the window is created with `owner`, given its mode and texts, prepared
+// (a card's values through `karta`), shown modally and freed. Returns the dialog's result.
+int OtevritEditaci(Zaznam::Druh druh, Otevreni jak, QWidget *owner,
+                   const std::function<void(TFormEditaceZaznamu &)> &karta = {});
