@@ -113,6 +113,12 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     Ramec.prvky.insert(LabelMena->objectName(), LabelMena);
     EditCenaMedia->resize(EditCenaMedia->width() - 40, EditCenaMedia->height());
     LabelMena->setGeometry(EditCenaMedia->x() + EditCenaMedia->width() + 4, EditCenaMedia->y(), 36, 22);
+    if (QWidget *delka = ovladac(QStringLiteral("EditDelkaFilmu"))) {
+        delka->resize(delka->width() - 40, delka->height());
+        auto *min = new QLabel(delka->parentWidget());
+        min->setObjectName(QStringLiteral("LabelMin"));
+        min->setGeometry(delka->x() + delka->width() + 4, delka->y(), 36, 22);
+    }
     ComboBoxVlastniHodnoceni = najit<QComboBox>(QStringLiteral("ComboBoxVlastniHodnoceni"));
     EditPujcenoKomu = najit<QComboBox>(QStringLiteral("EditPujcenoKomu"));
     EditRezervace = najit<QComboBox>(QStringLiteral("EditRezervace"));

@@ -30,6 +30,7 @@ QString text(const TFormEditaceZaznamu &w, const char *name)
     if (auto *c = qobject_cast<QComboBox *>(o)) return c->currentText();
     if (auto *m = qobject_cast<QPlainTextEdit *>(o)) return m->toPlainText();
     if (auto *l = qobject_cast<QLabel *>(o)) return l->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(o)) return b->text();
     return {};
 }
 void setText(TFormEditaceZaznamu &w, const char *name, const QString &t)
