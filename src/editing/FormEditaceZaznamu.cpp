@@ -452,6 +452,17 @@ bool TFormEditaceZaznamu::ulozit()
     return v == Zaznam::Editor::Vysledek::Ulozeno;
 }
 
+int TFormEditaceZaznamu::otazkaUlozit()
+{
+    TaskDialogRequest r;
+    r.title = Texty::str(u"sDotaz");
+    r.text = Texty::str(u"sUlozitZmeny");
+    r.icon = TaskIcon::Question;
+    r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}}};
+    r.defaultButton = 101;
+    return TaskDialog(this, r);
+}
+
 void TFormEditaceZaznamu::ButtonUlozitClick()
 {
     doFormulare();
@@ -490,15 +501,7 @@ void TFormEditaceZaznamu::ButtonStornoClick()
 {
     ZkontrolujZmeny();
     if (Editor.StavZmen == 1) {
-        const int odpoved = TaskDialog(this, [] {
-            TaskDialogRequest r;
-            r.title = Texty::str(u"sDotaz");
-            r.text = Texty::str(u"sUlozitZmeny");
-            r.icon = TaskIcon::Question;
-            r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}}};
-            r.defaultButton = 101;
-            return r;
-        }());
+        const int odpoved = otazkaUlozit();
         if (odpoved == 100) {
             if (Editor.ChybiPovinne()) {
                 povinneChybi();
@@ -530,13 +533,7 @@ void TFormEditaceZaznamu::navigovat(int smer)
 {
     ZkontrolujZmeny();
     if (Editor.StavZmen == 1) {
-        TaskDialogRequest r;
-        r.title = Texty::str(u"sDotaz");
-        r.text = Texty::str(u"sUlozitZmeny");
-        r.icon = TaskIcon::Question;
-        r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}}};
-        r.defaultButton = 101;
-        const int odpoved = TaskDialog(this, r);
+        const int odpoved = otazkaUlozit();
         if (odpoved == 100) {
             if (Editor.ChybiPovinne()) {
                 povinneChybi();

@@ -133,6 +133,7 @@ protected:
 private:
     void navigovat(int smer);
     void povinneChybi();
+    int otazkaUlozit();   // the unsaved-changes question: 100 save, 101 discard
     void barvyPovinnych(bool oznacit);
     void aktualizovatNavigaci();
     void pripravitNovy();
