@@ -978,15 +978,7 @@ void TmainForm::Preloz()
             if (auto *a = qobject_cast<QAction *>(prvek(QString::fromLatin1(t.control))))
                 a->setText(Texty::text(QString::fromLatin1(t.section), QString::fromLatin1(t.key)));
 
-    // Column titles of the grids.
-    for (ListGrid *g : {Views->DBGridDatabaze, Views->DBGridDatabazeKnihy, Views->DBGridKontakty,
-                        Views->DBGridPujceni, Views->DBGridRezervace, Views->DBGridAutori, Views->DBGridHerci,
-                        Views->DBGridHerciFilmy, GridNahled, GridNahledKnihy}) {
-        if (!g)
-            continue;
-        for (int i = 0; i < g->pocetSloupcu(); ++i)
-            g->setTitulek(i, MainWindowTexts::TitulekSloupce(g->objectName(), g->sloupec(i).jmeno, Nastaveni));
-    }
+    PrelozitSloupce();
 
     // The filter panel's lists.
     ComboBoxFiltrTabulka->clear();
@@ -1012,6 +1004,18 @@ void TmainForm::Preloz()
         item->setToolTip(action->toolTip());
     }
     setUpdatesEnabled(true);
+}
+
+void TmainForm::PrelozitSloupce()
+{
+    for (ListGrid *g : {Views->DBGridDatabaze, Views->DBGridDatabazeKnihy, Views->DBGridKontakty,
+                        Views->DBGridPujceni, Views->DBGridRezervace, Views->DBGridAutori, Views->DBGridHerci,
+                        Views->DBGridHerciFilmy, GridNahled, GridNahledKnihy}) {
+        if (!g)
+            continue;
+        for (int i = 0; i < g->pocetSloupcu(); ++i)
+            g->setTitulek(i, MainWindowTexts::TitulekSloupce(g->objectName(), g->sloupec(i).jmeno, Nastaveni));
+    }
 }
 
 // ---- Commands ---------------------------------------------------------------

@@ -107,6 +107,8 @@ public:
     void FormResize();
 
     void Preloz();
+    // The grids' column titles from the language and the custom captions (Nastaveni).
+    void PrelozitSloupce();
     QLabel *Label(const QString &name) const { return LabelyStatistiky.value(name); }
 
     // Fills a combo with the titles of a list's columns (covers left out for films and

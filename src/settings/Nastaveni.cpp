@@ -439,6 +439,20 @@ QVariant HodnotaNastaveni(const NastaveniProgramu &n, const TStavDotazu &stav, c
     return std::visit([&](auto m) { return QVariant::fromValue(n.*m); }, k->clen);
 }
 
+bool NastavitHodnotu(NastaveniProgramu &n, const QString &klic, const QVariant &hodnota)
+{
+    const Klic *k = najdi(klic);
+    if (!k)
+        return false;
+    return std::visit([&](auto m) {
+        using T = std::remove_reference_t<decltype(n.*m)>;
+        if (hodnota.metaType() != QMetaType::fromType<T>())
+            return false;
+        n.*m = hodnota.value<T>();
+        return true;
+    }, k->clen);
+}
+
 bool ZmenitNastaveni(IniFile &ini, NastaveniProgramu &n, TStavDotazu &stav, const QString &klic,
                      const QVariant &hodnota)
 {
@@ -452,15 +466,12 @@ bool ZmenitNastaveni(IniFile &ini, NastaveniProgramu &n, TStavDotazu &stav, cons
         return true;
     }
     const Klic *k = najdi(klic);
-    if (!k)
+    if (!k || !NastavitHodnotu(n, klic, hodnota))
         return false;
     const QString nazev = QString::fromLatin1(k->nazev);
     return std::visit([&](auto m) {
         using T = std::remove_reference_t<decltype(n.*m)>;
-        if (hodnota.metaType() != QMetaType::fromType<T>())
-            return false;
-        const T v = hodnota.value<T>();
-        n.*m = v;
+        const T v = n.*m;
         if constexpr (std::is_same_v<T, QString>) ini.WriteString(S, nazev, v);
         else if constexpr (std::is_same_v<T, int>) ini.WriteInteger(S, nazev, v);
         else if constexpr (std::is_same_v<T, bool>) ini.WriteBool(S, nazev, v);

@@ -135,6 +135,8 @@ bool UlozitNastaveniPriUkonceni(const QString &soubor, const QString &cestaDatab
 // A key of "SETTINGS" read at start, by name (without regard to case): its value
 // (QString, int, bool or QColor); invalid QVariant for a key this table lacks.
 QVariant HodnotaNastaveni(const NastaveniProgramu &n, const TStavDotazu &stav, const QString &klic);
+// Sets the value in `n` only. False for an unknown key or a value of the wrong kind.
+bool NastavitHodnotu(NastaveniProgramu &n, const QString &klic, const QVariant &hodnota);
 // Sets the value and writes the key with the writer of its kind (settings dialog and the
 // other writers). False for an unknown key or a value of the wrong kind.
 bool ZmenitNastaveni(IniFile &ini, NastaveniProgramu &n, TStavDotazu &stav, const QString &klic,

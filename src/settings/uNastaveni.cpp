@@ -373,6 +373,7 @@ TFormNastaveniProgramu::TFormNastaveniProgramu(QWidget *owner, TmainForm *hlavni
     vytvoritDetail();
     vytvoritPostu();
     vytvoritVlastniHodnoty();
+    vytvoritTabulkuPoli();
 
     // Long item texts must not widen the pages beyond the dialog.
     for (QComboBox *c : findChildren<QComboBox *>()) {
@@ -849,120 +850,223 @@ void TFormNastaveniProgramu::vytvoritVlastniHodnoty()
 
 // ---- Change actions ---------------------------------------------------------------
 
-void TFormNastaveniProgramu::propojitZmeny()
+void TFormNastaveniProgramu::vytvoritTabulkuPoli()
 {
-    auto zaskrtnuti = [this](QCheckBox *c, bool NastaveniProgramu::*m) {
-        connect(c, &QCheckBox::toggled, this, [m](bool on) { Nastaveni.*m = on; });
+    using D = DruhPole;
+    auto radek = [this](const QString &klic, QWidget *w, D druh, int stranka, bool hned = true) -> PoleNastaveni & {
+        m_pole.push_back({klic, w, druh, stranka, hned, {}, {}});
+        return m_pole.back();
     };
-    using N = NastaveniProgramu;
-    zaskrtnuti(CheckBoxKontrolovatAktualizace, &N::KontrolovatAktualizace);
-    zaskrtnuti(CheckBoxLichePouzit, &N::PouzitLicheRadky);
-    zaskrtnuti(CheckBoxSudePouzit, &N::PouzitSudeRadky);
-    zaskrtnuti(CheckBoxOptimalizovatDatabaziPriVypnutiProgramu, &N::OptimalizovatDatabaziPriVypnutiProgramu);
-    zaskrtnuti(CheckBoxPovolitPretazeniSloupcu, &N::PovolitPretazeniSloupcu);
-    zaskrtnuti(CheckBoxPovolitSkrytiSloupcuPretazenim, &N::PovolitSkrytiSloupcuPretazenim);
-    zaskrtnuti(CheckBoxPoVraceniMediaSmazatZaznam, &N::PoVraceniMediaSmazatZaznam);
-    zaskrtnuti(CheckBoxPriHledaniIgnorovatDiakritiku, &N::IgnorovatDiakritiku);
-    zaskrtnuti(CheckBoxPriUlozeniKontrolovatDuplicitu, &N::PriUlozeniKontrolovatDuplicitu);
-    zaskrtnuti(CheckBoxPriUlozeniPrevadetNazevFilmuNaVelkaPismena, &N::PriUlozeniPrevadetNazevFilmuNaVelkaPismena);
-    zaskrtnuti(CheckBoxPriUlozeniPrevadetZanrNaMalaPismena, &N::PriUlozeniPrevadetZanrNaMalaPismena);
-    zaskrtnuti(CheckBoxSpustitDialogZalohovani, &N::SpustitDialogZalohovani);
-    zaskrtnuti(CheckBoxVDialoguPujceniVraceniPouzivatPouzeCisla, &N::VDialoguPujceniVraceniPouzivatPouzeCisla);
-    zaskrtnuti(CheckBoxZobrazitMrizku, &N::ZobrazitMrizku);
-    zaskrtnuti(CheckBoxZvyraznitSloupceDleRazeni, &N::ZvyraznitSloupceDleRazeni);
+    auto k = [](const char *klic) { return QString::fromLatin1(klic); };
+    auto t = [](const char *klic) { return Texty::text(Sekce, QString::fromLatin1(klic)); };
+    auto index = [&](const char *klic, QComboBox *c, int stranka, std::function<QStringList()> polozky) {
+        radek(k(klic), c, D::IndexKomba, stranka).polozky = std::move(polozky);
+    };
 
-    // A combo emptied while its items are rebuilt has no index: that changes no value.
-    auto index = [this](QComboBox *c, int NastaveniProgramu::*m) {
-        connect(c, &QComboBox::currentIndexChanged, this, [m](int i) {
-            if (i >= 0)
-                Nastaveni.*m = i;
-        });
-    };
-    index(ComboBoxImportNahrazovatUdaje, &N::ImportNahrazovatUdaje);
-    index(ComboBoxPriImportu, &N::PriImportu);
-    index(ComboBoxPriEditaciUdaju, &N::PriEditaciUdaju);
-    index(ComboBoxPoklepanimNaPolozku, &N::PoklepanimNaPolozku);
-    index(ComboBoxUkladatObrazky, &N::UkladatObrazky);
-    index(ComboBoxVelikostIkon, &N::VelikostIkon);
-    connect(ComboBoxVMiniaturachZobrazit, &QComboBox::currentIndexChanged, this, [](int i) {
-        if (i < 0)
-            return;
-        Nastaveni.VMiniaturachZobrazit = i;
-        Databaze::ObnovitMiniatury = true;
+    // 0. General
+    for (auto [c, klic] : {std::pair{CheckBoxPriUlozeniPrevadetZanrNaMalaPismena, "PriUlozeniPrevadetZanrNaMalaPismena"},
+                           {CheckBoxPriUlozeniPrevadetNazevFilmuNaVelkaPismena, "PriUlozeniPrevadetNazevFilmuNaVelkaPismena"},
+                           {CheckBoxPoVraceniMediaSmazatZaznam, "PoVraceniMediaSmazatZaznam"},
+                           {CheckBoxPriUlozeniKontrolovatDuplicitu, "PriUlozeniKontrolovatDuplicitu"},
+                           {CheckBoxKontrolovatAktualizace, "KontrolovatAktualizace"},
+                           {CheckBoxVDialoguPujceniVraceniPouzivatPouzeCisla, "VDialoguPujceniVraceniPouzivatPouzeCisla"},
+                           {CheckBoxPriHledaniIgnorovatDiakritiku, "IgnorovatDiakritiku"}})
+        radek(k(klic), c, D::Zaskrtnuti, 0);
+    radek(k("VypujcitNa"), EditVypujcitNa, D::Cislo, 0);
+    radek(k("Novinka"), EditNovinka, D::Cislo, 0);
+    index("ImportNahrazovatUdaje", ComboBoxImportNahrazovatUdaje, 0,
+          [t] { return QStringList{t("AktualizovatVse"), t("AktualizovatPrazdne")}; });
+    index("PriImportu", ComboBoxPriImportu, 0,
+          [t] { return QStringList{t("PriImportuVlozitDoCiselniku"), t("PriImportuNeplnitCiselniky")}; });
+    index("PriEditaciUdaju", ComboBoxPriEditaciUdaju, 0,
+          [t] { return QStringList{t("PriEditaciUdajuVlozitDoCiselniku"), t("PriEditaciUdajuNeplnitCiselniky")}; });
+    index("PoklepanimNaPolozku", ComboBoxPoklepanimNaPolozku, 0,
+          [t] { return QStringList{t("EditovatUdaje"), t("OtevritDetail")}; });
+    index("VelikostIkon", ComboBoxVelikostIkon, 0, [] {
+        return QStringList{QStringLiteral("16x16"), QStringLiteral("24x24"), QStringLiteral("32x32"), QStringLiteral("48x48")};
     });
 
-    auto text = [this](QComboBox *c, QString NastaveniProgramu::*m) {
-        connect(c, &QComboBox::currentTextChanged, this, [m](const QString &t) { Nastaveni.*m = t; });
-    };
-    text(ComboBoxDatabazeImport, &N::VychoziDatabazeImport);
-    text(ComboBoxDatabazeImportKnihy, &N::VychoziDatabazeImportKnihy);
-    text(ComboBoxUserAgent, &N::UserAgent);
-    text(ComboBoxNajdiObal, &N::VychoziNajdiObal);
-    text(ComboBoxNajdiObalKnihy, &N::VychoziNajdiObalKnihy);
-    connect(EditZpusobHodnoceni, &QLineEdit::textChanged, this, [](const QString &t) { Nastaveni.ZpusobHodnoceni = t; });
-    connect(EditZpusobHodnoceniKnihy, &QLineEdit::textChanged, this,
-            [](const QString &t) { Nastaveni.ZpusobHodnoceniKnihy = t; });
+    // 1. Defaults of new records: taken at Save.
+    for (auto [e, klic] : {std::pair{EditTypMedia, "VychoziTypMedia"}, {EditVydavatelstvi, "VychoziVydavatelstvi"},
+                           {EditZeme, "VychoziZeme"}, {EditZvuk, "VychoziZvuk"}, {EditFormatVidea, "VychoziFormatVidea"},
+                           {EditTitulky, "VychoziTitulky"}, {EditCenaMedia, "VychoziCenaMedia"},
+                           {EditUmisteni, "VychoziUmisteni"}, {EditTypMediaKnihy, "VychoziTypMediaKnihy"},
+                           {EditVazbaKnihy, "VychoziVazbaKnihy"}, {EditUmisteniKnihy, "VychoziUmisteniKnihy"},
+                           {EditKnizniFondKnihy, "VychoziKnizniFondKnihy"}, {EditJazykKnihy, "VychoziJazykKnihy"}})
+        radek(k(klic), e, D::Text, 1, false);
+    radek(k("VychoziPocetDisku"), EditPocetDisku, D::CisloText, 1, false);
+    radek(k("VychoziPocetVytiskuKnihy"), EditPocetVytiskuKnihy, D::CisloText, 1, false);
+    radek(k("VychoziHodnoceni"), ComboBoxHodnoceni, D::TextKomba, 1, false);
+    radek(k("VychoziHodnoceniKnihy"), ComboBoxHodnoceniKnihy, D::TextKomba, 1, false);
+    radek(k("VychoziRegion"), ComboBoxRegion, D::TextKomba, 1, false);
+    radek(k("VychoziVlastniHodnoceni"), ComboBoxVlastniHodnoceni, D::IndexKomba, 1, false);
+    radek(k("VychoziVlastniHodnoceniKnihy"), ComboBoxVlastniHodnoceniKnihy, D::IndexKomba, 1, false);
+    for (auto [c, klic] : {std::pair{CheckBoxFilmSmenu, "VychoziFilmSmenu"}, {CheckBoxShlednuto, "VychoziShlednuto"},
+                           {CheckBoxZasilatNovinky, "VychoziZasilatNovinky"}, {CheckBoxPrectenoKnihy, "VychoziPrectenoKnihy"}})
+        radek(k(klic), c, D::Zaskrtnuti, 1, false);
+    radek(k("ZpusobHodnoceni"), EditZpusobHodnoceni, D::Text, 1);
+    radek(k("ZpusobHodnoceniKnihy"), EditZpusobHodnoceniKnihy, D::Text, 1);
 
-    auto cislo = [this](QSpinBox *s, int NastaveniProgramu::*m) {
-        connect(s, &QSpinBox::valueChanged, this, [m](int v) { Nastaveni.*m = v; });
-    };
-    cislo(EditVypujcitNa, &N::VypujcitNa);
-    cislo(EditNovinka, &N::Novinka);
-    cislo(EditPort, &N::Port);
-    cislo(EditVyskaRadkuVTabulce, &N::VyskaRadkuVTabulce);
-    cislo(EditUpozornitNaZalohuStarsi, &N::UpozornitNaZalohuStarsi);
-    static int N::*const sirky[] = {&N::SirkaObal1, &N::SirkaObal2, &N::SirkaObal3};
-    static int N::*const vysky[] = {&N::Vyskaobal1, &N::Vyskaobal2, &N::Vyskaobal3};
-    static int N::*const okraje[] = {&N::OkrajObal1, &N::OkrajObal2, &N::OkrajObal3};
-    static int N::*const sirkyK[] = {&N::SirkaKnihyObal1, &N::SirkaKnihyObal2, &N::SirkaKnihyObal3};
-    static int N::*const vyskyK[] = {&N::VyskaKnihyObal1, &N::VyskaKnihyObal2, &N::VyskaKnihyObal3};
-    static int N::*const okrajeK[] = {&N::OkrajKnihyObal1, &N::OkrajKnihyObal2, &N::OkrajKnihyObal3};
-    for (int i = 0; i < 3; ++i) {
-        cislo(EditSirkaObal[i], sirky[i]);
-        cislo(EditVyskaObal[i], vysky[i]);
-        cislo(EditOkrajObal[i], okraje[i]);
-        cislo(EditSirkaKnihyObal[i], sirkyK[i]);
-        cislo(EditVyskaKnihyObal[i], vyskyK[i]);
-        cislo(EditOkrajKnihyObal[i], okrajeK[i]);
-    }
+    // 2. Grid look
+    for (const char *stav : Stavy)
+        for (const bool pozadi : {false, true})
+            radek(QStringLiteral("cl") + QLatin1String(stav) + (pozadi ? QStringLiteral("Pozadi") : QString()),
+                  (pozadi ? ColorEditStavuPozadi : ColorEditStavu).value(QLatin1String(stav)), D::Barva, 2);
+    for (auto [e, klic] : {std::pair{ColorEditLicheRadky, "clLicheRadky"}, {ColorEditSudeRadky, "clSudeRadky"},
+                           {ColorEditNeaktivniBarvaVyberu, "clNeaktivniVyber"}, {ColorEditVyber, "clVyber"},
+                           {ColorEditBarvaZvyrazneni, "clZvyraznitSloupceDleRazeni"}})
+        radek(k(klic), e, D::Barva, 2);
+    for (auto [c, klic] : {std::pair{CheckBoxLichePouzit, "PouzitLicheRadky"}, {CheckBoxSudePouzit, "PouzitSudeRadky"},
+                           {CheckBoxZvyraznitSloupceDleRazeni, "ZvyraznitSloupceDleRazeni"},
+                           {CheckBoxPovolitPretazeniSloupcu, "PovolitPretazeniSloupcu"},
+                           {CheckBoxZobrazitMrizku, "ZobrazitMrizku"},
+                           {CheckBoxPovolitSkrytiSloupcuPretazenim, "PovolitSkrytiSloupcuPretazenim"}})
+        radek(k(klic), c, D::Zaskrtnuti, 2);
+    radek(k("VyskaRadkuVTabulce"), EditVyskaRadkuVTabulce, D::Cislo, 2);
+    index("VMiniaturachZobrazit", ComboBoxVMiniaturachZobrazit, 2, [] {
+        const QString g = QStringLiteral("DBGRIDDATABAZE");
+        return QStringList{Texty::text(g, u"Obal"), Texty::text(g, u"Obal2"), Texty::text(g, u"Obal3")};
+    });
+
+    // 3. Import
+    for (auto [c, klic] : {std::pair{ComboBoxDatabazeImport, "VychoziDatabazeImport"},
+                           {ComboBoxDatabazeImportKnihy, "VychoziDatabazeImportKnihy"},
+                           {ComboBoxNajdiObal, "VychoziNajdiObal"}, {ComboBoxNajdiObalKnihy, "VychoziNajdiObalKnihy"},
+                           {ComboBoxUserAgent, "UserAgent"}})
+        radek(k(klic), c, D::TextKomba, 3);
+    radek(k("VychoziPrefix"), EditPrefix, D::Zastupny, 3).vzor = [t] { return t("Prefix"); };
+    radek(k("VychoziPrefixKnihy"), EditPrefixKnihy, D::Zastupny, 3).vzor = [t] { return t("PrefixKnihy"); };
+
+    // 4. Catalogue
+    index("UkladatObrazky", ComboBoxUkladatObrazky, 4, [t] { return QStringList{t("NaDisk"), t("DoDatabaze")}; });
+    radek(k("OptimalizovatDatabaziPriVypnutiProgramu"), CheckBoxOptimalizovatDatabaziPriVypnutiProgramu, D::Zaskrtnuti, 4);
+    radek(k("SpustitDialogZalohovani"), CheckBoxSpustitDialogZalohovani, D::Zaskrtnuti, 4);
+    radek(k("UpozornitNaZalohuStarsi"), EditUpozornitNaZalohuStarsi, D::Cislo, 4);
+
+    // 5..11. Columns of the grids
     for (const SettingsPages::ColumnPage &cp : SettingsPages::columnPages()) {
-        cislo(EditZamknoutSloupce.value(cp.page), cp.fixed);
-        zaskrtnuti(CheckBoxZamezit.value(cp.page), cp.locked);
+        radek(QStringLiteral("ZamknoutSloupce") + QLatin1String(cp.list), CheckBoxZamezit.value(cp.page), D::Zaskrtnuti, cp.page);
+        radek(QStringLiteral("PocetZamknutychSloupcu") + QLatin1String(cp.list), EditZamknoutSloupce.value(cp.page),
+              D::Cislo, cp.page);
     }
 
-    auto zastupny = [this](QLineEdit *e, QString NastaveniProgramu::*m, std::function<QString()> vzor) {
-        connect(e, &QLineEdit::textChanged, this,
-                [m, vzor](const QString &t) { Nastaveni.*m = SettingsPages::placeholderValue(t, vzor()); });
-    };
-    zastupny(EditVlastniPole1, &N::VlastniPole1, [] { return zastupnyText(false, 1); });
-    zastupny(EditVlastniPole2, &N::VlastniPole2, [] { return zastupnyText(false, 2); });
-    zastupny(EditVlastniPole3, &N::VlastniPole3, [] { return zastupnyText(false, 3); });
-    zastupny(EditVlastniCheckBox, &N::VlastniCheckBox, [] { return zastupnyText(false, 0); });
-    static QString N::*const knihy[] = {&N::VlastniPole1Knihy, &N::VlastniPole2Knihy, &N::VlastniPole3Knihy,
-                                        &N::VlastniPole4Knihy, &N::VlastniPole5Knihy, &N::VlastniPole6Knihy};
-    for (int i = 0; i < 6; ++i)
-        zastupny(EditVlastniPoleKnihy[i], knihy[i], [i] { return zastupnyText(true, i + 1); });
-    zastupny(EditVlastniCheckBoxKnihy, &N::VlastniCheckBoxKnihy, [] { return zastupnyText(true, 0); });
-    zastupny(EditPrefix, &N::VychoziPrefix, [] { return Texty::text(Sekce, QStringLiteral("Prefix")); });
-    zastupny(EditPrefixKnihy, &N::VychoziPrefixKnihy, [] { return Texty::text(Sekce, QStringLiteral("PrefixKnihy")); });
+    // 12. Detail pages: cover sizes
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        radek(QStringLiteral("SirkaObal") + n, EditSirkaObal[i], D::Cislo, 12);
+        radek(QStringLiteral("Vyskaobal") + n, EditVyskaObal[i], D::Cislo, 12);
+        radek(QStringLiteral("OkrajObal") + n, EditOkrajObal[i], D::Cislo, 12);
+        radek(QStringLiteral("SirkaKnihyObal") + n, EditSirkaKnihyObal[i], D::Cislo, 12);
+        radek(QStringLiteral("VyskaKnihyObal") + n, EditVyskaKnihyObal[i], D::Cislo, 12);
+        radek(QStringLiteral("OkrajKnihyObal") + n, EditOkrajKnihyObal[i], D::Cislo, 12);
+    }
 
-    // Colour editors: the value, and the state's sample.
-    for (const char *stav : Stavy) {
-        const QString s = QLatin1String(stav);
-        for (bool pozadi : {false, true}) {
-            ColorEdit *e = (pozadi ? ColorEditStavuPozadi : ColorEditStavu).value(s);
-            QColor N::*m = barvaStavu(s, pozadi);
-            connect(e, &ColorEdit::selectedColorChanged, this, [this, m, s](const QColor &c) {
-                Nastaveni.*m = c;
-                obnovitUkazku(s);
-            });
+    // 13. E-mail (the password has its own sealing at Save)
+    radek(k("Email"), EditEmail, D::Text, 13, false);
+    radek(k("SMTPServer"), EditSMTPServer, D::Text, 13, false);
+    radek(k("UzivatelskeJmeno"), EditUzivatelskeJmeno, D::Text, 13, false);
+    radek(k("Port"), EditPort, D::Cislo, 13);
+
+    // 14. Custom captions: empty shows the editing forms' caption.
+    radek(k("VlastniPole1"), EditVlastniPole1, D::Zastupny, 14).vzor = [] { return zastupnyText(false, 1); };
+    radek(k("VlastniPole2"), EditVlastniPole2, D::Zastupny, 14).vzor = [] { return zastupnyText(false, 2); };
+    radek(k("VlastniPole3"), EditVlastniPole3, D::Zastupny, 14).vzor = [] { return zastupnyText(false, 3); };
+    radek(k("VlastniCheckBox"), EditVlastniCheckBox, D::Zastupny, 14).vzor = [] { return zastupnyText(false, 0); };
+    for (int i = 0; i < 6; ++i)
+        radek(QStringLiteral("VlastniPole%1Knihy").arg(i + 1), EditVlastniPoleKnihy[i], D::Zastupny, 14).vzor =
+            [i] { return zastupnyText(true, i + 1); };
+    radek(k("VlastniCheckBoxKnihy"), EditVlastniCheckBoxKnihy, D::Zastupny, 14).vzor = [] { return zastupnyText(true, 0); };
+}
+
+QVariant TFormNastaveniProgramu::hodnotaPole(const PoleNastaveni &p) const
+{
+    switch (p.druh) {
+    case DruhPole::Zaskrtnuti: return static_cast<QCheckBox *>(p.ovladac)->isChecked();
+    case DruhPole::Cislo: return static_cast<QSpinBox *>(p.ovladac)->value();
+    case DruhPole::CisloText: return static_cast<QSpinBox *>(p.ovladac)->text();
+    case DruhPole::Text: return static_cast<QLineEdit *>(p.ovladac)->text();
+    case DruhPole::TextKomba: return static_cast<QComboBox *>(p.ovladac)->currentText();
+    case DruhPole::IndexKomba: return static_cast<QComboBox *>(p.ovladac)->currentIndex();
+    case DruhPole::Barva: return static_cast<ColorEdit *>(p.ovladac)->selectedColor();
+    case DruhPole::Zastupny:
+        return SettingsPages::placeholderValue(static_cast<QLineEdit *>(p.ovladac)->text(), p.vzor());
+    }
+    return {};
+}
+
+void TFormNastaveniProgramu::zobrazitPole(const PoleNastaveni &p, const QVariant &v)
+{
+    switch (p.druh) {
+    case DruhPole::Zaskrtnuti: static_cast<QCheckBox *>(p.ovladac)->setChecked(v.toBool()); break;
+    case DruhPole::Cislo: static_cast<QSpinBox *>(p.ovladac)->setValue(v.toInt()); break;
+    case DruhPole::CisloText: static_cast<QSpinBox *>(p.ovladac)->setValue(v.toString().toInt()); break;
+    case DruhPole::Text: static_cast<QLineEdit *>(p.ovladac)->setText(v.toString()); break;
+    case DruhPole::TextKomba: static_cast<QComboBox *>(p.ovladac)->setCurrentText(v.toString()); break;
+    case DruhPole::IndexKomba: {
+        auto *c = static_cast<QComboBox *>(p.ovladac);
+        if (p.polozky) {
+            naplnitKombo(c, p.polozky(), v.toInt());
+        } else {
+            const int i = v.toInt();
+            c->setCurrentIndex(i >= 0 && i < c->count() ? i : -1);
+        }
+        break;
+    }
+    case DruhPole::Barva: static_cast<ColorEdit *>(p.ovladac)->setSelectedColor(v.value<QColor>()); break;
+    case DruhPole::Zastupny: {
+        const QString text = v.toString();
+        static_cast<QLineEdit *>(p.ovladac)->setText(text.isEmpty() ? p.vzor() : text);
+        break;
+    }
+    }
+}
+
+void TFormNastaveniProgramu::propojitZmeny()
+{
+    // A change of a control whose setting takes effect at once goes to the program's values.
+    for (size_t i = 0; i < m_pole.size(); ++i) {
+        const PoleNastaveni &p = m_pole[i];
+        if (!p.hned)
+            continue;
+        auto zmena = [this, i] {
+            const PoleNastaveni &p = m_pole[i];
+            // A combo emptied while its items are rebuilt has no index: that changes no value.
+            if (p.druh == DruhPole::IndexKomba && static_cast<QComboBox *>(p.ovladac)->currentIndex() < 0)
+                return;
+            NastavitHodnotu(Nastaveni, p.klic, hodnotaPole(p));
+        };
+        switch (p.druh) {
+        case DruhPole::Zaskrtnuti: connect(static_cast<QCheckBox *>(p.ovladac), &QCheckBox::toggled, this, zmena); break;
+        case DruhPole::Cislo:
+        case DruhPole::CisloText:
+            connect(static_cast<QSpinBox *>(p.ovladac), &QSpinBox::valueChanged, this, zmena);
+            break;
+        case DruhPole::Text:
+        case DruhPole::Zastupny:
+            connect(static_cast<QLineEdit *>(p.ovladac), &QLineEdit::textChanged, this, zmena);
+            break;
+        case DruhPole::TextKomba:
+            connect(static_cast<QComboBox *>(p.ovladac), &QComboBox::currentTextChanged, this, zmena);
+            break;
+        case DruhPole::IndexKomba:
+            connect(static_cast<QComboBox *>(p.ovladac), &QComboBox::currentIndexChanged, this, zmena);
+            break;
+        case DruhPole::Barva:
+            connect(static_cast<ColorEdit *>(p.ovladac), &ColorEdit::selectedColorChanged, this, zmena);
+            break;
         }
     }
-    for (auto [e, m] : {std::pair{ColorEditLicheRadky, &N::clLicheRadky}, {ColorEditSudeRadky, &N::clSudeRadky},
-                        {ColorEditNeaktivniBarvaVyberu, &N::clNeaktivniVyber}, {ColorEditVyber, &N::clVyber},
-                        {ColorEditBarvaZvyrazneni, &N::clZvyraznitSloupceDleRazeni}}) {
-        QColor N::*mm = m;
-        connect(e, &ColorEdit::selectedColorChanged, this, [mm](const QColor &c) { Nastaveni.*mm = c; });
+
+    // What follows some of those changes.
+    connect(ComboBoxVMiniaturachZobrazit, &QComboBox::currentIndexChanged, this, [](int i) {
+        if (i >= 0)
+            Databaze::ObnovitMiniatury = true;
+    });
+    for (const char *stav : Stavy) {
+        const QString s = QLatin1String(stav);
+        for (bool pozadi : {false, true})
+            connect((pozadi ? ColorEditStavuPozadi : ColorEditStavu).value(s), &ColorEdit::selectedColorChanged, this,
+                    [this, s] { obnovitUkazku(s); });
     }
 
     // Theme lists.
@@ -1060,39 +1164,15 @@ void TFormNastaveniProgramu::Preloz()
     for (int i = 0; i < SettingsPages::PageCount; ++i)
         TabControlNastaveni->setTabText(i, Texty::text(Sekce, QString::fromLatin1(KliceStranek[i])));
 
-    auto t = [](const char *k) { return Texty::text(Sekce, QString::fromLatin1(k)); };
-    naplnitKombo(ComboBoxUkladatObrazky, {t("NaDisk"), t("DoDatabaze")}, Nastaveni.UkladatObrazky);
-    naplnitKombo(ComboBoxImportNahrazovatUdaje, {t("AktualizovatVse"), t("AktualizovatPrazdne")},
-                 Nastaveni.ImportNahrazovatUdaje);
-    naplnitKombo(ComboBoxPriImportu, {t("PriImportuVlozitDoCiselniku"), t("PriImportuNeplnitCiselniky")},
-                 Nastaveni.PriImportu);
-    naplnitKombo(ComboBoxPriEditaciUdaju, {t("PriEditaciUdajuVlozitDoCiselniku"), t("PriEditaciUdajuNeplnitCiselniky")},
-                 Nastaveni.PriEditaciUdaju);
-    naplnitKombo(ComboBoxPoklepanimNaPolozku, {t("EditovatUdaje"), t("OtevritDetail")}, Nastaveni.PoklepanimNaPolozku);
-    const QString g = QStringLiteral("DBGRIDDATABAZE");
-    naplnitKombo(ComboBoxVMiniaturachZobrazit,
-                 {Texty::text(g, u"Obal"), Texty::text(g, u"Obal2"), Texty::text(g, u"Obal3")},
-                 Nastaveni.VMiniaturachZobrazit);
-
     // Page list: the pages' captions.
     for (int i = 0; i < SettingsPages::PageCount; ++i)
         ListBoxNastaveni->item(i)->setText(TabControlNastaveni->tabText(i));
 
-    // Custom captions: the user's or the editing form's.
-    auto vlastni = [](QLineEdit *e, const QString &hodnota, const QString &vzor) {
-        e->setText(hodnota.isEmpty() ? vzor : hodnota);
-    };
-    vlastni(EditVlastniPole1, Nastaveni.VlastniPole1, zastupnyText(false, 1));
-    vlastni(EditVlastniPole2, Nastaveni.VlastniPole2, zastupnyText(false, 2));
-    vlastni(EditVlastniPole3, Nastaveni.VlastniPole3, zastupnyText(false, 3));
-    vlastni(EditVlastniCheckBox, Nastaveni.VlastniCheckBox, zastupnyText(false, 0));
-    const QString knihy[] = {Nastaveni.VlastniPole1Knihy, Nastaveni.VlastniPole2Knihy, Nastaveni.VlastniPole3Knihy,
-                             Nastaveni.VlastniPole4Knihy, Nastaveni.VlastniPole5Knihy, Nastaveni.VlastniPole6Knihy};
-    for (int i = 0; i < 6; ++i)
-        vlastni(EditVlastniPoleKnihy[i], knihy[i], zastupnyText(true, i + 1));
-    vlastni(EditVlastniCheckBoxKnihy, Nastaveni.VlastniCheckBoxKnihy, zastupnyText(true, 0));
-    vlastni(EditPrefix, Nastaveni.VychoziPrefix, t("Prefix"));
-    vlastni(EditPrefixKnihy, Nastaveni.VychoziPrefixKnihy, t("PrefixKnihy"));
+    // Settings shown in the language's words: the combos' items, the placeholders of the
+    // custom captions and prefixes.
+    for (const PoleNastaveni &p : m_pole)
+        if ((p.druh == DruhPole::IndexKomba && p.polozky) || p.druh == DruhPole::Zastupny)
+            zobrazitPole(p, HodnotaNastaveni(Nastaveni, StavDotazu, p.klic));
 
     naplnitSloupce();
 }
@@ -1160,9 +1240,10 @@ void TFormNastaveniProgramu::FormActivate()
     if (m_aktivovano)
         return;
     m_aktivovano = true;
-    NastaveniProgramu &n = Nastaveni;
+    const NastaveniProgramu &n = Nastaveni;
 
-    // 1. Languages
+    // Lists whose items come from the program folder or the catalogue; the settings'
+    // values are chosen in them below.
     {
         const QSignalBlocker b(ComboBoxJazykovaMutace);
         ComboBoxJazykovaMutace->clear();
@@ -1172,120 +1253,49 @@ void TFormNastaveniProgramu::FormActivate()
             if (ComboBoxJazykovaMutace->itemText(i) == n.LanguageName)
                 ComboBoxJazykovaMutace->setCurrentIndex(i);
     }
-    // 2. Pictures folder (the folder test runs)
-    EditAdresarObrazky->setText(Databaze::AdresarObrazku);
-    // 3. Defaults
-    EditTypMedia->setText(n.VychoziTypMedia);
-    EditPocetDisku->setValue(n.VychoziPocetDisku.toInt());
-    ComboBoxHodnoceni->setCurrentText(n.VychoziHodnoceni);
-    ComboBoxVlastniHodnoceni->setCurrentIndex(n.VychoziVlastniHodnoceni >= 0 && n.VychoziVlastniHodnoceni <= 5 ? n.VychoziVlastniHodnoceni : -1);
-    EditVydavatelstvi->setText(n.VychoziVydavatelstvi);
-    EditZeme->setText(n.VychoziZeme);
-    EditZvuk->setText(n.VychoziZvuk);
-    EditFormatVidea->setText(n.VychoziFormatVidea);
-    EditTitulky->setText(n.VychoziTitulky);
-    EditCenaMedia->setText(n.VychoziCenaMedia);
-    EditUmisteni->setText(n.VychoziUmisteni);
-    ComboBoxRegion->setCurrentText(n.VychoziRegion);
-    CheckBoxFilmSmenu->setChecked(n.VychoziFilmSmenu);
-    CheckBoxShlednuto->setChecked(n.VychoziShlednuto);
-    CheckBoxZasilatNovinky->setChecked(n.VychoziZasilatNovinky);
-    ComboBoxHodnoceniKnihy->setCurrentText(n.VychoziHodnoceniKnihy);
-    EditTypMediaKnihy->setText(n.VychoziTypMediaKnihy);
-    EditPocetVytiskuKnihy->setValue(n.VychoziPocetVytiskuKnihy.toInt());
-    EditVazbaKnihy->setText(n.VychoziVazbaKnihy);
-    EditUmisteniKnihy->setText(n.VychoziUmisteniKnihy);
-    EditKnizniFondKnihy->setText(n.VychoziKnizniFondKnihy);
-    EditJazykKnihy->setText(n.VychoziJazykKnihy);
-    ComboBoxVlastniHodnoceniKnihy->setCurrentIndex(
-        n.VychoziVlastniHodnoceniKnihy >= 0 && n.VychoziVlastniHodnoceniKnihy <= 5 ? n.VychoziVlastniHodnoceniKnihy : -1);
-    CheckBoxPrectenoKnihy->setChecked(n.VychoziPrectenoKnihy);
-    // 4. Samples
-    for (const char *stav : Stavy)
-        obnovitUkazku(QLatin1String(stav));
-    // 5. Combos of fixed choices
-    auto t = [](const char *k) { return Texty::text(Sekce, QString::fromLatin1(k)); };
-    naplnitKombo(ComboBoxUkladatObrazky, {t("NaDisk"), t("DoDatabaze")}, n.UkladatObrazky);
-    naplnitKombo(ComboBoxImportNahrazovatUdaje, {t("AktualizovatVse"), t("AktualizovatPrazdne")}, n.ImportNahrazovatUdaje);
-    naplnitKombo(ComboBoxPriImportu, {t("PriImportuVlozitDoCiselniku"), t("PriImportuNeplnitCiselniky")}, n.PriImportu);
-    naplnitKombo(ComboBoxPriEditaciUdaju, {t("PriEditaciUdajuVlozitDoCiselniku"), t("PriEditaciUdajuNeplnitCiselniky")},
-                 n.PriEditaciUdaju);
-    naplnitKombo(ComboBoxPoklepanimNaPolozku, {t("EditovatUdaje"), t("OtevritDetail")}, n.PoklepanimNaPolozku);
-    const QString g = QStringLiteral("DBGRIDDATABAZE");
-    naplnitKombo(ComboBoxVMiniaturachZobrazit, {Texty::text(g, u"Obal"), Texty::text(g, u"Obal2"), Texty::text(g, u"Obal3")},
-                 n.VMiniaturachZobrazit);
-    naplnitKombo(ComboBoxVelikostIkon, {QStringLiteral("16x16"), QStringLiteral("24x24"), QStringLiteral("32x32"),
-                                        QStringLiteral("48x48")},
-                 n.VelikostIkon);
-    // 6. Check boxes of pages 0 and 4
-    CheckBoxPriUlozeniPrevadetZanrNaMalaPismena->setChecked(n.PriUlozeniPrevadetZanrNaMalaPismena);
-    CheckBoxPriUlozeniPrevadetNazevFilmuNaVelkaPismena->setChecked(n.PriUlozeniPrevadetNazevFilmuNaVelkaPismena);
-    CheckBoxPoVraceniMediaSmazatZaznam->setChecked(n.PoVraceniMediaSmazatZaznam);
-    CheckBoxVDialoguPujceniVraceniPouzivatPouzeCisla->setChecked(n.VDialoguPujceniVraceniPouzivatPouzeCisla);
-    CheckBoxOptimalizovatDatabaziPriVypnutiProgramu->setChecked(n.OptimalizovatDatabaziPriVypnutiProgramu);
-    // 7. Site definitions
+    EditAdresarObrazky->setText(Databaze::AdresarObrazku);   // the folder test runs
+    auto polozky = [](QComboBox *c, const QStringList &items) {
+        const QSignalBlocker b(c);
+        c->clear();
+        c->addItems(items);
+        c->setCurrentIndex(-1);
+    };
     {
         const QString slozka = Paths::programDir() + QStringLiteral("Import/");
-        auto seznam = [&](QComboBox *c, const QStringList &items, const QString &hodnota) {
-            const QString puvodni = hodnota;
-            {
-                const QSignalBlocker b(c);
-                c->clear();
-                c->addItems(items);
-                c->setCurrentIndex(-1);
-            }
-            c->setCurrentIndex(c->findText(puvodni));
-        };
-        seznam(ComboBoxDatabazeImport, SettingsPages::siteDefinitions(slozka, QStringLiteral("film"), Program::VerzeProgramu),
-               n.VychoziDatabazeImport);
-        seznam(ComboBoxDatabazeImportKnihy,
-               SettingsPages::siteDefinitions(slozka, QStringLiteral("knihy"), Program::VerzeProgramu),
-               n.VychoziDatabazeImportKnihy);
+        polozky(ComboBoxDatabazeImport, SettingsPages::siteDefinitions(slozka, QStringLiteral("film"), Program::VerzeProgramu));
+        polozky(ComboBoxDatabazeImportKnihy,
+                SettingsPages::siteDefinitions(slozka, QStringLiteral("knihy"), Program::VerzeProgramu));
         const QStringList obrazky = SettingsPages::siteDefinitions(slozka, QStringLiteral("picture"), {});
-        seznam(ComboBoxNajdiObal, obrazky, n.VychoziNajdiObal);
-        seznam(ComboBoxNajdiObalKnihy, obrazky, n.VychoziNajdiObalKnihy);
+        polozky(ComboBoxNajdiObal, obrazky);
+        polozky(ComboBoxNajdiObalKnihy, obrazky);
     }
-    // 8. Colours and grid switches
-    for (const char *stav : Stavy) {
-        const QString s = QLatin1String(stav);
-        ColorEditStavu.value(s)->setSelectedColor(n.*barvaStavu(s, false));
-        ColorEditStavuPozadi.value(s)->setSelectedColor(n.*barvaStavu(s, true));
+    {
+        QStringList agenti;
+        if (!Databaze::CestaDatabaze.isEmpty() && DM && DM->ADOQueryNastaveni.Active()) {
+            QString ulozene;
+            try {
+                DM->ADOQueryNastaveni.First();
+                if (!DM->ADOQueryNastaveni.IsEmpty())
+                    ulozene = DM->ADOQueryNastaveni.FieldByName(QStringLiteral("User_Agent_List")).AsString();
+            } catch (const std::exception &) {
+                ulozene.clear();
+            }
+            agenti = ulozene.isEmpty() ? SettingsPages::defaultUserAgents() : SettingsPages::splitUserAgents(ulozene);
+        }
+        polozky(ComboBoxUserAgent, agenti);
     }
-    ColorEditLicheRadky->setSelectedColor(n.clLicheRadky);
-    ColorEditSudeRadky->setSelectedColor(n.clSudeRadky);
-    ColorEditNeaktivniBarvaVyberu->setSelectedColor(n.clNeaktivniVyber);
-    ColorEditVyber->setSelectedColor(n.clVyber);
-    ColorEditBarvaZvyrazneni->setSelectedColor(n.clZvyraznitSloupceDleRazeni);
-    CheckBoxLichePouzit->setChecked(n.PouzitLicheRadky);
-    CheckBoxSudePouzit->setChecked(n.PouzitSudeRadky);
-    CheckBoxZvyraznitSloupceDleRazeni->setChecked(n.ZvyraznitSloupceDleRazeni);
-    CheckBoxPovolitPretazeniSloupcu->setChecked(n.PovolitPretazeniSloupcu);
-    CheckBoxZobrazitMrizku->setChecked(n.ZobrazitMrizku);
-    // 9.
-    EditVypujcitNa->setValue(n.VypujcitNa);
-    EditNovinka->setValue(n.Novinka);
-    EditUpozornitNaZalohuStarsi->setValue(n.UpozornitNaZalohuStarsi);
-    CheckBoxSpustitDialogZalohovani->setChecked(n.SpustitDialogZalohovani);
-    // 10. Themes
+
+    // Every control that shows a setting.
+    for (const PoleNastaveni &p : m_pole)
+        zobrazitPole(p, HodnotaNastaveni(n, StavDotazu, p.klic));
+    for (const char *stav : Stavy)
+        obnovitUkazku(QLatin1String(stav));
+
+    // Themes, the universal cover and the theme's files.
     naplnitVzhledy(ListBoxVzhled, ImageNahled, slozkaVzhledu(false), n.Vzhled);
     naplnitVzhledy(ListBoxVzhledPosta, ImageNahledPosta, slozkaVzhledu(false), n.VzhledPosta);
     naplnitVzhledy(ListBoxVzhledKnihy, ImageNahledKnihy, slozkaVzhledu(true), n.VzhledKnihy);
     naplnitVzhledy(ListBoxVzhledPostaKnihy, ImageNahledPostaKnihy, slozkaVzhledu(true), n.VzhledPostaKnihy);
-    // 11., 12. Detail pages
-    const int sirky[] = {n.SirkaObal1, n.SirkaObal2, n.SirkaObal3};
-    const int vysky[] = {n.Vyskaobal1, n.Vyskaobal2, n.Vyskaobal3};
-    const int okraje[] = {n.OkrajObal1, n.OkrajObal2, n.OkrajObal3};
-    const int sirkyK[] = {n.SirkaKnihyObal1, n.SirkaKnihyObal2, n.SirkaKnihyObal3};
-    const int vyskyK[] = {n.VyskaKnihyObal1, n.VyskaKnihyObal2, n.VyskaKnihyObal3};
-    const int okrajeK[] = {n.OkrajKnihyObal1, n.OkrajKnihyObal2, n.OkrajKnihyObal3};
-    for (int i = 0; i < 3; ++i) {
-        EditSirkaObal[i]->setValue(sirky[i]);
-        EditVyskaObal[i]->setValue(vysky[i]);
-        EditOkrajObal[i]->setValue(okraje[i]);
-        EditSirkaKnihyObal[i]->setValue(sirkyK[i]);
-        EditVyskaKnihyObal[i]->setValue(vyskyK[i]);
-        EditOkrajKnihyObal[i]->setValue(okrajeK[i]);
-    }
     nastavitUniverzalniObal(n.UniverzalniObal);
     for (bool knihy : {false, true}) {
         QListWidget *l = knihy ? ListBoxVzhledKnihy : ListBoxVzhled;
@@ -1296,47 +1306,12 @@ void TFormNastaveniProgramu::FormActivate()
         for (int i = 0; i < 4; ++i)
             pole[i]->setText(zaklad.isEmpty() ? QString() : zaklad + QLatin1String(soubory[i]));
     }
-    // 13.
-    CheckBoxPriUlozeniKontrolovatDuplicitu->setChecked(n.PriUlozeniKontrolovatDuplicitu);
-    CheckBoxKontrolovatAktualizace->setChecked(n.KontrolovatAktualizace);
-    EditZpusobHodnoceni->setText(n.ZpusobHodnoceni);
-    EditZpusobHodnoceniKnihy->setText(n.ZpusobHodnoceniKnihy);
-    for (const SettingsPages::ColumnPage &cp : SettingsPages::columnPages()) {
-        CheckBoxZamezit.value(cp.page)->setChecked(n.*cp.locked);
-        EditZamknoutSloupce.value(cp.page)->setValue(n.*cp.fixed);
-    }
-    CheckBoxPovolitSkrytiSloupcuPretazenim->setChecked(n.PovolitSkrytiSloupcuPretazenim);
-    EditVyskaRadkuVTabulce->setValue(n.VyskaRadkuVTabulce);
-    EditEmail->setText(n.Email);
-    EditSMTPServer->setText(n.SMTPServer);
-    EditPort->setValue(n.Port);
-    EditUzivatelskeJmeno->setText(n.UzivatelskeJmeno);
+
+    // The e-mail password, opened from its stored form.
     const SmtpPassword::Opened heslo = SmtpPassword::open(n.Heslo);
     EditHeslo->setText(heslo.password);
     if (heslo.kind == SmtpPassword::Kind::Windows || heslo.kind == SmtpPassword::Kind::Unreadable)
         TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(u"sHesloNelzePrecist"));
-    // 14. User agents
-    {
-        const QString ua = n.UserAgent;
-        const QSignalBlocker b(ComboBoxUserAgent);
-        ComboBoxUserAgent->clear();
-        if (!Databaze::CestaDatabaze.isEmpty() && DM && DM->ADOQueryNastaveni.Active()) {
-            QString ulozene;
-            try {
-                DM->ADOQueryNastaveni.First();
-                if (!DM->ADOQueryNastaveni.IsEmpty())
-                    ulozene = DM->ADOQueryNastaveni.FieldByName(QStringLiteral("User_Agent_List")).AsString();
-            } catch (const std::exception &) {
-                ulozene.clear();
-            }
-            ComboBoxUserAgent->addItems(ulozene.isEmpty() ? SettingsPages::defaultUserAgents()
-                                                          : SettingsPages::splitUserAgents(ulozene));
-        }
-        ComboBoxUserAgent->setCurrentIndex(-1);
-        ComboBoxUserAgent->setEditText(ua);
-    }
-    // 15.
-    CheckBoxPriHledaniIgnorovatDiakritiku->setChecked(n.IgnorovatDiakritiku);
 }
 
 void TFormNastaveniProgramu::naplnitVzhledy(QListWidget *list, QLabel *preview, const QString &folder,
@@ -1627,33 +1602,9 @@ void TFormNastaveniProgramu::ButtonUlozitClick()
 {
     // The values taken at Save become program-wide only once the file holds them.
     NastaveniProgramu nova = Nastaveni;
-    nova.VychoziTypMedia = EditTypMedia->text();
-    nova.VychoziPocetDisku = EditPocetDisku->text();
-    nova.VychoziHodnoceni = ComboBoxHodnoceni->currentText();
-    nova.VychoziVlastniHodnoceni = ComboBoxVlastniHodnoceni->currentIndex();
-    nova.VychoziVydavatelstvi = EditVydavatelstvi->text();
-    nova.VychoziZeme = EditZeme->text();
-    nova.VychoziZvuk = EditZvuk->text();
-    nova.VychoziFormatVidea = EditFormatVidea->text();
-    nova.VychoziTitulky = EditTitulky->text();
-    nova.VychoziUmisteni = EditUmisteni->text();
-    nova.VychoziCenaMedia = EditCenaMedia->text();
-    nova.VychoziRegion = ComboBoxRegion->currentText();
-    nova.VychoziFilmSmenu = CheckBoxFilmSmenu->isChecked();
-    nova.VychoziShlednuto = CheckBoxShlednuto->isChecked();
-    nova.VychoziZasilatNovinky = CheckBoxZasilatNovinky->isChecked();
-    nova.VychoziHodnoceniKnihy = ComboBoxHodnoceniKnihy->currentText();
-    nova.VychoziTypMediaKnihy = EditTypMediaKnihy->text();
-    nova.VychoziPocetVytiskuKnihy = EditPocetVytiskuKnihy->text();
-    nova.VychoziVazbaKnihy = EditVazbaKnihy->text();
-    nova.VychoziUmisteniKnihy = EditUmisteniKnihy->text();
-    nova.VychoziKnizniFondKnihy = EditKnizniFondKnihy->text();
-    nova.VychoziJazykKnihy = EditJazykKnihy->text();
-    nova.VychoziVlastniHodnoceniKnihy = ComboBoxVlastniHodnoceniKnihy->currentIndex();
-    nova.VychoziPrectenoKnihy = CheckBoxPrectenoKnihy->isChecked();
-    nova.Email = EditEmail->text();
-    nova.SMTPServer = EditSMTPServer->text();
-    nova.UzivatelskeJmeno = EditUzivatelskeJmeno->text();
+    for (const PoleNastaveni &p : m_pole)
+        if (!p.hned)
+            NastavitHodnotu(nova, p.klic, hodnotaPole(p));
 
     QString chyba;
     if (!SmtpPassword::seal(EditHeslo->text(), nova.Heslo, &chyba)) {
@@ -1703,19 +1654,8 @@ void TFormNastaveniProgramu::aktualizovatHlavniOkno()
                 grid->setViditelny(i, nove[i]);
     }
 
-    // Custom-field captions of the films and books grids.
-    for (ListGrid *grid : {h->Views->DBGridDatabaze, h->Views->DBGridDatabazeKnihy}) {
-        const bool knihy = grid == h->Views->DBGridDatabazeKnihy;
-        QStringList pole = knihy ? QStringList{"Knihy_Vlastni_pole_1", "Knihy_Vlastni_pole_2", "Knihy_Vlastni_pole_3",
-                                               "Knihy_Vlastni_pole_4", "Knihy_Vlastni_pole_5", "Knihy_Vlastni_pole_6",
-                                               "Knihy_Vlastni_CheckBox"}
-                                 : QStringList{"Vlastni_pole_1", "Vlastni_pole_2", "Vlastni_pole_3", "Vlastni_CheckBox"};
-        for (const QString &p : pole) {
-            const int i = grid->indexPole(p);
-            if (i >= 0)
-                grid->setTitulek(i, MainWindowTexts::TitulekSloupce(grid->objectName(), grid->sloupec(i).jmeno, Nastaveni));
-        }
-    }
+    // Column titles follow the custom captions.
+    h->PrelozitSloupce();
 }
 
 void TFormNastaveniProgramu::ButtonStornoClick()

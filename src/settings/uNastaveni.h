@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QToolButton>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -134,6 +135,24 @@ public:
     // A named control of the dialog (nullptr when there is none).
     QObject *prvek(const QString &name) const { return m_prvky.value(name); }
 
+    // One row per control that shows a setting: the key of "SETTINGS" it holds, the
+    // control, how the control holds the value, its page, and whether a change takes
+    // effect at once (else at Save). Loading, change tracking, Save and the texts all
+    // walk this table.
+    enum class DruhPole { Zaskrtnuti, Cislo, CisloText, Text, TextKomba, IndexKomba, Barva, Zastupny };
+    struct PoleNastaveni {
+        QString klic;
+        QWidget *ovladac;
+        DruhPole druh;
+        int stranka;
+        bool hned;
+        std::function<QString()> vzor;          // Zastupny: the placeholder that means "empty"
+        std::function<QStringList()> polozky;   // IndexKomba: its items, in the current language
+    };
+    const std::vector<PoleNastaveni> &Pole() const { return m_pole; }
+    // The value the control holds now, as the key's kind.
+    QVariant hodnotaPole(const PoleNastaveni &p) const;
+
     // Opens a file for editing with the desktop; the result is not reported.
     static bool OtevritKUprave(const QString &path);
     // The page that shows the browser's user-agent text.
@@ -186,6 +205,8 @@ private:
     void vytvoritDetail();
     void vytvoritPostu();
     void vytvoritVlastniHodnoty();
+    void vytvoritTabulkuPoli();
+    void zobrazitPole(const PoleNastaveni &p, const QVariant &hodnota);
     void propojitZmeny();
     void naplnitKombo(QComboBox *combo, const QStringList &items, int value);
     void naplnitSloupce();
@@ -199,6 +220,7 @@ private:
     bool potvrditPrikazObalu(const char16_t *otazka);
     void aktualizovatHlavniOkno();
 
+    std::vector<PoleNastaveni> m_pole;
     TmainForm *m_hlavni;
     QHash<QString, QObject *> m_prvky;    // every named control
     QHash<QString, QObject *> m_texty;    // controls that take a text of their own name

@@ -579,3 +579,69 @@ TEST_F(SettingsDialog, PickingALanguageReloadsTheTextsOfTheProgram)
 }
 
 } // namespace
+
+TEST_F(SettingsDialog, CustomCaptionsOfBothListsReachTheirGridsAtSave)
+{
+    openWindow();
+    ListGrid *films = form->Views->DBGridDatabaze;
+    ListGrid *books = form->Views->DBGridDatabazeKnihy;
+    struct Case {
+        ListGrid *grid;
+        const char *field;
+        QLineEdit *TFormNastaveniProgramu::*single;
+        int bookIndex;   // EditVlastniPoleKnihy[i], or -1
+        QString caption;
+    } cases[] = {
+        {films, "Vlastni_pole_2", &TFormNastaveniProgramu::EditVlastniPole2, -1, QStringLiteral("Režie 2")},
+        {films, "Vlastni_CheckBox", &TFormNastaveniProgramu::EditVlastniCheckBox, -1, QStringLiteral("Mám doma")},
+        {books, "Vlastni_pole_1", nullptr, 0, QStringLiteral("Věnování")},
+        {books, "Vlastni_pole_6", nullptr, 5, QStringLiteral("Podpis")},
+        {books, "Vlastni_CheckBox", &TFormNastaveniProgramu::EditVlastniCheckBoxKnihy, -1, QStringLiteral("Podepsáno")},
+    };
+    run(form->aNastaveniProgramu, [&](TFormNastaveniProgramu &d) {
+        for (const Case &c : cases)
+            (c.single ? d.*c.single : d.EditVlastniPoleKnihy[c.bookIndex])->setText(c.caption);
+        d.ButtonUlozit->click();
+        return d.result();
+    });
+    for (const Case &c : cases) {
+        const int i = c.grid->indexPole(QLatin1String(c.field));
+        ASSERT_GE(i, 0) << c.field;
+        EXPECT_EQ(c.grid->sloupec(i).titulek, c.caption) << c.grid->objectName().toStdString() << ' ' << c.field;
+    }
+    EXPECT_EQ(setting(QStringLiteral("VlastniPole6Knihy")), QStringLiteral("Podpis"));
+
+    // Back to the placeholder: the language's caption again.
+    run(form->aNastaveniProgramu, [&](TFormNastaveniProgramu &d) {
+        d.EditVlastniPoleKnihy[0]->setText(Texty::text(u"FORMEDITACEKNIHY", u"LabelVlastniPole1"));
+        d.ButtonUlozit->click();
+        return d.result();
+    });
+    EXPECT_EQ(books->sloupec(books->indexPole(QStringLiteral("Vlastni_pole_1"))).titulek,
+              Texty::text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Vlastni_pole_1"));
+}
+
+TEST_F(SettingsDialog, TheControlTableNamesEveryKeyOnceAndEachKeyIsKnown)
+{
+    openWindow();
+    TFormNastaveniProgramu d(form.get(), form.get());
+    QSet<QString> keys;
+    QSet<QWidget *> controls;
+    const auto saved = SettingsPages::savedKeys();
+    for (const TFormNastaveniProgramu::PoleNastaveni &p : d.Pole()) {
+        EXPECT_FALSE(keys.contains(p.klic)) << p.klic.toStdString();
+        EXPECT_FALSE(controls.contains(p.ovladac)) << p.klic.toStdString();
+        keys.insert(p.klic);
+        controls.insert(p.ovladac);
+        ASSERT_NE(p.ovladac, nullptr) << p.klic.toStdString();
+        EXPECT_TRUE(HodnotaNastaveni(Nastaveni, StavDotazu, p.klic).isValid()) << p.klic.toStdString();
+        // The value the control holds is of the key's kind, so Save can take it.
+        NastaveniProgramu n;
+        EXPECT_TRUE(NastavitHodnotu(n, p.klic, d.hodnotaPole(p))) << p.klic.toStdString();
+        EXPECT_NE(std::find_if(saved.begin(), saved.end(), [&](const char *k) { return p.klic == QLatin1String(k); }),
+                  saved.end())
+            << p.klic.toStdString() << " is not written at Save";
+        EXPECT_GE(p.stranka, 0);
+        EXPECT_LT(p.stranka, SettingsPages::PageCount);
+    }
+}
