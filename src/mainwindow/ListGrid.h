@@ -3,6 +3,9 @@
 // Rows are painted on demand from the query: only the visible rows are read,
 // and cover columns are never read in the table view.
 #include "mainwindow/GridColumns.h"
+#include "mainwindow/ListGridDelegate.h"
+#include "mainwindow/ListGridHeader.h"
+#include "mainwindow/ListGridModel.h"
 #include "platform/db/QueryModel.h"
 
 #include <QAbstractTableModel>
@@ -20,71 +23,11 @@ class Query;
 
 class ListGrid;
 
-// The grid's own columns (as designed) over the layer's model of the query:
-// the design order and the hidden columns hold whether or not a query is open.
-class ListGridModel : public QAbstractTableModel, private db::QueryObserver {
-    Q_OBJECT
-public:
-    explicit ListGridModel(ListGrid *grid);
-    ~ListGridModel() override;
-
-    void setDataSource(db::DataSource *source);
-    db::QueryModel *queryModel() const { return m_source; }
-    db::Query *query() const;
-    int sourceColumn(int column) const; // -1 when the query lacks the field
-    void remap();
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-private:
-    void sledovat(db::Query *q);
-    void queryReset() override {}
-    void queryRowChanged(int) override {}
-    void queryRowInserted(int) override {}
-    void queryRowRemoved(int) override {}
-    void queryCurrentChanged(int row) override;
-    void queryControlsEnabled() override;
-
-    ListGrid *m_grid;
-    db::QueryModel *m_source = nullptr;
-    db::Query *m_observed = nullptr;
-    QList<int> m_map; // grid column -> source column
-};
-
-class ListGridHeader : public QHeaderView {
-    Q_OBJECT
-public:
-    explicit ListGridHeader(ListGrid *grid);
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-
-private:
-    void poPresunu(int logical, int from, int to);
-
-    ListGrid *m_grid;
-    int m_tazeny = -1;       // section pressed for a possible drag
-    int m_tazenyOd = -1;     // its visual index at the press
-    QPoint m_stisk;
-    bool m_vraceni = false;  // a refused move is being undone
-};
-
-class ListGridDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    explicit ListGridDelegate(ListGrid *grid);
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-
-private:
-    ListGrid *m_grid;
-};
+// Values of the query as the painting reads them.
+namespace ListGridHodnoty {
+bool naBool(const QVariant &v);
+QDateTime naDatum(const QVariant &v);
+}
 
 class ListGrid : public QTableView {
     Q_OBJECT
