@@ -112,23 +112,10 @@ void ObnovitVychoziSluzbyRazeni()
 
 void PripojitRazeniKOknu(const ListViews *views)
 {
-    // The films tab selects films, or actors on their sub-tab, whichever sub-tab
-    // else is shown; the books tab likewise.
+    // The list the window's tabs show (ListViews decides which one that is).
     RazeniSluzby().aktivniSeznam = [views] {
-        Seznam s;
-        if (views->zobrazena(views->TabItemFilmy))
-            s = views->zobrazena(views->TabItemHerci) ? Seznam::Herci : Seznam::Filmy;
-        else if (views->zobrazena(views->TabItemKnihy))
-            s = views->zobrazena(views->TabItemAutori) ? Seznam::Autori : Seznam::Knihy;
-        else if (views->zobrazena(views->TabItemKontakty))
-            s = Seznam::Kontakty;
-        else if (views->zobrazena(views->TabItemPujceni))
-            s = Seznam::Pujceni;
-        else if (views->zobrazena(views->TabItemRezervace))
-            s = Seznam::Rezervace;
-        else
-            return -1;
-        return IndexSeznamu(s);
+        const std::optional<Seznam> s = views->AktivniSeznam();
+        return s ? IndexSeznamu(*s) : -1;
     };
     RazeniSluzby().sloupceMrizky = [views](Seznam s) {
         const ListGrid *grid = views->Mrizka(s);
