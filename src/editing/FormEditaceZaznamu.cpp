@@ -130,7 +130,7 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     }
 
     // The eight flag items at the right end of the upper tab row.
-    auto *rohy = new QWidget;
+    auto *rohy = new QWidget(TabControl1);
     for (int i = 0; i < 8; ++i) {
         Priznak[i] = new QToolButton(rohy);
         Priznak[i]->setObjectName(QStringLiteral("Priznak%1").arg(i + 1));
@@ -141,7 +141,7 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
         Ramec.prvky.insert(Priznak[i]->objectName(), Priznak[i]);
     }
     rohy->setFixedSize(8 * 22, 22);
-    TabControl1->setCornerWidget(rohy, Qt::TopRightCorner);
+    rohy->move(TabControl1->width() - rohy->width() - 4, 1);
 
     // Reservation controls are hidden; the cover commands, code lists, designer, web import
     // and lending come with their own modules.

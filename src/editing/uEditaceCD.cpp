@@ -28,8 +28,6 @@ const std::vector<Rozvrzeni::PrvekOkna> &prvky()
         {0, 0, "LabelDatumVlozeni", "EditDatumVlozeni", Prvek::Edit},
         {0, 0, "LabelHodnoceni", "ComboBoxHodnoceni", Prvek::Combo, 1, "10|20|30|40|50|60|70|80|90|100"},
         {0, 0, "LabelVlastniHodnoceni", "ComboBoxVlastniHodnoceni", Prvek::Combo, 1, "|||||"},
-        {0, 1, nullptr, "LabelZmeneno", Prvek::Stitek},
-        {0, 1, nullptr, "LabelZmenenoKym", Prvek::Stitek},
 
         {1, 0, "LabelZanr", "EditZanr", Prvek::Edit},
         {1, 0, "LabelCelkovaDelkaDisku", "EditCelkovaDelkaDisku", Prvek::Edit},
@@ -108,6 +106,12 @@ TFormEditaceHudba::TFormEditaceHudba(QWidget *owner) : QDialog(owner)
     nacti->setObjectName(QStringLiteral("ButtonNactiUdaje"));
     nacti->setGeometry(480, 228, 196, 26);
     Ramec.prvky.insert(nacti->objectName(), nacti);
+    for (auto [n, y] : {std::pair{"LabelZmeneno", 262}, std::pair{"LabelZmenenoKym", 282}}) {
+        auto *l = new QLabel(Ramec.stranky[0]);
+        l->setObjectName(QString::fromLatin1(n));
+        l->setGeometry(352, y, 330, 20);
+        Ramec.prvky.insert(l->objectName(), l);
+    }
     auto *nahled = new QLabel(Ramec.stranky[0]);
     nahled->setObjectName(QStringLiteral("ImageNahled"));
     nahled->setFrameShape(QFrame::StyledPanel);
