@@ -74,6 +74,24 @@ struct Raw {
         sqlite3_step(s);
         sqlite3_reset(s);
     }
+    // The next number and the duplicate check of a new film (NOCASE stands in for the
+    // layer's Czech case-insensitive collation).
+    void checks(const QString &title)
+    {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Max(Cislo_disku) FROM Seznam", -1, &s, nullptr);
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(db,
+                           "SELECT Nazev_filmu, Cislo_disku FROM Seznam WHERE Nazev_filmu = ?1 COLLATE NOCASE AND "
+                           "Puvodni_nazev_filmu = ?2 COLLATE NOCASE ORDER BY Cislo_disku",
+                           -1, &s, nullptr);
+        const QByteArray t = title.toUtf8();
+        sqlite3_bind_text(s, 1, t.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, "", -1, SQLITE_STATIC);
+        while (sqlite3_step(s) == SQLITE_ROW) {}
+        sqlite3_finalize(s);
+    }
     qint64 insert(const QString &title, int number)
     {
         QString marks;
@@ -129,6 +147,8 @@ int main(int argc, char **argv)
     bench::CatalogueFile file(options.file);
     QDir().mkpath(QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures"));
     Databaze::AdresarObrazku = QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures/");
+    TDM dm;
+    DM = &dm;
     if (!file.reuse) {
         if (!VytvoritDatabazi(file.path)) {
             std::fprintf(stderr, "cannot create %s\n", qPrintable(file.path));
@@ -136,8 +156,6 @@ int main(int argc, char **argv)
         }
         fill(file.path, options.films);
     }
-    TDM dm;
-    DM = &dm;
     Databaze::CestaDatabaze = file.path;
     NacistDatabazi(Databaze::CestaDatabaze);
     const int rows = dm.ADOQueryDatabaze.RecordCount();
@@ -169,6 +187,7 @@ int main(int argc, char **argv)
         layerEdit.push_back(ms(t));
         // raw sqlite3, the same work
         t.restart();
+        raw.checks(QStringLiteral("Syrový %1").arg(round));
         const qint64 id = raw.insert(QStringLiteral("Syrový %1").arg(round), rows + 100 + round);
         raw.find(id);
         rawNew.push_back(ms(t));
