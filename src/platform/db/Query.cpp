@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <mutex>
 #include <unordered_map>
 
 namespace db {
@@ -333,6 +335,67 @@ struct SortEntry {
     quint32 off, len;
     quint8 cls; // 0 NULL, 1 number, 2 text, 3 BLOB
 };
+
+// Collation keys of one text column kept from the last sort of it, by rowid:
+// the next sort computes a key only for a value that changed (each value is
+// compared with the one its key was made from, so another program's writes
+// never leave a stale key).
+struct SortKeyCache {
+    struct Slot {
+        quint32 off = 0, valueLen = 0, keyLen = 0;
+        bool used = false;
+    };
+    std::string arena; // per slot: the value's bytes, then its key
+    std::vector<Slot> byRowid;
+    size_t live = 0; // bytes of the arena that slots still point at
+
+    const Slot *find(qint64 rowid, const char *value, int len) const
+    {
+        if (rowid < 0 || rowid >= qint64(byRowid.size())) return nullptr;
+        const Slot &s = byRowid[size_t(rowid)];
+        if (!s.used || s.valueLen != quint32(len) || std::memcmp(arena.data() + s.off, value, size_t(len)) != 0) return nullptr;
+        return &s;
+    }
+    void put(qint64 rowid, const char *value, int len, const char *key, size_t keyLen)
+    {
+        if (rowid < 0 || rowid > qint64(64) << 20) return; // keys far beyond any list: not kept
+        if (rowid >= qint64(byRowid.size())) byRowid.resize(size_t(rowid) + 1);
+        Slot &s = byRowid[size_t(rowid)];
+        if (s.used) live -= s.valueLen + s.keyLen;
+        live += size_t(len) + keyLen;
+        s.off = quint32(arena.size());
+        s.valueLen = quint32(len);
+        s.keyLen = quint32(keyLen);
+        s.used = true;
+        arena.append(value, size_t(len));
+        arena.append(key, keyLen);
+    }
+    // Drops the bytes of replaced keys once they are most of the arena.
+    void compact()
+    {
+        if (arena.size() < 2 * live + (size_t(1) << 20)) return;
+        std::string fresh;
+        fresh.reserve(live);
+        for (Slot &s : byRowid) {
+            if (!s.used) continue;
+            const size_t off = fresh.size();
+            fresh.append(arena, s.off, s.valueLen + s.keyLen);
+            s.off = quint32(off);
+        }
+        arena.swap(fresh);
+    }
+};
+
+SortKeyCache &sortKeyCache(sqlite3 *h, const QString &table, const QString &column)
+{
+    static std::unordered_map<std::string, SortKeyCache> caches;
+    static const void *lastHandle = nullptr;
+    if (lastHandle != h) {
+        caches.clear(); // another file: nothing of the last one is worth keeping
+        lastHandle = h;
+    }
+    return caches[(table.toLower() + u'\n' + column.toLower()).toStdString()];
+}
 
 struct Query::Impl {
     Query *q = nullptr;
@@ -694,10 +757,17 @@ struct Query::Impl {
         sortEntries.clear();
         sortArena.clear();
         keys.clear();
-        jet::TextSortKeys collation;
+        static thread_local jet::TextSortKeys collation; // opening the Czech rules costs milliseconds
+        // The keys of the earlier sorts of each text column (shared by the queries of every thread).
+        static std::mutex cachesInUse;
+        std::lock_guard lock(cachesInUse);
+        std::vector<SortKeyCache *> caches(nItems, nullptr);
+        for (size_t c = 0; c < nItems; ++c)
+            if (items[c].text) caches[c] = &sortKeyCache(h, table, all[size_t(items[c].col)].name);
         sqlite3_stmt *st = k.get();
         while (k.step()) {
-            keys.push_back(sqlite3_column_int64(st, 0));
+            const qint64 rowid = sqlite3_column_int64(st, 0);
+            keys.push_back(rowid);
             for (size_t c = 0; c < nItems; ++c) {
                 Entry e{0, 0, 0, 0};
                 const int at = int(c) + 1;
@@ -712,8 +782,16 @@ struct Query::Impl {
                     const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, at));
                     const int n = sqlite3_column_bytes(st, at);
                     e.off = quint32(sortArena.size());
-                    if (items[c].text) collation.append(p, n, sortArena);
-                    else sortArena.append(p, size_t(n));
+                    if (items[c].text) {
+                        if (const SortKeyCache::Slot *hit = caches[c]->find(rowid, p, n)) {
+                            sortArena.append(caches[c]->arena.data() + hit->off + hit->valueLen, hit->keyLen);
+                        } else {
+                            collation.append(p, n, sortArena);
+                            caches[c]->put(rowid, p, n, sortArena.data() + e.off, sortArena.size() - e.off);
+                        }
+                    } else {
+                        sortArena.append(p, size_t(n));
+                    }
                     e.len = quint32(sortArena.size() - e.off);
                     break;
                 }
@@ -730,6 +808,8 @@ struct Query::Impl {
                 sortEntries.push_back(e);
             }
         }
+        for (SortKeyCache *cache : caches)
+            if (cache) cache->compact();
         std::vector<quint32> perm(keys.size());
         for (size_t r = 0; r < perm.size(); ++r) perm[r] = quint32(r);
         const char *arena = sortArena.data();
