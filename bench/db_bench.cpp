@@ -1,5 +1,7 @@
 // Database layer benchmark: builds a synthetic catalogue through the layer and
 // times the main list paths against a plain sqlite3 loop doing the same work.
+// Each figure is a single run; bench_catalogue gives the list paths as medians
+// of alternating rounds against plain SQLite.
 //
 //   bench_db_bench [--films N] [--file PATH] [--keep]
 //
@@ -318,8 +320,8 @@ void measure(const QString &path, int films)
     const double layerOpen = ms(t);
     const long peakOpen = peakRssKb();
     std::printf("rows: %d films\n", q.RecordCount());
-    line("open SELECT * FROM Seznam", layerOpen, rawOpenAll, "step SELECT * (covers included)");
-    line("", layerOpen, rawOpenCols, "step SELECT of the non-cover columns");
+    (void)rawOpenAll; // SELECT * reads every cover: not the work the list does
+    line("open SELECT * FROM Seznam", layerOpen, rawOpenCols, "step SELECT of the non-cover columns");
     std::printf("  cover values read by the open: %llu; RSS before %ld KB, peak during open %ld KB (+%ld KB)\n",
                 (unsigned long long)(db::Query::blobReads() - blobsBefore), rssBefore, peakOpen, peakOpen - rssBefore);
 
@@ -345,8 +347,8 @@ void measure(const QString &path, int films)
     const auto [rawSort, rawSortKeys] = rawScans(path, "SELECT * FROM Seznam ORDER BY Nazev_filmu",
                                                  "SELECT rowid FROM Seznam ORDER BY Nazev_filmu");
     const double layerSort = reopen(q, QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
-    line("sort by Nazev_filmu (Czech, ICU)", layerSort, rawSort, "step SELECT * ... ORDER BY");
-    line("", layerSort, rawSortKeys, "step SELECT rowid ... ORDER BY");
+    (void)rawSort;
+    line("sort by Nazev_filmu (Czech, ICU)", layerSort, rawSortKeys, "step SELECT rowid ... ORDER BY");
 
     // 4. LIKE filter on the title.
     const auto [rawLike, rawLikeKeys] =
@@ -354,8 +356,8 @@ void measure(const QString &path, int films)
                  "SELECT rowid FROM Seznam WHERE Nazev_filmu LIKE '%ŘEK%' ORDER BY Nazev_filmu");
     const double layerLike =
         reopen(q, QStringLiteral("SELECT * FROM Seznam WHERE Nazev_filmu LIKE \"%ŘEK%\" ORDER BY Nazev_filmu"));
-    line("LIKE filter on Nazev_filmu", layerLike, rawLike, "step the same SELECT");
-    line("", layerLike, rawLikeKeys, "step SELECT rowid with the same WHERE");
+    (void)rawLike;
+    line("LIKE filter on Nazev_filmu", layerLike, rawLikeKeys, "step SELECT rowid with the same WHERE");
     std::printf("  matching rows: %d\n", q.RecordCount());
 
     // 5. Locate by Id_radku (1,000 random keys in the full list).

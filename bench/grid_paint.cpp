@@ -8,6 +8,7 @@
 // after the paints (films list), and PATH-books.png of the books list.
 #include "database/Databaze.h"
 #include "database/IHlavniOkno.h"
+#include "database/StavDotazu.h"
 #include "database/uDM.h"
 #include "mainwindow/ListViews.h"
 #include "platform/DateHelper.h"
@@ -181,6 +182,11 @@ int main(int argc, char **argv)
         window.show();
         QApplication::processEvents();
 
+        // Lists open sorted by the saved sort state, as the program opens them.
+        for (int i = 0; i < PocetSeznamu; ++i) {
+            const Seznam s = SeznamPodleIndexu(i);
+            StavDotazu[s].KlauzuleRazeni = QStringLiteral(" ORDER BY ") + QLatin1String(Popis(s).vychoziRazeni) + QStringLiteral(" ASC");
+        }
         const quint64 blobs0 = db::Query::blobReads();
         QElapsedTimer t;
         t.start();
