@@ -349,13 +349,25 @@ void ListGrid::obnovitPole()
     m_pole.Hlavni_role = idx("Hlavni_role");
 }
 
+int ListGrid::sloupecKurzoru() const
+{
+    // A hidden cell (the key column) can be neither seen nor scrolled to.
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && !isColumnHidden(cur.column()))
+        return cur.column();
+    const QHeaderView *h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            return h->logicalIndex(v);
+    return 0;
+}
+
 void ListGrid::radekZDotazu(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_synchronizace = true;
-    const QModelIndex cur = currentIndex();
-    const QModelIndex target = m_model->index(row, cur.isValid() ? cur.column() : 0);
+    const QModelIndex target = m_model->index(row, sloupecKurzoru());
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(target);
     m_synchronizace = false;
@@ -388,6 +400,14 @@ void ListGrid::paintEvent(QPaintEvent *e)
 {
     pripravitKresleni();
     QTableView::paintEvent(e);
+}
+
+QModelIndex ListGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Rows are records: Home and End go to the first and last record, staying in the column.
+    if ((action == MoveHome || action == MoveEnd) && m_model->rowCount() > 0)
+        return m_model->index(action == MoveHome ? 0 : m_model->rowCount() - 1, sloupecKurzoru());
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void ListGrid::keyPressEvent(QKeyEvent *e)

@@ -120,6 +120,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void resizeEvent(QResizeEvent *e) override;
     void updateGeometries() override;
@@ -135,6 +136,7 @@ private:
     void umistitZamrzle();
     void pripravitSloupce();
     void radekZDotazu(int row);
+    int sloupecKurzoru() const;   // the current column, or the first one shown
     void obnovitPole();
 
     GridColors::Mrizka m_mrizka;

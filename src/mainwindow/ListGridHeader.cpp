@@ -12,8 +12,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeaderV2>
 
 using GridColors::Mrizka;
+
+namespace {
+// The sort mark and its number take this much of a section's right end.
+constexpr int kSirkaZnackyRazeni = 23;
+}
 
 ListGridHeader::ListGridHeader(ListGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
 {
@@ -80,14 +86,28 @@ void ListGridHeader::mouseReleaseEvent(QMouseEvent *e)
 
 void ListGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
+    const bool platny = logicalIndex >= 0 && logicalIndex < m_grid->pocetSloupcu();
+    const auto mark = platny ? m_grid->znackaRazeni(m_grid->sloupec(logicalIndex).pole) : std::nullopt;
     painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (!mark) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        return;
+    }
+    // The caption keeps clear of the mark at the right end of the section.
+    QStyleOptionHeaderV2 opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
+    opt.rect = rect;
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+    QStyleOptionHeaderV2 popisek = opt;
+    popisek.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+    popisek.rect.setRight(std::min(popisek.rect.right(), rect.right() - kSirkaZnackyRazeni));
+    popisek.textElideMode = Qt::ElideNone;
+    popisek.text = QFontMetrics(painter->font()).elidedText(opt.text, textElideMode(),
+                                                            std::max(0, popisek.rect.width()));
+    style()->drawControl(QStyle::CE_HeaderLabel, &popisek, painter, this);
     painter->restore();
-    if (logicalIndex < 0 || logicalIndex >= m_grid->pocetSloupcu())
-        return;
-    const auto mark = m_grid->znackaRazeni(m_grid->sloupec(logicalIndex).pole);
-    if (!mark)
-        return;
     if (m_grid->indikovatRazeni())
         painter->fillRect(rect.adjusted(0, 0, -1, -1), QColor(0, 0, 0, 24));
     painter->save();
