@@ -120,8 +120,18 @@ void kresliPrubeh(QPainter *p, const QRect &cell, int value, bool hasValue, cons
     p->setPen(QColor(0x90, 0x90, 0x90));
     p->setBrush(Qt::NoBrush);
     p->drawRect(bar);
-    p->setPen(text);
-    p->drawText(bar, Qt::AlignCenter, hasValue ? QString::number(value) : QString());
+    if (hasValue) {
+        // Over the red bar the row's own text colour (red on lent and discarded
+        // rows) would vanish: that part of the number is written in white.
+        const QString number = QString::number(value);
+        const QRect filled(bar.left(), bar.top(), w, bar.height());
+        p->setClipRect(filled);
+        p->setPen(Qt::white);
+        p->drawText(bar, Qt::AlignCenter, number);
+        p->setClipRegion(QRegion(bar.adjusted(0, 0, 1, 1)).subtracted(filled));
+        p->setPen(text);
+        p->drawText(bar, Qt::AlignCenter, number);
+    }
     p->restore();
 }
 

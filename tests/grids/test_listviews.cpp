@@ -329,6 +329,49 @@ TEST(ListGridHeader, SortMarksFromTheListsSortSlots)
     StavDotazu = TStavDotazu();
 }
 
+TEST(ListGridHeader, TheCaptionKeepsClearOfTheSortMark)
+{
+    Okno o;
+    o.window.show();
+    ListGrid *g = o.v->DBGridDatabaze;
+    const int nazev = g->indexPole(QStringLiteral("Nazev_filmu"));
+    g->setColumnWidth(nazev, 90);
+    StavDotazu[Seznam::Filmy].PoleRazeni[0] = {QStringLiteral("Nazev_filmu"), QStringLiteral("ASC")};
+    QHeaderView *h = g->horizontalHeader();
+    const auto section = [&](const QString &caption) {
+        g->setTitulek(nazev, caption);
+        return h->viewport()->grab(QRect(h->sectionViewportPosition(nazev), 0, h->sectionSize(nazev), h->height()))
+            .toImage();
+    };
+    const QImage dlouhy = section(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"));
+    const QImage prazdny = section(QString());
+    ASSERT_EQ(dlouhy.size(), prazdny.size());
+    bool popisek = false, pres = false;
+    for (int y = 0; y < dlouhy.height(); ++y)
+        for (int x = 0; x < dlouhy.width(); ++x) {
+            const bool jiny = dlouhy.pixel(x, y) != prazdny.pixel(x, y);
+            (x >= dlouhy.width() - 23 ? pres : popisek) |= jiny;
+        }
+    EXPECT_TRUE(popisek) << "the caption is drawn";
+    EXPECT_FALSE(pres) << "nothing of the caption under the mark";
+}
+
+TEST(GridPainting, TheRatingNumberStaysReadableOverTheBar)
+{
+    QImage img(80, 20, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        GridPainting::kresliPrubeh(&p, img.rect(), 100, true, QColor(0xFF, 0, 0)); // a lent row's red text
+    }
+    // The bar is red with green at most 0x70 and a grey border; a readable number stands out of it.
+    bool svetly = false;
+    for (int y = 4; y < 16; ++y)
+        for (int x = 4; x < 76; ++x)
+            svetly = svetly || qGreen(img.pixel(x, y)) > 170;
+    EXPECT_TRUE(svetly);
+}
+
 TEST(GridPainting, SortMarkShapeAndNumber)
 {
     auto paint = [](bool up, int number) {
