@@ -405,6 +405,8 @@ void TFormNastaveniProgramu::propojitZmeny()
     connect(EditUniverzalniObal, &QLineEdit::textChanged, this, &TFormNastaveniProgramu::EditUniverzalniObalChange);
     connect(EditUniverzalniObalKnihy, &QLineEdit::textChanged, this,
             &TFormNastaveniProgramu::EditUniverzalniObalKnihyChange);
+    for (QLineEdit *pole : {EditUniverzalniObal, EditUniverzalniObalKnihy})
+        connect(pole, &QLineEdit::editingFinished, this, [this, pole] { dokoncitUniverzalniObal(pole); });
 
     // The loan price list is the main window's command.
     if (TmainForm *h = hlavni(); h && h->aPujcovne) {
@@ -594,7 +596,7 @@ void TFormNastaveniProgramu::FormActivate()
     naplnitVzhledy(ListBoxVzhledPosta, ImageNahledPosta, slozkaVzhledu(false), n.VzhledPosta);
     naplnitVzhledy(ListBoxVzhledKnihy, ImageNahledKnihy, slozkaVzhledu(true), n.VzhledKnihy);
     naplnitVzhledy(ListBoxVzhledPostaKnihy, ImageNahledPostaKnihy, slozkaVzhledu(true), n.VzhledPostaKnihy);
-    nastavitUniverzalniObal(n.UniverzalniObal);
+    nastavitUniverzalniObal(n.UniverzalniObal, true);
     for (bool knihy : {false, true}) {
         QListWidget *l = knihy ? ListBoxVzhledKnihy : ListBoxVzhled;
         const QString zaklad = l->currentItem() ? slozkaVzhledu(knihy) + l->currentItem()->text() : QString();

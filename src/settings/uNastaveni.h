@@ -213,7 +213,10 @@ private:
     void naplnitVzhledy(QListWidget *list, QLabel *preview, const QString &folder, const QString &theme);
     void vybratVzhled(QListWidget *list);
     void obnovitUkazku(const QString &stav);
-    void nastavitUniverzalniObal(const QString &path);
+    // Shows the picture in both fields and previews; a picture that does not load
+    // leaves the stored value as it was and, when `varovat`, says so.
+    void nastavitUniverzalniObal(const QString &path, bool varovat);
+    void dokoncitUniverzalniObal(QLineEdit *pole);
     void otevritSouborVzhleduPosty(bool knihy, const char *file);
     bool ulozitDoKatalogu(QString *error);
     // The cover commands' question: true for yes.

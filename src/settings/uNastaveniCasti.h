@@ -208,6 +208,17 @@ inline QWidget *radek(std::initializer_list<QWidget *> prvky)
     return w;
 }
 
+// A warning of the dialog naming the value it is about.
+inline void varovani(QWidget *owner, const char16_t *key, const QString &value)
+{
+    TaskDialogRequest r;
+    r.title = Texty::str(u"sVarovani");
+    r.text = Texty::str(key);
+    r.details = value;
+    r.icon = TaskIcon::Warning;
+    TaskDialog(owner, r);
+}
+
 inline bool nacistObrazek(QLabel *label, const QString &path)
 {
     QPixmap pm;

@@ -164,14 +164,8 @@ void TFormNastaveniProgramu::SpeedButtonZjistitUserAgentClick()
 void TFormNastaveniProgramu::EditAdresarObrazkyChange()
 {
     const QString text = EditAdresarObrazky->text();
-    if (QFileInfo(text).isDir())
-        return;
-    TaskDialogRequest r;
-    r.title = Texty::str(u"sVarovani");
-    r.text = Texty::str(u"sNeplatnyNazevAdresare");
-    r.details = text;
-    r.icon = TaskIcon::Warning;
-    TaskDialog(this, r);
+    if (!QFileInfo(text).isDir())
+        varovani(this, u"sNeplatnyNazevAdresare", text);
 }
 
 QString TFormNastaveniProgramu::VybratAdresar()

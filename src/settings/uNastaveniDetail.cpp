@@ -199,41 +199,61 @@ bool TFormNastaveniProgramu::OtevritKUprave(const QString &path)
     return OtevritSoubor(path);
 }
 
-void TFormNastaveniProgramu::nastavitUniverzalniObal(const QString &path)
+void TFormNastaveniProgramu::nastavitUniverzalniObal(const QString &path, bool varovat)
 {
     m_obal = true;
-    EditUniverzalniObal->setText(path);
-    EditUniverzalniObalKnihy->setText(path);
+    if (EditUniverzalniObal->text() != path)
+        EditUniverzalniObal->setText(path);
+    if (EditUniverzalniObalKnihy->text() != path)
+        EditUniverzalniObalKnihy->setText(path);
     m_obal = false;
-    const bool ok = nacistObrazek(ImageUniverzalniObal, path) && nacistObrazek(ImageUniverzalniObalKnihy, path);
-    if (ok) {
+    if (path.isEmpty()) {
+        ImageUniverzalniObal->clear();
+        ImageUniverzalniObalKnihy->clear();
+        Nastaveni.UniverzalniObal.clear();
+        return;
+    }
+    if (nacistObrazek(ImageUniverzalniObal, path) && nacistObrazek(ImageUniverzalniObalKnihy, path)) {
         Nastaveni.UniverzalniObal = path;
         return;
     }
-    m_obal = true;
-    EditUniverzalniObal->clear();
-    EditUniverzalniObalKnihy->clear();
-    m_obal = false;
-    Nastaveni.UniverzalniObal.clear();
+    // A path being typed or a file out of reach for now: the setting keeps its value.
+    ImageUniverzalniObal->clear();
+    ImageUniverzalniObalKnihy->clear();
+    if (varovat)
+        varovani(this, u"sUniverzalniObalNelzeNacist", path);
+}
+
+void TFormNastaveniProgramu::dokoncitUniverzalniObal(QLineEdit *pole)
+{
+    const QString text = pole->text();
+    if (text.isEmpty() || text == Nastaveni.UniverzalniObal)
+        return;
+    nastavitUniverzalniObal(text, true);
+    if (Nastaveni.UniverzalniObal != text)
+        nastavitUniverzalniObal(Nastaveni.UniverzalniObal, false);
 }
 
 void TFormNastaveniProgramu::EditUniverzalniObalChange()
 {
     if (m_obal)
         return;
-    nastavitUniverzalniObal(EditUniverzalniObal->text());
+    nastavitUniverzalniObal(EditUniverzalniObal->text(), false);
 }
 
 void TFormNastaveniProgramu::EditUniverzalniObalKnihyChange()
 {
     if (m_obal)
         return;
-    nastavitUniverzalniObal(EditUniverzalniObalKnihy->text());
+    nastavitUniverzalniObal(EditUniverzalniObalKnihy->text(), false);
 }
 
 void TFormNastaveniProgramu::EditUniverzalniObalSubEditButton0Click()
 {
     const QString soubor = VybratObrazek(QFileInfo(EditUniverzalniObal->text()).absolutePath());
-    if (!soubor.isEmpty())
-        nastavitUniverzalniObal(soubor);
+    if (soubor.isEmpty())
+        return;
+    nastavitUniverzalniObal(soubor, true);
+    if (Nastaveni.UniverzalniObal != soubor)
+        nastavitUniverzalniObal(Nastaveni.UniverzalniObal, false);
 }

@@ -443,30 +443,54 @@ TEST_F(SettingsDialog, PlaceholderFieldsPriceKeysAndStars)
     EXPECT_EQ(d.ComboBoxVlastniHodnoceni->count(), 6);
 }
 
-TEST_F(SettingsDialog, TheUniversalCoverIsSharedAndEmptiedWhenItDoesNotLoad)
+TEST_F(SettingsDialog, TheUniversalCoverIsSharedAndAPictureThatDoesNotLoadKeepsTheValue)
 {
     openWindow();
     const QString good = root.filePath(QStringLiteral("cover.png"));
     QImage img(10, 14, QImage::Format_RGB32);
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(good));
-    Nastaveni.UniverzalniObal = root.filePath(QStringLiteral("missing.png"));
+    const QString missing = root.filePath(QStringLiteral("missing.png"));
+    Nastaveni.UniverzalniObal = missing;
     Dialog d(form.get(), form.get());
     d.Preloz();
     d.FormActivate();
-    EXPECT_TRUE(d.EditUniverzalniObal->text().isEmpty());
-    EXPECT_TRUE(Nastaveni.UniverzalniObal.isEmpty());
+    // A stored picture out of reach is reported and neither the field nor the value is lost.
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, Texty::str(u"sUniverzalniObalNelzeNacist"));
+    EXPECT_EQ(shown[0].details, missing);
+    EXPECT_EQ(d.EditUniverzalniObal->text(), missing);
+    EXPECT_EQ(Nastaveni.UniverzalniObal, missing);
+    d.ButtonUlozitClick();
+    EXPECT_EQ(setting("UniverzalniObal"), missing);
 
+    shown.clear();
     d.EditUniverzalniObalKnihy->setText(good);
     EXPECT_EQ(d.EditUniverzalniObal->text(), good);
     EXPECT_EQ(Nastaveni.UniverzalniObal, good);
     EXPECT_FALSE(d.ImageUniverzalniObal->pixmap().isNull());
-    // A half-typed path does not load: both fields and the value are emptied.
-    d.EditUniverzalniObal->setText(good.left(good.size() - 2));
-    EXPECT_TRUE(d.EditUniverzalniObal->text().isEmpty());
-    EXPECT_TRUE(d.EditUniverzalniObalKnihy->text().isEmpty());
-    EXPECT_TRUE(Nastaveni.UniverzalniObal.isEmpty());
+    // A half-typed path stays in the fields while typing; the value keeps the last picture.
+    const QString half = good.left(good.size() - 2);
+    d.EditUniverzalniObal->setText(half);
+    EXPECT_EQ(d.EditUniverzalniObal->text(), half);
+    EXPECT_EQ(d.EditUniverzalniObalKnihy->text(), half);
+    EXPECT_EQ(Nastaveni.UniverzalniObal, good);
+    EXPECT_TRUE(shown.isEmpty());
+    // Leaving the field with it: a warning, and the fields show the kept picture again.
+    Q_EMIT d.EditUniverzalniObal->editingFinished();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, TaskIcon::Warning);
+    EXPECT_EQ(d.EditUniverzalniObal->text(), good);
+    EXPECT_EQ(d.EditUniverzalniObalKnihy->text(), good);
 
+    d.picture = missing;
+    d.EditUniverzalniObalSubEditButton0Click();
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(Nastaveni.UniverzalniObal, good);
+    EXPECT_EQ(d.EditUniverzalniObalKnihy->text(), good);
+    // Emptying the field is a choice of its own: no picture at all.
+    d.EditUniverzalniObal->clear();
+    EXPECT_TRUE(Nastaveni.UniverzalniObal.isEmpty());
     d.picture = good;
     d.EditUniverzalniObalSubEditButton0Click();
     EXPECT_EQ(d.EditUniverzalniObalKnihy->text(), good);
