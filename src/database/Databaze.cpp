@@ -116,6 +116,13 @@ struct PozastaveniZobrazeni {
     ~PozastaveniZobrazeni() { q.EnableControls(); }
 };
 
+// The status bar's catalogue item: its caption and the open catalogue's path.
+QString textStavu(const QString &path)
+{
+    return DatabazeText(QStringLiteral("MAINFORM"), QStringLiteral("StatusBarLabelItemDatabaze")) + QLatin1Char(' ')
+           + path;
+}
+
 void otevritSeznamy(TDM &dm)
 {
     IHlavniOkno *okno = dm.HlavniOkno;
@@ -302,9 +309,7 @@ void NacistDatabazi(QString &path)
             otevritSeznamy(dm);
             if (okno) {
                 okno->NastavitNazevDatabaze(QFileInfo(path).fileName());
-                okno->NastavitStavDatabaze(DatabazeText(QStringLiteral("MAINFORM"),
-                                                        QStringLiteral("StatusBarLabelItemDatabaze"))
-                                           + QLatin1Char(' ') + path);
+                okno->NastavitStavDatabaze(textStavu(path));
             }
         } else {
             UzavritDatabazi(path, false, true, false);
@@ -348,9 +353,7 @@ void UzavritDatabazi(QString &path, bool ask, bool clearPath, bool saveNotes)
         okno->VymazatStatistiku();
         okno->VyprazdnitNahled(false);
         okno->VyprazdnitNahled(true);
-        okno->NastavitStavDatabaze(DatabazeText(QStringLiteral("MAINFORM"),
-                                                QStringLiteral("StatusBarLabelItemDatabaze"))
-                                   + QLatin1Char(' ') + path);
+        okno->NastavitStavDatabaze(textStavu(path));
     }
     Databaze::ObnovitMiniatury = true;
     if (ask) {
@@ -399,8 +402,10 @@ void forgetFailedCatalogue(QWidget *parent, const std::exception &chyba)
 {
     OhlasitChybuOtevreni(parent, chyba);
     Databaze::CestaDatabaze.clear();
-    if (DM && DM->HlavniOkno)
+    if (DM && DM->HlavniOkno) {
         DM->HlavniOkno->VymazatStatistiku();
+        DM->HlavniOkno->NastavitStavDatabaze(textStavu(QString()));
+    }
 }
 
 bool OtevritDatabazi(const QString &soubor)

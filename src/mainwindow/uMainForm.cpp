@@ -1202,8 +1202,11 @@ void TmainForm::SpustitStatistiku()
 void TmainForm::VymazatStatistiku()
 {
     for (auto it = LabelyStatistiky.cbegin(); it != LabelyStatistiky.cend(); ++it)
-        if (it.key().endsWith(QLatin1String("NO")) && it.key() != QLatin1String("LabelPosledniZalohaNO"))
+        if (it.key().endsWith(QLatin1String("NO")))
             it.value()->clear();
+    Label(QStringLiteral("LabelDatabaze"))->clear();
+    Label(QStringLiteral("LabelDatum"))->clear();
+    Label(QStringLiteral("LabelPosledniZalohaNO"))->setStyleSheet(QString());
 }
 
 void TmainForm::ObnovitZobrazeneMiniatury(bool knihy)

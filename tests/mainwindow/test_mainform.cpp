@@ -191,6 +191,45 @@ TEST_F(MainForm, ALastCatalogueThatCannotBeOpenedIsReportedAndForgotten)
               QString());
 }
 
+TEST_F(MainForm, ClosingOrAFailedOpenEmptiesTheStatisticsAndTheStatusBar)
+{
+    const QString catalogue = documents() + QStringLiteral("Filmy.mdb");
+    QDir().mkpath(documents());
+    Databaze::AdresarObrazku = documents();
+    ASSERT_TRUE(VytvoritDatabazi(catalogue));
+    writeSetting(QStringLiteral("Databaze"), catalogue);
+    Nastaveni = NastaveniProgramu();
+    TmainForm form;
+    ASSERT_EQ(Databaze::CestaDatabaze, catalogue);
+    form.NastavitDatumSouboru(QStringLiteral("1.1.2030 10:00:00"));
+    form.Label(QStringLiteral("LabelPocetFilmuNO"))->setText(QStringLiteral("7"));
+    EXPECT_FALSE(form.Label(QStringLiteral("LabelDatabaze"))->text().isEmpty());
+    EXPECT_FALSE(form.Label(QStringLiteral("LabelPosledniZalohaNO"))->text().isEmpty());
+    EXPECT_TRUE(form.StatusBarLabelItemDatabaze->text().endsWith(catalogue));
+    const auto expectEmpty = [&](const char *when) {
+        for (const char *name : {"LabelDatabaze", "LabelDatum", "LabelPosledniZalohaNO", "LabelPocetFilmuNO",
+                                 "LabelPocetZobrazenychUdajuNO"})
+            EXPECT_TRUE(form.Label(QLatin1String(name))->text().isEmpty()) << when << " " << name;
+        EXPECT_FALSE(form.StatusBarLabelItemDatabaze->text().contains(QStringLiteral(".mdb"))) << when;
+    };
+
+    answer = [](const TaskDialogRequest &r) { return r.buttons.isEmpty() ? TaskOk : 100; };
+    form.aZavritDatabazi->trigger();
+    ASSERT_TRUE(Databaze::CestaDatabaze.isEmpty());
+    expectEmpty("closed");
+
+    ASSERT_TRUE(OtevritDatabazi(catalogue));
+    EXPECT_TRUE(form.StatusBarLabelItemDatabaze->text().endsWith(catalogue));
+    const QString broken = documents() + QStringLiteral("nic.mdb");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is no catalogue");
+    f.close();
+    EXPECT_FALSE(OtevritDatabazi(broken));
+    expectEmpty("failed open");
+    form.close();
+}
+
 TEST_F(MainForm, ExitWritesStateRemovesTheWorkFolderAndCompactsWhenAsked)
 {
     for (const bool compact : {true, false}) {
