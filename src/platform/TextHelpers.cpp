@@ -4,11 +4,19 @@ namespace {
 const QString kFrom = QStringLiteral("ŠŤŽŹšťžźńňďĽĹľĺÁÄČĆÉĚÍĎŇŃÓÔÖŘŮÚÜÝáäčćéěíďňóôöőřŕůúüűý");
 const QString kTo = QStringLiteral("STZZstzznndLLllAACCEEIDNNOOORUUUYaacceeidnoooorruuuuy");
 
-// The nine characters a file name may not hold.
-bool isForbidden(QChar c)
+bool isForbidden(QChar c, SadaZnaku sada)
 {
+    if (sada == SadaZnaku::JmenoSouboru) {
+        switch (c.unicode()) {
+        case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|':
+            return true;
+        default:
+            return false;
+        }
+    }
     switch (c.unicode()) {
-    case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|':
+    case '"': case '\'': case '+': case '/': case ';': case '<': case '=': case '>': case '[': case '\\':
+    case ']': case '|':
         return true;
     default:
         return false;
@@ -90,22 +98,22 @@ QString BarvaNaHex(const QColor &color)
         .toUpper();
 }
 
-bool PlatnyNazev(const QString &name)
+bool PlatnyNazev(const QString &name, SadaZnaku sada)
 {
     if (name.isEmpty())
         return false;
     for (QChar c : name)
-        if (isForbidden(c))
+        if (isForbidden(c, sada))
             return false;
     return true;
 }
 
-QString OdstranZakazaneZnaky(const QString &name)
+QString OdstranZakazaneZnaky(const QString &name, SadaZnaku sada)
 {
     QString out;
     out.reserve(name.size());
     for (QChar c : name)
-        if (!isForbidden(c))
+        if (!isForbidden(c, sada))
             out += c;
     return out;
 }

@@ -8,5 +8,8 @@ QString OdstranitDiakritiku(const QString &text);
 QString NahraditUvozovky(const QString &text);
 bool HexNaBarvu(const QString &hex, QColor &color);  // false for a bad text
 QString BarvaNaHex(const QColor &color);             // "RRGGBB", upper case
-bool PlatnyNazev(const QString &name);
-QString OdstranZakazaneZnaky(const QString &name);
+// The two forbidden sets: file names (" * / : < > ? \ |) and catalogue
+// names (" ' + / ; < = > [ \ ] |). Characters above code 255 are always allowed.
+enum class SadaZnaku { JmenoSouboru, JmenoKatalogu };
+bool PlatnyNazev(const QString &name, SadaZnaku sada = SadaZnaku::JmenoSouboru);
+QString OdstranZakazaneZnaky(const QString &name, SadaZnaku sada = SadaZnaku::JmenoSouboru);

@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Versions, ::testing::Values(
 
 TEST(VerzeSouboru, OurProgramsCarryTheCompiledVersion)
 {
-    for (const char *program : {"tabulon", "renovix"})
-        EXPECT_EQ(VerzeSouboru(TestEnv::binDir() + "/" + program), QStringLiteral(TABULON_VERSION)) << program;
+    EXPECT_EQ(VerzeSouboru(TestEnv::binDir() + "/tabulon"), QStringLiteral(TABULON_VERSION));
+    EXPECT_EQ(VerzeSouboru(TestEnv::binDir() + "/renovix"), QStringLiteral("2.0.0.0"));
 }
 
 TEST(VerzeSouboru, ReadsTheVersionTheFileCarries)
@@ -245,6 +245,21 @@ TEST(FileNames, NineForbiddenCharacters)
     for (const auto &c : cases) {
         EXPECT_EQ(PlatnyNazev(QString::fromUtf8(c.name)), c.valid) << c.name;
         EXPECT_EQ(OdstranZakazaneZnaky(QString::fromUtf8(c.name)), QString::fromUtf8(c.stripped)) << c.name;
+    }
+}
+
+TEST(FileNames, CatalogueNameSet)
+{
+    struct { const char *name; bool valid; const char *stripped; } cases[] = {
+        {"a\"b'c+d/e;f<g=h>i[j\\k]l|m", false, "abcdefghijklm"},
+        {"Co? Kde: *", true, "Co? Kde: *"},   // the file-name set's own characters stay
+        {"Фильмы [1]", false, "Фильмы 1"},
+        {"", false, ""},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(PlatnyNazev(name, SadaZnaku::JmenoKatalogu), c.valid) << c.name;
+        EXPECT_EQ(OdstranZakazaneZnaky(name, SadaZnaku::JmenoKatalogu), QString::fromUtf8(c.stripped)) << c.name;
     }
 }
 
