@@ -3,6 +3,12 @@
 #include <QDir>
 
 #include "platform/Paths.h"
+#include "platform/SystemHelpers.h"
+
+extern "C" {
+[[gnu::used]] extern const char tabulon_product_version[];
+[[gnu::used]] const char tabulon_product_version[] = PRODUCT_VERSION_MARK TABULON_VERSION;
+}
 
 namespace Program {
 QString DocasnaSlozka;

@@ -11,17 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-// Our executables carry their product version as a marked text, so that one
-// program can tell the version of another file as a version resource would.
-// The linker keeps it in every program that links this layer (see CMakeLists).
-extern "C" {
-[[gnu::used]] extern const char tabulon_product_version[];
-[[gnu::used]] const char tabulon_product_version[] = "@(#)Vemdo product version " TABULON_VERSION;
-}
-
 namespace {
 
-const QByteArray kVersionMark = QByteArrayLiteral("@(#)Vemdo product version ");
+const QByteArray kVersionMark = QByteArrayLiteral(PRODUCT_VERSION_MARK);
 constexpr qint64 kLargestProgram = qint64(1) << 30;
 
 // "4.2" -> "4.2.0.0"; empty unless the text starts with a dotted number.

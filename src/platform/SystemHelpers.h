@@ -1,4 +1,9 @@
 #pragma once
+
+// Our executables carry their product version as a marked text, so that one
+// program can tell the version of another file as a version resource would.
+// Each program defines its text once (kept by a linker option in CMakeLists).
+#define PRODUCT_VERSION_MARK "@(#)Vemdo product version "
 #include <QString>
 
 QString DocasnyAdresar();        // private temp folder, trailing "/"

@@ -1,5 +1,6 @@
 #include "repairtool/Unit1.h"
 
+#include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
 
@@ -12,6 +13,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
+
+extern "C" {
+[[gnu::used]] extern const char renovix_product_version[];
+[[gnu::used]] const char renovix_product_version[] = PRODUCT_VERSION_MARK RENOVIX_VERSION;
+}
 
 namespace {
 const QString kZadejteCestu = QStringLiteral("Zadejte cestu k databázi.");

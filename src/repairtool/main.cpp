@@ -7,7 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Renovix"));
-    app.setApplicationVersion(QStringLiteral("2.0.0.0"));
+    app.setApplicationVersion(QStringLiteral(RENOVIX_VERSION));
     TForm1 form;
     form.show();
     const int quitAfter = qEnvironmentVariableIntValue("TABULON_QUIT_AFTER_MS");
