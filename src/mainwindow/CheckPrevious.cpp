@@ -4,14 +4,50 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
+constexpr qsizetype kNejdelsiCestaSoketu = 100; // sun_path holds 108 bytes with the final zero
+
+// A folder only this user can enter, made when missing; false for anything else
+// found under that name (another owner, open permissions, a link).
+bool soukromaSlozka(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return ::lstat(p.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+           && (st.st_mode & 077) == 0;
+}
+
+QString kratkySoket(const QString &folder, const QString &base)
+{
+    const QString name = QStringLiteral("tabulon-")
+                         + QString::fromLatin1(
+                             QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha256).toHex().left(16))
+                         + QStringLiteral(".sock");
+    const auto vejde = [](const QString &path) { return QFile::encodeName(path).size() <= kNejdelsiCestaSoketu; };
+    if (const QString inFolder = QDir(folder).filePath(name); vejde(inFolder))
+        return inFolder;
+    const QString user = QStringLiteral("tabulon-%1").arg(::getuid());
+    for (const QString &root : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+        const QString dir = QDir(root).filePath(user);
+        const QString path = QDir(dir).filePath(name);
+        if (vejde(path) && soukromaSlozka(dir))
+            return path;
+    }
+    return {};
+}
 }
 
 InstanceGuard::InstanceGuard(const QString &key, const QString &folder, QObject *parent)
@@ -19,6 +55,7 @@ InstanceGuard::InstanceGuard(const QString &key, const QString &folder, QObject 
 {
     QDir().mkpath(folder);
     m_base = QDir(folder).filePath(nameFor(key));
+    m_socket = kratkySoket(folder, m_base);
 }
 
 InstanceGuard::~InstanceGuard()
@@ -59,6 +96,8 @@ bool InstanceGuard::anotherInstanceRuns()
         m_lock.reset();
         return false;
     }
+    if (socketPath().isEmpty())
+        return false;   // no place for the socket: run without handing over
     QLocalServer::removeServer(socketPath());   // left behind by a killed instance
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -72,6 +111,8 @@ bool InstanceGuard::anotherInstanceRuns()
 
 bool InstanceGuard::askRunningInstance()
 {
+    if (socketPath().isEmpty())
+        return false;
     // The first instance takes the lock a moment before it listens; give it that moment.
     const QDeadlineTimer deadline(3000);
     while (!deadline.hasExpired()) {

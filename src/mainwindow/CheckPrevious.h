@@ -23,7 +23,10 @@ public:
     bool anotherInstanceRuns();
 
     QString lockPath() const { return m_base + QStringLiteral(".lock"); }
-    QString socketPath() const { return m_base + QStringLiteral(".sock"); }
+    // A socket's path must fit in about 100 bytes: it lies in the folder when that is
+    // short enough, else in a private folder of the user under the temporary folder
+    // or /tmp, named by a hash of the lock's path. Empty when no such place exists.
+    QString socketPath() const { return m_socket; }
     bool registered() const { return m_server != nullptr; }
 
     static QString defaultFolder();
@@ -38,6 +41,7 @@ private:
     void onNewConnection();
 
     QString m_base;
+    QString m_socket;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };

@@ -10,27 +10,49 @@
 #include "common/TestEnv.h"
 #include "mainwindow/CheckPrevious.h"
 
-TEST(InstanceGuard, SecondGuardOfTheSameKeyRaisesTheFirst)
+namespace {
+// A second start of the same key in the same folder: true when it ends and the
+// first was asked once to come to the front. The second start talks to the first
+// over the socket; the first must be able to answer while the second waits, so
+// it runs on its own thread here.
+bool secondStartHandsOver(InstanceGuard &first, const QString &key, const QString &folder)
 {
-    QTemporaryDir dir;
-    InstanceGuard first(QStringLiteral("/opt/a/tabulon"), dir.path());
-    ASSERT_FALSE(first.anotherInstanceRuns());
-    ASSERT_TRUE(first.registered());
     QSignalSpy raised(&first, &InstanceGuard::raiseRequested);
-
-    // The second start talks to the first over the socket; the first must be able to
-    // answer while the second waits, so it runs on its own thread here.
     bool secondEnds = false;
     QThread *t = QThread::create([&] {
-        InstanceGuard second(QStringLiteral("/opt/a/tabulon"), dir.path());
+        InstanceGuard second(key, folder);
         secondEnds = second.anotherInstanceRuns();
     });
     t->start();
     while (!t->isFinished())
         QTest::qWait(10);
     delete t;
-    EXPECT_TRUE(secondEnds);
-    EXPECT_EQ(raised.count(), 1);
+    return secondEnds && raised.count() == 1;
+}
+}
+
+TEST(InstanceGuard, SecondGuardOfTheSameKeyRaisesTheFirst)
+{
+    QTemporaryDir dir;
+    InstanceGuard first(QStringLiteral("/opt/a/tabulon"), dir.path());
+    ASSERT_FALSE(first.anotherInstanceRuns());
+    ASSERT_TRUE(first.registered());
+    EXPECT_TRUE(secondStartHandsOver(first, QStringLiteral("/opt/a/tabulon"), dir.path()));
+}
+
+TEST(InstanceGuard, AFolderWithALongPathStillHandsOver)
+{
+    QTemporaryDir dir;
+    const QString deep = dir.path() + QLatin1Char('/') + QString(70, QLatin1Char('d'));
+    InstanceGuard first(QStringLiteral("/opt/a/tabulon"), deep);
+    ASSERT_FALSE(first.anotherInstanceRuns());
+    ASSERT_TRUE(first.registered());
+    EXPECT_LE(QFile::encodeName(first.socketPath()).size(), 100);
+    EXPECT_TRUE(first.lockPath().startsWith(deep));
+    EXPECT_TRUE(secondStartHandsOver(first, QStringLiteral("/opt/a/tabulon"), deep));
+    // Another folder of the same length gets a socket of its own.
+    InstanceGuard other(QStringLiteral("/opt/a/tabulon"), dir.path() + QLatin1Char('/') + QString(70, QLatin1Char('e')));
+    EXPECT_NE(other.socketPath(), first.socketPath());
 }
 
 TEST(InstanceGuard, KeysDifferByPathAndLetterCase)
