@@ -36,18 +36,28 @@ QString systemError(const QString &path)
     return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Reads the key; a key file others may read is narrowed to its owner first.
-bool readKey(const QString &keyFile, QByteArray &key, QString *error)
+enum class KeyState { Ok, Missing, Broken, Failed };
+
+// Reads the key; a key file others may read is narrowed to its owner first. A file
+// of another length is broken: it is no key, the mark of an interrupted write.
+KeyState readKey(const QString &keyFile, QByteArray &key, QString *error)
 {
     const QByteArray path = QFile::encodeName(keyFile);
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
+        const bool missing = errno == ENOENT;
         if (error)
             *error = systemError(keyFile);
-        return false;
+        return missing ? KeyState::Missing : KeyState::Failed;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 077))
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = keyFile + QStringLiteral(": not a key file");
+        return KeyState::Failed;
+    }
+    if (st.st_mode & 077)
         ::fchmod(fd, 0600);
     key.resize(crypto_secretbox_KEYBYTES + 1);
     const ssize_t n = ::read(fd, key.data(), key.size());
@@ -57,18 +67,21 @@ bool readKey(const QString &keyFile, QByteArray &key, QString *error)
         key.clear();
         if (error)
             *error = keyFile + QStringLiteral(": not a key file");
-        return false;
+        return n < 0 ? KeyState::Failed : KeyState::Broken;
     }
     key.resize(crypto_secretbox_KEYBYTES);
-    return true;
+    return KeyState::Ok;
 }
 
-// Creates the key file with a fresh key, readable by its owner only from the start.
-bool createKey(const QString &keyFile, QByteArray &key, QString *error)
+// Writes a fresh key under a temporary name, readable by its owner only from the
+// start, and puts it in place whole: a new key never replaces one another process
+// has just made; a broken one is replaced.
+bool createKey(const QString &keyFile, QByteArray &key, bool replace, QString *error)
 {
     QDir().mkpath(QFileInfo(keyFile).absolutePath());
     const QByteArray path = QFile::encodeName(keyFile);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    QByteArray temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         if (error)
             *error = systemError(keyFile);
@@ -76,17 +89,34 @@ bool createKey(const QString &keyFile, QByteArray &key, QString *error)
     }
     key.resize(crypto_secretbox_KEYBYTES);
     randombytes_buf(key.data(), key.size());
-    const bool written = ::write(fd, key.constData(), key.size()) == key.size() && ::fsync(fd) == 0;
-    const int saved = errno;
+    const bool written = ::fchmod(fd, 0600) == 0 && ::write(fd, key.constData(), key.size()) == key.size()
+                         && ::fsync(fd) == 0;
+    int saved = errno;
     ::close(fd);
-    if (!written) {
-        ::unlink(path.constData());
-        errno = saved;
-        if (error)
-            *error = systemError(keyFile);
-        return false;
+    bool placed = false;
+    if (written) {
+        placed = replace ? ::rename(temp.constData(), path.constData()) == 0
+                         : ::link(temp.constData(), path.constData()) == 0;
+        saved = errno;
     }
-    return true;
+    ::unlink(temp.constData());
+    if (placed) {
+        if (const int dir = ::open(QFile::encodeName(QFileInfo(keyFile).absolutePath()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+    sodium_memzero(key.data(), key.size());
+    key.clear();
+    if (written && !replace && saved == EEXIST)
+        return readKey(keyFile, key, error) == KeyState::Ok; // another process made it a moment ago
+    errno = saved;
+    if (error)
+        *error = systemError(keyFile);
+    return false;
 }
 
 } // namespace
@@ -108,8 +138,21 @@ bool seal(const QString &password, QString &stored, QString *error, const QStrin
         return false;
     }
     QByteArray key;
-    if (!QFileInfo::exists(keyFile) ? !createKey(keyFile, key, error) : !readKey(keyFile, key, error))
+    switch (readKey(keyFile, key, error)) {
+    case KeyState::Ok:
+        break;
+    case KeyState::Missing:
+        if (!createKey(keyFile, key, false, error))
+            return false;
+        break;
+    case KeyState::Broken:
+        // Nothing sealed with it can be opened anyway; such a value asks to be typed again.
+        if (!createKey(keyFile, key, true, error))
+            return false;
+        break;
+    case KeyState::Failed:
         return false;
+    }
 
     QByteArray plain = password.toUtf8();
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
@@ -134,7 +177,7 @@ Opened open(const QString &stored, const QString &keyFile)
         QByteArray key;
         const QByteArray &box = decoded.decoded;
         const int overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-        if (!ready() || !decoded || box.size() < overhead || !readKey(keyFile, key, nullptr))
+        if (!ready() || !decoded || box.size() < overhead || readKey(keyFile, key, nullptr) != KeyState::Ok)
             return {Kind::Unreadable, {}};
         QByteArray plain(box.size() - overhead, '\0');
         const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -278,16 +279,30 @@ TEST(SmtpPasswordTest, WhatOtherStoredTextsAreReadAs)
     }
 }
 
-TEST(SmtpPasswordTest, NoKeyNoStoredPassword)
+TEST(SmtpPasswordTest, ABrokenKeyFileIsReplacedAndAnUnreadableOneRefused)
 {
     QTemporaryDir dir;
-    // A key file that is no key is neither used nor replaced.
-    const QString bad = writeFile(dir.filePath(QStringLiteral("SmtpPassword.key")), "short");
+    // An interrupted write leaves an empty or short file: the next seal makes a whole key.
+    for (const QByteArray &broken : {QByteArray(), QByteArray("short")}) {
+        const QString key = writeFile(dir.filePath(QStringLiteral("SmtpPassword.key")), broken);
+        QString stored, error;
+        ASSERT_TRUE(SmtpPassword::seal(QStringLiteral("secret"), stored, &error, key)) << error.toStdString();
+        EXPECT_EQ(QFileInfo(key).size(), 32);
+        const auto o = SmtpPassword::open(stored, key);
+        EXPECT_EQ(o.kind, SmtpPassword::Kind::Sealed);
+        EXPECT_EQ(o.password, QStringLiteral("secret"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SmtpPassword.key")})
+            << "no temporary file is left";
+        QFile::remove(key);
+    }
+    // What cannot be read as a file is neither used nor replaced.
+    const QString folder = dir.filePath(QStringLiteral("folder.key"));
+    ASSERT_TRUE(QDir().mkpath(folder));
     QString stored = QStringLiteral("before"), error;
-    EXPECT_FALSE(SmtpPassword::seal(QStringLiteral("secret"), stored, &error, bad));
+    EXPECT_FALSE(SmtpPassword::seal(QStringLiteral("secret"), stored, &error, folder));
     EXPECT_EQ(stored, QStringLiteral("before"));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readFile(bad), QByteArray("short"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 } // namespace
