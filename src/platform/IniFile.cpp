@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QHash>
 #include <QSaveFile>
+#include <atomic>
 #include <sys/stat.h>
 
 namespace {
@@ -45,8 +47,11 @@ struct Stamp {
     bool operator==(const Stamp &) const = default;
 };
 
+std::atomic<quint64> g_fileChecks{0};
+
 Stamp stampOf(const QString &path)
 {
+    ++g_fileChecks;
     Stamp s;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
@@ -136,6 +141,34 @@ const Line *findEntry(const Section &s, const QString &key)
         if (l.entry && sameName(l.key, key))
             return &l;
     return nullptr;
+}
+
+// The value as the profile functions give it: blanks and one pair of quotes removed, cut.
+QString readValue(const Line &l)
+{
+    QString v = l.value.trimmed();
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
+        && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    if (v.size() > IniFile::MaxValueLength)
+        v.truncate(IniFile::MaxValueLength);
+    if (v.isNull())
+        v = QString(0, QChar());   // present but empty is not "missing"
+    return v;
+}
+
+// Names that would read back as something else: a key that starts a section or a
+// comment or holds the separator, a section name that ends early or spans lines.
+bool validKey(const QString &key)
+{
+    return !key.isEmpty() && !key.startsWith(QLatin1Char('[')) && !key.startsWith(QLatin1Char(';'))
+           && !key.contains(QLatin1Char('=')) && !key.contains(QLatin1Char('\n')) && !key.contains(QLatin1Char('\r'));
+}
+
+bool validSection(const QString &section)
+{
+    return !section.trimmed().isEmpty() && !section.contains(QLatin1Char(']'))
+           && !section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r'));
 }
 
 // A value is one line in the file; a line break inside it would start new keys.
@@ -250,17 +283,7 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
     d->refresh();
     const Section *s = findSection(d->model, section);
     const Line *l = s ? findEntry(*s, key) : nullptr;
-    if (!l)
-        return def;
-    QString v = l->value.trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
-        && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
-    if (v.size() > MaxValueLength)
-        v.truncate(MaxValueLength);
-    if (v.isNull())
-        v = QString(0, QChar());   // present but empty is not "missing"
-    return v;
+    return l ? readValue(*l) : def;
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int def) const
@@ -285,24 +308,30 @@ double IniFile::ReadFloat(const QString &section, const QString &key, double def
     return ok ? n : def;
 }
 
-void IniFile::WriteString(const QString &section, const QString &key, const QString &value)
+bool IniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    d->change({Op::Write, section, oneLine(key).trimmed(), oneLine(value)});
+    const QString name = key.trimmed();
+    if (!validSection(section) || !validKey(name)) {
+        d->error = QStringLiteral("Refused name in %1: [%2] %3").arg(d->path, section, key);
+        return false;
+    }
+    d->change({Op::Write, section, name, oneLine(value)});
+    return true;
 }
 
-void IniFile::WriteInteger(const QString &section, const QString &key, int value)
+bool IniFile::WriteInteger(const QString &section, const QString &key, int value)
 {
-    WriteString(section, key, QString::number(value));
+    return WriteString(section, key, QString::number(value));
 }
 
-void IniFile::WriteBool(const QString &section, const QString &key, bool value)
+bool IniFile::WriteBool(const QString &section, const QString &key, bool value)
 {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::WriteFloat(const QString &section, const QString &key, double value)
+bool IniFile::WriteFloat(const QString &section, const QString &key, double value)
 {
-    WriteString(section, key, QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest));
+    return WriteString(section, key, QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest));
 }
 
 bool IniFile::SectionExists(const QString &section) const
@@ -352,12 +381,35 @@ void IniFile::DeleteKey(const QString &section, const QString &key)
 
 QStringList IniFile::ReadList(const QString &section) const
 {
-    const int count = qBound(0, ReadInteger(section, QStringLiteral("Pocet"), 0), kMaxListItems);
+    d->refresh();
+    const Section *s = findSection(d->model, section);
+    if (!s)
+        return {};
+    // One pass over the section; the first entry of a name counts, as for ReadString.
+    QHash<QString, const Line *> entries;
+    entries.reserve(s->lines.size());
+    for (const Line &l : s->lines)
+        if (l.entry) {
+            const QString name = l.key.toLower();
+            if (!entries.contains(name))
+                entries.insert(name, &l);
+        }
+    bool ok = false;
+    const Line *pocet = entries.value(QStringLiteral("pocet"));
+    const int count = qBound(0, pocet ? readValue(*pocet).toInt(&ok, 10) : 0, kMaxListItems);
     QStringList items;
     items.reserve(count);
-    for (int i = 0; i < count; ++i)
-        items.append(ReadString(section, QStringLiteral("Polozka") + QString::number(i), QString()));
+    const QString prefix = QStringLiteral("polozka");
+    for (int i = 0; i < count; ++i) {
+        const Line *l = entries.value(prefix + QString::number(i));
+        items.append(l ? readValue(*l) : QString());
+    }
     return items;
+}
+
+quint64 IniFile::fileChecks()
+{
+    return g_fileChecks.load();
 }
 
 void IniFile::WriteList(const QString &section, const QStringList &items)

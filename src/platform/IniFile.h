@@ -23,10 +23,13 @@ public:
     double ReadFloat(const QString &section, const QString &key, double def) const;
 
     // Changes are kept in memory until UpdateFile(); the destructor does not write.
-    void WriteString(const QString &section, const QString &key, const QString &value);
-    void WriteInteger(const QString &section, const QString &key, int value);
-    void WriteBool(const QString &section, const QString &key, bool value);
-    void WriteFloat(const QString &section, const QString &key, double value);
+    // A name that would read back as another entry (a key starting with "[" or ";" or
+    // holding "=", a section name holding "]", any line break) is refused: false,
+    // with errorString(), and nothing changes.
+    bool WriteString(const QString &section, const QString &key, const QString &value);
+    bool WriteInteger(const QString &section, const QString &key, int value);
+    bool WriteBool(const QString &section, const QString &key, bool value);
+    bool WriteFloat(const QString &section, const QString &key, double value);
 
     // A section counts as existing when it holds at least one key.
     bool SectionExists(const QString &section) const;
@@ -36,7 +39,7 @@ public:
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
 
-    // "Pocet" + "Polozka<i>" list convention.
+    // "Pocet" + "Polozka<i>" list convention; the file is looked at once per call.
     QStringList ReadList(const QString &section) const;
     void WriteList(const QString &section, const QStringList &items);
 
@@ -45,6 +48,9 @@ public:
     // IniFile saved meanwhile are kept; reads also follow a file replaced by another writer.
     bool UpdateFile();
     QString errorString() const;
+
+    // How often any IniFile looked at its file on disk (for tests).
+    static quint64 fileChecks();
 
 private:
     struct Impl;

@@ -240,6 +240,28 @@ TEST_F(IniTest, LineBreakInValueCannotAddKeys)
               QStringLiteral("SELECT * FROM Seznam [SETTINGS] Databaze=/x"));
 }
 
+TEST_F(IniTest, NamesThatWouldHideOrAddEntriesAreRefused)
+{
+    writeBytes(file(), "[SETTINGS]\nDatabaze=/a.mdb\n");
+    IniFile ini(file());
+    struct { const char *section, *key; } refused[] = {
+        {"SETTINGS", "[SETTINGS]"}, {"SETTINGS", ";Databaze"}, {"SETTINGS", "Databaze=/b.mdb"},
+        {"SETTINGS", " ;x"}, {"SETTINGS", "a\nDatabaze"}, {"X]\n[SETTINGS", "Databaze"},
+        {"A\nB", "k"}, {"SETTINGS", ""}, {"", "k"},
+    };
+    for (const auto &c : refused) {
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, "/b.mdb")) << c.section << " / " << c.key;
+        EXPECT_FALSE(ini.errorString().isEmpty());
+    }
+    EXPECT_TRUE(ini.WriteString("Layout 1 (a;b)", "Pane x;y", "ok"));
+    ASSERT_TRUE(ini.UpdateFile());
+    IniFile again(file());
+    EXPECT_EQ(again.ReadSections(), (QStringList{"SETTINGS", "Layout 1 (a;b)"}));
+    EXPECT_EQ(again.ReadSection("SETTINGS"), QStringList{"Databaze"});
+    EXPECT_EQ(again.ReadString("SETTINGS", "Databaze", {}), QStringLiteral("/a.mdb"));
+    EXPECT_EQ(again.ReadString("Layout 1 (a;b)", "Pane x;y", {}), QStringLiteral("ok"));
+}
+
 TEST_F(IniTest, SectionsKeysEraseAndDelete)
 {
     writeBytes(file(), "[A]\nx=1\ny=2\n[b]\nz=3\n[Empty]\n");
@@ -275,6 +297,23 @@ TEST_F(IniTest, ListConvention)
     EXPECT_EQ(again.ReadSection("COMBOBOXSQL"), (QStringList{"Pocet", "Polozka0", "Polozka1", "Polozka2"}));
     again.WriteList("COMBOBOXSQL", {"only"});
     EXPECT_EQ(again.ReadSection("COMBOBOXSQL"), (QStringList{"Pocet", "Polozka0"}));
+}
+
+TEST_F(IniTest, AListIsReadWithOneLookAtTheFile)
+{
+    QByteArray text = "[L]\npocet=3000\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "POLOZKA" + QByteArray::number(i) + "= \"item " + QByteArray::number(i) + "\" \n";
+    text += "Polozka7=second entry of a name\n";
+    writeBytes(file(), text);
+    IniFile ini(file());
+    const quint64 before = IniFile::fileChecks();
+    const QStringList items = ini.ReadList("l");
+    EXPECT_LE(IniFile::fileChecks() - before, 1u);
+    ASSERT_EQ(items.size(), 3000);
+    EXPECT_EQ(items[0], QStringLiteral("item 0"));
+    EXPECT_EQ(items[7], QStringLiteral("item 7")) << "the first entry of a name counts";
+    EXPECT_EQ(items[2999], ini.ReadString("L", "Polozka2999", {}));
 }
 
 TEST_F(IniTest, TwoWritersOfOneFileKeepEachOthersChanges)
