@@ -161,6 +161,7 @@ constexpr Entry kEntries[] = {
     // Our own messages for the e-mail password kept sealed in the settings file.
     {"STRINGS", "sHesloNelzePrecist", nullptr},
     {"STRINGS", "sHesloNelzeUlozit", nullptr},
+    {"STRINGS", "sUniverzalniObalNelzeNacist", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

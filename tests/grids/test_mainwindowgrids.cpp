@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
-#include "database/uRazeniDatabaze.h"
+#include "databasewindows/uRazeniDatabaze.h"
 #include "platform/db/Query.h"
 
 #include "common/FreshUser.h"
@@ -75,6 +75,7 @@ TEST(MainWindowGrids, TheCurrentRecordIsAlwaysInSightAndSelected)
     user.writeSetting(QStringLiteral("Databaze"), catalogue);
     {
         TmainForm form;
+        form.FormCreate();
         form.resize(900, 600);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -200,6 +200,7 @@ TEST_F(MainForm, ClosingOrAFailedOpenEmptiesTheStatisticsAndTheStatusBar)
     writeSetting(QStringLiteral("Databaze"), catalogue);
     Nastaveni = NastaveniProgramu();
     TmainForm form;
+    form.FormCreate();
     ASSERT_EQ(Databaze::CestaDatabaze, catalogue);
     form.NastavitDatumSouboru(QStringLiteral("1.1.2030 10:00:00"));
     form.Label(QStringLiteral("LabelPocetFilmuNO"))->setText(QStringLiteral("7"));
