@@ -21,6 +21,12 @@ extern "C" {
 
 namespace {
 const QString kZadejteCestu = QStringLiteral("Zadejte cestu k databázi.");
+
+// The result, and the reason on a second line when there is one.
+QString sPricinou(const QString &text, const QString &cause)
+{
+    return cause.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + cause.trimmed();
+}
 }
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
@@ -50,7 +56,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     LabelStatus = new QLabel(SpTBXTabSheet1);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
     LabelStatus->move(24, 64);
-    LabelStatus->setMinimumWidth(369);
+    LabelStatus->setFixedWidth(369);
+    LabelStatus->setWordWrap(true);
 
     ButtonOpravitIndexy = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
                                           QStringLiteral("Opravit indexy"), this);
@@ -99,10 +106,11 @@ void TForm1::ButtonOpravitClick()
         LabelStatus->setText(QStringLiteral("Pracuji..."));
         QApplication::processEvents();
         // The path is used as typed, spaces included.
-        if (KomprimovatDatabazi(Edit1->text()))
+        QString cause;
+        if (KomprimovatDatabazi(Edit1->text(), &cause))
             LabelStatus->setText(QStringLiteral("Opraveno"));
         else
-            LabelStatus->setText(QStringLiteral("Databázi se nepodařilo opravit"));
+            LabelStatus->setText(sPricinou(QStringLiteral("Databázi se nepodařilo opravit"), cause));
     } catch (...) {
     }
 }
@@ -119,8 +127,11 @@ void TForm1::ButtonOpravitIndexyClick()
     try {
         count = db::rebuildPrimaryIndexes(Edit1->text());
     } catch (const std::exception &e) {
-        // The file cannot be opened, is held by the catalog program, or is damaged.
-        TaskMessage(this, TaskIcon::Error, QStringLiteral("Renovix"), QString::fromUtf8(e.what()));
+        // The file cannot be opened, is held by the catalog program, or is damaged:
+        // the label no longer claims the work goes on.
+        const QString cause = QString::fromUtf8(e.what());
+        LabelStatus->setText(sPricinou(QStringLiteral("Indexy se nepodařilo vytvořit"), cause));
+        TaskMessage(this, TaskIcon::Error, QStringLiteral("Renovix"), cause);
         return;
     }
     if (count > 0)

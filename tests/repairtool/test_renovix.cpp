@@ -101,6 +101,14 @@ protected:
     }
     void TearDown() override { TaskDialogTest::clearHook(); }
     QString status() const { return form.LabelStatus->text(); }
+    // The result on the first line of the label, the reason on the second.
+    void expectFailure(const char *result) const
+    {
+        const QStringList lines = status().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(0), QString::fromUtf8(result));
+        EXPECT_EQ(lines.size(), 2) << status().toStdString();
+        EXPECT_FALSE(lines.value(1).trimmed().isEmpty()) << "the reason is told";
+    }
     void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
     QTemporaryDir tmp;
@@ -155,7 +163,7 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     // stale copy name that cannot be cleared: each reports failure and touches nothing.
     form.Edit1->setText(dir.filePath("Chybi.mdb"));
     click(form.ButtonOpravit);
-    EXPECT_EQ(status(), QString::fromUtf8("Databázi se nepodařilo opravit"));
+    expectFailure("Databázi se nepodařilo opravit");
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"Filmy.mdb"});
 
     const QString jet = dir.filePath("Stary.mdb");
@@ -166,7 +174,7 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     const QByteArray jetBytes = bytesOf(jet);
     form.Edit1->setText(jet);
     click(form.ButtonOpravit);
-    EXPECT_EQ(status(), QString::fromUtf8("Databázi se nepodařilo opravit"));
+    expectFailure("Databázi se nepodařilo opravit");
     EXPECT_EQ(bytesOf(jet), jetBytes);
     EXPECT_FALSE(QFileInfo::exists(jet + "x"));
 
@@ -178,14 +186,14 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
         EXPECT_TRUE(db::catalogueLockedElsewhere(file, &who));
         form.Edit1->setText(file);
         click(form.ButtonOpravit);
-        EXPECT_EQ(status(), QString::fromUtf8("Databázi se nepodařilo opravit"));
+        expectFailure("Databázi se nepodařilo opravit");
         EXPECT_EQ(bytesOf(file), before);
     }
     EXPECT_FALSE(db::catalogueLockedElsewhere(file));
 
     ASSERT_TRUE(dir.mkpath("Filmy.mdbx/inside"));
     click(form.ButtonOpravit);
-    EXPECT_EQ(status(), QString::fromUtf8("Databázi se nepodařilo opravit"));
+    expectFailure("Databázi se nepodařilo opravit");
     EXPECT_EQ(bytesOf(file), before);
     ASSERT_TRUE(QDir(dir.filePath("Filmy.mdbx")).removeRecursively());
 
@@ -224,7 +232,7 @@ TEST_F(Renovix, DamagedCatalogueIsReportedNotCompacted)
     f.close();
     form.Edit1->setText(file);
     click(form.ButtonOpravit);
-    EXPECT_EQ(status(), QString::fromUtf8("Databázi se nepodařilo opravit"));
+    expectFailure("Databázi se nepodařilo opravit");
     EXPECT_EQ(bytesOf(file), bytes);
     EXPECT_FALSE(QFileInfo::exists(file + "x"));
 }
@@ -255,12 +263,13 @@ TEST_F(Renovix, IndexRebuildAddsMissingKeysOnceAndKeepsData)
     EXPECT_EQ(scalar(file, "SELECT Id_radku FROM Ciselnik_Zanr WHERE Zanr = 'Western'"), "8");
 }
 
-TEST_F(Renovix, IndexRebuildThatCannotOpenShowsTheErrorAndKeepsTheStatus)
+TEST_F(Renovix, IndexRebuildThatCannotOpenShowsTheErrorAndEndsTheProgressText)
 {
     form.Edit1->setText(dir.filePath("Chybi.mdb"));
     click(form.ButtonOpravitIndexy);
-    EXPECT_EQ(status(), QString::fromUtf8("Vytvářím indexy..."));
+    expectFailure("Indexy se nepodařilo vytvořit");
     ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(status().endsWith(messages.first())) << "the label names the same reason";
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Chybi.mdb")));
 
     QLockFile held(db::catalogueLockPath(file));
@@ -277,7 +286,7 @@ TEST_F(Renovix, PathIsUsedAsTypedWithItsTrailingSpace)
 {
     form.Edit1->setText(file + " ");
     click(form.ButtonOpravit);
-    EXPECT_EQ(status(), QString::fromUtf8("Databázi se nepodařilo opravit"));
+    expectFailure("Databázi se nepodařilo opravit");
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"Filmy.mdb"});
 }
 
