@@ -102,6 +102,43 @@ TEST_F(JetTest, ConstructsAndFunctionsGiveJetResults)
     }
 }
 
+TEST_F(JetTest, DateArgumentsBeyondTheRangeOverflowAsInJet)
+{
+    struct Case { const char *expr; const char *error; };
+    const Case refused[] = {
+        {R"(DateAdd("yyyy", 4294967297, #1/1/2024#))", "Overflow"},
+        {R"(DateAdd("d", 1e300, #1/1/2024#))", "Overflow"},
+        {R"(DateAdd("d", -1e300, #1/1/2024#))", "Overflow"},
+        {R"(DateAdd("yyyy", 8000, #1/1/2024#))", "Overflow"},
+        {R"(DateAdd("m", -2147483647, #1/1/2024#))", "Overflow"},
+        {R"(DateAdd("s", 2147483647, #12/31/9999#))", "Overflow"},
+        {R"(DateAdd("d", 1, 1e300))", "Overflow"},
+        {R"(DateDiff("s", #1/1/100#, #12/31/9999#))", "Overflow"},
+        {R"(DateDiff("d", -1e300, #1/1/2024#))", "Overflow"},
+        {R"(DateDiff("ww", #1/1/2024#, #2/1/2024#, -2147483648))", "Invalid procedure call"},
+        {"Weekday(#1/7/2024#, 2147483647)", "Invalid procedure call"},
+        {"Weekday(#1/7/2024#, 8)", "Invalid procedure call"},
+        {"Weekday(1e300)", "Overflow"},
+        {"Year(-1e18)", "Overflow"},
+        {"CLng(1e300)", "Overflow"},
+        {"CInt(40000)", "Overflow"},
+    };
+    for (const Case &c : refused) {
+        try {
+            const QString got = eval(QString::fromUtf8(c.expr));
+            ADD_FAILURE() << c.expr << " gave " << got.toStdString();
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.error))) << c.expr << " -> " << e.what();
+        }
+    }
+    // The edges themselves still work.
+    EXPECT_EQ(eval(R"(DateAdd("yyyy", 7975, #1/1/2024#))"), QStringLiteral("9999-01-01"));
+    EXPECT_EQ(eval(R"(DateAdd("d", -1, #1/2/100#))"), QStringLiteral("0100-01-01"));
+    EXPECT_EQ(eval(R"(DateDiff("s", #1/1/2000#, #1/1/2060#))"), QStringLiteral("1893456000"));
+    EXPECT_EQ(eval("Weekday(#1/7/2024#, 7)"), QStringLiteral("2"));
+    EXPECT_EQ(eval("Weekday(#1/7/2024#, 0)"), QStringLiteral("7"));
+}
+
 TEST_F(JetTest, TopBracketsAndNestedSelects)
 {
     exec(QStringLiteral("CREATE TABLE [Moje tabulka] (Id_radku COUNTER, [Cislo kusu] INTEGER)"));

@@ -170,24 +170,56 @@ void resultText(sqlite3_context *ctx, const QString &s)
 bool isNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 // Days since 30.12.1899 (the Jet date serial) to a date-time.
+// Jet's dates run from 1.1.100 to 31.12.9999; serials are days since 30.12.1899.
+constexpr double kFirstSerial = -657434.0;
+constexpr double kLastSerial = 2958466.0;   // exclusive: the end of 31.12.9999
+
+bool inDateRange(const QDateTime &d)
+{
+    return d.isValid() && d.date() >= QDate(100, 1, 1) && d.date() <= QDate(9999, 12, 31);
+}
+
+bool serialInRange(double d)
+{
+    return std::isfinite(d) && d >= kFirstSerial && d < kLastSerial;
+}
+
 QDateTime fromSerial(double d)
 {
+    if (!serialInRange(d))
+        return {};
     const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
     const qint64 days = qint64(std::floor(d));
     const qint64 secs = qint64(std::llround((d - double(days)) * 86400.0));
     return base.addDays(days).addSecs(secs);
 }
 
-QDateTime argDate(sqlite3_value *v, bool *ok)
+// A date argument; a number outside Jet's date range is an overflow, as in Jet.
+QDateTime argDate(sqlite3_value *v, bool *ok, bool *overflow = nullptr)
 {
     *ok = true;
+    if (overflow) *overflow = false;
     const int t = sqlite3_value_type(v);
-    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return fromSerial(sqlite3_value_double(v));
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        const double serial = sqlite3_value_double(v);
+        if (!serialInRange(serial)) {
+            *ok = false;
+            if (overflow) *overflow = true;
+            return {};
+        }
+        return fromSerial(serial);
+    }
     const QString s = argText(v);
     QDateTime d = parseIsoDateTime(s);
     if (!d.isValid()) d = DateHelper::parseDateTime(s);
     if (!d.isValid()) *ok = false;
     return d;
+}
+
+// A date argument's failure as Jet reports it.
+void dateError(sqlite3_context *ctx, bool overflow, const char *mismatch)
+{
+    sqlite3_result_error(ctx, overflow ? "Overflow" : mismatch, -1);
 }
 
 bool argNumber(sqlite3_value *v, double *out)
@@ -261,9 +293,9 @@ template <int Part>
 void fDatePiece(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    bool ok;
-    QDateTime d = argDate(argv[0], &ok);
-    if (!ok) return sqlite3_result_error(ctx, "Type mismatch: not a date", -1);
+    bool ok, overflow;
+    QDateTime d = argDate(argv[0], &ok, &overflow);
+    if (!ok) return dateError(ctx, overflow, "Type mismatch: not a date");
     sqlite3_result_int(ctx, Part == 0 ? d.date().year() : Part == 1 ? d.date().month() : d.date().day());
 }
 
@@ -274,14 +306,30 @@ int weekday(const QDate &d, int firstDay)
     return (sundayBased - firstDay + 7) % 7 + 1;
 }
 
+// The first-day-of-week argument (0 = the system's, Monday here; 1 = Sunday ... 7 =
+// Saturday); false for anything else, which Jet refuses.
+bool firstDayArg(int argc, sqlite3_value **argv, int at, int *first)
+{
+    *first = 1;
+    if (argc <= at || isNull(argv[at]))
+        return true;
+    double d;
+    if (!argNumber(argv[at], &d) || !std::isfinite(d) || d < 0 || d >= 8)
+        return false;
+    *first = int(d);
+    if (*first == 0)
+        *first = 2;
+    return true;
+}
+
 void fWeekday(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    bool ok;
-    QDateTime d = argDate(argv[0], &ok);
-    if (!ok) return sqlite3_result_error(ctx, "Type mismatch: not a date", -1);
-    int first = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int(argv[1]) : 1;
-    if (first == 0) first = 2; // the system's first day: Monday here
+    bool ok, overflow;
+    QDateTime d = argDate(argv[0], &ok, &overflow);
+    if (!ok) return dateError(ctx, overflow, "Type mismatch: not a date");
+    int first;
+    if (!firstDayArg(argc, argv, 1, &first)) return sqlite3_result_error(ctx, "Invalid procedure call or argument", -1);
     sqlite3_result_int(ctx, weekday(d.date(), first));
 }
 
@@ -408,8 +456,10 @@ void fWhole(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (isNull(argv[0])) return sqlite3_result_error(ctx, "Invalid use of Null", -1);
     double d;
     if (!argNumber(argv[0], &d)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    // Compared as a double first: a value beyond 64 bits has no whole-number form.
+    if (!std::isfinite(d) || std::nearbyint(d) < double(Min) || std::nearbyint(d) > double(Max))
+        return sqlite3_result_error(ctx, "Overflow", -1);
     const qint64 v = bankersRound(d);
-    if (v < Min || v > Max) return sqlite3_result_error(ctx, "Overflow", -1);
     sqlite3_result_int64(ctx, v);
 }
 
@@ -424,9 +474,9 @@ void fCDbl(sqlite3_context *ctx, int, sqlite3_value **argv)
 void fCDate(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0])) return sqlite3_result_error(ctx, "Invalid use of Null in CDate", -1);
-    bool ok;
-    QDateTime d = argDate(argv[0], &ok);
-    if (!ok) return sqlite3_result_error(ctx, "Type mismatch in CDate", -1);
+    bool ok, overflow;
+    QDateTime d = argDate(argv[0], &ok, &overflow);
+    if (!ok) return dateError(ctx, overflow, "Type mismatch in CDate");
     resultText(ctx, isoDateTime(d));
 }
 
@@ -468,14 +518,19 @@ void fDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
     double nd;
     if (!argNumber(argv[1], &nd)) return sqlite3_result_error(ctx, "Type mismatch in DateAdd", -1);
+    bool ok, overflow;
+    QDateTime d = argDate(argv[2], &ok, &overflow);
+    if (!ok) return dateError(ctx, overflow, "Type mismatch in DateAdd");
+    // The number is a Long in Jet; any step beyond 10,000 years leaves the date range,
+    // so a number past that is an overflow before any arithmetic is done with it.
+    if (!std::isfinite(nd) || std::fabs(nd) > 2147483647.0) return sqlite3_result_error(ctx, "Overflow", -1);
     const qint64 n = qint64(std::trunc(nd));
-    bool ok;
-    QDateTime d = argDate(argv[2], &ok);
-    if (!ok) return sqlite3_result_error(ctx, "Type mismatch in DateAdd", -1);
+    const auto within = [n](qint64 limit) { return n >= -limit && n <= limit; };
+    bool fits = true;
     switch (iv) {
-    case Interval::Year: d = d.addYears(int(n)); break;
-    case Interval::Quarter: d = d.addMonths(int(n * 3)); break;
-    case Interval::Month: d = d.addMonths(int(n)); break;
+    case Interval::Year: fits = within(10000); if (fits) d = d.addYears(int(n)); break;
+    case Interval::Quarter: fits = within(40000); if (fits) d = d.addMonths(int(n * 3)); break;
+    case Interval::Month: fits = within(120000); if (fits) d = d.addMonths(int(n)); break;
     case Interval::DayOfYear:
     case Interval::Day:
     case Interval::Weekday: d = d.addDays(n); break;
@@ -485,6 +540,7 @@ void fDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
     case Interval::Second: d = d.addSecs(n); break;
     default: break;
     }
+    if (!fits || !inDateRange(d)) return sqlite3_result_error(ctx, "Overflow", -1);
     resultText(ctx, isoDateTime(d));
 }
 
@@ -495,9 +551,11 @@ void fDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const Interval iv = interval(argv[0]);
     if (iv == Interval::Bad) return sqlite3_result_error(ctx, "Invalid interval in DateDiff", -1);
     if (isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
-    bool ok1, ok2;
-    const QDateTime a = argDate(argv[1], &ok1), b = argDate(argv[2], &ok2);
-    if (!ok1 || !ok2) return sqlite3_result_error(ctx, "Type mismatch in DateDiff", -1);
+    bool ok1, ok2, over1, over2;
+    const QDateTime a = argDate(argv[1], &ok1, &over1), b = argDate(argv[2], &ok2, &over2);
+    if (!ok1 || !ok2) return dateError(ctx, over1 || over2, "Type mismatch in DateDiff");
+    int first;
+    if (!firstDayArg(argc, argv, 3, &first)) return sqlite3_result_error(ctx, "Invalid procedure call or argument", -1);
     const QDate da = a.date(), db_ = b.date();
     const qint64 days = da.daysTo(db_);
     const qint64 secA = qint64(da.toJulianDay()) * 86400 + a.time().msecsSinceStartOfDay() / 1000;
@@ -512,8 +570,6 @@ void fDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     case Interval::Weekday: r = days / 7; break;
     case Interval::Week: {
         // Week boundaries (the first day of the week, Sunday unless given) crossed.
-        int first = argc > 3 && !isNull(argv[3]) ? sqlite3_value_int(argv[3]) : 1;
-        if (first == 0) first = 2;
         const qint64 ja = da.toJulianDay(), jb = db_.toJulianDay();
         // Julian day 0 is a Monday; Sunday-based index: (jd + 1) % 7 == 0 on Sundays.
         auto weekStart = [&](qint64 jd) { return floorDiv(jd + 1 - (first - 1), 7); };
@@ -525,6 +581,8 @@ void fDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     case Interval::Second: r = secB - secA; break;
     default: break;
     }
+    // The result is a Long, as in Jet: seconds across more than 68 years do not fit.
+    if (r < -2147483648LL || r > 2147483647LL) return sqlite3_result_error(ctx, "Overflow", -1);
     sqlite3_result_int64(ctx, r);
 }
 
@@ -533,11 +591,11 @@ void fDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const Interval iv = interval(argv[0]);
     if (iv == Interval::Bad) return sqlite3_result_error(ctx, "Invalid interval in DatePart", -1);
     if (isNull(argv[1])) return sqlite3_result_null(ctx);
-    bool ok;
-    const QDateTime d = argDate(argv[1], &ok);
-    if (!ok) return sqlite3_result_error(ctx, "Type mismatch in DatePart", -1);
-    int first = argc > 2 && !isNull(argv[2]) ? sqlite3_value_int(argv[2]) : 1;
-    if (first == 0) first = 2;
+    bool ok, overflow;
+    const QDateTime d = argDate(argv[1], &ok, &overflow);
+    if (!ok) return dateError(ctx, overflow, "Type mismatch in DatePart");
+    int first;
+    if (!firstDayArg(argc, argv, 2, &first)) return sqlite3_result_error(ctx, "Invalid procedure call or argument", -1);
     const QDate dd = d.date();
     int r = 0;
     switch (iv) {
