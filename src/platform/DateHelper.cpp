@@ -100,6 +100,42 @@ QTime parseTime(const QString &text, const QLocale &l)
 }
 }
 
+namespace {
+// Every decimal digit of any script as its ASCII digit; direction marks dropped.
+QString asciiDigits(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c.isDigit() && c.digitValue() >= 0)
+            out += QChar(u'0' + c.digitValue());
+        else if (c != QChar(0x200E) && c != QChar(0x200F) && c != QChar(0x061C))
+            out += c;
+    }
+    return out;
+}
+
+// A text in the form formatDateTime writes it, in this locale or with ASCII digits.
+QDateTime parseWritten(const QString &text, const QLocale &l)
+{
+    const QString date = datePattern();
+    const QString dateTime = date + QLatin1Char(' ') + timePattern();
+    const QString candidates[] = {text, asciiDigits(text)};
+    const QLocale locales[] = {l, QLocale::c()};
+    for (const QLocale &loc : locales) {
+        for (const QString &c : candidates) {
+            QDateTime dt = loc.toDateTime(c, dateTime);
+            if (dt.isValid())
+                return QDateTime(dt.date(), dt.time());
+            const QDate d = loc.toDate(c, date);
+            if (d.isValid())
+                return QDateTime(d, QTime(0, 0));
+        }
+    }
+    return {};
+}
+}
+
 QDate emptyDate() { return QDate(1900, 1, 1); }
 bool isEmptyDate(const QDate &d) { return d == emptyDate(); }
 bool isEmptyDate(const QDateTime &d) { return d.isValid() && d.date() == emptyDate(); }
@@ -153,11 +189,16 @@ QDateTime parseDateTime(const QString &text)
     if (t.isEmpty())
         return {};
     const QLocale l = locale();
-    const DateOrder order = orderOf(datePattern());
+    // First what the program itself writes: the locale's own patterns, words and digits.
+    if (const QDateTime written = parseWritten(t, l); written.isValid())
+        return written;
 
-    const qsizetype blank = t.indexOf(QLatin1Char(' '));
-    const QString datePart = blank < 0 ? t : t.left(blank);
-    const QString timePart = blank < 0 ? QString() : t.mid(blank + 1);
+    // Then what a user types: numbers in the pattern's order, any digits, a short time.
+    const QString plain = asciiDigits(t);
+    const DateOrder order = orderOf(datePattern());
+    const qsizetype blank = plain.indexOf(QLatin1Char(' '));
+    const QString datePart = blank < 0 ? plain : plain.left(blank);
+    const QString timePart = blank < 0 ? QString() : plain.mid(blank + 1);
 
     QStringList fields = datePart.split(order.separator);
     if (fields.size() == 4 && fields.last().isEmpty())

@@ -72,6 +72,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, DateParse, ::testing::Values(
     ParseCase{"en_US", "31/12/2024", none},
     ParseCase{"en_US", "5.3.2024", none}));
 
+TEST_F(DateHelperTest, WhatIsWrittenReadsBackInEveryLocale)
+{
+    const char *const locales[] = {"cs_CZ", "en_US", "de_DE", "sk_SK", "hu_HU", "bg_BG", "fi_FI", "ja_JP", "ko_KR",
+                                   "th_TH", "ar_EG", "ar_SA", "fa_IR", "mr_IN", "bn_BD", "zh_CN", "he_IL"};
+    const QDateTime values[] = {at(2037, 6, 11, 10, 20, 30), at(1999, 12, 31), at(2024, 2, 29, 23, 59, 59),
+                                at(1900, 1, 1), at(2001, 1, 2, 0, 0, 1), at(2010, 11, 5, 12, 0, 0)};
+    for (const char *name : locales) {
+        DateHelper::setLocale(QLocale(QString::fromLatin1(name)));
+        for (const QDateTime &v : values) {
+            const QString text = DateHelper::formatDateTime(v);
+            EXPECT_EQ(DateHelper::parseDateTime(text), v) << name << " '" << text.toStdString() << "'";
+            EXPECT_EQ(DateHelper::parseDate(DateHelper::formatDate(v.date())), v.date()) << name;
+        }
+    }
+}
+
 TEST_F(DateHelperTest, EmptyDateIsRecognisedByValue)
 {
     EXPECT_EQ(DateHelper::emptyDate(), QDate(1900, 1, 1));
