@@ -708,7 +708,11 @@ void TFormEditaceZaznamu::ListBoxElektronickaVerzeDblClick()
 void TFormEditaceZaznamu::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    if (!e->spontaneous()) {
+        FormShow();
+        // The first activation also where the platform reports none (offscreen, some window managers).
+        FormActivate();
+    }
 }
 
 void TFormEditaceZaznamu::changeEvent(QEvent *e)

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -380,4 +381,34 @@ TEST_F(WindowTest, Screenshots)
     music.show();
     music.grab().save(folder + "/hudba.png");
     SUCCEED();
+}
+
+TEST_F(WindowTest, OpenersShowModallyAndClearTheReference)
+{
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FormEditace, nullptr);
+        seen = FormEditace->najit<QLineEdit>("EditNazevFilmu")->text();
+        FormEditace->ButtonStornoClick();   // unchanged: closes without a question
+    });
+    OtevritEditaci(Zaznam::Druh::Film, Otevreni::Editace, nullptr);
+    EXPECT_EQ(seen, "Pelíšky");
+    EXPECT_EQ(FormEditace, nullptr);
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Save as new: the loaded film becomes a new one with the defaults.
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FormEditaceKnihy, nullptr);
+        ASSERT_EQ(FormEditaceKnihy->Rezim(), "novy");
+        FormEditaceKnihy->ButtonUlozitClick();
+    });
+    OtevritEditaci(Zaznam::Druh::Kniha, Otevreni::JakoNovy, nullptr);
+    EXPECT_EQ(FormEditaceKnihy, nullptr);
+    EXPECT_EQ(count("SeznamKnih"), CatalogueFixture::Books + 1);
+    EXPECT_EQ(DM->ADOQueryDatabazeKnihy.FieldByName("Nazev_knihy").AsString(), "Válka s mloky");
+    EXPECT_EQ(DM->ADOQueryDatabazeKnihy.FieldByName("Cislo_knihy").AsInteger(), 3);
+
+    QTimer::singleShot(0, [] { FormEditaceHudba->close(); });
+    OtevritHudbu(nullptr);
+    EXPECT_EQ(FormEditaceHudba, nullptr);
 }
