@@ -3,6 +3,8 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "database/Editace.h"
+#include "editing/CodeListPickers.h"
+#include "editing/KartaOsoby.h"
 #include "settings/Nastaveni.h"
 #include "mainwindow/ImageList.h"
 #include "mainwindow/ProgramValues.h"
@@ -157,8 +159,6 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     ButtonNactiUdaje->setEnabled(false);
     ButtonNavrhar->setEnabled(false);
     najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))->setEnabled(false);
-    if (QWidget *b = ovladac(L(popis.tlacitkoKarty)))
-        b->setEnabled(static_cast<bool>(popis.druh == Zaznam::Druh::Film ? OtevritKartuHerce : OtevritKartuAutora));
 
     // Handlers.
     connect(ButtonUlozit, &QPushButton::clicked, this, &TFormEditaceZaznamu::ButtonUlozitClick);
@@ -172,6 +172,7 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     connect(EditPujcenoKomu, &QComboBox::activated, this, &TFormEditaceZaznamu::EditPujcenoKomuChange);
     if (auto *b = qobject_cast<QAbstractButton *>(ovladac(L(popis.tlacitkoKarty))))
         connect(b, &QAbstractButton::clicked, this, &TFormEditaceZaznamu::KartaClick);
+    connectPickers(this, popis.druh == Zaznam::Druh::Film ? PickerWindow::Film : PickerWindow::Book);
     for (int n = 1; n <= int(popis.datumy.size()); ++n)
         if (auto *e = najit<QLineEdit>(L(popis.datumy[size_t(n - 1)])))
             for (QAction *a : e->actions()) connect(a, &QAction::triggered, this, [this, n] { datumPopup(n); });
@@ -666,7 +667,7 @@ void TFormEditaceZaznamu::KartaClick()
     const auto &otevrit = film ? OtevritKartuHerce : OtevritKartuAutora;
     db::Query &q = film ? DM->ADOQueryHerci : DM->ADOQueryAutori;
     const QString text = textOvladace(ovladac(L(m_popis.poleKarty)));
-    if (!otevrit || !q.Active() || q.IsEmpty() || text.isEmpty()) return;
+    if (!q.Active() || q.IsEmpty() || text.isEmpty()) return;
     const QStringList kusy = Zaznam::RozdelitJmena(text);
     const QString zalozka = Texty::text(u"MAINFORM", L(m_popis.zalozkaKarty));
     const QString jmeno = kusy.size() == 1 ? kusy.first()
@@ -684,7 +685,9 @@ void TFormEditaceZaznamu::KartaClick()
     if (!nalezen && q.BookmarkValid(b)) q.GotoBookmark(b);
     q.EnableControls();
     // A name no row carries opens no card: it would show another row.
-    if (nalezen) otevrit(this);
+    if (!nalezen) return;
+    if (otevrit) otevrit(this);
+    else OtevritKartuOsoby(this, film ? DruhOsoby::Herec : DruhOsoby::Autor, QStringLiteral("edit"));
 }
 
 void TFormEditaceZaznamu::SpeedButtonVlozitClick()

@@ -93,7 +93,7 @@ public:
     QString &Rezim() const { return Editor.rezim(); }
     bool RezimNavrhu = false;          // design mode of this window
 
-    // Set by the modules that build the card windows; the buttons stay disabled without them.
+    // Test hooks of the card buttons (unset: the actor or author card opens on the chosen row).
     static inline std::function<void(QWidget *owner)> OtevritKartuHerce;
     static inline std::function<void(QWidget *owner)> OtevritKartuAutora;
     // Test hook of the file dialog of the e-book list (returns the chosen path or "").

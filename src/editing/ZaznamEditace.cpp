@@ -3,6 +3,7 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "database/Editace.h"
+#include "import/DoplnitCiselnik.h"
 #include "settings/Nastaveni.h"
 #include "platform/DateHelper.h"
 #include "platform/SystemHelpers.h"
@@ -672,9 +673,18 @@ Editor::Vysledek Editor::Uloz(QWidget *okno)
     rezim().clear();
     if (druh() == Druh::Film) Databaze::ObnovitMiniatury = true;
     else Databaze::ObnovitMiniaturyKnihy = true;
-    // Code lists gain the saved values (a missing code-list filler leaves them as they are).
-    if (DoplnitCiselnikHook)
-        for (const auto &[ciselnik, ovladac] : m_popis.ciselniky) DoplnitCiselnikHook(s(ciselnik), f.text(s(ovladac)));
+    // Code lists gain the saved values; the record is saved whether or not they can.
+    QStringList chybyCiselniku;
+    for (const auto &[ciselnik, ovladac] : m_popis.ciselniky) {
+        try {
+            if (DoplnitCiselnikHook) DoplnitCiselnikHook(s(ciselnik), f.text(s(ovladac)));
+            else DoplnitCiselnik(s(ciselnik), f.text(s(ovladac)));
+        } catch (const std::exception &e) {
+            chybyCiselniku << QString::fromUtf8(e.what());
+        }
+    }
+    if (!chybyCiselniku.isEmpty())
+        TaskMessage(okno, TaskIcon::Error, Texty::str(u"sChyba"), chybyCiselniku.join(u'\n'));
     if (!chyby.isEmpty()) {
         posledniChyba = Texty::str(u"sObalNelzeUlozit").arg(chyby.join(u", "), QString());
         TaskMessage(okno, TaskIcon::Error, Texty::str(u"sChyba"), posledniChyba);

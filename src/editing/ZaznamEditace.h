@@ -101,7 +101,7 @@ struct Snimek {
 // the rest after the last comma only when it is not empty before trimming.
 QStringList RozdelitJmena(const QString &text);
 
-// The code-list filler (name, text) each save calls; set by the code-list module.
+// Test hook of the code-list filling each save runs (unset: DoplnitCiselnik).
 inline std::function<void(const QString &, const QString &)> DoplnitCiselnikHook;
 
 // The eight flag items as the Priznak text.

@@ -123,14 +123,14 @@ int TaskDialog(QWidget *parent, const TaskDialogRequest &request)
 }
 
 int TaskQuestion(QWidget *parent, const QString &title, const QString &text,
-                 const QString &yes, const QString &no)
+                 const QString &yes, const QString &no, int defaultButton)
 {
     TaskDialogRequest r;
     r.title = title;
     r.text = text;
     r.icon = TaskIcon::Question;
     r.buttons = {{100, yes, {}}, {101, no, {}}};
-    r.defaultButton = 100;
+    r.defaultButton = defaultButton;
     return TaskDialog(parent, r);
 }
 

@@ -33,7 +33,7 @@ int TaskDialog(QWidget *parent, const TaskDialogRequest &request);
 
 // Convenience forms used all over the program.
 int TaskQuestion(QWidget *parent, const QString &title, const QString &text,
-                 const QString &yes, const QString &no);              // 100 / 101
+                 const QString &yes, const QString &no, int defaultButton = 100);   // 100 / 101
 void TaskMessage(QWidget *parent, TaskIcon icon, const QString &title, const QString &text);
 
 namespace TaskDialogDetail {

@@ -1,6 +1,8 @@
 #include "settings/uNastaveni.h"
 #include "settings/uNastaveniCasti.h"
 
+#include "editing/CodeListPickers.h"
+
 TFormNastaveniProgramu *FormNastaveniProgramu = nullptr;
 
 namespace {
@@ -158,6 +160,8 @@ TFormNastaveniProgramu::TFormNastaveniProgramu(QWidget *owner, TmainForm *hlavni
     connect(ButtonUlozit, &QPushButton::clicked, this, &TFormNastaveniProgramu::ButtonUlozitClick);
     connect(ButtonStorno, &QPushButton::clicked, this, &TFormNastaveniProgramu::ButtonStornoClick);
     propojitZmeny();
+    // The code-list fields of the defaults page pick from their lists.
+    connectPickers(this, PickerWindow::Settings);
 }
 
 TFormNastaveniProgramu::~TFormNastaveniProgramu()

@@ -100,7 +100,7 @@ TEST_F(WindowTest, TextsHintsAndRegistration)
     // Commands whose work is not here yet are disabled.
     EXPECT_FALSE(film->ButtonNactiUdaje->isEnabled());
     EXPECT_FALSE(film->ovladac("ButtonOtevrit")->isEnabled());
-    EXPECT_FALSE(film->ovladac("SpeedButtonHlavniRole")->isEnabled());
+    EXPECT_TRUE(film->ovladac("SpeedButtonHlavniRole")->isEnabled());   // the actor card exists
 
     auto book = open<TFormEditaceKnihy>(Otevreni::Editace);
     ASSERT_EQ(book->RegistrovaneOvladace().size(), 119);

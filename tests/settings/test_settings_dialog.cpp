@@ -21,6 +21,7 @@
 #include "common/FreshUser.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
+#include "editing/uCiselnik.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/ProgramValues.h"
@@ -668,4 +669,30 @@ TEST_F(SettingsDialog, TheControlTableNamesEveryKeyOnceAndEachKeyIsKnown)
         EXPECT_GE(p.stranka, 0);
         EXPECT_LT(p.stranka, SettingsPages::PageCount);
     }
+}
+
+TEST_F(SettingsDialog, ACodeListButtonFillsItsField)
+{
+    openWindow(true);
+    TFormNastaveniProgramu d(form.get(), form.get());
+    d.Preloz();
+    d.EditZvuk->setText(QStringLiteral("Dolby"));
+    int calls = 0;
+    CodeListTest::setHook([&](TFormCiselnik &c) {
+        ++calls;
+        EXPECT_EQ(Ciselnik::NazevCiselniku, QStringLiteral("Zvuk"));
+        EXPECT_EQ(c.SeznamVybranych, QStringList{QStringLiteral("Dolby")});
+        c.aNovyExecute();
+        c.EditHodnota->setText(QStringLiteral("DTS"));
+        c.aUlozitExecute();
+        c.DBGridCiselnikDblClick();
+        c.aOKExecute();
+    });
+    auto *button = d.findChild<QAction *>(QStringLiteral("aCiselnikZvuk"));
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    CodeListTest::clearHook();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(d.EditZvuk->text(), QStringLiteral("Dolby, DTS"));
+    EXPECT_TRUE(shown.isEmpty());
 }
