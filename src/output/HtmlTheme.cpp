@@ -1,0 +1,471 @@
+#include "output/HtmlTheme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "database/BlobObalu.h"
+#include "platform/TextFile.h"
+#include "platform/TextHelpers.h"
+#include "platform/db/Query.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+namespace HtmlTheme {
+
+namespace {
+
+// Follows the list title of the pages.
+const QString kPodpis = QStringLiteral(" www.vemdo.example, www.tabulon.example");
+
+const QString kObal = QStringLiteral("$Obal$"), kObal2 = QStringLiteral("$Obal2$"),
+              kObal3 = QStringLiteral("$Obal3$"), kHodnoceni = QStringLiteral("$Vlastni_hodnoceni$"),
+              kUrl = QStringLiteral("$URL$");
+
+QString atribut(const char *name, int value)
+{
+    return QStringLiteral("%1=\"%2\"").arg(QLatin1String(name)).arg(value);
+}
+
+QString nahradit(const QString &line, const QString &what, const QString &with)
+{
+    return line.contains(what) ? NahraditVse(line, what, with) : line;
+}
+
+QString znacka(const char *base, int n) { return QStringLiteral("$%1%2$").arg(QLatin1String(base)).arg(n); }
+
+bool exportuje(const Kontext &k) { return k.rezimObalu != RezimObalu::Pracovni; }
+
+QString pripona(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// The file name part of a stored path (Windows or Unix separators).
+QString jmenoSouboru(const QString &path)
+{
+    const qsizetype at = std::max({path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')),
+                                   path.lastIndexOf(QLatin1Char(':'))});
+    return path.mid(at + 1);
+}
+
+QString priponaDruhu(DruhObrazku d)
+{
+    switch (d) {
+    case DruhObrazku::Png: return QStringLiteral(".png");
+    case DruhObrazku::Jpeg: return QStringLiteral(".jpg");
+    case DruhObrazku::Bitmapa: return QStringLiteral(".bmp");
+    case DruhObrazku::Gif: return QStringLiteral(".gif");
+    }
+    return {};
+}
+
+// A copied or written target scaled into its cover's box, saved back in its own kind.
+// GIF has no writer here, so a GIF stays as written; so does a ".jpeg" copy.
+void zmensit(const QString &cil, int cislo, const Kontext &k)
+{
+    const QString ext = pripona(cil);
+    const char *format = ext == QLatin1String(".bmp")   ? "BMP"
+                         : ext == QLatin1String(".jpg") ? "JPEG"
+                         : ext == QLatin1String(".png") ? "PNG"
+                         : ext == QLatin1String(".gif") ? "GIF"
+                                                        : nullptr;
+    if (!format)
+        return;
+    QImage obrazek(cil, format);
+    if (obrazek.isNull())
+        throw ChybaSablony(QStringLiteral("The picture %1 cannot be read.").arg(cil).toStdString());
+    if (ext == QLatin1String(".gif"))
+        return;
+    const QImage mensi = ZmensitObrazek(obrazek, k.rozmery.sirka[cislo - 1], k.rozmery.vyska[cislo - 1]);
+    if (mensi.isNull())
+        throw ChybaSablony(QStringLiteral("The picture %1 cannot be scaled.").arg(cil).toStdString());
+    QFile::remove(cil);
+    if (!mensi.save(cil, format))
+        throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
+}
+
+QString odkazNaSoubor(const QString &path) { return SouborUrl(path); }
+
+QStringList radky(const QString &path)
+{
+    QString error;
+    QString text = TextFile::read(path, &error);
+    if (text.isNull())
+        throw ChybaSablony(QStringLiteral("The template %1 cannot be read: %2").arg(path, error).toStdString());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+QString ZdrojZaznamu::Text(const QString &pole) const
+{
+    for (int i = 0; i < PocetPoli(); ++i)
+        if (NazevPole(i).compare(pole, Qt::CaseInsensitive) == 0)
+            return TextPole(i);
+    return {};
+}
+
+int ZaznamDotazu::PocetPoli() const { return m_q.FieldCount(); }
+QString ZaznamDotazu::NazevPole(int i) const { return m_q.Fields(i).FieldName(); }
+QString ZaznamDotazu::TextPole(int i) const
+{
+    const db::Field &f = m_q.Fields(i);
+    return f.IsBlob() ? QString() : f.AsString();
+}
+bool ZaznamDotazu::JeLogicke(int i) const { return m_q.Fields(i).Kind() == db::FieldKind::Logical; }
+QByteArray ZaznamDotazu::Blob(const QString &pole) const
+{
+    db::Field *f = m_q.FindField(pole);
+    return f && !f->IsNull() ? f->AsBytes() : QByteArray();
+}
+
+Rozmery RozmeryZNastaveni(const NastaveniProgramu &s, DruhStranky druh)
+{
+    Rozmery r;
+    if (druh == DruhStranky::Film) {
+        r = {{s.SirkaObal1, s.SirkaObal2, s.SirkaObal3},
+             {s.Vyskaobal1, s.Vyskaobal2, s.Vyskaobal3},
+             {s.OkrajObal1, s.OkrajObal2, s.OkrajObal3}};
+    } else {
+        r = {{s.SirkaKnihyObal1, s.SirkaKnihyObal2, s.SirkaKnihyObal3},
+             {s.VyskaKnihyObal1, s.VyskaKnihyObal2, s.VyskaKnihyObal3},
+             {s.OkrajKnihyObal1, s.OkrajKnihyObal2, s.OkrajKnihyObal3}};
+    }
+    return r;
+}
+
+TextyStranky TextyStranky::zJazyka()
+{
+    TextyStranky t;
+    t.sAno = Texty::str(u"sAno");
+    t.sNe = Texty::str(u"sNe");
+    t.sSeznamFilmu = Texty::str(u"sSeznamFilmu");
+    t.sSeznamKnih = Texty::str(u"sSeznamKnih");
+    t.sTitulek = Texty::str(u"sTitulek");
+    t.sZpet = Texty::str(u"sZpet");
+    t.sNahoru = Texty::str(u"sNahoru");
+    t.LabelMin = Texty::text(u"FORMEDITACE", u"LabelMin");
+    return t;
+}
+
+QString Html(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '&': out += QLatin1String("&amp;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&#39;"); break;
+        case '$': out += QLatin1String("&#36;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString SouborUrl(const QString &path)
+{
+    return Html(QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded)));
+}
+
+bool JeWebovaAdresa(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+QString NahraditZnackyHlavicky(const QString &line, DruhStranky druh, Uzivatel uzivatel, const Rozmery &r,
+                               const TextyStranky &t)
+{
+    QString s = line;
+    for (int n = 1; n <= 3; ++n) {
+        s = nahradit(s, znacka("Width_pic", n), QString::number(r.sirka[n - 1]));
+        s = nahradit(s, znacka("Height_pic", n), QString::number(r.vyska[n - 1]));
+    }
+    const bool obaTituly = uzivatel == Uzivatel::ExportSeznam || uzivatel == Uzivatel::ExportDetail;
+    const bool titul = obaTituly || uzivatel == Uzivatel::Nahled;
+    const auto nazev = [&](const QString &seznam) { return Html(seznam + QStringLiteral(" - ") + t.sTitulek + kPodpis); };
+    if (titul && (obaTituly || druh == DruhStranky::Kniha))
+        s = nahradit(s, QStringLiteral("$SeznamKnih$"), nazev(t.sSeznamKnih));
+    if (titul && (obaTituly || druh == DruhStranky::Film))
+        s = nahradit(s, QStringLiteral("$SeznamFilmu$"), nazev(t.sSeznamFilmu));
+    return s;
+}
+
+QString NahraditZnackyZaznamu(const QString &line, Kontext &k)
+{
+    QString s = line;
+    // 1. Field values, sizes and captions. A line with a cover, rating or URL gets no value.
+    const ZdrojZaznamu *z = k.zaznam;
+    const int pocet = z ? z->PocetPoli() : 0;
+    const bool bezHodnot = s.contains(kObal) || s.contains(kHodnoceni) || s.contains(kUrl) || s.contains(kObal2)
+                           || s.contains(kObal3);
+    for (int i = 0; i < pocet; ++i) {
+        const QString pole = z->NazevPole(i);
+        const QString hodnota = QLatin1Char('$') + pole + QLatin1Char('$');
+        if (!bezHodnot && s.contains(hodnota)) {
+            QString text = z->TextPole(i);
+            if (z->JeLogicke(i) && text == QLatin1String("True"))
+                text = k.texty.sAno;
+            else if (z->JeLogicke(i) && text == QLatin1String("False"))
+                text = k.texty.sNe;
+            s = NahraditVse(s, hodnota, Html(text));
+        }
+        if (i == 0) {
+            for (int n = 1; n <= 3; ++n) {
+                s = nahradit(s, znacka("Width_pic", n), atribut("width", k.rozmery.sirka[n - 1]));
+                s = nahradit(s, znacka("Height_pic", n), atribut("height", k.rozmery.vyska[n - 1]));
+                s = nahradit(s, znacka("Border_pic", n), atribut("border", k.rozmery.okraj[n - 1]));
+            }
+        }
+        const QString popisek = QStringLiteral("$s") + pole + QLatin1Char('$');
+        if (s.contains(popisek))
+            s = NahraditVse(s, popisek, Html(k.titulek ? k.titulek(pole) : QString()));
+    }
+
+    const QString hodnoceni = z ? z->Text(QStringLiteral("Vlastni_hodnoceni")) : QString();
+    // 2. Rating picture: only the digits 0 to 5; anything else leaves the placeholder.
+    if (s.contains(kHodnoceni) && hodnoceni.size() == 1 && hodnoceni[0] >= QLatin1Char('0')
+        && hodnoceni[0] <= QLatin1Char('5'))
+        s = NahraditVse(s, kHodnoceni,
+                        QStringLiteral("<div class=\"img_no_border\"><img src=\"") + k.hodnoceni + hodnoceni
+                            + QStringLiteral(".png\"></div>"));
+    // 3.
+    s = nahradit(s, QStringLiteral("$Text_Vlastni_hodnoceni$"), Html(hodnoceni + QStringLiteral("/5")));
+    // 4. The link carries only a web address.
+    if (s.contains(kUrl)) {
+        const QString url = z ? z->Text(QStringLiteral("URL")) : QString();
+        const QString href = JeWebovaAdresa(url) ? Html(url.trimmed()) : QString();
+        s = NahraditVse(s, kUrl,
+                        QStringLiteral("<a href=\"") + href + QStringLiteral("\" target=\"_blank\">") + Html(url)
+                            + QStringLiteral("</a>"));
+    }
+    // 5., 6.
+    s = nahradit(s,
+                 k.druh == DruhStranky::Film ? QStringLiteral("$ZpusobHodnoceni$")
+                                             : QStringLiteral("$ZpusobHodnoceniKnihy$"),
+                 Html(k.zpusobHodnoceni));
+    s = nahradit(s, QStringLiteral("$Min$"), Html(k.texty.LabelMin));
+
+    const bool export_ = k.uzivatel == Uzivatel::ExportSeznam || k.uzivatel == Uzivatel::ExportDetail;
+    // The main window's page and the newsletter have no back link.
+    if (!export_)
+        s = nahradit(s, QStringLiteral("$Go_back$"), QString());
+
+    const auto obal = [&](const QString &placeholder, int cislo) {
+        if (!s.contains(placeholder))
+            return;
+        k.obalNalezen = false;
+        const Obal o = OdkazNaObal(cislo, k);
+        k.obalNalezen = o.nalezen;
+        s = NahraditVse(s, placeholder, o.nalezen ? o.odkaz : k.univerzalniObal);
+    };
+    // 7.
+    obal(kObal, 1);
+    // 8., 9. Cover 2 linked around cover 1, export pages only.
+    if (export_) {
+        const QString start = QStringLiteral("$Link_start$");
+        if (s.contains(start)) {
+            QString odkaz;
+            if (k.odkazObal2) {
+                k.obalNalezen = false;
+                const Obal o = OdkazNaObal(2, k);
+                k.obalNalezen = o.nalezen;
+                if (o.nalezen)
+                    odkaz = QStringLiteral("<a href=\"") + o.odkaz + QStringLiteral("\">");
+            }
+            s = NahraditVse(s, start, odkaz);
+        }
+        s = nahradit(s, QStringLiteral("$Link_end$"),
+                     k.odkazObal2 && k.obalNalezen ? QStringLiteral("</a>") : QString());
+    }
+    // 10., 11.
+    obal(kObal2, 2);
+    obal(kObal3, 3);
+    // 12.
+    if (k.uzivatel == Uzivatel::ExportDetail) {
+        s = nahradit(s, QStringLiteral("$Go_back$"),
+                     QStringLiteral("<a href=\"javascript:history.go(-1)\"><img src=\"back.gif\" border=\"0\">")
+                         + Html(k.texty.sZpet) + QStringLiteral("</a>"));
+    }
+    return s;
+}
+
+QString NahraditZnackyPaticky(const QString &line, Uzivatel uzivatel, const TextyStranky &t)
+{
+    return nahradit(line, QStringLiteral("$Go_up$"), uzivatel == Uzivatel::Posta ? QString() : Html(t.sNahoru));
+}
+
+QImage ZmensitObrazek(const QImage &obrazek, int w, int h)
+{
+    const int sw = obrazek.width(), sh = obrazek.height();
+    if (obrazek.isNull() || sw <= 0 || sh <= 0)
+        return {};
+    qint64 nw = w, nh = h;
+    if (sw != sh) {
+        if (sh > sw)
+            nw = qint64(sw) * h / sh;
+        else
+            nh = qint64(sh) * w / sw;
+    }
+    if (nw <= 0 || nh <= 0 || nw > 32767 || nh > 32767)
+        return {};
+    QImage out = obrazek.convertToFormat(QImage::Format_RGB888)
+                     .scaled(int(nw), int(nh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return out.convertToFormat(QImage::Format_RGB888);
+}
+
+Obal OdkazNaObal(int cislo, Kontext &k)
+{
+    static const char *const cesty[] = {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"};
+    static const char *const obrazky[] = {"Obal", "Obal2", "Obal3"};
+    static const char *const cast[] = {"_", "_2_", "_3_"};
+    static const char *const kmen[] = {"obal", "obal2", "obal3"};
+    Obal o;
+    if (!k.zaznam || cislo < 1 || cislo > 3)
+        return o;
+    const QString cesta = k.zaznam->Text(QLatin1String(cesty[cislo - 1]));
+    static const QStringList pripony = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
+                                        QStringLiteral(".png"), QStringLiteral(".gif")};
+    const bool vyExportu = exportuje(k);
+    if (!cesta.isEmpty()) {
+        // Letter case counts: ".JPG" is no cover.
+        if (!pripony.contains(pripona(jmenoSouboru(cesta))))
+            return o;
+        if (!vyExportu) {
+            o.nalezen = true;
+            o.odkaz = odkazNaSoubor(cesta);
+            return o;
+        }
+        const QString jmeno = jmenoSouboru(cesta);
+        const QString cil = k.slozka + QStringLiteral("img/") + jmeno;
+        const bool existuje = QFileInfo::exists(cil);
+        if (!existuje || k.rezimObalu == RezimObalu::ExportPrepsat) {
+            if (existuje)
+                QFile::remove(cil);
+            const bool zkopirovano = QFile::copy(cesta, cil);
+            if (k.zmensovat && (zkopirovano || QFileInfo::exists(cil)))
+                zmensit(cil, cislo, k);
+            else if (k.zmensovat)
+                throw ChybaSablony(QStringLiteral("The picture %1 cannot be read.").arg(cesta).toStdString());
+        }
+        o.nalezen = true;
+        o.odkaz = QStringLiteral("img/") + Html(QString::fromLatin1(QUrl::toPercentEncoding(jmeno)));
+        return o;
+    }
+    const QByteArray blob = k.zaznam->Blob(QLatin1String(obrazky[cislo - 1]));
+    if (blob.isEmpty())
+        return o;
+    const ObrazekObalu obrazek = NactiBlobObalu(blob);   // throws for an unknown kind
+    const QString ext = priponaDruhu(obrazek.druh);
+    if (!vyExportu) {
+        const QString cil = k.slozka + QLatin1String(kmen[cislo - 1]) + ext;
+        QFile f(cil);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(obrazek.data) != obrazek.data.size())
+            throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
+        o.nalezen = true;
+        o.odkaz = odkazNaSoubor(cil);
+        return o;
+    }
+    const QString jmeno = k.nazevKatalogu + QLatin1String(cast[cislo - 1]) + k.zaznam->Text(QStringLiteral("Id_radku"))
+                          + ext;
+    const QString cil = k.slozka + QStringLiteral("img/") + jmeno;
+    const bool existuje = QFileInfo::exists(cil);
+    if (!existuje || k.rezimObalu == RezimObalu::ExportPrepsat) {
+        QFile f(cil);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(obrazek.data) != obrazek.data.size())
+            throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
+        f.close();
+        if (k.zmensovat)
+            zmensit(cil, cislo, k);
+    }
+    o.nalezen = true;
+    o.odkaz = QStringLiteral("img/") + Html(QString::fromLatin1(QUrl::toPercentEncoding(jmeno)));
+    return o;
+}
+
+QString SlozkaMotivu(const QString &adresarProgramu, DruhStranky druh, const QString &nazev)
+{
+    return adresarProgramu + (druh == DruhStranky::Film ? QStringLiteral("Html/movie/") : QStringLiteral("Html/book/"))
+           + nazev + QLatin1Char('/');
+}
+
+QStringList SouboryMotivu(const QString &slozkaMotivu)
+{
+    QStringList out;
+    for (const QString &line : radky(slozkaMotivu + QStringLiteral("theme.txt"))) {
+        if (line.isEmpty() || line.contains(QLatin1Char('/')) || line.contains(QLatin1Char('\\'))
+            || line.contains(QLatin1String("..")))
+            continue;
+        out << line;
+    }
+    return out;
+}
+
+void ZapsatStranku(const QString &slozkaMotivu, const QString &soubor, Kontext &k)
+{
+    // Each template is read whole before anything is written, so a missing one writes no page.
+    QString out;
+    const auto pridat = [&](const QString &line) {
+        out += line;
+        out += QLatin1String("\r\n");
+    };
+    for (const QString &line : radky(slozkaMotivu + QStringLiteral("header.txt")))
+        pridat(NahraditZnackyHlavicky(line, k.druh, k.uzivatel, k.rozmery, k.texty));
+    for (const QString &line : radky(slozkaMotivu + QStringLiteral("main.txt")))
+        pridat(NahraditZnackyZaznamu(line, k));
+    for (const QString &line : radky(slozkaMotivu + QStringLiteral("footer.txt")))
+        pridat(NahraditZnackyPaticky(line, k.uzivatel, k.texty));
+    QString error;
+    if (!TextFile::write(soubor, out, &error))
+        throw ChybaSablony(QStringLiteral("The page %1 cannot be written: %2").arg(soubor, error).toStdString());
+}
+
+void VytvoritNahled(const QString &slozkaMotivu, const QString &pracovniSlozka, Kontext &k)
+{
+    const QString stranka = pracovniSlozka + QStringLiteral("nahled.html");
+    QFile::remove(stranka);
+    if (!QDir().mkpath(pracovniSlozka))
+        throw ChybaSablony(QStringLiteral("The folder %1 cannot be created.").arg(pracovniSlozka).toStdString());
+
+    // The work folder remembers whose files it holds: another theme's are replaced.
+    const QString znacka = pracovniSlozka + QStringLiteral(".motiv");
+    const QString motiv = QDir::cleanPath(slozkaMotivu);
+    const bool jinyMotiv = TextFile::read(znacka) != motiv;
+    for (const QString &name : SouboryMotivu(slozkaMotivu)) {
+        const QString cil = pracovniSlozka + name;
+        if (QFileInfo::exists(cil)) {
+            if (!jinyMotiv)
+                continue;
+            QFile::remove(cil);
+        }
+        QFile::copy(slozkaMotivu + name, cil);
+    }
+    if (jinyMotiv)
+        TextFile::write(znacka, motiv);
+
+    for (const char *stem : {"obal", "obal2", "obal3"})
+        for (const char *ext : {".png", ".jpg", ".bmp", ".gif"})
+            QFile::remove(pracovniSlozka + QLatin1String(stem) + QLatin1String(ext));
+
+    k.rezimObalu = RezimObalu::Pracovni;
+    k.slozka = pracovniSlozka;
+    k.obalNalezen = false;
+    ZapsatStranku(slozkaMotivu, stranka, k);
+}
+
+} // namespace HtmlTheme
