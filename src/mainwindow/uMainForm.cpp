@@ -33,6 +33,7 @@
 #include "mainwindow/ImageList.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
+#include "mainwindow/WebPanes.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uOAplikaci.h"
@@ -72,6 +73,7 @@ TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
     vytvoritMenu();
     vytvoritNastrojoveListy();
     vytvoritZalozky();
+    vytvoritProhlizece();
     vytvoritPanely();
     vytvoritStavovyRadek();
     vytvoritCasovace();
@@ -461,6 +463,10 @@ void TmainForm::vytvoritZalozky()
     tbMainFormNavigace = listaListu(Views->TabItemPrezentaceFilmu, "tbMainFormNavigace", {aZpet, aVpred, aStop, aRefresh});
     tbMainFormNavigaceKnihy =
         listaListu(Views->TabItemPrezentaceKnihy, "tbMainFormNavigaceKnihy", {aZpet, aVpred, aStop, aRefresh});
+    for (QToolBar *tb : {tbMainFormNavigace, tbMainFormNavigaceKnihy}) {
+        tb->addSeparator();
+        tb->addActions({aTisk, aPDF, aHTML});
+    }
     tbMainFormNavigaceHudba =
         listaListu(Views->TabItemPrezentaceHudba, "tbMainFormNavigaceHudba", {aZpet, aVpred, aStop, aRefresh});
     for (QWidget *sheet : {Views->TabItemDetail, Views->TabItemDetailKnihy, Views->TabItemPrezentaceFilmu,
@@ -468,6 +474,22 @@ void TmainForm::vytvoritZalozky()
         if (auto *layout = qobject_cast<QBoxLayout *>(sheet->layout()))
             layout->addStretch(1);
 }
+
+void TmainForm::vytvoritProhlizece()
+{
+    Prohlizece = new WebPanes(*Views, this);
+    m_prvky.insert(QStringLiteral("tbEditNavigace"), Prohlizece->tbEditNavigace);
+    m_prvky.insert(QStringLiteral("tbEditNavigaceKnihy"), Prohlizece->tbEditNavigaceKnihy);
+    CommandRegister::Wire(aZpet, Prohlizece, &WebPanes::aZpetExecute);
+    CommandRegister::Wire(aVpred, Prohlizece, &WebPanes::aVpredExecute);
+    CommandRegister::Wire(aStop, Prohlizece, &WebPanes::aStopExecute);
+    CommandRegister::Wire(aRefresh, Prohlizece, &WebPanes::aRefreshExecute);
+    CommandRegister::Wire(aHTML, Prohlizece, &WebPanes::aHTMLExecute);
+}
+
+void TmainForm::Navigovat(Prohlizec p, const QString &adresa) { Prohlizece->Navigovat(p, adresa); }
+
+void TmainForm::VytvoritNahled(bool knihy) { Prohlizece->VytvoritNahled(knihy); }
 
 void TmainForm::vytvoritPanely()
 {

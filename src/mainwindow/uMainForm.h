@@ -10,6 +10,7 @@
 
 class ListGrid;
 class ListViews;
+class WebPanes;
 class QAction;
 class QComboBox;
 class QDockWidget;
@@ -72,6 +73,8 @@ public:
     ListViews *Views;
     // Preview grids of the preview dock (their own code creates them).
     ListGrid *GridNahled = nullptr, *GridNahledKnihy = nullptr;
+    // Browsers of the detail and presentation sheets with their address bars and commands.
+    WebPanes *Prohlizece = nullptr;
 
     // ---- Docks --------------------------------------------------------------
     QDockWidget *dpNavigace, *dpFiltr, *dpStatistika, *dpPoznamky, *dpNahled;
@@ -142,8 +145,8 @@ public:
     bool JeZalozkaZobrazena(Zalozka z) const override;
     void NastavitNavigaci(bool prvni, bool predchozi, bool dalsi, bool posledni) override;
     void NastavitPocetZaznamu(int pocet) override;
-    void Navigovat(Prohlizec, const QString &) override {}
-    void VytvoritNahled(bool) override {}
+    void Navigovat(Prohlizec p, const QString &adresa) override;
+    void VytvoritNahled(bool knihy) override;
     void VyprazdnitNahled(bool) override {}
     void ZobrazitNahled(bool, const QVariantList &) override {}
 
@@ -179,6 +182,7 @@ private:
     void vytvoritMenu();
     void vytvoritNastrojoveListy();
     void vytvoritZalozky();
+    void vytvoritProhlizece();
     void vytvoritPanely();
     void vytvoritStavovyRadek();
     void vytvoritCasovace();

@@ -162,6 +162,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sHesloNelzePrecist", nullptr},
     {"STRINGS", "sHesloNelzeUlozit", nullptr},
     {"STRINGS", "sUniverzalniObalNelzeNacist", nullptr},
+    {"STRINGS", "sWebovyArchiv", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

@@ -1,0 +1,245 @@
+// Detail page benchmark: a record change of the films list to the written detail page
+// (nahled.html with its cover file), without a browser, on a synthetic catalogue.
+//
+//   bench_detail_page [--films N] [--file PATH] [--keep]
+//
+// Ours: the list query moves to a record, its after-scroll handler writes the page through
+// the "gray" theme. Baseline: plain sqlite3 reads the same row (every column, covers from
+// their table) and writes the same template with the values put in by plain replacement,
+// and the cover's bytes to the same file. Both alternate over rounds in this process.
+#include "database/BlobObalu.h"
+#include "database/Databaze.h"
+#include "database/IHlavniOkno.h"
+#include "database/uDM.h"
+#include "output/DetailPages.h"
+#include "platform/DateHelper.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+#include "BenchSupport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <sqlite3.h>
+
+namespace {
+
+using bench::ms;
+
+// The main window as the data module sees it, with the films' Detail sheet shown.
+class Okno : public IHlavniOkno {
+public:
+    int pages = 0;
+    int UpozornitNaZalohuStarsi() const override { return 30; }
+    bool ZobrazitPanelStatistiky() const override { return false; }
+    QString UniverzalniObal() const override { return Nastaveni.UniverzalniObal; }
+    void NastavitDatumSouboru(const QString &) override {}
+    void NastavitPosledniZalohu(const QString &, bool) override {}
+    QString Poznamky() const override { return {}; }
+    void NastavitPoznamky(const QString &) override {}
+    void NastavitPujcenoPolozek(const QString &) override {}
+    void NastavitNazevDatabaze(const QString &) override {}
+    void NastavitStavDatabaze(const QString &) override {}
+    void SpustitStatistiku() override {}
+    void VymazatStatistiku() override {}
+    void ObnovitZobrazeneMiniatury(bool) override {}
+    bool JeZalozkaZobrazena(Zalozka z) const override { return z == Zalozka::Filmy || z == Zalozka::Detail; }
+    void NastavitNavigaci(bool, bool, bool, bool) override {}
+    void NastavitPocetZaznamu(int) override {}
+    void Navigovat(Prohlizec, const QString &) override {}
+    void VytvoritNahled(bool knihy) override
+    {
+        if (knihy) DetailPages::VytvoritNahledKnihy();
+        else DetailPages::VytvoritNahledFilmu();
+        ++pages;
+    }
+    void VyprazdnitNahled(bool) override {}
+    void ZobrazitNahled(bool, const QVariantList &) override {}
+};
+
+const char *const kSlova[] = {"Pelíšky", "Kolja", "Obecná", "škola", "Vesničko", "má", "středisková",
+                              "Marečku", "podejte", "mi", "pero", "Jáchyme", "hoď", "ho", "do", "stroje"};
+
+struct Gen {
+    std::mt19937 r{11};
+    int num(int a, int b) { return std::uniform_int_distribution<int>(a, b)(r); }
+    QString words(int a, int b)
+    {
+        QStringList w;
+        for (int i = num(a, b); i > 0; --i) w << QString::fromUtf8(kSlova[num(0, std::size(kSlova) - 1)]);
+        return w.join(' ');
+    }
+};
+
+void build(const QString &path, int films)
+{
+    Gen g;
+    QElapsedTimer t;
+    t.start();
+    if (!VytvoritDatabazi(path))
+        throw std::runtime_error("the catalogue could not be created");
+    db::Connection c;
+    c.setConnectionString(Databaze::RetezecPripojeni(path));
+    c.Open();
+    c.BeginTrans();
+    QImage img(150, 210, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x + g.num(0, 90), y, g.num(0, 255)));
+    const QByteArray cover = ZapisBlobObalu(UlozitObrazek(img, DruhObrazku::Png));
+    db::Query q(&c);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+    q.Open();
+    auto set = [&](const char *f, const QVariant &v) { q.FieldByName(QLatin1String(f)).setValue(v); };
+    for (int i = 0; i < films; ++i) {
+        q.Append();
+        set("Nazev_filmu", g.words(1, 3));
+        set("Puvodni_nazev_filmu", g.words(1, 3));
+        set("Cislo_disku", i + 1);
+        set("Datum_vlozeni", QDateTime(QDate(2000, 1, 1).addDays(g.num(0, 9000)), QTime(0, 0)));
+        set("Typ_media", QStringLiteral("DVD"));
+        set("Hodnoceni", g.num(0, 100));
+        set("Vlastni_hodnoceni", QString::number(g.num(0, 5)));
+        set("Zanr", g.words(1, 2));
+        set("Rok_vydani", g.num(1950, 2024));
+        set("Delka_filmu", g.num(70, 180));
+        set("Popis", g.words(20, 60));
+        set("Rezie", g.words(2, 2));
+        set("Hlavni_role", g.words(2, 6));
+        set("Shlednuto", g.num(0, 1) == 1);
+        set("URL", QStringLiteral("https://example.org/film/%1").arg(i));
+        set("Cena_media", 199.5);
+        if (g.num(0, 99) < 30) q.FieldByName(QStringLiteral("Obal")).setAsBytes(cover);
+        q.Post();
+    }
+    q.Close();
+    c.CommitTrans();
+    c.Close();
+    std::printf("build: %d films in %.1f s, file %.0f MB\n", films, t.elapsed() / 1000.0,
+                QFileInfo(path).size() / 1048576.0);
+}
+
+// Plain sqlite3: the row by key, each column's text put into the template, the cover written.
+class Baseline {
+public:
+    Baseline(const QString &path, const QString &theme, const QString &folder) : m_folder(folder)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(m_db, "SELECT s.*, o.Obal FROM Seznam s LEFT JOIN Seznam__Obaly o ON o.Id_radku = s.Id_radku "
+                                 "WHERE s.Id_radku = ?", -1, &m_row, nullptr);
+        for (const char *f : {"header.txt", "main.txt", "footer.txt"})
+            m_template += TextFile::read(theme + QLatin1String(f));
+        QDir().mkpath(folder);
+    }
+    ~Baseline()
+    {
+        sqlite3_finalize(m_row);
+        sqlite3_close(m_db);
+    }
+    void page(qint64 id)
+    {
+        sqlite3_bind_int64(m_row, 1, id);
+        QString out = m_template;
+        if (sqlite3_step(m_row) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(m_row);
+            for (int i = 0; i < n; ++i) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(m_row, i));
+                if (sqlite3_column_type(m_row, i) == SQLITE_BLOB) {
+                    const QByteArray blob(static_cast<const char *>(sqlite3_column_blob(m_row, i)),
+                                          sqlite3_column_bytes(m_row, i));
+                    const ObrazekObalu o = NactiBlobObalu(blob);
+                    QFile f(m_folder + QStringLiteral("obal.png"));
+                    if (f.open(QIODevice::WriteOnly)) f.write(o.data);
+                    continue;
+                }
+                const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_row, i)));
+                out.replace(QLatin1Char('$') + name + QLatin1Char('$'), text.toHtmlEscaped());
+            }
+        }
+        sqlite3_reset(m_row);
+        TextFile::write(m_folder + QStringLiteral("nahled.html"), out);
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_row = nullptr;
+    QString m_template, m_folder;
+};
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    bench::Options options;
+    if (!bench::parseOptions(app.arguments(), "bench_detail_page", options))
+        return 2;
+    const bench::CatalogueFile catalogue(options.file);
+    const QString &file = catalogue.path;
+    Databaze::AdresarObrazku = QFileInfo(file).absolutePath() + QStringLiteral("/Pictures/");
+    QDir().mkpath(Databaze::AdresarObrazku);
+    try {
+        DM = new TDM;
+        if (!catalogue.reuse) build(file, options.films);
+        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+        Nastaveni.Vzhled = QStringLiteral("gray");
+        Nastaveni.UniverzalniObal = Paths::programDir() + QStringLiteral("Img/nopic.png");
+        Nastaveni.ZpusobHodnoceni = QStringLiteral("%");
+        Okno okno;
+        DM->HlavniOkno = &okno;
+        Databaze::CestaDatabaze = file;
+        NacistDatabazi(Databaze::CestaDatabaze);
+        db::Query &q = DM->ADOQueryDatabaze;
+        const int count = q.RecordCount();
+
+        const QString theme = Paths::programDir() + QStringLiteral("Html/movie/gray/");
+        Baseline baseline(file, theme, Paths::privateTempDir() + QStringLiteral("Vemdo/Baseline/"));
+        std::mt19937 r(5);
+        const int perRound = 200, rounds = 7;
+        QList<double> ours, plain;
+        for (int round = 0; round < rounds; ++round) {
+            QList<int> rows;
+            for (int i = 0; i < perRound; ++i) rows << std::uniform_int_distribution<int>(1, count)(r);
+            QList<qint64> ids;
+            QElapsedTimer t;
+            t.start();
+            for (int row : rows) {
+                q.setRecNo(row);   // the after-scroll handler writes the page
+                ids << q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+            }
+            ours << ms(t) / perRound;
+            t.restart();
+            for (qint64 id : ids) baseline.page(id);
+            plain << ms(t) / perRound;
+        }
+        const double mo = median(ours), mp = median(plain);
+        std::printf("record change to written detail page (%d films, %d pages a round, %d rounds, %d written)\n",
+                    count, perRound, rounds, okno.pages);
+        std::printf("  ours:     median %.3f ms, min %.3f ms\n", mo, *std::min_element(ours.begin(), ours.end()));
+        std::printf("  sqlite3:  median %.3f ms, min %.3f ms\n", mp, *std::min_element(plain.begin(), plain.end()));
+        std::printf("  ratio ours/sqlite3: %.2f\n", mp > 0 ? mo / mp : 0.0);
+        UzavritDatabazi(Databaze::CestaDatabaze, false, true, false);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,388 @@
+#include "mainwindow/WebPanes.h"
+
+#include <QBoxLayout>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineHttpRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <stdexcept>
+
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/ListViews.h"
+#include "output/DetailPages.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "platform/TextHelpers.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+namespace {
+
+const QString kPrazdna = QStringLiteral("about:blank");
+
+// Waits for a browser's asynchronous answer, at most `ms` milliseconds.
+template <class Done>
+bool waitFor(Done done, int ms)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(ms);
+    while (!done() && timer.isActive())
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// The detail browsers show their local page; a presentation shows web addresses only.
+QUrl allowedUrl(const QString &adresa, bool localFiles)
+{
+    if (adresa == kPrazdna)
+        return QUrl(kPrazdna);
+    if (localFiles && QDir::isAbsolutePath(adresa) && !adresa.contains(QLatin1String("://")))
+        return QUrl::fromLocalFile(adresa);
+    const QUrl url = QUrl::fromUserInput(adresa.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        return url;
+    return QUrl(kPrazdna);
+}
+
+QWebEngineView *browserIn(QWidget *sheet, const char *name)
+{
+    auto *view = new QWebEngineView(sheet);
+    view->setObjectName(QLatin1String(name));
+    if (auto *layout = qobject_cast<QBoxLayout *>(sheet->layout())) {
+        // The sheet's filler gives way to the browser.
+        for (int i = layout->count() - 1; i >= 0; --i)
+            if (layout->itemAt(i)->spacerItem())
+                delete layout->takeAt(i);
+        layout->addWidget(view, 1);
+    }
+    return view;
+}
+
+} // namespace
+
+WebPanes::WebPanes(ListViews &views, QWidget *window) : QObject(window), m_views(views), m_window(window)
+{
+    auto addressBar = [](QWidget *sheet, const char *name) {
+        auto *edit = new QLineEdit(QStringLiteral("http://"), sheet);
+        edit->setObjectName(QLatin1String(name));
+        if (auto *layout = qobject_cast<QBoxLayout *>(sheet->layout()))
+            layout->insertWidget(1, edit);
+        return edit;
+    };
+    tbEditNavigace = addressBar(views.TabItemPrezentaceFilmu, "tbEditNavigace");
+    tbEditNavigaceKnihy = addressBar(views.TabItemPrezentaceKnihy, "tbEditNavigaceKnihy");
+    connect(tbEditNavigace, &QLineEdit::returnPressed, this,
+            [this] { addressEntered(tbEditNavigace, Prohlizec::Prezentace); });
+    connect(tbEditNavigaceKnihy, &QLineEdit::returnPressed, this,
+            [this] { addressEntered(tbEditNavigaceKnihy, Prohlizec::PrezentaceKnihy); });
+
+    // Clicking a sheet's tab (also the one shown) runs its handler.
+    auto clicks = [this](QTabWidget *tabs, QWidget *detail, QWidget *presentation, void (WebPanes::*onDetail)(),
+                         void (WebPanes::*onPresentation)()) {
+        connect(tabs, &QTabWidget::tabBarClicked, this, [=, this](int index) {
+            QWidget *page = tabs->widget(index);
+            if (page == detail)
+                (this->*onDetail)();
+            else if (page == presentation)
+                (this->*onPresentation)();
+        });
+    };
+    clicks(views.TabControlFilmy, views.TabItemDetail, views.TabItemPrezentaceFilmu, &WebPanes::TabItemDetailClick,
+           &WebPanes::TabItemPrezentaceFilmuClick);
+    clicks(views.TabControlKnihy, views.TabItemDetailKnihy, views.TabItemPrezentaceKnihy,
+           &WebPanes::TabItemDetailKnihyClick, &WebPanes::TabItemPrezentaceKnihyClick);
+    views.prikazy.ZobrazitDetail = [this] { TabItemDetailClick(); };
+    views.prikazy.ZobrazitDetailKnihy = [this] { TabItemDetailKnihyClick(); };
+}
+
+QWebEngineView *WebPanes::Browser(Prohlizec p)
+{
+    // Made at first use: the engine starts only when a page is shown.
+    struct Sheet {
+        QWebEngineView *WebPanes::*member;
+        QWidget *sheet;
+        const char *name;
+        QLineEdit *address;
+    };
+    const Sheet sheets[] = {{&WebPanes::WebBrowserDetail, m_views.TabItemDetail, "WebBrowserDetail", nullptr},
+                            {&WebPanes::webbrowserPrezentace, m_views.TabItemPrezentaceFilmu, "webbrowserPrezentace",
+                             tbEditNavigace},
+                            {&WebPanes::WebBrowserDetailKnihy, m_views.TabItemDetailKnihy, "WebBrowserDetailKnihy",
+                             nullptr},
+                            {&WebPanes::WebBrowserPrezentaceKnihy, m_views.TabItemPrezentaceKnihy,
+                             "WebBrowserPrezentaceKnihy", tbEditNavigaceKnihy}};
+    const Sheet &s = sheets[int(p)];
+    QWebEngineView *&view = this->*s.member;
+    if (!view) {
+        view = browserIn(s.sheet, s.name);
+        // The address bar shows where each navigation ended.
+        if (QLineEdit *edit = s.address)
+            connect(view, &QWebEngineView::urlChanged, edit, [edit](const QUrl &url) { edit->setText(url.toString()); });
+    }
+    return view;
+}
+
+void WebPanes::Navigovat(Prohlizec p, const QString &adresa, const QString &userAgent)
+{
+    QWebEngineHttpRequest request(allowedUrl(adresa, p == Prohlizec::Detail || p == Prohlizec::DetailKnihy));
+    if (!userAgent.isEmpty())
+        request.setHeader(QByteArrayLiteral("User-Agent"), userAgent.toUtf8());
+    Browser(p)->load(request);
+}
+
+void WebPanes::VytvoritNahled(bool knihy)
+{
+    if (knihy)
+        DetailPages::VytvoritNahledKnihy();
+    else
+        DetailPages::VytvoritNahledFilmu();
+}
+
+bool WebPanes::hasRecords(bool knihy) const
+{
+    if (Databaze::CestaDatabaze.isEmpty() || !DM)
+        return false;
+    db::Query &q = knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze;
+    return q.Active() && q.RecordCount() > 0;
+}
+
+void WebPanes::detailClick(bool knihy)
+{
+    if (!hasRecords(knihy))
+        return;
+    const Prohlizec p = knihy ? Prohlizec::DetailKnihy : Prohlizec::Detail;
+    const QString ua = Nastaveni.UserAgent;
+    try {
+        Navigovat(p, kPrazdna, ua);
+        VytvoritNahled(knihy);
+        Navigovat(p,
+                  DetailPages::SlozkaNahledu(knihy ? DetailPages::DruhStranky::Kniha : DetailPages::DruhStranky::Film,
+                                             Paths::privateTempDir() + QStringLiteral("Vemdo/"))
+                      + QStringLiteral("nahled.html"),
+                  ua);
+    } catch (const std::exception &) {
+        Navigovat(p, kPrazdna, ua);
+    }
+}
+
+void WebPanes::presentationClick(bool knihy)
+{
+    if (!hasRecords(knihy))
+        return;
+    const Prohlizec p = knihy ? Prohlizec::PrezentaceKnihy : Prohlizec::Prezentace;
+    const QString ua = Nastaveni.UserAgent;
+    try {
+        db::Query &q = knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze;
+        const QString url = q.FieldByName(QStringLiteral("URL")).AsString();
+        Navigovat(p, !url.isEmpty() && url != QLatin1String("http://") ? url : kPrazdna, ua);
+    } catch (const std::exception &) {
+    }
+}
+
+void WebPanes::TabItemDetailClick() { detailClick(false); }
+void WebPanes::TabItemDetailKnihyClick() { detailClick(true); }
+void WebPanes::TabItemPrezentaceFilmuClick() { presentationClick(false); }
+void WebPanes::TabItemPrezentaceKnihyClick() { presentationClick(true); }
+
+void WebPanes::addressEntered(QLineEdit *edit, Prohlizec p)
+{
+    edit->setText(OdstranitDiakritiku(edit->text()));
+    Navigovat(p, edit->text());
+}
+
+QWebEngineView *WebPanes::ActivePresentation()
+{
+    if (m_views.zobrazena(m_views.TabItemFilmy))
+        return Browser(Prohlizec::Prezentace);
+    if (m_views.zobrazena(m_views.TabItemKnihy))
+        return Browser(Prohlizec::PrezentaceKnihy);
+    return nullptr;
+}
+
+QWebEngineView *WebPanes::ShownBrowser()
+{
+    if (!m_views.zobrazena(m_views.TabItemFilmy) && !m_views.zobrazena(m_views.TabItemKnihy))
+        return nullptr;
+    const std::pair<QWidget *, Prohlizec> sheets[] = {{m_views.TabItemDetail, Prohlizec::Detail},
+                                                      {m_views.TabItemPrezentaceFilmu, Prohlizec::Prezentace},
+                                                      {m_views.TabItemDetailKnihy, Prohlizec::DetailKnihy},
+                                                      {m_views.TabItemPrezentaceKnihy, Prohlizec::PrezentaceKnihy}};
+    for (const auto &[sheet, p] : sheets)
+        if (m_views.zobrazena(sheet))
+            return Browser(p);
+    return nullptr;
+}
+
+// A browser command that has nothing to act on does nothing.
+void WebPanes::aZpetExecute()
+{
+    if (QWebEngineView *b = ActivePresentation())
+        b->back();
+}
+void WebPanes::aVpredExecute()
+{
+    if (QWebEngineView *b = ActivePresentation())
+        b->forward();
+}
+void WebPanes::aStopExecute()
+{
+    if (QWebEngineView *b = ActivePresentation())
+        b->stop();
+}
+void WebPanes::aRefreshExecute()
+{
+    if (QWebEngineView *b = ActivePresentation())
+        b->reload();
+}
+
+void WebPanes::aHTMLExecute()
+{
+    QWebEngineView *b = ShownBrowser();
+    if (!b)
+        return;
+    QFileDialog dialog(m_window);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(Texty::str(u"sWebovyArchiv") + QStringLiteral(" (*.mht)"));
+    dialog.setDefaultSuffix(QStringLiteral("mht"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    UlozitJakoMHT(b, dialog.selectedFiles().constFirst());
+}
+
+void UlozitJakoMHT(QWebEngineView *browser, const QString &file)
+{
+    if (!browser || browser->url().isEmpty())
+        return;
+    QWebEngineProfile *profile = browser->page()->profile();
+    bool finished = false, ok = false;
+    const auto conn = QObject::connect(profile, &QWebEngineProfile::downloadRequested, browser,
+                                       [&](QWebEngineDownloadRequest *d) {
+                                           QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, browser, [&, d] {
+                                               finished = d->isFinished();
+                                               ok = d->state() == QWebEngineDownloadRequest::DownloadCompleted;
+                                           });
+                                       });
+    QFile::remove(file);
+    browser->page()->save(file, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
+    waitFor([&] { return finished; }, 30000);
+    QObject::disconnect(conn);
+    if (!ok || !QFileInfo::exists(file))
+        throw std::runtime_error(QStringLiteral("The page cannot be saved to %1.").arg(file).toStdString());
+}
+
+bool TisknoutNaTiskarnu(QWebEngineView *browser, QPrinter &printer)
+{
+    bool finished = false, ok = false;
+    const auto conn = QObject::connect(browser, &QWebEngineView::printFinished, browser, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    browser->print(&printer);
+    waitFor([&] { return finished; }, 60000);
+    QObject::disconnect(conn);
+    return ok;
+}
+
+void TisknoutProhlizec(QWebEngineView *browser)
+{
+    if (!browser)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, browser->window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!TisknoutNaTiskarnu(browser, printer))
+        throw std::runtime_error("The page could not be printed.");
+}
+
+namespace WebUtils {
+
+QPoint VelikostStranky(QWebEngineView *browser)
+{
+    if (!browser)
+        return {};
+    bool done = false;
+    QPoint size;
+    browser->page()->runJavaScript(
+        QStringLiteral("(function(){var e=document.documentElement,b=document.body;"
+                       "if(!e&&!b)return [0,0];"
+                       "var t=(e&&e.clientWidth&&e.clientHeight)?e:b;"
+                       "return [Math.max(t.scrollWidth,b?b.scrollWidth:0),Math.max(t.scrollHeight,b?b.scrollHeight:0)];})()"),
+        [&](const QVariant &v) {
+            const QVariantList l = v.toList();
+            if (l.size() == 2)
+                size = QPoint(l[0].toInt(), l[1].toInt());
+            done = true;
+        });
+    waitFor([&] { return done; }, 10000);
+    return size;
+}
+
+QImage VykreslitStrankuDoBitmapy(QWebEngineView *browser, double scale)
+{
+    const QPoint page = VelikostStranky(browser);
+    if (page.x() <= 0 || page.y() <= 0)
+        return {};
+    // The view is sized to the whole page and grabbed, then given its size back.
+    const QSize old = browser->size();
+    const bool wasHidden = !browser->isVisible();
+    browser->resize(page.x(), page.y());
+    if (wasHidden)
+        browser->show();
+    browser->page()->runJavaScript(QStringLiteral("window.scrollTo(0,0)"));
+    // Let the engine lay out and paint at the new size.
+    for (int i = 0; i < 10; ++i)
+        waitFor([] { return false; }, 50);
+    QImage shot = browser->grab().toImage();
+    if (wasHidden)
+        browser->hide();
+    browser->resize(old);
+    if (shot.isNull())
+        return {};
+    const int w = qRound(page.x() * scale), h = qRound(page.y() * scale);
+    if (w <= 0 || h <= 0)
+        return {};
+    if (shot.size() != QSize(w, h))
+        shot = shot.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return shot.convertToFormat(QImage::Format_RGB888);
+}
+
+} // namespace WebUtils
+
+bool UlozitSnimekProhlizece(QWebEngineView *browser, const QString &folder)
+{
+    try {
+        const QImage image = WebUtils::VykreslitStrankuDoBitmapy(browser, 1.0);
+        if (image.isNull())
+            return false;
+        const QString picture = folder + QStringLiteral("obrazek.bmp");
+        if (!image.save(picture, "BMP"))
+            return false;
+        const QStringList lines = {QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("</head>"),
+                                   QStringLiteral("<body>"),
+                                   QStringLiteral("<img src=\"")
+                                       + QString::fromLatin1(QUrl::fromLocalFile(picture).toEncoded()).toHtmlEscaped()
+                                       + QStringLiteral("\">"),
+                                   QStringLiteral("</body>"), QStringLiteral("</html>")};
+        return TextFile::write(folder + QStringLiteral("index.html"), lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+    } catch (const std::exception &) {
+        return false;
+    }
+}

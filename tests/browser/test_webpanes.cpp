@@ -1,0 +1,249 @@
+// The detail and presentation browsers of the main window on a real engine (offscreen):
+// the detail page follows the record, the presentation loads a loopback server's page with
+// the configured User-Agent, history, refused addresses, web archive, snapshot and printing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "common/CatalogueFixture.h"
+#include "common/TestEnv.h"
+#include "database/uDM.h"
+#include "mainwindow/ListViews.h"
+#include "mainwindow/WebPanes.h"
+#include "mainwindow/uMainForm.h"
+#include "platform/TextFile.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+namespace {
+
+template <class Done>
+bool waitUntil(Done done, int ms = 20000)
+{
+    QEventLoop loop;
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(ms);
+    while (!done() && t.isActive())
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// The page's HTML once the view has loaded `url`.
+QString htmlOf(QWebEngineView *v)
+{
+    QString html;
+    bool done = false;
+    v->page()->toHtml([&](const QString &h) {
+        html = h;
+        done = true;
+    });
+    waitUntil([&] { return done; });
+    return html;
+}
+
+bool loaded(QWebEngineView *v, const QUrl &url)
+{
+    return waitUntil([&] { return v->url() == url && !v->page()->isLoading(); });
+}
+
+// A loopback HTTP server: /a and /b are small pages; every request's User-Agent is kept.
+class PageServer : public QTcpServer {
+public:
+    QStringList userAgents;
+    PageServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QString request = QString::fromLatin1(s->readAll());
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    for (const QString &line : request.split("\r\n"))
+                        if (line.startsWith("User-Agent:", Qt::CaseInsensitive))
+                            userAgents << line.mid(11).trimmed();
+                    const QString path = request.section(' ', 1, 1);
+                    const QByteArray body = "<html><head><title>page " + path.toLatin1()
+                                            + "</title></head><body>server page</body></html>";
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url(const char *path) const { return QString("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+};
+
+class WebPanesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Texty::NacistJazyk(TestEnv::binDir() + "/Languages/english.ini");
+        Nastaveni.Vzhled = Nastaveni.VzhledKnihy = "gray";
+        Nastaveni.UniverzalniObal = TestEnv::binDir() + "/Img/nopic.png";
+        Nastaveni.UserAgent = "TabulonTest/1.0";
+        form = std::make_unique<TmainForm>();
+        DM->HlavniOkno = form.get();
+        fx.open();
+        form->resize(1000, 700);
+        form->show();
+    }
+    void TearDown() override
+    {
+        fx.close();
+        DM->HlavniOkno = &fx.window;
+        form.reset();
+    }
+    void showSheet(QWidget *main, QTabWidget *tabs, QWidget *sheet)
+    {
+        form->Views->TabControlHlavni->setCurrentWidget(main);
+        tabs->setCurrentWidget(sheet);
+    }
+    CatalogueFixture fx;
+    std::unique_ptr<TmainForm> form;
+};
+
+QString workPage(bool books)
+{
+    // The detail browser shows the work folder's page; the test reads where it loaded.
+    return books ? "NahledKnihy/nahled.html" : "Nahled/nahled.html";
+}
+
+} // namespace
+
+TEST_F(WebPanesTest, DetailFollowsTheRecord)
+{
+    ListViews &v = *form->Views;
+    showSheet(v.TabItemFilmy, v.TabControlFilmy, v.TabItemDetail);
+    DM->ADOQueryDatabaze.First();
+    form->Prohlizece->TabItemDetailClick();
+    QWebEngineView *b = form->Prohlizece->WebBrowserDetail;
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return b->url().toLocalFile().endsWith(workPage(false)) && !b->page()->isLoading(); }));
+    const QString first = DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString();
+    EXPECT_TRUE(htmlOf(b).contains(first)) << first.toStdString();
+    // The theme's files sit beside the page, the page declares its character set.
+    EXPECT_TRUE(QFile::exists(QFileInfo(b->url().toLocalFile()).absolutePath() + "/style.css"));
+    EXPECT_TRUE(TextFile::read(b->url().toLocalFile()).contains("charset=\"utf-8\""));
+
+    DM->ADOQueryDatabaze.Next();   // the record change rewrites and reloads the page
+    const QString second = DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString();
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(waitUntil([&] { return !b->page()->isLoading() && htmlOf(b).contains(second); }));
+
+    if (const QByteArray dir = qgetenv("TABULON_SCREENSHOTS"); !dir.isEmpty()) {
+        waitUntil([] { return false; }, 1500);
+        form->grab().save(QString::fromLocal8Bit(dir) + "/detail_film.png");
+        showSheet(v.TabItemKnihy, v.TabControlKnihy, v.TabItemDetailKnihy);
+        DM->ADOQueryDatabazeKnihy.First();
+        form->Prohlizece->TabItemDetailKnihyClick();
+        QWebEngineView *k = form->Prohlizece->WebBrowserDetailKnihy;
+        waitUntil([&] { return k->url().toLocalFile().endsWith(workPage(true)) && !k->page()->isLoading(); });
+        waitUntil([] { return false; }, 1500);
+        form->grab().save(QString::fromLocal8Bit(dir) + "/detail_book.png");
+    }
+}
+
+TEST_F(WebPanesTest, PresentationHistoryAndRefusedAddresses)
+{
+    PageServer server;
+    ASSERT_TRUE(server.isListening());
+    ListViews &v = *form->Views;
+    showSheet(v.TabItemFilmy, v.TabControlFilmy, v.TabItemPrezentaceFilmu);
+    // The first film's address is the server's page.
+    DM->ADOQueryDatabaze.First();
+    DM->ADOQueryDatabaze.Edit();
+    DM->ADOQueryDatabaze.FieldByName("URL").setAsString(server.url("/a"));
+    DM->ADOQueryDatabaze.Post();
+    DM->ADOQueryDatabaze.First();
+    form->Prohlizece->TabItemPrezentaceFilmuClick();
+    QWebEngineView *b = form->Prohlizece->webbrowserPrezentace;
+    ASSERT_TRUE(loaded(b, QUrl(server.url("/a"))));
+    EXPECT_TRUE(server.userAgents.contains("TabulonTest/1.0")) << server.userAgents.join("|").toStdString();
+    EXPECT_EQ(form->Prohlizece->tbEditNavigace->text(), server.url("/a"));
+
+    // The address bar: Enter navigates to the text without accents.
+    form->Prohlizece->tbEditNavigace->setText(server.url("/kůň"));
+    Q_EMIT form->Prohlizece->tbEditNavigace->returnPressed();
+    ASSERT_TRUE(loaded(b, QUrl(server.url("/kun"))));
+    EXPECT_EQ(b->title(), "page /kun");
+
+    form->aZpet->trigger();
+    EXPECT_TRUE(loaded(b, QUrl(server.url("/a"))));
+    form->aVpred->trigger();
+    EXPECT_TRUE(loaded(b, QUrl(server.url("/kun"))));
+
+    // Only web addresses are shown.
+    for (const char *bad : {"javascript:document.title='x'", "file:///etc/passwd", "/etc/passwd", "data:text/html,<b>x</b>"}) {
+        form->Navigovat(Prohlizec::Prezentace, bad);
+        EXPECT_TRUE(loaded(b, QUrl("about:blank"))) << bad;
+        EXPECT_NE(b->title(), "x");
+    }
+}
+
+TEST_F(WebPanesTest, ArchivePrintAndSnapshot)
+{
+    ListViews &v = *form->Views;
+    showSheet(v.TabItemFilmy, v.TabControlFilmy, v.TabItemDetail);
+    DM->ADOQueryDatabaze.First();
+    form->Prohlizece->TabItemDetailClick();
+    QWebEngineView *b = form->Prohlizece->WebBrowserDetail;
+    ASSERT_TRUE(waitUntil([&] { return b->url().toLocalFile().endsWith(workPage(false)) && !b->page()->isLoading(); }));
+
+    QTemporaryDir out;
+    const QString mht = out.filePath("page.mht");
+    UlozitJakoMHT(b, mht);
+    QFile f(mht);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray archive = f.readAll();
+    EXPECT_TRUE(archive.contains("multipart/related"));
+    EXPECT_TRUE(archive.contains("text/css")) << "the style sheet travels with the page";
+
+    // Printing into a PDF file: its text holds the page's title.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath("page.pdf"));
+    ASSERT_TRUE(TisknoutNaTiskarnu(b, printer));
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(pdftotext.isEmpty()) << "poppler-utils";
+    QProcess p;
+    p.start(pdftotext, {out.filePath("page.pdf"), "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Pelíšky"));
+
+    // A snapshot of a page much taller than the view holds its bottom.
+    QWebEngineView tall;
+    tall.resize(400, 300);
+    tall.show();
+    bool done = false;
+    QObject::connect(&tall, &QWebEngineView::loadFinished, [&] { done = true; });
+    tall.setHtml("<html><body style='margin:0'><div style='height:6900px;background:#fff'></div>"
+                 "<div style='height:100px;background:#f00'></div></body></html>");
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    const QString folder = out.path() + "/";
+    ASSERT_TRUE(UlozitSnimekProhlizece(&tall, folder));
+    const QImage shot(folder + "obrazek.bmp");
+    ASSERT_EQ(shot.height(), 7000);
+    EXPECT_EQ(QColor(shot.pixel(10, 6980)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shot.pixel(10, 100)), QColor(Qt::white));
+    EXPECT_EQ(tall.size(), QSize(400, 300));
+    const QStringList lines = TextFile::read(folder + "index.html").split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[4], "<img src=\"" + QUrl::fromLocalFile(folder + "obrazek.bmp").toString() + "\">");
+}
