@@ -290,6 +290,21 @@ void UlozitJakoMHT(QWebEngineView *browser, const QString &file)
 bool TisknoutNaTiskarnu(QWebEngineView *browser, QPrinter &printer)
 {
     bool finished = false, ok = false;
+    // Printing to a PDF file: the engine writes the document itself, so its text stays text.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const QString file = printer.outputFileName();
+        const auto conn = QObject::connect(browser, &QWebEngineView::pdfPrintingFinished, browser,
+                                           [&](const QString &path, bool success) {
+                                               if (path != file)
+                                                   return;
+                                               finished = true;
+                                               ok = success;
+                                           });
+        browser->printToPdf(file, printer.pageLayout(), printer.pageRanges());
+        waitFor([&] { return finished; }, 60000);
+        QObject::disconnect(conn);
+        return ok;
+    }
     const auto conn = QObject::connect(browser, &QWebEngineView::printFinished, browser, [&](bool success) {
         finished = true;
         ok = success;

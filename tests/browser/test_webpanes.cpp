@@ -225,7 +225,8 @@ TEST_F(WebPanesTest, ArchivePrintAndSnapshot)
     QProcess p;
     p.start(pdftotext, {out.filePath("page.pdf"), "-"});
     ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Pelíšky"));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Pelíšky")) << text.toStdString();
 
     // A snapshot of a page much taller than the view holds its bottom.
     QWebEngineView tall;
