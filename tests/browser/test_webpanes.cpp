@@ -90,6 +90,12 @@ public:
     QString url(const char *path) const { return QString("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
 };
 
+QString workPage(bool books)
+{
+    // The detail browser shows the work folder's page; the test reads where it loaded.
+    return books ? "NahledKnihy/nahled.html" : "Nahled/nahled.html";
+}
+
 class WebPanesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,27 +121,31 @@ protected:
         form->Views->TabControlHlavni->setCurrentWidget(main);
         tabs->setCurrentWidget(sheet);
     }
+    // The Detail sheet clicked on the first film; null when its page did not load.
+    QWebEngineView *showFirstFilmDetail()
+    {
+        ListViews &v = *form->Views;
+        showSheet(v.TabItemFilmy, v.TabControlFilmy, v.TabItemDetail);
+        DM->ADOQueryDatabaze.First();
+        form->Prohlizece->TabItemDetailClick();
+        QWebEngineView *b = form->Prohlizece->WebBrowserDetail;
+        const bool ok = b && waitUntil([&] {
+            return b->url().toLocalFile().endsWith(workPage(false)) && !b->page()->isLoading();
+        });
+        return ok ? b : nullptr;
+    }
+
     CatalogueFixture fx;
     std::unique_ptr<TmainForm> form;
 };
-
-QString workPage(bool books)
-{
-    // The detail browser shows the work folder's page; the test reads where it loaded.
-    return books ? "NahledKnihy/nahled.html" : "Nahled/nahled.html";
-}
 
 } // namespace
 
 TEST_F(WebPanesTest, DetailFollowsTheRecord)
 {
     ListViews &v = *form->Views;
-    showSheet(v.TabItemFilmy, v.TabControlFilmy, v.TabItemDetail);
-    DM->ADOQueryDatabaze.First();
-    form->Prohlizece->TabItemDetailClick();
-    QWebEngineView *b = form->Prohlizece->WebBrowserDetail;
+    QWebEngineView *b = showFirstFilmDetail();
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return b->url().toLocalFile().endsWith(workPage(false)) && !b->page()->isLoading(); }));
     const QString first = DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString();
     EXPECT_TRUE(htmlOf(b).contains(first)) << first.toStdString();
     // The theme's files sit beside the page, the page declares its character set.
@@ -199,12 +209,8 @@ TEST_F(WebPanesTest, PresentationHistoryAndRefusedAddresses)
 
 TEST_F(WebPanesTest, ArchivePrintAndSnapshot)
 {
-    ListViews &v = *form->Views;
-    showSheet(v.TabItemFilmy, v.TabControlFilmy, v.TabItemDetail);
-    DM->ADOQueryDatabaze.First();
-    form->Prohlizece->TabItemDetailClick();
-    QWebEngineView *b = form->Prohlizece->WebBrowserDetail;
-    ASSERT_TRUE(waitUntil([&] { return b->url().toLocalFile().endsWith(workPage(false)) && !b->page()->isLoading(); }));
+    QWebEngineView *b = showFirstFilmDetail();
+    ASSERT_NE(b, nullptr);
 
     QTemporaryDir out;
     const QString mht = out.filePath("page.mht");
