@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "common/HelperProcess.h"
 #include "common/TestEnv.h"
 
 int main(int argc, char **argv)
@@ -9,6 +10,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestEnv::isolate();
     QApplication app(argc, argv);
+    int helperExit = 0;
+    if (HelperProcess::runIfAsked(argc, argv, &helperExit))
+        return helperExit;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
