@@ -1,10 +1,11 @@
 #pragma once
-// The lock file held beside an open catalogue ("Filmy.mdb" -> "Filmy.ldb"), so that a second
-// program, a compaction or a restore never works on a file that another process has open.
+// The lock held on an open catalogue (the lock file "Filmy.mdb" -> "Filmy.ldb" beside the real
+// file, and a lock on the file itself), so that a second program, a compaction or a restore never
+// works on a file that another process has open, whichever name or link it reaches it by.
 #include <QString>
 #include <memory>
 
-class QLockFile;
+namespace db { class CatalogueLock; }
 
 class ZamekKatalogu {
 public:
@@ -29,6 +30,6 @@ public:
     static bool JeZamcenJinde(const QString &katalog, QString *kdo = nullptr);
 
 private:
-    std::unique_ptr<QLockFile> m_zamek;
+    std::unique_ptr<db::CatalogueLock> m_zamek;
     QString m_katalog;
 };

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -7,7 +8,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "common/HelperProcess.h"
 #include "database/ZamekKatalogu.h"
+#include "platform/db/Compaction.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -47,6 +50,22 @@ QString obsah(const QString &cesta)
 {
     QFile f(cesta);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A second program: holds the catalogue open (its lock) until told to end.
+const HelperProcess::Register drziKatalog("hold-catalogue", [](const QStringList &args) {
+    ZamekKatalogu zamek;
+    QString kdo;
+    HelperProcess::say(zamek.Zamknout(args.value(0), &kdo) ? "ready" : "refused " + kdo.toUtf8());
+    HelperProcess::waitForEnd();
+    return 0;
+});
+
+void vytvorit(const QString &cesta, const QByteArray &obsah = "catalogue")
+{
+    QFile f(cesta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(obsah);
 }
 
 }  // namespace
@@ -131,4 +150,46 @@ TEST(ZamekKatalogu, LockOfAnEndedProcessIsTakenOver)
     ZamekKatalogu zamek;
     EXPECT_TRUE(zamek.Zamknout(dir.filePath("Filmy.mdb")));
     EXPECT_TRUE(zamek.Drzi());
+}
+
+TEST(ZamekKatalogu, AnotherProcessIsRefusedUnderEveryNameOfTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("jinde")));
+    const QString katalog = dir.filePath("Filmy.mdb");
+    vytvorit(katalog);
+    const QString odkaz = dir.filePath("jinde/Odkaz.mdb");
+    const QString tvrdy = dir.filePath("jinde/Tvrdy.mdb");
+    ASSERT_TRUE(QFile::link(katalog, odkaz));
+    ASSERT_EQ(::link(QFile::encodeName(katalog).constData(), QFile::encodeName(tvrdy).constData()), 0);
+    const QString odkazSlozky = dir.filePath("slozka");
+    ASSERT_TRUE(QFile::link(dir.path(), odkazSlozky));
+
+    EXPECT_EQ(ZamekKatalogu::CestaZamku(odkaz), dir.filePath("Filmy.ldb"));
+    EXPECT_EQ(ZamekKatalogu::CestaZamku(odkazSlozky + "/Filmy.mdb"), dir.filePath("Filmy.ldb"));
+
+    // Whichever name the holder used, every other name meets its lock.
+    for (const QString &drzeny : {katalog, odkaz, tvrdy}) {
+        HelperProcess::Running jiny("hold-catalogue", {drzeny});
+        ASSERT_EQ(jiny.firstLine(), "ready") << drzeny.toStdString();
+        for (const QString &jmeno : {katalog, odkaz, tvrdy, odkazSlozky + "/Filmy.mdb"}) {
+            ZamekKatalogu zamek;
+            QString kdo;
+            EXPECT_FALSE(zamek.Zamknout(jmeno, &kdo)) << drzeny.toStdString() << " / " << jmeno.toStdString();
+            EXPECT_TRUE(kdo.contains(QString::number(jiny.pid()))) << kdo.toStdString();
+            EXPECT_TRUE(ZamekKatalogu::JeZamcenJinde(jmeno)) << jmeno.toStdString();
+        }
+        EXPECT_EQ(jiny.finish(), 0);
+        ZamekKatalogu zamek;
+        EXPECT_TRUE(zamek.Zamknout(tvrdy));
+    }
+
+    // Held here under one name, a second owner here is refused under another.
+    ZamekKatalogu prvni, druhy;
+    ASSERT_TRUE(prvni.Zamknout(tvrdy));
+    EXPECT_FALSE(druhy.Zamknout(katalog));
+    EXPECT_TRUE(db::catalogueLockedElsewhere(odkaz));
+    prvni.Uvolnit();
+    EXPECT_FALSE(db::catalogueLockedElsewhere(odkaz));
+    EXPECT_TRUE(druhy.Zamknout(odkaz));
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,6 +207,36 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     EXPECT_EQ(status(), "Opraveno");
     EXPECT_FALSE(QFileInfo::exists(file + "x"));
     EXPECT_EQ(scalar(file, "SELECT count(*) FROM Seznam"), "100");
+}
+
+TEST_F(Renovix, CompactionThroughALinkCompactsTheFileAndKeepsTheLink)
+{
+    ASSERT_TRUE(dir.mkpath("odkazy"));
+    const QString link = dir.filePath("odkazy/Filmy.mdb");
+    ASSERT_TRUE(QFile::link(file, link));
+    const qint64 before = QFileInfo(file).size();
+    form.Edit1->setText(link);
+    click(form.ButtonOpravit);
+    EXPECT_EQ(status(), "Opraveno");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
+    EXPECT_LT(QFileInfo(file).size(), before * 2 / 3);
+    EXPECT_EQ(scalar(link, "SELECT count(*) FROM Seznam"), "100");
+    EXPECT_EQ(QDir(dir.filePath("odkazy")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Filmy.mdb"});
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"Filmy.mdb"});
+
+    // A hard link held open as the catalogue blocks compaction under the other name.
+    const QString hard = dir.filePath("odkazy/Tvrdy.mdb");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()), 0);
+    const QByteArray bytes = bytesOf(file);
+    {
+        db::CatalogueLock held;
+        ASSERT_EQ(held.take(hard), db::CatalogueLock::Result::Taken);
+        form.Edit1->setText(file);
+        click(form.ButtonOpravit);
+        EXPECT_EQ(status(), QString::fromUtf8("Databázi se nepodařilo opravit"));
+        EXPECT_EQ(bytesOf(file), bytes);
+    }
 }
 
 TEST_F(Renovix, StaleLockOfAnEndedProcessDoesNotBlock)

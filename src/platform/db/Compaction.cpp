@@ -92,18 +92,16 @@ private:
 // The catalogue's lock, held for the length of a repair.
 class RepairLock {
 public:
-    explicit RepairLock(const QString &catalogue) : m_lock(catalogueLockPath(catalogue))
+    explicit RepairLock(const QString &catalogue)
     {
-        if (m_lock.tryLock(0))
-            return;
-        if (m_lock.error() == QLockFile::LockFailedError)
+        // Where no lock can be written, nobody else can hold one either.
+        if (m_lock.take(catalogue) == CatalogueLock::Result::HeldElsewhere)
             throw DbError(QStringLiteral("The catalogue \"%1\" is open in another program.")
                               .arg(QDir::toNativeSeparators(catalogue)));
-        // A folder where no lock file can be written: nobody else can hold one there.
     }
 
 private:
-    QLockFile m_lock;
+    CatalogueLock m_lock;
 };
 
 bool syncFile(const QString &path)
@@ -253,36 +251,10 @@ void giveKey(Handle &h, const QString &table)
 
 } // namespace
 
-QString catalogueLockPath(const QString &catalogue)
+void compactCatalogue(const QString &link)
 {
-    const QFileInfo fi(catalogue);
-    return QDir(fi.absolutePath()).filePath(fi.completeBaseName() + QStringLiteral(".ldb"));
-}
-
-bool catalogueLockedElsewhere(const QString &catalogue, QString *holder)
-{
-    const QString path = catalogueLockPath(catalogue);
-    if (!QFileInfo::exists(path))
-        return false;
-    QLockFile lock(path);
-    if (lock.tryLock(0)) {
-        lock.unlock();
-        return false;
-    }
-    if (lock.error() != QLockFile::LockFailedError)
-        return false;
-    if (holder) {
-        qint64 pid = 0;
-        QString host, app;
-        *holder = lock.getLockInfo(&pid, &host, &app)
-                      ? QStringLiteral("%1 (PID %2, %3)").arg(app).arg(pid).arg(host)
-                      : path;
-    }
-    return true;
-}
-
-void compactCatalogue(const QString &path)
-{
+    // Through a link, the real file is compacted and the link stays a link.
+    const QString path = QFileInfo(link).isFile() ? resolvedCataloguePath(link) : link;
     const QString copy = path + QLatin1Char('x');
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));

@@ -2,21 +2,17 @@
 // Compaction and key repair of a catalogue file, shared by both programs.
 // Each works on a private handle of its own and holds the catalogue's lock file
 // while it runs, so no program opens the file meanwhile.
+#include "platform/db/CatalogueLock.h"
 #include "platform/db/DbError.h"
 
 #include <QString>
 
 namespace db {
 
-// The lock file held beside an open catalogue: "Filmy.mdb" -> "Filmy.ldb".
-QString catalogueLockPath(const QString &catalogue);
-// Whether another live owner (another process, or another object of this one)
-// holds the catalogue's lock now; `holder` then describes it.
-bool catalogueLockedElsewhere(const QString &catalogue, QString *holder = nullptr);
-
 // Writes a compacted copy to path + "x" (VACUUM INTO), checks it with
 // PRAGMA integrity_check and puts it in the file's place by one rename, so the
-// catalogue is never only under the "x" name. Throws DbError; on any failure
+// catalogue is never only under the "x" name. A link is followed: the file it
+// names is compacted, the link stays. Throws DbError; on any failure
 // the file is as it was and no copy is left behind.
 void compactCatalogue(const QString &path);
 
