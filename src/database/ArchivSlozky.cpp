@@ -1,12 +1,15 @@
 #include "database/ArchivSlozky.h"
 
+#include "database/DatabazeText.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QLocale>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -295,8 +298,45 @@ class TJvZlibMultiple::Reader {
 public:
     Reader(TJvZlibMultiple &owner, QFile &in) : z(owner), in(in), size(in.size()) {}
 
+    // The sizes every entry that will be written declares, added up; the archive
+    // is read through its headers only and left where it was.
+    quint64 declaredTotal()
+    {
+        const qint64 start = in.pos();
+        quint64 total = 0;
+        try {
+            while (in.pos() < size) {
+                const QByteArray folderRaw = readCounted();
+                const QByteArray nameRaw = readCounted();
+                QString folderText = TextFile::fromWindows1250(folderRaw);
+                if (!folderText.isEmpty() && !folderText.endsWith(QLatin1Char('\\')))
+                    folderText += QLatin1Char('\\');
+                const QByteArray sizes = readExact(8);
+                if (isSafeEntry(folderText, TextFile::fromWindows1250(nameRaw)))
+                    total += getU32(sizes.constData());
+                skip(getU32(sizes.constData() + 4));
+            }
+        } catch (const ArchiveError &) {
+            // A damaged tail is reported when the entries are read.
+        }
+        in.seek(start);
+        return total;
+    }
+
     void run(const QString &target, bool relativeFolders, bool overwrite)
     {
+        // Refused before the first byte is written rather than filling the disk.
+        QString existing = QDir::cleanPath(QFileInfo(target.isEmpty() ? QStringLiteral(".") : target).absoluteFilePath());
+        while (!QFileInfo(existing).isDir() && existing != QStringLiteral("/"))
+            existing = QFileInfo(existing).absolutePath();
+        const QStorageInfo storage(existing);
+        const quint64 needed = declaredTotal();
+        if (storage.isValid() && storage.bytesAvailable() >= 0 && needed > quint64(storage.bytesAvailable())) {
+            const QLocale locale;
+            fail(ArchiveError::Kind::Write,
+                 ZpravyDatabaze::NedostatekMista()
+                     .arg(locale.formattedDataSize(qint64(needed)), locale.formattedDataSize(storage.bytesAvailable())));
+        }
         while (in.pos() < size) {
             const QByteArray folderRaw = readCounted();
             const QByteArray nameRaw = readCounted();
@@ -475,6 +515,10 @@ private:
                 fail(ArchiveError::Kind::Decompression,
                      QStringLiteral("Decompression error in \"%1\": %2").arg(fullPath, zlibError(rc)));
             const qint64 produced = outBuf.size() - zs.avail_out;
+            // An entry never writes more than it declares: the rest is damage.
+            if (counter + quint64(produced) > quint64(uncompressed))
+                fail(ArchiveError::Kind::Decompression,
+                     ZpravyDatabaze::ViceDatNezUvadi().arg(fullPath));
             if (fd >= 0) {
                 qint64 done = 0;
                 while (done < produced) {

@@ -1,8 +1,11 @@
 #include "database/BackupRestore.h"
 
 #include "database/ArchivSlozky.h"
+#include "database/DatabazeText.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "platform/db/CatalogueLock.h"
 #include "platform/db/Compaction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -16,10 +19,18 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace backup {
 namespace {
@@ -43,11 +54,50 @@ QString fileNameOf(const QString &path)
     return path.mid(cut + 1);
 }
 
-// A file only its owner may read (a key, for instance) stays out of backups.
-bool isPrivate(const QString &path)
+// The sealed e-mail password's key stays with its user: never packed, never replaced.
+constexpr const char *kPasswordKeyFile = "SmtpPassword.key";
+
+bool isPasswordKey(const QString &name)
 {
-    const QFileDevice::Permissions p = QFileInfo(path).permissions();
-    return !(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    return name == QLatin1String(kPasswordKeyFile);
+}
+
+// Whether the file can be read now (a cover without read permission, for one).
+bool readable(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    char c;
+    return f.read(&c, 1) >= 0;
+}
+
+// A name the archive keeps as it is: Windows-1250 letters, no folder separator
+// or drive colon, at most 255 bytes.
+bool carriableChar(QChar c)
+{
+    if (c.isNull() || c.isSurrogate() || c == QLatin1Char(':') || c == QLatin1Char('\\') || c == QLatin1Char('/'))
+        return false;
+    return TextFile::fromWindows1250(TextFile::toWindows1250(QString(c))) == QString(c);
+}
+
+// The name itself when the archive can carry it; else the same name with "_"
+// for each character it cannot, cut to leave room for a number.
+QString carriableName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name)
+        out += carriableChar(c) ? c : QChar(QLatin1Char('_'));
+    if (out == QStringLiteral(".") || out == QStringLiteral(".."))
+        out.replace(QLatin1Char('.'), QLatin1Char('_'));
+    if (out.isEmpty())
+        out = QStringLiteral("_");
+    const QFileInfo fi(out);
+    const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix().left(20);
+    QString base = out.left(out.size() - ext.size());
+    while (base.size() > 1 && base.size() + ext.size() > 240)
+        base.chop(1);
+    return base + ext;
 }
 
 // Copies under a temporary name beside the target and renames it into place.
@@ -103,11 +153,58 @@ QString freeName(const QString &name, const QSet<QString> &used)
     }
 }
 
+// A consistent copy of the catalogue by SQLite's own backup (a writer that
+// skips the lock still cannot tear it), checked before it is used.
+void copyCatalogue(const QString &source, const QString &target)
+{
+    sqlite3 *from = nullptr, *to = nullptr;
+    QString problem;
+    // Read-write: a journal a crashed writer left is rolled back, never copied as it was.
+    const QByteArray sourceName = QFile::encodeName(source);
+    if (sqlite3_open_v2(sourceName.constData(), &from, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(from);   // read-only media
+        from = nullptr;
+        sqlite3_open_v2(sourceName.constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (sqlite3_errcode(from) != SQLITE_OK
+        || sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr) != SQLITE_OK) {
+        problem = QString::fromUtf8(sqlite3_errmsg(to ? to : from));
+    } else {
+        sqlite3_busy_timeout(from, 5000);
+        sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
+        if (!b) {
+            problem = QString::fromUtf8(sqlite3_errmsg(to));
+        } else {
+            int rc;
+            do {
+                rc = sqlite3_backup_step(b, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(50);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE)
+                problem = QString::fromUtf8(sqlite3_errstr(rc));
+        }
+    }
+    sqlite3_close_v2(from);
+    sqlite3_close_v2(to);
+    if (problem.isEmpty()) {
+        try {
+            problem = db::catalogueProblems(target);
+        } catch (const db::DbError &e) {
+            problem = e.Message();
+        }
+    }
+    if (!problem.isEmpty())
+        throw BackupError(ZpravyDatabaze::KopieSelhala() + QLatin1Char('\n') + problem);
+}
+
 class Catalogue {
 public:
     explicit Catalogue(const QString &path)
     {
-        m_conn.setConnectionString(path);
+        m_conn.setConnectionString(db::Connection::forPath(path));
         m_conn.Open();
     }
     ~Catalogue()
@@ -213,24 +310,32 @@ QList<CoverPath> readCoverPaths(const QString &catalogue)
 }
 
 void makeBackup(const QString &catalogue, const BackupOptions &options, TJvZlibMultiple &archiver,
-                const Progress &progress)
+                const Progress &progress, QStringList *leftOut)
 {
     const QString folder = slash(options.folder);
     if (!QFileInfo(folder).isDir())
         throw BackupError(QStringLiteral("The folder \"%1\" does not exist.").arg(folder));
+    // No program writes the catalogue while it is copied.
+    db::CatalogueLock lock;
+    QString holder;
+    if (lock.take(catalogue, &holder) == db::CatalogueLock::Result::HeldElsewhere)
+        throw BackupError(ZpravyDatabaze::OtevrenaJinde() + QLatin1Char(' ') + holder);
     // A private work folder of this run: nothing stale from an earlier one gets in.
     QTemporaryDir work(Paths::privateTempDir() + QStringLiteral("zaloha-XXXXXX"));
     if (!work.isValid())
         throw BackupError(QStringLiteral("Cannot create a work folder: %1").arg(work.errorString()));
-    const QString catalogueName = QFileInfo(catalogue).fileName();
+    const QString catalogueName = carriableName(QFileInfo(catalogue).fileName());
     const QString copy = slash(work.path()) + catalogueName;
-    copyInto(catalogue, copy);
+    copyCatalogue(catalogue, copy);
+    lock.release();
 
     QList<TJvZlibMultiple::Source> entries;
     entries.append({QString(), catalogueName, copy});
+    QStringList unreadable;
 
-    // Covers: every file the rows name, once each; a name taken by a cover of
-    // another folder gets a numbered name, and the copy names it so.
+    // Covers: every file the rows name, once each, under a name the archive can
+    // carry; a name taken by a cover of another folder gets a numbered name, and
+    // the copy names them so. A cover that cannot be read is left out and named.
     {
         Catalogue cat(copy);
         const QList<CoverPath> covers = readCovers(cat);
@@ -245,14 +350,19 @@ void makeBackup(const QString &catalogue, const BackupOptions &options, TJvZlibM
                 const QString source = fi.absoluteFilePath();
                 QString name = nameOfSource.value(source);
                 if (name.isEmpty()) {
-                    name = fi.fileName();
-                    if (used.contains(name))
-                        name = freeName(name, used);
-                    used.insert(name);
+                    if (readable(source)) {
+                        name = carriableName(fi.fileName());
+                        if (used.contains(name))
+                            name = freeName(name, used);
+                        used.insert(name);
+                        entries.append({QStringLiteral("Picture/"), name, source});
+                    } else {
+                        name = QStringLiteral("/");   // marks the source as left out
+                        unreadable.append(source);
+                    }
                     nameOfSource.insert(source, name);
-                    entries.append({QStringLiteral("Picture/"), name, source});
                 }
-                if (name != fileNameOf(c.path)) {
+                if (name != QStringLiteral("/") && name != fileNameOf(c.path)) {
                     CoverPath r = c;
                     r.path = c.path.left(c.path.size() - fileNameOf(c.path).size()) + name;
                     renamed.append(r);
@@ -272,9 +382,14 @@ void makeBackup(const QString &catalogue, const BackupOptions &options, TJvZlibM
 
     if (options.includeSettings) {
         const QString settings = slash(options.settingsDir);
-        for (const QString &name : filesIn(settings))
-            if (!isPrivate(settings + name))
-                entries.append({QStringLiteral("Settings/"), name, settings + name});
+        for (const QString &name : filesIn(settings)) {
+            if (isPasswordKey(name))
+                continue;
+            if (readable(settings + name))
+                entries.append({QStringLiteral("Settings/"), carriableName(name), settings + name});
+            else
+                unreadable.append(settings + name);
+        }
         for (const QString sub : {QString(), QStringLiteral("Cover/")}) {
             QMap<QString, QString> templates;   // the user's installed ones shadow the shipped ones
             for (const QString &root : {slash(options.programDir), slash(options.userDir)}) {
@@ -284,8 +399,12 @@ void makeBackup(const QString &catalogue, const BackupOptions &options, TJvZlibM
                 for (const QString &name : filesIn(dir, {QStringLiteral("*.fr3")}))
                     templates.insert(name, dir + name);
             }
-            for (auto it = templates.cbegin(); it != templates.cend(); ++it)
-                entries.append({QStringLiteral("Report/") + sub, it.key(), it.value()});
+            for (auto it = templates.cbegin(); it != templates.cend(); ++it) {
+                if (readable(it.value()))
+                    entries.append({QStringLiteral("Report/") + sub, carriableName(it.key()), it.value()});
+                else
+                    unreadable.append(it.value());
+            }
         }
     }
 
@@ -318,6 +437,8 @@ void makeBackup(const QString &catalogue, const BackupOptions &options, TJvZlibM
         throw BackupError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(fresh, newest));
     }
     progress.say(QStringLiteral("sOdstranujiDocasneSoubory"));
+    if (leftOut)
+        *leftOut = unreadable;
 }
 
 RestorePackage unpackBackup(const QString &archive, const QString &workDir, TJvZlibMultiple &archiver,
@@ -354,8 +475,147 @@ RestorePackage unpackBackup(const QString &archive, const QString &workDir, TJvZ
     return p;
 }
 
+namespace {
+
+// ------------------------------------------------------------ restore journal
+//
+// A restore replaces the catalogue and its covers by renames listed first in a
+// journal beside the catalogue. The journal says how far it got: "staging" (new
+// files being put into hidden folders beside their places; nothing of the user's
+// touched yet), "moving" (the renames run: an interrupted one is rolled back,
+// old files back from their hidden folders) or "done" (only the hidden folders
+// are left to remove). A restore refused or killed so leaves the old set or the
+// new one, never a mix, once the journal is replayed.
+
+struct Move {
+    QString destination;   // the user's file
+    QString staged;        // the new file, hidden beside it; empty: the old one only goes
+    QString aside;         // where the old one waits until the end
+    bool existed = false;  // whether there was an old one
+};
+
+struct Journal {
+    QString state;
+    QStringList folders;   // hidden work folders of this restore
+    QList<Move> moves;
+};
+
+QString journalPath(const QString &catalogue)
+{
+    const QFileInfo fi(db::resolvedCataloguePath(catalogue));
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".restore");
+}
+
+QByteArray enc(const QString &s) { return QUrl::toPercentEncoding(s); }
+QString dec(const QByteArray &b) { return QUrl::fromPercentEncoding(b); }
+
+void syncAll(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+void writeJournal(const QString &path, const Journal &j)
+{
+    QByteArray text = "tabulon-restore 1\n" + j.state.toUtf8() + '\n';
+    for (const QString &f : j.folders)
+        text += "folder " + enc(f) + '\n';
+    for (const Move &m : j.moves)
+        text += "move " + QByteArray(m.existed ? "1 " : "0 ") + enc(m.destination) + ' ' + enc(m.staged) + ' '
+                + enc(m.aside) + '\n';
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit())
+        throw BackupError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
+    syncAll(path);
+}
+
+bool readJournal(const QString &path, Journal &j)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    if (lines.size() < 2 || lines.at(0) != "tabulon-restore 1")
+        return false;
+    j.state = QString::fromUtf8(lines.at(1));
+    for (const QByteArray &line : lines.mid(2)) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2 && parts.at(0) == "folder")
+            j.folders << dec(parts.at(1));
+        else if (parts.size() == 5 && parts.at(0) == "move")
+            j.moves.append({dec(parts.at(2)), dec(parts.at(3)), dec(parts.at(4)), parts.at(1) == "1"});
+    }
+    return true;
+}
+
+bool exists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool renameExact(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Puts back every old file an interrupted restore had moved and takes away the new ones.
+void rollBack(const Journal &j)
+{
+    for (auto it = j.moves.crbegin(); it != j.moves.crend(); ++it) {
+        const Move &m = *it;
+        if (m.existed) {
+            if (exists(m.aside))
+                renameExact(m.aside, m.destination);
+        } else if (!m.staged.isEmpty() && !exists(m.staged) && exists(m.destination)) {
+            QFile::remove(m.destination);
+        }
+    }
+}
+
+void finish(const QString &journal, const Journal &j)
+{
+    for (const QString &f : j.folders)
+        QDir(f).removeRecursively();
+    QFile::remove(journal);
+}
+
+// A hidden folder of this restore beside the user's files, on their file system.
+QString workFolderIn(const QString &dir, const QString &token)
+{
+    return slash(dir) + QStringLiteral(".tabulon-restore-") + token + QLatin1Char('/');
+}
+
+} // namespace
+
+bool recoverInterruptedRestore(const QString &catalogue)
+{
+    const QString journal = journalPath(catalogue);
+    Journal j;
+    if (!readJournal(journal, j)) {
+        if (exists(journal))
+            QFile::remove(journal);   // cut off before its first line: nothing was moved yet
+        return false;
+    }
+    if (j.state == QLatin1String("moving"))
+        rollBack(j);
+    finish(journal, j);
+    syncAll(journal);
+    return true;
+}
+
 void installBackup(const RestorePackage &package, const RestoreTarget &target, const Progress &progress)
 {
+    // Nothing changes while another program has the catalogue open.
+    db::CatalogueLock lock;
+    QString holder;
+    if (lock.take(target.catalogue, &holder) == db::CatalogueLock::Result::HeldElsewhere)
+        throw BackupError(ZpravyDatabaze::OtevrenaJinde() + QLatin1Char(' ') + holder);
+    recoverInterruptedRestore(target.catalogue);
+
     const QString pictures = slash(target.picturesDir);
     const QString newName = QFileInfo(target.catalogue).completeBaseName();
     const auto renamed = [&](const QString &s) {
@@ -366,6 +626,7 @@ void installBackup(const RestorePackage &package, const RestoreTarget &target, c
     };
 
     // 1. The package's own catalogue names the covers where they will be.
+    QSet<QString> named;
     {
         Catalogue cat(package.catalogue);
         const QList<CoverPath> covers = readCovers(cat);
@@ -377,6 +638,7 @@ void installBackup(const RestorePackage &package, const RestoreTarget &target, c
             const QString moved = pictures + fileNameOf(renamed(c.path));
             if (moved != c.path)
                 cat.update(c.table, c.column, c.id, moved);
+            named.insert(QFileInfo(moved).absoluteFilePath());
             progress.setBar(++position, int(covers.size()));
         }
         cat.finishUpdates();
@@ -389,39 +651,94 @@ void installBackup(const RestorePackage &package, const RestoreTarget &target, c
         cat.conn().CommitTrans();
     }
 
-    // 2. The covers into P.
-    QSet<QString> restored;
+    // 2. Every new file into a hidden folder beside its place; the journal lists them first.
+    const QString real = db::resolvedCataloguePath(target.catalogue);
+    const QString journal = journalPath(real);
+    const QString token = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid())
+                              .arg(QRandomGenerator::global()->generate64(), 0, 36);
     const QString pictureDir = package.workDir + QStringLiteral("Picture/");
     const QStringList pictureFiles = filesIn(pictureDir);
     if (!pictureFiles.isEmpty() && !QDir().mkpath(pictures))
         throw BackupError(QStringLiteral("Cannot create the folder \"%1\".").arg(pictures));
-    for (const QString &name : pictureFiles) {
-        progress.say(QStringLiteral("sObnovaObrazku"), name);
-        const QString destination = pictures + renamed(name);
-        moveInto(pictureDir + name, destination);
-        restored.insert(QFileInfo(destination).absoluteFilePath());
+    Journal j;
+    j.state = QStringLiteral("staging");
+    const QString catalogueWork = workFolderIn(QFileInfo(real).absolutePath(), token);
+    const QString pictureWork = workFolderIn(pictures, token);
+    j.folders << catalogueWork;
+    if (pictureWork != catalogueWork && QFileInfo(pictures).isDir())
+        j.folders << pictureWork;
+    writeJournal(journal, j);
+
+    try {
+        for (const QString &f : std::as_const(j.folders))
+            if (!QDir().mkpath(f + QStringLiteral("new")) || !QDir().mkpath(f + QStringLiteral("old")))
+                throw BackupError(QStringLiteral("Cannot create the folder \"%1\".").arg(f));
+        QSet<QString> restored;
+        for (const QString &name : pictureFiles) {
+            progress.say(QStringLiteral("sObnovaObrazku"), name);
+            const QString file = renamed(name);
+            const QString destination = pictures + file;
+            Move m{destination, pictureWork + QStringLiteral("new/") + file, pictureWork + QStringLiteral("old/") + file,
+                   exists(destination)};
+            moveInto(pictureDir + name, m.staged);
+            j.moves.append(m);
+            restored.insert(QFileInfo(destination).absoluteFilePath());
+        }
+        // A journal left beside the old file belongs to it, not to the restored one.
+        const QString sqliteJournal = real + QStringLiteral("-journal");
+        if (exists(sqliteJournal))
+            j.moves.append({sqliteJournal, QString(), catalogueWork + QStringLiteral("old/-journal"), true});
+        Move cat{real, catalogueWork + QStringLiteral("new/") + QFileInfo(real).fileName(),
+                 catalogueWork + QStringLiteral("old/") + QFileInfo(real).fileName(), exists(real)};
+        copyInto(package.catalogue, cat.staged);
+        if (cat.existed)
+            QFile::setPermissions(cat.staged, QFile::permissions(real));
+        j.moves.append(cat);
+
+        // Covers of the replaced catalogue inside P that the restored one neither
+        // brings back nor names go too (the user's files elsewhere stay).
+        const QString picturesCanonical = QFileInfo(pictures).canonicalFilePath();
+        QSet<QString> gone;
+        for (const QString &cover : target.currentCovers) {
+            const QFileInfo fi(cover);
+            const QString canonical = fi.canonicalFilePath();
+            if (picturesCanonical.isEmpty() || canonical.isEmpty() || !fi.isFile() || fi.isSymLink())
+                continue;
+            if (!canonical.startsWith(picturesCanonical + QLatin1Char('/')))
+                continue;
+            if (restored.contains(fi.absoluteFilePath()) || restored.contains(canonical) || named.contains(canonical)
+                || named.contains(fi.absoluteFilePath()) || gone.contains(canonical))
+                continue;
+            gone.insert(canonical);
+            j.moves.append({canonical, QString(),
+                            pictureWork + QStringLiteral("old/.gone-%1-").arg(gone.size()) + fi.fileName(), true});
+        }
+    } catch (...) {
+        finish(journal, j);
+        throw;
     }
 
-    // 3. The catalogue in one rename.
-    if (db::catalogueLockedElsewhere(target.catalogue))
-        throw BackupError(QStringLiteral("The catalogue \"%1\" is open in another program.").arg(target.catalogue));
+    // 3. The renames, each undone at the next start should this process end midway.
     progress.say(QStringLiteral("sProbihaObnovaDatabaze"), QFileInfo(package.catalogue).fileName());
-    // A journal left beside the old file belongs to it, not to the restored one.
-    QFile::remove(target.catalogue + QStringLiteral("-journal"));
-    copyInto(package.catalogue, target.catalogue);
-
-    // 4. Covers of the replaced catalogue that the backup does not bring back.
-    const QString picturesCanonical = QFileInfo(pictures).canonicalFilePath();
-    for (const QString &cover : target.currentCovers) {
-        const QFileInfo fi(cover);
-        const QString canonical = fi.canonicalFilePath();
-        if (picturesCanonical.isEmpty() || canonical.isEmpty() || !fi.isFile() || fi.isSymLink())
-            continue;
-        if (!canonical.startsWith(picturesCanonical + QLatin1Char('/')))
-            continue;   // a file the user keeps elsewhere is not ours to delete
-        if (!restored.contains(fi.absoluteFilePath()) && !restored.contains(canonical))
-            QFile::remove(canonical);
+    syncAll(real);
+    j.state = QStringLiteral("moving");
+    writeJournal(journal, j);
+    int position = 0;
+    for (const Move &m : std::as_const(j.moves)) {
+        progress.setBar(++position, int(j.moves.size()));
+        const bool ok = (!m.existed || !exists(m.destination) || renameExact(m.destination, m.aside))
+                        && (m.staged.isEmpty() || renameExact(m.staged, m.destination));
+        if (!ok) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            rollBack(j);
+            finish(journal, j);
+            throw BackupError(QStringLiteral("Cannot replace \"%1\". %2").arg(m.destination, why));
+        }
     }
+    syncAll(real);
+    j.state = QStringLiteral("done");
+    writeJournal(journal, j);
+    finish(journal, j);
 }
 
 void installSettings(const RestorePackage &package, const QString &settingsDir, const QString &userDir,
@@ -433,10 +750,9 @@ void installSettings(const RestorePackage &package, const QString &settingsDir, 
     if (!files.isEmpty() && !QDir().mkpath(settings))
         throw BackupError(QStringLiteral("Cannot create the folder \"%1\".").arg(settings));
     for (const QString &name : files) {
-        const QString destination = settings + name;
-        if (QFileInfo::exists(destination) && isPrivate(destination))
+        if (isPasswordKey(name))
             continue;
-        copyInto(source + name, destination);
+        copyInto(source + name, settings + name);
     }
     IniFile ini(settings + QStringLiteral("Settings.ini"));
     ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("Databaze"), databasePath);

@@ -83,8 +83,12 @@ QList<CoverPath> readCoverPaths(const QString &catalogue);
 // numbered name in the archive and the archive's copy of the catalogue names
 // them so. Throws BackupError (or ArchiveError); older backups and the
 // catalogue are then as they were.
+// The catalogue's lock is taken for the copy (refused while another program
+// has it open) and the copy is SQLite's own, checked before it is packed.
+// Covers (and settings files) that cannot be read are left out and listed in
+// `leftOut`; names the archive cannot carry are packed under carriable ones.
 void makeBackup(const QString &catalogue, const BackupOptions &options, TJvZlibMultiple &archiver,
-                const Progress &progress);
+                const Progress &progress, QStringList *leftOut = nullptr);
 
 // An archive unpacked into a work folder and found whole.
 struct RestorePackage {
@@ -109,14 +113,21 @@ struct RestoreTarget {
 
 // Puts the package in place of the target: cover paths of the package's
 // catalogue become P + the file name with the old catalogue name replaced by
-// the new one (Nastaveni_DB.Ulozeni_obrazku := P), the covers are copied into
-// P under those names, then the catalogue file is replaced by one rename.
-// Throws BackupError; a failure before that rename leaves the target file
-// as it was.
+// the new one (Nastaveni_DB.Ulozeni_obrazku := P), the covers go into P under
+// those names, the catalogue file is replaced. Refused (BackupError) with
+// nothing changed while another program holds the catalogue. Everything new is
+// first put beside its place, then all is swapped by renames listed in a
+// journal: a failure, or a crash once the journal is replayed, leaves the old
+// catalogue with its covers or the new one with its covers, never a mix.
 void installBackup(const RestorePackage &package, const RestoreTarget &target, const Progress &progress);
 
-// Settings files into settingsDir (a file the user keeps private, such as a
-// key, is neither packed nor replaced), [SETTINGS] Databaze and
+// Replays what an interrupted restore of this catalogue left (rolls its renames
+// back, or finishes one that had completed); call with the catalogue's lock
+// held, before opening it. True when there was something to replay.
+bool recoverInterruptedRestore(const QString &catalogue);
+
+// Settings files into settingsDir (the e-mail password's key file is neither
+// packed nor replaced), [SETTINGS] Databaze and
 // UniverzalniObal written into its Settings.ini, report templates into
 // userDir + "Report/" and "Report/Cover/" (never the program folder).
 void installSettings(const RestorePackage &package, const QString &settingsDir, const QString &userDir,

@@ -1,17 +1,22 @@
 #include "database/Databaze.h"
 
 #include "database/AktualizaceSchematu.h"
+#include "database/BackupRestore.h"
 #include "database/DatabazeText.h"
 #include "database/Editace.h"
 #include "database/Schema.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
+#include "platform/Paths.h"
 #include "platform/TaskDialog.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <optional>
@@ -23,13 +28,13 @@ namespace Databaze {
 
 QString RetezecPripojeni(const QString &path)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + db::Connection::quoteValue(path)
            + QStringLiteral(";Persist Security Info=False");
 }
 
 QString RetezecPripojeniSchematu(const QString &path)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + db::Connection::quoteValue(path)
            + QStringLiteral(";Jet OLEDB:Engine Type=5");
 }
 
@@ -190,6 +195,20 @@ QDateTime DatumSouboru(const QString &path)
     return t;
 }
 
+int OdstranitNedokonceneKatalogy(const QString &folder)
+{
+    static const QRegularExpression vzor(QStringLiteral(R"(^\..+\.([0-9]+)\.[0-9a-z]+\.tmp(-journal)?$)"));
+    int odstraneno = 0;
+    QDir dir(folder);
+    for (const QString &jmeno : dir.entryList({QStringLiteral(".*.tmp"), QStringLiteral(".*.tmp-journal")},
+                                              QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = vzor.match(jmeno);
+        if (m.hasMatch() && !Paths::processIsAlive(m.captured(1).toLongLong()) && dir.remove(jmeno))
+            ++odstraneno;
+    }
+    return odstraneno;
+}
+
 bool VytvoritDatabazi(const QString &path)
 {
     Databaze::ObnovitMiniatury = true;
@@ -198,7 +217,9 @@ bool VytvoritDatabazi(const QString &path)
     if (cil.exists() || cil.isSymLink())
         return false;
     // Built under a name of its own, so a failure never leaves a partial catalogue behind.
+    // The process id in it lets a later start remove it should this one end midway.
     const QString docasny = cil.absolutePath() + QStringLiteral("/.") + cil.fileName() + QLatin1Char('.')
+                            + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.')
                             + QString::number(QRandomGenerator::global()->generate64(), 36)
                             + QStringLiteral(".tmp");
     db::Connection &c = dm.ADOConnectionZalozitDB;
@@ -258,13 +279,15 @@ void NacistDatabazi(QString &path)
     if (okno)
         okno->NastavitDatumSouboru(DateHelper::formatDateTime(DatumSouboru(path)));
     try {
+        QString drzitel;
+        if (!dm.ZamekDatabaze.Zamknout(path, &drzitel))
+            throw ChybaDatabaze(ZpravyDatabaze::OtevrenaJinde() + QLatin1Char(' ') + drzitel);
+        // A restore cut off midway is undone before the catalogue is looked at.
+        backup::recoverInterruptedRestore(path);
         if (!QFileInfo(path).isFile())
             throw ChybaDatabaze(ZpravyDatabaze::Neexistuje() + QLatin1Char(' ') + path);
         if (JeSouborJet(path))
             throw ChybaDatabaze(ZpravyDatabaze::ProWindows() + QLatin1Char(' ') + path);
-        QString drzitel;
-        if (!dm.ZamekDatabaze.Zamknout(path, &drzitel))
-            throw ChybaDatabaze(ZpravyDatabaze::OtevrenaJinde() + QLatin1Char(' ') + drzitel);
 
         const QString cs = Databaze::RetezecPripojeni(path);
         Editace::RezimEditaceFilmu.clear();

@@ -34,6 +34,8 @@ private:
 // folder from Databaze::AdresarObrazku). False when the file exists (it is left alone) or any
 // step fails (no file is left behind). Does not open it.
 bool VytvoritDatabazi(const QString &path);
+// Removes the hidden files of creations in `folder` whose process has ended; how many.
+int OdstranitNedokonceneKatalogy(const QString &folder);
 
 // Opens the catalogue at `path` (callers pass Databaze::CestaDatabaze), upgrading its schema,
 // and opens the lists. A refused version is reported here and empties `path`; any other failure

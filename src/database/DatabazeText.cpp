@@ -38,4 +38,20 @@ QString AktualizaceSelhala()
                   "The catalogue could not be upgraded from version %1; the file was left at that version.");
 }
 
+QString NedostatekMista()
+{
+    return zprava(u"sArchivNedostatekMista",
+                  "There is not enough free disk space to unpack the archive (%1 needed, %2 free).");
+}
+
+QString ViceDatNezUvadi()
+{
+    return zprava(u"sArchivViceDatNezUvadi", "The archive is damaged: the entry %1 holds more data than it declares.");
+}
+
+QString KopieSelhala()
+{
+    return zprava(u"sZalohaKopieSelhala", "The copy of the catalogue for the backup could not be made or is damaged:");
+}
+
 }

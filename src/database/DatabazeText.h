@@ -12,4 +12,7 @@ QString Neexistuje();          // sDatabazeNeexistuje, followed by the path
 QString ProWindows();          // sDatabazeProWindows, followed by the path
 QString OtevrenaJinde();       // sDatabazeJeOtevrenaJinde, followed by the lock's holder
 QString AktualizaceSelhala();  // sAktualizaceDatabazeSelhala, %1 = the version kept
+QString NedostatekMista();     // sArchivNedostatekMista, %1 = needed, %2 = free
+QString ViceDatNezUvadi();     // sArchivViceDatNezUvadi, %1 = the entry
+QString KopieSelhala();        // sZalohaKopieSelhala, followed by the cause
 }

@@ -338,8 +338,9 @@ void TFormZalohaDatabaze::ButtonZalohaDatabazeClick()
     options.userDir = Program::KorenDat;
     const backup::Progress progress = statusProgress();
 
+    QStringList leftOut;
     const QString failure =
-        failureOf([&] { backup::makeBackup(CilovaDatabaze, options, *JvZlibMultiple1, progress); });
+        failureOf([&] { backup::makeBackup(CilovaDatabaze, options, *JvZlibMultiple1, progress, &leftOut); });
     if (!reopenTarget(failure))
         return;
     if (Databaze::CestaDatabaze.isEmpty()) {   // refused on opening, already reported
@@ -360,6 +361,14 @@ void TFormZalohaDatabaze::ButtonZalohaDatabazeClick()
         return;
     }
     hideStatus();
+    if (!leftOut.isEmpty()) {
+        QStringList names;
+        for (const QString &f : std::as_const(leftOut))
+            names << QDir::toNativeSeparators(f);
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
+                    Texty::str(u"sZalohaVynechaneObaly") + QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
+        return;
+    }
     TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), Texty::str(u"sZalohaBylaDokoncena"));
 }
 

@@ -1,5 +1,7 @@
 #include "mainwindow/uMainForm.h"
 
+#include "platform/Paths.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -704,9 +706,13 @@ void TmainForm::FormCreate()
         Program::AdresarDat = QFileInfo(Databaze::CestaDatabaze).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(Program::AdresarDat).isDir())
         QDir().mkpath(vychoziData);
-    // A catalogue in a folder that no longer exists: its sub-folders cannot be made; the start goes on.
-    QDir().mkpath(Program::AdresarDat + Texty::str(u"sVychoziAdresarProObrazky") + QLatin1Char('/'));
-    QDir().mkpath(Program::AdresarDat + Texty::str(u"sVychoziAdresarZaloha") + QLatin1Char('/'));
+    // A catalogue in a folder that no longer exists: its sub-folders cannot be made (the folder
+    // itself is not brought back); the start goes on.
+    QDir(Program::AdresarDat).mkdir(Texty::str(u"sVychoziAdresarProObrazky"));
+    QDir(Program::AdresarDat).mkdir(Texty::str(u"sVychoziAdresarZaloha"));
+    // What ended processes left: catalogues they were creating, their private work folders.
+    OdstranitNedokonceneKatalogy(Program::AdresarDat);
+    Paths::removePrivateTempDirsOfEndedProcesses();
 
     Program::VerzeProgramu = VerzeSouboru(QCoreApplication::applicationFilePath());
     setWindowTitle(windowTitle() + QLatin1Char(' ') + Program::VerzeProgramu);

@@ -11,5 +11,10 @@ QString documentsDir();        // the XDG documents folder, no trailing "/"
 // Created on first use; removePrivateTempDir() deletes it at exit.
 QString privateTempDir();
 void removePrivateTempDir();
+// Whether a process with this id runs now.
+bool processIsAlive(qint64 pid);
+// Private folders (catalogue copies, unpacked backups) left by processes of this
+// user that have ended without removing them; how many were removed.
+int removePrivateTempDirsOfEndedProcesses();
 QString withSlash(const QString &dir);
 }

@@ -158,6 +158,11 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sDatabazeProWindows", nullptr},
     {"STRINGS", "sDatabazeJeOtevrenaJinde", nullptr},
     {"STRINGS", "sAktualizaceDatabazeSelhala", nullptr},
+    // Our own messages for backups and archives.
+    {"STRINGS", "sArchivNedostatekMista", nullptr},
+    {"STRINGS", "sArchivViceDatNezUvadi", nullptr},
+    {"STRINGS", "sZalohaVynechaneObaly", nullptr},
+    {"STRINGS", "sZalohaKopieSelhala", nullptr},
     // Our own messages for the e-mail password kept sealed in the settings file.
     {"STRINGS", "sHesloNelzePrecist", nullptr},
     {"STRINGS", "sHesloNelzeUlozit", nullptr},

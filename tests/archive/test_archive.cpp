@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -317,3 +318,40 @@ TEST_F(ArchiveTest, FailedPackingKeepsThePreviousArchive)
 }
 
 } // namespace
+
+TEST_F(ArchiveTest, AnEntryWritesNoMoreThanItDeclares)
+{
+    // 4 MB of data behind a header that declares 40 bytes, then a sound entry.
+    const QByteArray bomb(4 * 1024 * 1024, 'a');
+    QByteArray lying = entry("", "bomba.jpg", bomb);
+    lying.replace(1 + 0 + 1 + 9, 4, u32(40));
+    const QString archive = saveArchive(lying + entry("", "dobry.txt", "ok"));
+    TJvZlibMultiple z;
+    try {
+        z.RozbalitArchiv(archive, path("out"), true, true);
+        ADD_FAILURE() << "an entry larger than declared was accepted";
+    } catch (const ArchiveError &e) {
+        EXPECT_EQ(e.kind(), ArchiveError::Kind::Decompression);
+        EXPECT_TRUE(e.message().contains("bomba.jpg")) << e.what();
+    }
+    // No file of it stays, whole or partial.
+    EXPECT_EQ(filesBelow(path("out")), QStringList());
+    qint64 written = 0;
+    for (const QString &f : QDir(path("out")).entryList(QDir::Files | QDir::Hidden))
+        written += QFileInfo(path("out/" + f)).size();
+    EXPECT_EQ(written, 0);
+}
+
+TEST_F(ArchiveTest, DeclaredSizesBeyondTheFreeSpaceAreRefusedBeforeWriting)
+{
+    // 6000 entries of a few bytes each, each declaring 4 GB: more than any test disk holds.
+    QByteArray bytes = entry("", "prvni.txt", "first");
+    QByteArray one = entry("", "velky.bin", "x");
+    one.replace(1 + 0 + 1 + 9, 4, u32(0xFFFFFFFFu));
+    for (int i = 0; i < 6000; ++i)
+        bytes += one;
+    const QString archive = saveArchive(bytes);
+    TJvZlibMultiple z;
+    EXPECT_THROW(z.RozbalitArchiv(archive, path("out"), true, true), ArchiveError);
+    EXPECT_FALSE(QFileInfo::exists(path("out/prvni.txt")));
+}

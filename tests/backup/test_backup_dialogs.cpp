@@ -106,6 +106,23 @@ TEST_F(BackupDialog, BackupWritesTheArchiveReopensTheCatalogueAndRecordsTheDate)
     EXPECT_TRUE(QFileInfo::exists(backupFolder() + "backup_1.bck"));
 }
 
+TEST_F(BackupDialog, CoversThatCannotBeReadAreNamedAfterTheBackup)
+{
+    f.close();
+    // A file every read of which fails, whoever runs the test.
+    CatalogueFixture::exec(f.path, {"UPDATE Seznam SET Obal2_umisteni = '/proc/self/mem' WHERE Id_radku = 1"});
+    Databaze::CestaDatabaze = f.path;
+    NacistDatabazi(Databaze::CestaDatabaze);
+    messages.seen.clear();
+    click(dialog.ButtonZalohaDatabaze);
+    ASSERT_EQ(messages.seen.size(), 1) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.seen[0].icon, TaskIcon::Warning);
+    EXPECT_TRUE(messages.seen[0].text.startsWith(Texty::str(u"sZalohaVynechaneObaly")));
+    EXPECT_TRUE(messages.seen[0].text.contains("/proc/self/mem"));
+    EXPECT_TRUE(filesBelow(backupFolder()).contains("backup.bck"));
+    EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
+}
+
 TEST_F(BackupDialog, NoCatalogueOpenLeavesOnlyARestoreIntoANewCatalogue)
 {
     f.close();

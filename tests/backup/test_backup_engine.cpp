@@ -10,7 +10,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "common/HelperProcess.h"
 #include "common/TestFiles.h"
+#include "database/DatabazeText.h"
+#include "platform/db/CatalogueLock.h"
+#include "platform/db/Compaction.h"
+
+#include <QRandomGenerator>
+#include <QElapsedTimer>
+#include <QThread>
+#include <iostream>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,8 +160,7 @@ TEST_F(BackupEngine, ArchiveHoldsCatalogueCoversOfEveryRowAndOptionallySettingsA
     put(p("Pictures/kniha.jpg"), "book");
 
     put(p("config/Settings.ini"), "[SETTINGS]\nJazyk=czech.ini\n");
-    put(p("config/secret.key"), "key");
-    QFile::setPermissions(p("config/secret.key"), QFile::ReadOwner | QFile::WriteOwner);
+    put(p("config/SmtpPassword.key"), "key");
     put(p("config/Report/movie/nested.fr3"), "not directly in Report");
     put(p("program/Report/list.fr3"), "shipped list");
     put(p("program/Report/card.fr3"), "shipped card");
@@ -303,9 +314,8 @@ TEST_F(BackupEngine, SettingsGoToTheUsersFoldersOnly)
     // Another machine: other settings, a private key that must survive, an empty user folder.
     QDir(p("config")).removeRecursively();
     put(p("config/Settings.ini"), "[SETTINGS]\nJazyk=czech.ini\n");
-    put(p("config/Settings.ini.key"), "my key");
-    QFile::setPermissions(p("config/Settings.ini.key"), QFile::ReadOwner | QFile::WriteOwner);
-    put(pkg.workDir + "Settings/Settings.ini.key", "planted key");
+    put(p("config/SmtpPassword.key"), "my key");
+    put(pkg.workDir + "Settings/SmtpPassword.key", "planted key");
     put(p("program/Report/list.fr3"), "program folder copy");
 
     backup::installSettings(pkg, p("config"), p("config"), p("Data/restored.mdb"), "/covers/universal.png");
@@ -313,10 +323,288 @@ TEST_F(BackupEngine, SettingsGoToTheUsersFoldersOnly)
     EXPECT_EQ(ini.ReadString("SETTINGS", "Jazyk", ""), "english.ini");
     EXPECT_EQ(ini.ReadString("SETTINGS", "Databaze", ""), p("Data/restored.mdb"));
     EXPECT_EQ(ini.ReadString("SETTINGS", "UniverzalniObal", ""), "/covers/universal.png");
-    EXPECT_EQ(get(p("config/Settings.ini.key")), QByteArray("my key"));
+    EXPECT_EQ(get(p("config/SmtpPassword.key")), QByteArray("my key"));
     EXPECT_EQ(get(p("config/Report/list.fr3")), QByteArray("shipped"));
     EXPECT_EQ(get(p("config/Report/Cover/c.fr3")), QByteArray("shipped cover"));
     EXPECT_EQ(get(p("program/Report/list.fr3")), QByteArray("program folder copy"));
 }
 
+
+// Every record's cover path of a catalogue with the bytes of its file.
+QMap<QString, QByteArray> coversOf(const QString &file)
+{
+    QMap<QString, QByteArray> out;
+    for (const backup::CoverPath &c : backup::readCoverPaths(file))
+        out.insert(QStringLiteral("%1.%2.%3").arg(c.table).arg(c.id).arg(c.column), get(c.path));
+    return out;
+}
+
+TEST_F(BackupEngine, CoversWhoseNamesTheArchiveCannotCarryComeBackIntoTheSameAndANewCatalogue)
+{
+    // A catalogue with a Cyrillic name and covers named with Cyrillic, ":" and "\".
+    const QString cyr = p("Data/Фильмы.mdb");
+    makeCatalogue(cyr);
+    catalogue = cyr;
+    const QStringList names = {"Фильмы_1.jpg", "a:b.jpg", "c\\d.jpg", "日本.png", "plain.jpg"};
+    for (int i = 0; i < names.size(); ++i) {
+        put(p("Pictures/") + names[i], "cover " + QByteArray::number(i));
+        addFilm(i + 1, "Film " + QString::number(i), p("Pictures/") + names[i]);
+    }
+    const QMap<QString, QByteArray> before = coversOf(cyr);
+    ASSERT_EQ(before.size(), names.size());
+    const QByteArray catalogueBytes = get(cyr);
+    backup::makeBackup(cyr, options, archiver, progress);
+    // The user's own files are as they were.
+    EXPECT_EQ(get(cyr), catalogueBytes);
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(get(p("Pictures/") + names[i]), "cover " + QByteArray::number(i));
+
+    // Into a new catalogue: every record finds its cover.
+    {
+        const QString target = p("Novy/domov.mdb");
+        QDir().mkpath(p("Novy"));
+        makeCatalogue(target);
+        const backup::RestorePackage pkg = backup::unpackBackup(p("Backup/backup.bck"), p("work"), archiver, progress);
+        backup::installBackup(pkg, {target, p("Novy/Obrazky/"), {}}, progress);
+        const QMap<QString, QByteArray> after = coversOf(target);
+        EXPECT_EQ(after.values(), before.values());
+        EXPECT_EQ(after.keys(), before.keys());
+    }
+    // Into the same catalogue (its covers given as current ones): nothing is lost.
+    {
+        QStringList current;
+        for (const backup::CoverPath &c : backup::readCoverPaths(cyr))
+            current << c.path;
+        const backup::RestorePackage pkg = backup::unpackBackup(p("Backup/backup.bck"), p("work"), archiver, progress);
+        backup::installBackup(pkg, {cyr, p("Pictures/"), current}, progress);
+        const QMap<QString, QByteArray> after = coversOf(cyr);
+        EXPECT_EQ(after, before);
+        for (const QString &path : QDir(p("Pictures")).entryList(QDir::Files))
+            EXPECT_FALSE(path.startsWith('.')) << path.toStdString();
+    }
+}
+
+TEST_F(BackupEngine, UnreadableCoversAreLeftOutAndNamedAndTheBackupCompletes)
+{
+    put(p("Pictures/good.jpg"), "good");
+    addFilm(1, "Dobry", p("Pictures/good.jpg"));
+    // A file whose every read fails (as root, permissions alone do not stop reading).
+    addFilm(2, "Spatny", "/proc/self/mem");
+    QString locked;
+    if (::getuid() != 0) {
+        locked = p("Pictures/locked.jpg");
+        put(locked, "secret");
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        addFilm(3, "Zamceny", locked);
+    }
+    QStringList leftOut;
+    backup::makeBackup(catalogue, options, archiver, progress, &leftOut);
+    QStringList expected{"/proc/self/mem"};
+    if (!locked.isEmpty())
+        expected << locked;
+    EXPECT_EQ(leftOut, expected);
+    EXPECT_EQ(archiveFiles(p("Backup/backup.bck")), (QStringList{"Picture/good.jpg", "filmy.mdb"}));
+}
+
+TEST_F(BackupEngine, EverySettingsFileButThePasswordKeyIsPackedAndRestoredWhateverItsPermissions)
+{
+    const mode_t old = ::umask(077);
+    put(p("config/Settings.ini"), "[SETTINGS]\nJazyk=english.ini\n");
+    put(p("config/Filtry.ini"), "filters");
+    put(p("config/SmtpPassword.key"), "key");
+    ::umask(old);
+    ASSERT_FALSE(QFileInfo(p("config/Settings.ini")).permissions() & QFileDevice::ReadOther);
+    backup::makeBackup(catalogue, options, archiver, progress);
+    EXPECT_EQ(archiveFiles(p("Backup/backup.bck")), (QStringList{"Settings/Filtry.ini", "Settings/Settings.ini", "filmy.mdb"}));
+
+    // Restored over private files of the same names; the key stays.
+    put(p("config/Settings.ini"), "[SETTINGS]\nJazyk=czech.ini\n");
+    QFile::setPermissions(p("config/Settings.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    put(p("config/SmtpPassword.key"), "my key");
+    const backup::RestorePackage pkg = backup::unpackBackup(p("Backup/backup.bck"), p("work"), archiver, progress);
+    backup::installSettings(pkg, p("config"), p("config"), p("Data/x.mdb"), QString());
+    EXPECT_EQ(IniFile(p("config/Settings.ini")).ReadString("SETTINGS", "Jazyk", ""), "english.ini");
+    EXPECT_EQ(get(p("config/SmtpPassword.key")), QByteArray("my key"));
+}
+
+// A second program with the catalogue open: it holds its lock and writes to it.
+const HelperProcess::Register holdAndWrite("hold-and-write", [](const QStringList &args) {
+    db::CatalogueLock lock;
+    const bool withLock = args.value(1) == "lock";
+    if (withLock && lock.take(args.value(0)) != db::CatalogueLock::Result::Taken) {
+        HelperProcess::say("refused");
+        return 1;
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(args.value(0)).constData(), &db);
+    sqlite3_busy_timeout(db, 5000);
+    HelperProcess::say("ready");
+    // Ten rows per transaction, each with a big blob, until killed.
+    for (int n = 0;; ++n) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 10; ++i)
+            sqlite3_exec(db, "INSERT INTO Seznam (Nazev_filmu, Obal) VALUES ('w', randomblob(2000))", nullptr, nullptr, nullptr);
+        if (n % 3 == 0)
+            sqlite3_exec(db, "DELETE FROM Seznam WHERE Id_radku IN (SELECT Id_radku FROM Seznam ORDER BY random() LIMIT 10)",
+                         nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+});
+
+TEST_F(BackupEngine, ACatalogueAnotherProgramHoldsIsNotBackedUp)
+{
+    put(p("Backup/backup.bck"), "previous");
+    HelperProcess::Running other("hold-and-write", {catalogue, "lock"});
+    ASSERT_EQ(other.firstLine(), "ready");
+    try {
+        backup::makeBackup(catalogue, options, archiver, progress);
+        ADD_FAILURE() << "a catalogue held by another program was backed up";
+    } catch (const backup::BackupError &e) {
+        EXPECT_TRUE(e.message().startsWith(ZpravyDatabaze::OtevrenaJinde())) << e.what();
+        EXPECT_TRUE(e.message().contains(QString::number(other.pid()))) << e.what();
+    }
+    EXPECT_EQ(filesBelow(p("Backup")), QStringList{"backup.bck"});
+    EXPECT_EQ(get(p("Backup/backup.bck")), QByteArray("previous"));
+}
+
+TEST_F(BackupEngine, BackupsMadeWhileAnotherWriterIgnoresTheLockAreWhole)
+{
+    HelperProcess::Running other("hold-and-write", {catalogue, "nolock"});
+    ASSERT_EQ(other.firstLine(), "ready");
+    for (int run = 0; run < 5; ++run) {
+        options.deleteOlder = false;
+        backup::makeBackup(catalogue, options, archiver, progress);
+        const backup::RestorePackage pkg = backup::unpackBackup(p("Backup/backup.bck"), p("work"), archiver, progress);
+        EXPECT_EQ(db::catalogueProblems(pkg.catalogue), QString()) << run;
+        // Whole transactions only: ten rows each, less the deletions of ten.
+        EXPECT_EQ(value(pkg.catalogue, "SELECT count(*) % 10 FROM Seznam"), "0") << run;
+    }
+}
+
+// A program that has the target open refuses the restore before anything changes.
+TEST_F(BackupEngine, ARestoreRefusedBecauseTheTargetIsOpenChangesNothing)
+{
+    const auto cover = [this](int i) { return p("Pictures/filmy_%1.jpg").arg(i); };
+    for (int i = 1; i <= 20; ++i) {
+        put(cover(i), "old");
+        addFilm(i, "F", cover(i));
+    }
+    backup::makeBackup(catalogue, options, archiver, progress);
+    for (int i = 1; i <= 20; ++i)
+        put(cover(i), "current");
+    const QStringList pictures = filesBelow(p("Pictures"));
+    const backup::RestorePackage pkg = backup::unpackBackup(p("Backup/backup.bck"), p("work"), archiver, progress);
+
+    // The other program reached the file by another spelling of its path.
+    HelperProcess::Running holder("hold-catalogue-only", {p("Data/../Data/./filmy.mdb")});
+    ASSERT_EQ(holder.firstLine(), "ready");
+    const QByteArray catalogueBytes = get(catalogue);
+    try {
+        backup::installBackup(pkg, {catalogue, p("Pictures/"), {}}, progress);
+        ADD_FAILURE() << "restored over a catalogue open in another program";
+    } catch (const backup::BackupError &e) {
+        EXPECT_TRUE(e.message().startsWith(ZpravyDatabaze::OtevrenaJinde())) << e.what();
+    }
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(get(cover(i)), QByteArray("current"));
+    EXPECT_EQ(filesBelow(p("Pictures")), pictures);
+    EXPECT_EQ(get(catalogue), catalogueBytes);
+    EXPECT_EQ(filesBelow(p("Data")), (QStringList{"filmy.ldb", "filmy.mdb"}));
+}
+
+const HelperProcess::Register holdOnly("hold-catalogue-only", [](const QStringList &args) {
+    db::CatalogueLock lock;
+    HelperProcess::say(lock.take(args.value(0)) == db::CatalogueLock::Result::Taken ? "ready" : "refused");
+    HelperProcess::waitForEnd();
+    return 0;
+});
+
 } // namespace
+
+namespace {
+
+// Restores an archive over a catalogue, slowly enough to be killed anywhere in it.
+const HelperProcess::Register restoreSlowly("restore-slowly", [](const QStringList &args) {
+    TJvZlibMultiple archiver;
+    backup::Progress slow;
+    slow.status = [](const QString &, const QString &) { QThread::usleep(1000); };
+    slow.bar = [](int, int) { QThread::usleep(1000); };
+    HelperProcess::say("ready");
+    const backup::RestorePackage pkg = backup::unpackBackup(args.value(0), args.value(1), archiver, slow);
+    backup::installBackup(pkg, {args.value(2), args.value(3), args.mid(4)}, slow);
+    return 0;
+});
+
+} // namespace
+
+// kill -9 anywhere in a restore, then the next start: the old catalogue with its
+// covers or the new one with its covers, never a mix.
+TEST_F(BackupEngine, ARestoreKilledAnywhereLeavesTheOldSetOrTheNewOne)
+{
+    constexpr int Covers = 40, Trials = 50;
+    const auto cover = [this](int i) { return p("Pictures/filmy_%1.jpg").arg(i); };
+    for (int i = 1; i <= Covers; ++i) {
+        put(cover(i), "new-" + QByteArray::number(i));
+        addFilm(i, "new", cover(i));
+    }
+    backup::makeBackup(catalogue, options, archiver, progress);
+    // The current set: other titles and covers, and one more film whose cover the backup lacks.
+    exec(catalogue, "UPDATE Seznam SET Nazev_filmu = 'old'");
+    addFilm(Covers + 1, "old", cover(Covers + 1));
+    for (int i = 1; i <= Covers + 1; ++i)
+        put(cover(i), "old-" + QByteArray::number(i));
+    QStringList current;
+    for (int i = 1; i <= Covers + 1; ++i)
+        current << cover(i);
+    put(p("saved.mdb"), get(catalogue));
+    const QStringList args = QStringList{p("Backup/backup.bck"), p("work"), catalogue, p("Pictures/")} + current;
+
+    // One undisturbed run gives the length of the window.
+    QElapsedTimer clock;
+    clock.start();
+    {
+        HelperProcess::Running whole("restore-slowly", args);
+        ASSERT_EQ(whole.firstLine(), "ready");
+        ASSERT_EQ(whole.finish(), 0);
+    }
+    const qint64 length = clock.elapsed();
+    EXPECT_EQ(value(catalogue, "SELECT min(Nazev_filmu) || max(Nazev_filmu) FROM Seznam"), "newnew");
+
+    int mixed = 0, replayed = 0, oldSets = 0, newSets = 0;
+    for (int trial = 0; trial < Trials; ++trial) {
+        QFile::remove(catalogue);
+        put(catalogue, get(p("saved.mdb")));
+        for (int i = 1; i <= Covers + 1; ++i)
+            put(cover(i), "old-" + QByteArray::number(i));
+        {
+            HelperProcess::Running victim("restore-slowly", args);
+            ASSERT_EQ(victim.firstLine(), "ready");
+            QThread::msleep(QRandomGenerator::global()->bounded(quint32(length)));
+            ::kill(pid_t(victim.pid()), SIGKILL);
+            victim.process().waitForFinished();
+        }
+        // The next start.
+        if (backup::recoverInterruptedRestore(catalogue))
+            ++replayed;
+        const QString set = value(catalogue, "SELECT min(Nazev_filmu) || '|' || max(Nazev_filmu) FROM Seznam");
+        bool whole = set == "old|old" || set == "new|new";
+        const QByteArray prefix = set == "new|new" ? "new-" : "old-";
+        for (int i = 1; i <= Covers && whole; ++i)
+            whole = get(cover(i)) == prefix + QByteArray::number(i);
+        if (whole)
+            whole = set == "new|new" ? !QFileInfo::exists(cover(Covers + 1))
+                                     : get(cover(Covers + 1)) == "old-" + QByteArray::number(Covers + 1);
+        // Nothing of the restore is left behind either.
+        for (const QString &dir : {p("Data"), p("Pictures")})
+            for (const QString &name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                if (name.startsWith(".tabulon-restore") || name.endsWith(".restore"))
+                    whole = false;
+        if (!whole)
+            ++mixed;
+        (set == "new|new" ? newSets : oldSets) += 1;
+    }
+    std::cout << "restore killed " << Trials << " times: " << oldSets << " old sets, " << newSets << " new sets, "
+              << replayed << " journals replayed, " << mixed << " mixed\n";
+    EXPECT_EQ(mixed, 0);
+    EXPECT_GT(replayed, 0) << "no kill landed inside the swap";
+}

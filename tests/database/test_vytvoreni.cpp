@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,4 +110,42 @@ TEST(VytvoritDatabazi, NewFileIsRaisedToTheCurrentVersionOnFirstOpening)
     EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
     f.close();
     EXPECT_EQ(valueOf(f.path, "SELECT Verze_programu FROM Nastaveni_DB").toString(), "4.2.3.0");
+}
+
+TEST(VytvoritDatabazi, FolderNamesWithSeparatorsOfTheConnectionStringAreKeptWhole)
+{
+    CatalogueFixture f;
+    for (const QString sub : {QStringLiteral("Filmy; stare"), QStringLiteral("a=b;Data Source=x"),
+                              QStringLiteral("\"uvozovky\" 'a';")}) {
+        const QString folder = f.dir.filePath(sub);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/Katalog.mdb");
+        const QStringList before = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_TRUE(VytvoritDatabazi(path)) << sub.toStdString();
+        EXPECT_TRUE(QFileInfo(path).isFile()) << sub.toStdString();
+        // Nothing named by a cut path appears beside the folder.
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), before) << sub.toStdString();
+        Databaze::CestaDatabaze = path;
+        NacistDatabazi(Databaze::CestaDatabaze);
+        EXPECT_EQ(f.dm().ADOConnectionDatabaze.DatabasePath(), path);
+        EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
+        f.close();
+    }
+}
+
+TEST(VytvoritDatabazi, HalfMadeCataloguesOfEndedProcessesAreRemovedAtTheNextStart)
+{
+    CatalogueFixture f;
+    QProcess ended;
+    ended.start("/bin/true");
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString dead = QString::number(ended.processId());
+    const QString alive = QString::number(QCoreApplication::applicationPid());
+    const QStringList names = {".Novy.mdb." + dead + ".k3j2.tmp", ".Novy.mdb." + dead + ".k3j2.tmp-journal",
+                               ".Jiny.mdb." + alive + ".a1.tmp", ".poznamky.tmp", "Novy.mdb." + dead + ".x.tmp"};
+    for (const QString &n : names)
+        TestFiles::put(f.dir.filePath(n), "x");
+    EXPECT_EQ(OdstranitNedokonceneKatalogy(f.dir.path()), 2);
+    QStringList left = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, (QStringList{".Jiny.mdb." + alive + ".a1.tmp", ".poznamky.tmp", "Filmy.mdb", "Novy.mdb." + dead + ".x.tmp"}));
 }

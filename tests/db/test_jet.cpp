@@ -313,3 +313,20 @@ TEST_F(JetTest, FilesConnectionsAndHandles)
     cmd.CommandText = QStringLiteral("UPDATE Jedna SET Nazev = \"z\"");
     EXPECT_EQ(cmd.Execute(), 2);
 }
+
+TEST(ConnectionString, ThePathIsReadWholeWhenQuoted)
+{
+    struct Case { QString text; QString path; };
+    const QString odd = QStringLiteral("/data/Filmy; stare/\"x\" 'y'=z/Katalog.mdb");
+    const QList<Case> cases = {
+        {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/b.mdb;Persist Security Info=False"), QStringLiteral("/a/b.mdb")},
+        {QStringLiteral("data source = /a/b.mdb "), QStringLiteral("/a/b.mdb")},
+        {QStringLiteral("/a/b c.mdb"), QStringLiteral("/a/b c.mdb")},
+        {QStringLiteral("Provider=X;Data Source=") + db::Connection::quoteValue(odd) + QStringLiteral(";Jet OLEDB:Engine Type=5"), odd},
+        {db::Connection::forPath(odd), odd},
+        {QStringLiteral("Data Source='/a;b.mdb'"), QStringLiteral("/a;b.mdb")},
+        {QStringLiteral("Provider=X;Persist=False"), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db::Connection::pathFromConnectionString(c.text), c.path) << c.text.toStdString();
+}

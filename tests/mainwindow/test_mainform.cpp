@@ -231,6 +231,20 @@ TEST_F(MainForm, ClosingOrAFailedOpenEmptiesTheStatisticsAndTheStatusBar)
     form.close();
 }
 
+TEST_F(MainForm, AMissingCatalogueFolderIsNotBroughtBackAtStart)
+{
+    // The last catalogue's folder is gone (an unplugged disk, a renamed folder).
+    const QString gone = documents() + QStringLiteral("Odpojeno/");
+    writeSetting(QStringLiteral("Databaze"), gone + QStringLiteral("Filmy.mdb"));
+    TmainForm form;
+    form.FormCreate();
+    EXPECT_EQ(Program::AdresarDat, gone);
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    // The default data folder is made instead; an existing folder gets its sub-folders.
+    EXPECT_TRUE(QDir(documents() + QStringLiteral("Data")).exists());
+    form.close();
+}
+
 TEST_F(MainForm, ExitWritesStateRemovesTheWorkFolderAndCompactsWhenAsked)
 {
     for (const bool compact : {true, false}) {

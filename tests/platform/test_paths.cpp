@@ -3,7 +3,51 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "common/HelperProcess.h"
 #include "platform/Paths.h"
+
+#include <csignal>
+
+namespace {
+
+// A program that makes its private folder, fills it and waits to be ended.
+const HelperProcess::Register makesPrivateFolder("private-folder", [](const QStringList &) {
+    const QString dir = Paths::privateTempDir();
+    QDir().mkpath(dir + "ObnovaDB");
+    QFile f(dir + "ObnovaDB/copy.mdb");
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(100000, 'x'));
+    f.close();
+    HelperProcess::say(dir.toUtf8());
+    HelperProcess::waitForEnd();
+    return 0;
+});
+
+}
+
+TEST(Paths, PrivateFoldersOfEndedProcessesAreRemovedOthersKept)
+{
+    HelperProcess::Running killed("private-folder", {});
+    HelperProcess::Running living("private-folder", {});
+    const QString gone = killed.firstLine(), kept = living.firstLine();
+    ASSERT_TRUE(QFileInfo(gone).isDir());
+    ASSERT_TRUE(QFileInfo(kept).isDir());
+    EXPECT_TRUE(QFileInfo(QDir::cleanPath(gone)).fileName().startsWith(QStringLiteral("tabulon-%1-").arg(killed.pid())))
+        << gone.toStdString();
+    ::kill(pid_t(killed.pid()), SIGKILL);
+    killed.process().waitForFinished();
+    const QString mine = Paths::privateTempDir();
+    // Someone else's folder that only looks like ours stays as well.
+    const QString foreign = QDir::tempPath() + "/tabulon-notapid-x";
+    QDir().mkpath(foreign);
+
+    EXPECT_GE(Paths::removePrivateTempDirsOfEndedProcesses(), 1);
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo(kept).isDir());
+    EXPECT_TRUE(QFileInfo(mine).isDir());
+    EXPECT_TRUE(QFileInfo(foreign).isDir());
+    EXPECT_EQ(living.finish(), 0);
+}
 
 TEST(Paths, PrivateTemporaryFolderIsRemovedWithItsContent)
 {

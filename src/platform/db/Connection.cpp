@@ -368,14 +368,59 @@ QString Connection::DatabasePath() const { return pathFromConnectionString(m_con
 
 QString Connection::pathFromConnectionString(const QString &s)
 {
-    static const QRegularExpression re(QStringLiteral(R"((?:^|;)\s*Data Source\s*=\s*([^;]*))"), QRegularExpression::CaseInsensitiveOption);
-    auto m = re.match(s);
-    if (m.hasMatch()) {
-        QString p = m.captured(1).trimmed();
-        if (p.size() >= 2 && p.startsWith(u'"') && p.endsWith(u'"')) p = p.mid(1, p.size() - 2);
-        return p;
+    if (!s.contains(u'='))
+        return s.trimmed();
+    // Pairs "key=value" split at ";"; a value in quotes may hold ";" and its
+    // own quote doubled, so any folder name survives.
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype eq = s.indexOf(u'=', i);
+        if (eq < 0)
+            break;
+        QString key = s.mid(i, eq - i);
+        key = key.mid(key.lastIndexOf(u';') + 1).trimmed();
+        i = eq + 1;
+        while (i < n && s[i].isSpace())
+            ++i;
+        QString value;
+        if (i < n && (s[i] == u'"' || s[i] == u'\'')) {
+            const QChar quote = s[i++];
+            for (; i < n; ++i) {
+                if (s[i] != quote) {
+                    value += s[i];
+                } else if (i + 1 < n && s[i + 1] == quote) {
+                    value += quote;
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            const qsizetype semi = s.indexOf(u';', i);
+            i = semi < 0 ? n : semi + 1;
+        } else {
+            const qsizetype semi = s.indexOf(u';', i);
+            const qsizetype end = semi < 0 ? n : semi;
+            value = s.mid(i, end - i).trimmed();
+            i = end + 1;
+        }
+        if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+            return value;
     }
-    return s.contains(u'=') ? QString() : s.trimmed();
+    return QString();
+}
+
+QString Connection::quoteValue(const QString &value)
+{
+    QString v = value;
+    v.replace(u'"', QLatin1String("\"\""));
+    return u'"' + v + u'"';
+}
+
+QString Connection::forPath(const QString &path)
+{
+    return QStringLiteral("Data Source=") + quoteValue(path);
 }
 
 void Connection::Open()

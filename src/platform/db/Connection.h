@@ -24,7 +24,8 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // "Provider=...;Data Source=<path>;..." : only the path counts, the rest is
-    // accepted and ignored. A bare path is taken as the path. Set while closed.
+    // accepted and ignored. A path holding ";" must be quoted (quoteValue). A
+    // bare path without "=" is taken as the path. Set while closed.
     QString ConnectionString() const;
     void setConnectionString(const QString &s);
     void setLoginPrompt(bool) {} // there is never a login prompt
@@ -54,6 +55,10 @@ public:
     static void CreateDatabase(const QString &connectionString);
     // The path after "Data Source=" (or the text itself when it has none).
     static QString pathFromConnectionString(const QString &s);
+    // A value for a connection string, in quotes, that reads back whole.
+    static QString quoteValue(const QString &value);
+    // "Data Source=" and the path quoted.
+    static QString forPath(const QString &path);
 
     // The shared handle (nullptr while closed). For this layer and tools.
     sqlite3 *handle() const;
