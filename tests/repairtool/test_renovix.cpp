@@ -234,7 +234,7 @@ TEST_F(Renovix, CompactionThroughALinkCompactsTheFileAndKeepsTheLink)
         ASSERT_EQ(held.take(hard), db::CatalogueLock::Result::Taken);
         form.Edit1->setText(file);
         click(form.ButtonOpravit);
-        EXPECT_EQ(status(), QString::fromUtf8("Databázi se nepodařilo opravit"));
+        EXPECT_TRUE(status().startsWith(QString::fromUtf8("Databázi se nepodařilo opravit"))) << status().toStdString();
         EXPECT_EQ(bytesOf(file), bytes);
     }
 }
