@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "platform/GifEncoder.h"
+
 namespace {
 
 struct Druh {
@@ -101,13 +103,21 @@ QImage NacistObrazek(const ObrazekObalu &obrazek)
 
 ObrazekObalu UlozitObrazek(const QImage &image, DruhObrazku druh)
 {
-    if (druh == DruhObrazku::Gif)
-        throw ChybaBlobuObalu("GIF pictures are written by the picture conversion");
+    if (image.isNull())
+        throw ChybaBlobuObalu("an empty picture cannot be written");
+    if (druh == DruhObrazku::Gif) {
+        QByteArray gif = ZapsatGif(image);
+        if (gif.isEmpty())
+            throw ChybaBlobuObalu("picture cannot be written as GIF");
+        return {druh, gif};
+    }
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, popis(druh).format);
-    if (!writer.write(image))
+    // Bitmaps are written at 24 bits a pixel.
+    const QImage source = druh == DruhObrazku::Bitmapa ? image.convertToFormat(QImage::Format_RGB888) : image;
+    if (!writer.write(source))
         throw ChybaBlobuObalu(("picture cannot be written: " + writer.errorString()).toStdString());
     return {druh, data};
 }

@@ -35,6 +35,6 @@ ObrazekObalu NactiBlobObalu(const QByteArray &blob);
 
 // The picture decoded for showing; throws ChybaBlobuObalu when it cannot be read.
 QImage NacistObrazek(const ObrazekObalu &obrazek);
-// A picture encoded as a file of the given kind (GIF is written by the picture conversion
-// helpers, not here: throws for it).
+// A picture encoded as a file of the given kind with that kind's default settings (bitmaps
+// at 24 bits a pixel, GIF through its indexed colours); throws ChybaBlobuObalu on failure.
 ObrazekObalu UlozitObrazek(const QImage &image, DruhObrazku druh);

@@ -110,7 +110,11 @@ QString NazevSouboruObalu(const QString &picturesFolder, const QString &catalogu
     static const char *const films[] = {"_", "_2_", "_3_"};
     static const char *const bookInfix[] = {"_book_", "_book_2_", "_book_3_"};
     const int n = std::clamp(cover, 1, 3) - 1;
-    return picturesFolder + QFileInfo(catalogue).completeBaseName() + QLatin1String(books ? bookInfix[n] : films[n])
+    // A folder stored without its final separator still names the folder, not a name prefix.
+    QString folder = picturesFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return folder + QFileInfo(catalogue).completeBaseName() + QLatin1String(books ? bookInfix[n] : films[n])
            + QString::number(id) + extension(kind);
 }
 

@@ -85,9 +85,9 @@ const std::vector<Klic> &klice()
 
         {"UkladatObrazky", &N::UkladatObrazky, "0"},
         {"VychoziDatabazeImport", &N::VychoziDatabazeImport, "csfd.ini"},
-        {"VychoziNajdiObal", &N::VychoziNajdiObal, "google.ini"},
+        {"VychoziNajdiObal", &N::VychoziNajdiObal, "obrazky.ini"},
         {"VychoziDatabazeImportKnihy", &N::VychoziDatabazeImportKnihy, "databazeknih.ini"},
-        {"VychoziNajdiObalKnihy", &N::VychoziNajdiObalKnihy, "google.ini"},
+        {"VychoziNajdiObalKnihy", &N::VychoziNajdiObalKnihy, "obrazky.ini"},
         {"VychoziPrefix", &N::VychoziPrefix, ""},
         {"VychoziPrefixKnihy", &N::VychoziPrefixKnihy, ""},
         {"ImportNahrazovatUdaje", &N::ImportNahrazovatUdaje, "0"},

@@ -116,10 +116,10 @@ TEST(BlobObalu, SavedPictureReadsBack)
 {
     QImage image(3, 4, QImage::Format_RGB32);
     image.fill(Qt::blue);
-    for (DruhObrazku d : {DruhObrazku::Bitmapa, DruhObrazku::Jpeg, DruhObrazku::Png}) {
+    for (DruhObrazku d : {DruhObrazku::Bitmapa, DruhObrazku::Jpeg, DruhObrazku::Png, DruhObrazku::Gif}) {
         const ObrazekObalu o = UlozitObrazek(image, d);
         EXPECT_EQ(DruhObrazkuPodleDat(o.data), d);
         EXPECT_EQ(NacistObrazek(NactiBlobObalu(ZapisBlobObalu(o))).size(), QSize(3, 4));
     }
-    EXPECT_THROW(UlozitObrazek(image, DruhObrazku::Gif), ChybaBlobuObalu);
+    EXPECT_THROW(UlozitObrazek(QImage(), DruhObrazku::Gif), ChybaBlobuObalu);
 }

@@ -48,8 +48,8 @@ const Vychozi tabulka[] = {
     {"iBonusNedele", 'i', "0"},
     // Covers, web import and saving
     {"UkladatObrazky", 'i', "0"}, {"VychoziDatabazeImport", 's', "csfd.ini"},
-    {"VychoziNajdiObal", 's', "google.ini"}, {"VychoziDatabazeImportKnihy", 's', "databazeknih.ini"},
-    {"VychoziNajdiObalKnihy", 's', "google.ini"}, {"VychoziPrefix", 's', ""},
+    {"VychoziNajdiObal", 's', "obrazky.ini"}, {"VychoziDatabazeImportKnihy", 's', "databazeknih.ini"},
+    {"VychoziNajdiObalKnihy", 's', "obrazky.ini"}, {"VychoziPrefix", 's', ""},
     {"VychoziPrefixKnihy", 's', ""}, {"ImportNahrazovatUdaje", 'i', "0"}, {"PriImportu", 'i', "0"},
     {"PriEditaciUdaju", 'i', "0"}, {"PriUlozeniPrevadetZanrNaMalaPismena", 'b', "1"},
     {"PriUlozeniPrevadetNazevFilmuNaVelkaPismena", 'b', "0"},
