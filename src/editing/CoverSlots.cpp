@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -41,197 +42,59 @@ QString suffix(int slot)
     return slot == 1 ? QString() : QString::number(slot);
 }
 
-template <class W>
-W *make(QWidget *parent, const char *name, int slot)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name) + suffix(slot));
-    return w;
 }
 
-QLabel *marker(QWidget *parent, const QString &name, QStyle::StandardPixmap icon)
+CoverPage CoverPage::najit(QWidget *window, int slot)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setPixmap(parent->style()->standardIcon(icon).pixmap(16, 16));
-    l->setEnabled(false);
-    return l;
-}
-
-}
-
-PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
-{
-    setMinimumSize(32, 32);
-}
-
-void PictureBox::setPicture(const QImage &picture)
-{
-    m_picture = picture;
-    update();
-}
-
-void PictureBox::paintEvent(QPaintEvent *)
-{
-    if (m_picture.isNull())
-        return;
-    QPainter p(this);
-    QSize size = m_picture.size();
-    if (size.width() > width() || size.height() > height())
-        size.scale(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, m_picture);
-}
-
-void PictureBox::mouseDoubleClickEvent(QMouseEvent *)
-{
-    Q_EMIT doubleClicked();
-}
-
-CoverPage VytvoritStrankuObalu(QTabWidget *tabs, int slot)
-{
+    auto find = [&](const char *name) {
+        return window->findChild<QWidget *>(QString::fromLatin1(name) + suffix(slot));
+    };
     CoverPage c;
-    c.TabSheetObal = new QWidget(tabs);
-    c.TabSheetObal->setObjectName(QStringLiteral("TabSheetObal") + suffix(slot));
-    QWidget *page = c.TabSheetObal;
-    c.ImageObal = new PictureBox(page);
-    c.ImageObal->setObjectName(QStringLiteral("ImageObal") + suffix(slot));
-    c.LabelCestaKObrazku = make<QLabel>(page, "LabelCestaKObrazku", slot);
-    c.EditCestaKObrazku = make<QLineEdit>(page, "EditCestaKObrazku", slot);
-    c.EditCestaKObrazku->setReadOnly(true);
-    c.LabelVelikostObrazku = make<QLabel>(page, "LabelVelikostObrazku", slot);
-    c.LabelUmisteniObrazku = make<QLabel>(page, "LabelUmisteniObrazku", slot);
-    const QString obal = QStringLiteral("UmisteniObrazkuObal") + suffix(slot);
-    c.UmisteniObrazkuObalDisk = marker(page, obal + QStringLiteral("Disk"), QStyle::SP_DriveHDIcon);
-    c.UmisteniObrazkuObalDatabaze = marker(page, obal + QStringLiteral("Databaze"), QStyle::SP_FileDialogDetailedView);
-    c.LabelUkladatObrazky = make<QLabel>(page, "LabelUkladatObrazky", slot);
-    c.ComboBoxUkladatObrazky = make<QComboBox>(page, "ComboBoxUkladatObrazky", slot);
-    c.ButtonOtevrit = make<QPushButton>(page, "ButtonOtevrit", slot);
-    c.ButtonVlozZeSchranky = make<QPushButton>(page, "ButtonVlozZeSchranky", slot);
-    c.ButtonScannuj = make<QPushButton>(page, "ButtonScannuj", slot);
-    c.ButtonSmazat = make<QPushButton>(page, "ButtonSmazat", slot);
-    c.ButtonNajdiObal = make<QPushButton>(page, "ButtonNajdiObal", slot);
-    c.ButtonNajdiObal->setVisible(false);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(c.ImageObal, 1);
-    auto *info = new QGridLayout;
-    info->addWidget(c.LabelCestaKObrazku, 0, 0);
-    info->addWidget(c.EditCestaKObrazku, 0, 1, 1, 3);
-    info->addWidget(c.LabelVelikostObrazku, 1, 0, 1, 4);
-    info->addWidget(c.LabelUmisteniObrazku, 2, 0);
-    auto *markers = new QHBoxLayout;
-    markers->addWidget(c.UmisteniObrazkuObalDisk);
-    markers->addWidget(c.UmisteniObrazkuObalDatabaze);
-    markers->addStretch();
-    info->addLayout(markers, 2, 1);
-    info->addWidget(c.LabelUkladatObrazky, 2, 2);
-    info->addWidget(c.ComboBoxUkladatObrazky, 2, 3);
-    info->setColumnStretch(1, 1);
-    layout->addLayout(info);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {c.ButtonOtevrit, c.ButtonVlozZeSchranky, c.ButtonScannuj, c.ButtonSmazat, c.ButtonNajdiObal})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    tabs->addTab(page, QString());
+    c.TabSheetObal = find("TabSheetObal");
+    c.ImageObal = find("ImageObal");
+    c.ComboBoxUkladatObrazky = qobject_cast<QComboBox *>(find("ComboBoxUkladatObrazky"));
+    c.ButtonOtevrit = find("ButtonOtevrit");
+    c.ButtonVlozZeSchranky = find("ButtonVlozZeSchranky");
+    c.ButtonScannuj = find("ButtonScannuj");
+    c.ButtonSmazat = find("ButtonSmazat");
+    c.ButtonNajdiObal = find("ButtonNajdiObal");
     return c;
 }
 
-CoverSlots::CoverSlots(QWidget *window, Zaznam zaznam, QTabWidget *tabs, PictureBox *preview,
-                       std::function<QString()> title)
-    : QObject(window), m_window(window), m_zaznam(zaznam), m_tabs(tabs), m_preview(preview), m_title(std::move(title))
+CoverSlots::CoverSlots(QWidget *window, Zaznam zaznam, Cist cist, Zapsat zapsat, std::function<QString()> title)
+    : QObject(window), m_window(window), m_zaznam(zaznam), m_cist(std::move(cist)), m_zapsat(std::move(zapsat)),
+      m_title(std::move(title))
 {
     m_window->setAcceptDrops(true);
     m_window->installEventFilter(this);
-}
-
-QString CoverSlots::section() const
-{
-    return m_zaznam == Zaznam::Film ? QStringLiteral("FORMEDITACE") : QStringLiteral("FORMEDITACEKNIHY");
-}
-
-void CoverSlots::pripojit(int slot, const CoverPage &page)
-{
-    m_slots.at(slot - 1).page = page;
-    connect(page.ButtonOtevrit, &QPushButton::clicked, this, [this, slot] { ButtonOtevritClick(slot); });
-    connect(page.ButtonVlozZeSchranky, &QPushButton::clicked, this, [this, slot] { ButtonVlozZeSchrankyClick(slot); });
-    connect(page.ButtonScannuj, &QPushButton::clicked, this, [this, slot] { ButtonScannujClick(slot); });
-    connect(page.ButtonSmazat, &QPushButton::clicked, this, [this, slot] { ButtonSmazatClick(slot); });
-    connect(page.ButtonNajdiObal, &QPushButton::clicked, this, [this, slot] { ButtonNajdiObalClick(slot); });
-    connect(page.ImageObal, &PictureBox::doubleClicked, this, [this, slot] { ImageObalDblClick(slot); });
-    connect(page.ComboBoxUkladatObrazky, &QComboBox::currentIndexChanged, this,
-            [this, slot] { ComboBoxUkladatObrazkyChange(slot); });
-}
-
-void CoverSlots::Preloz()
-{
-    const QString s = section();
     for (int slot = 1; slot <= 3; ++slot) {
-        const CoverPage &c = stranka(slot);
-        if (!c.TabSheetObal)
-            continue;
-        const QString n = suffix(slot);
-        if (m_tabs) {
-            const int index = m_tabs->indexOf(c.TabSheetObal);
-            if (index >= 0)
-                m_tabs->setTabText(index, Texty::text(s, QStringLiteral("TabSheetObal") + n));
-        }
-        for (QWidget *w : std::initializer_list<QWidget *>{c.LabelCestaKObrazku, c.LabelUmisteniObrazku, c.ButtonOtevrit,
-                                                           c.ButtonVlozZeSchranky, c.ButtonScannuj, c.ButtonSmazat,
-                                                           c.ButtonNajdiObal}) {
-            const QString text = Texty::text(s, w->objectName());
-            if (auto *l = qobject_cast<QLabel *>(w))
-                l->setText(text);
-            else if (auto *b = qobject_cast<QPushButton *>(w))
-                b->setText(text);
-        }
-        if (!obrazek(slot))
-            popisekBezObrazku(slot);
-        c.LabelUkladatObrazky->setText(Texty::text(u"FORMNASTAVENIPROGRAMU", u"LabelUkladatObrazky"));
-        const QSignalBlocker block(c.ComboBoxUkladatObrazky);
-        c.ComboBoxUkladatObrazky->clear();
-        c.ComboBoxUkladatObrazky->addItem(Texty::text(u"FORMNASTAVENIPROGRAMU", u"NaDisk"));
-        c.ComboBoxUkladatObrazky->addItem(Texty::text(u"FORMNASTAVENIPROGRAMU", u"DoDatabaze"));
-        c.ComboBoxUkladatObrazky->setCurrentIndex(Nastaveni.UkladatObrazky);
+        const CoverPage page = CoverPage::najit(window, slot);
+        m_pages[size_t(slot - 1)] = page;
+        auto click = [&](QWidget *w, void (CoverSlots::*command)(int)) {
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                connect(b, &QAbstractButton::clicked, this, [this, slot, command] { (this->*command)(slot); });
+        };
+        click(page.ButtonOtevrit, &CoverSlots::ButtonOtevritClick);
+        click(page.ButtonVlozZeSchranky, &CoverSlots::ButtonVlozZeSchrankyClick);
+        click(page.ButtonScannuj, &CoverSlots::ButtonScannujClick);
+        click(page.ButtonSmazat, &CoverSlots::ButtonSmazatClick);
+        click(page.ButtonNajdiObal, &CoverSlots::ButtonNajdiObalClick);
+        if (page.ImageObal)
+            page.ImageObal->installEventFilter(this);
+        if (page.ComboBoxUkladatObrazky)
+            connect(page.ComboBoxUkladatObrazky, &QComboBox::currentIndexChanged, this,
+                    [this, slot] { ComboBoxUkladatObrazkyChange(slot); });
     }
-}
-
-void CoverSlots::popisekBezObrazku(int slot)
-{
-    const CoverPage &c = stranka(slot);
-    c.LabelVelikostObrazku->setText(Texty::text(section(), QStringLiteral("LabelVelikostObrazku") + suffix(slot)));
-}
-
-void CoverSlots::showPicture(int slot, const QImage &decoded)
-{
-    const CoverPage &c = stranka(slot);
-    c.ImageObal->setPicture(decoded);
-    if (slot == 1 && m_preview)
-        m_preview->setPicture(decoded);
-    popisekBezObrazku(slot);
-    if (const auto &p = obrazek(slot))
-        c.LabelVelikostObrazku->setText(InfoObrazku(p));
-    Q_EMIT obrazekZmenen(slot);
 }
 
 void CoverSlots::vlozitObrazek(int slot, const ObrazekObalu &picture)
 {
-    QImage decoded;
     try {
-        decoded = NacistObrazek(picture);
+        NacistObrazek(picture);
     } catch (const ChybaBlobuObalu &e) {
         throw ChybaObrazku(e.what());
     }
-    m_slots.at(slot - 1).picture = picture;
-    showPicture(slot, decoded);
-}
-
-void CoverSlots::vyprazdnit(int slot)
-{
-    m_slots.at(slot - 1).picture.reset();
-    showPicture(slot, QImage());
+    m_zapsat(slot, picture);
 }
 
 ObrazekObalu CoverSlots::nacistSoubor(const QString &path)
@@ -330,7 +193,7 @@ void CoverSlots::TwainAcquire(int slot, const QImage &image)
 
 void CoverSlots::ButtonSmazatClick(int slot)
 {
-    vyprazdnit(slot);
+    m_zapsat(slot, std::nullopt);
 }
 
 void CoverSlots::ButtonNajdiObalClick(int slot)
@@ -353,7 +216,7 @@ void CoverSlots::ButtonNajdiObalClick(int slot)
 
 void CoverSlots::ImageObalDblClick(int slot)
 {
-    const auto &picture = obrazek(slot);
+    const auto picture = obrazek(slot);
     if (!picture || !dialogy().prohlizec)
         return;
     const auto result = dialogy().prohlizec(m_window, *picture);
@@ -372,11 +235,11 @@ void CoverSlots::ComboBoxUkladatObrazkyChange(int slot)
     if (index < 0)
         return;
     Nastaveni.UkladatObrazky = index;
-    for (const Slot &s : m_slots) {
-        if (!s.page.ComboBoxUkladatObrazky)
+    for (const CoverPage &page : m_pages) {
+        if (!page.ComboBoxUkladatObrazky)
             continue;
-        const QSignalBlocker block(s.page.ComboBoxUkladatObrazky);
-        s.page.ComboBoxUkladatObrazky->setCurrentIndex(index);
+        const QSignalBlocker block(page.ComboBoxUkladatObrazky);
+        page.ComboBoxUkladatObrazky->setCurrentIndex(index);
     }
 }
 
@@ -386,11 +249,12 @@ void CoverSlots::souboryPretazeny(const QStringList &paths)
         warn(QStringLiteral("sMuzetePretahnoutPouzeJedenSouborSObrazkem"));
         return;
     }
-    if (paths.isEmpty() || !m_tabs)
+    if (paths.isEmpty())
         return;
+    // The cover page showing: its tab is the current one of every tab control above it.
     int slot = 0;
     for (int n = 1; n <= 3; ++n)
-        if (stranka(n).TabSheetObal && m_tabs->currentWidget() == stranka(n).TabSheetObal)
+        if (stranka(n).TabSheetObal && stranka(n).TabSheetObal->isVisibleTo(m_window))
             slot = n;
     if (slot == 0)
         return;
@@ -403,6 +267,12 @@ void CoverSlots::souboryPretazeny(const QStringList &paths)
 
 bool CoverSlots::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick)
+        for (int n = 1; n <= 3; ++n)
+            if (watched == stranka(n).ImageObal) {
+                ImageObalDblClick(n);
+                return true;
+            }
     if (watched == m_window) {
         if (event->type() == QEvent::DragEnter) {
             auto *e = static_cast<QDragEnterEvent *>(event);

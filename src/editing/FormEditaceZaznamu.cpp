@@ -1,5 +1,8 @@
 #include "editing/FormEditaceZaznamu.h"
 
+#include "editing/CoverSlots.h"
+#include "editing/PictureHelpers.h"
+
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "database/Editace.h"
@@ -150,12 +153,11 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     for (const char *n : {"LabelRezervace", "EditRezervace", "LabelDatumRezervace", "EditDatumRezervace",
                           "CheckBoxRezervace"})
         if (QWidget *w = ovladac(L(n))) w->setVisible(false);
-    for (int n = 1; n <= 3; ++n) {
-        const QString k = n == 1 ? QString() : QString::number(n);
-        for (const char *b : {"ButtonOtevrit", "ButtonVlozZeSchranky", "ButtonScannuj", "ButtonSmazat", "ButtonNajdiObal",
-                              "ComboBoxUkladatObrazky"})
-            ovladac(L(b) + k)->setEnabled(false);
-    }
+    Obaly = new CoverSlots(
+        this, popis.druh == Zaznam::Druh::Film ? CoverSlots::Zaznam::Film : CoverSlots::Zaznam::Kniha,
+        [this](int slot) { return Editor.f.obaly[size_t(slot - 1)].obrazek; },
+        [this](int slot, const std::optional<ObrazekObalu> &obrazek) { NastavitObal(slot - 1, obrazek); },
+        [this] { return EditNazev->text(); });
     ButtonNactiUdaje->setEnabled(false);
     ButtonNavrhar->setEnabled(false);
     najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))->setEnabled(false);
@@ -231,6 +233,7 @@ void TFormEditaceZaznamu::Preloz()
         najit<QLabel>(QStringLiteral("UmisteniObrazku") + obal + QStringLiteral("Databaze"))
             ->setText(Texty::text(u"FORMNASTAVENIPROGRAMU", u"DoDatabaze"));
         auto *combo = najit<QComboBox>(QStringLiteral("ComboBoxUkladatObrazky") + (n == 1 ? QString() : QString::number(n)));
+        const QSignalBlocker block(combo);   // filling it is no choice of the user's
         combo->clear();
         combo->addItems({Texty::text(u"FORMNASTAVENIPROGRAMU", u"NaDisk"),
                          Texty::text(u"FORMNASTAVENIPROGRAMU", u"DoDatabaze")});
@@ -372,8 +375,11 @@ void TFormEditaceZaznamu::zobrazitObal(int slot)
     if (slot == 0) ukazat(ImageNahled);
     najit<QLineEdit>(QStringLiteral("EditCestaKObrazku") + k)->setText(s.cesta);
     QString info = s.info;
-    if (info.isEmpty() && !img.isNull())
-        info = QStringLiteral("%1 × %2, %3 kB").arg(img.width()).arg(img.height()).arg((s.obrazek->data.size() + 1023) / 1024);
+    if (info.isEmpty() && !img.isNull()) {
+        try {
+            info = InfoObrazku(s.obrazek);
+        } catch (const ChybaObrazku &) {}
+    }
     if (info.isEmpty())
         info = Texty::text(L(m_popis.sekce), QStringLiteral("LabelVelikostObrazku") + k);
     najit<QLabel>(QStringLiteral("LabelVelikostObrazku") + k)->setText(info);

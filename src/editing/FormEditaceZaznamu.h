@@ -9,6 +9,7 @@
 #include "editing/RozvrzeniEditace.h"
 #include "editing/ZaznamEditace.h"
 
+class CoverSlots;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -84,6 +85,8 @@ public:
 
     // Cover slots (0..2) as the cover commands set them; counts as a change.
     void NastavitObal(int slot, const std::optional<ObrazekObalu> &obrazek);
+    // The commands of the cover pages.
+    CoverSlots *Obaly = nullptr;
 
     // Window <-> engine.
     void doFormulare();

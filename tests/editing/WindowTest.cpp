@@ -99,7 +99,7 @@ TEST_F(WindowTest, TextsHintsAndRegistration)
     EXPECT_EQ(film->windowTitle(), Texty::text(u"FORMEDITACE", u"FormEditace") + " - Test");
     // Commands whose work is not here yet are disabled.
     EXPECT_FALSE(film->ButtonNactiUdaje->isEnabled());
-    EXPECT_FALSE(film->ovladac("ButtonOtevrit")->isEnabled());
+    EXPECT_TRUE(film->ovladac("ButtonOtevrit")->isEnabled());
     EXPECT_TRUE(film->ovladac("SpeedButtonHlavniRole")->isEnabled());   // the actor card exists
 
     auto book = open<TFormEditaceKnihy>(Otevreni::Editace);

@@ -1,27 +1,27 @@
-// The cover covers' commands on a window with a main tab and the three cover pages.
+// The cover slots' commands driven on the film and book editing windows.
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QVBoxLayout>
-#include <gtest/gtest.h>
 
+#include "EditingFixture.h"
 #include "Shots.h"
-#include "common/FreshUser.h"
-#include "common/TaskDialogRecorder.h"
 #include "common/TestFiles.h"
 #include "editing/CoverSlots.h"
 #include "editing/PictureHelpers.h"
+#include "editing/uEditace.h"
+#include "editing/uEditaceKnihy.h"
 #include "editing/uNajdiObrazek.h"
-#include "settings/Nastaveni.h"
+#include "mainwindow/ProgramValues.h"
 #include "settings/CoverStorage.h"
-#include "texts/Texty.h"
+#include "settings/Nastaveni.h"
 
 namespace {
 
@@ -33,30 +33,62 @@ QImage sample(int w, int h, QColor colour)
     return image;
 }
 
-// An editing window's cover part: a main tab, three cover pages and the preview.
-struct Window {
-    QWidget window;
-    QTabWidget *tabs = new QTabWidget(&window);
-    QWidget *main = new QWidget;
-    PictureBox *preview = new PictureBox(main);
-    CoverSlots *covers = nullptr;
+QString suffix(int slot)
+{
+    return slot == 1 ? QString() : QString::number(slot);
+}
 
-    explicit Window(CoverSlots::Zaznam zaznam = CoverSlots::Zaznam::Film)
+class CoverSlotsTest : public EditingTest {
+protected:
+    QTemporaryDir dir;
+    QString png, gif, jpgNamedPng, text;
+
+    void SetUp() override
     {
-        (new QVBoxLayout(&window))->addWidget(tabs);
-        tabs->addTab(main, QStringLiteral("main"));
-        covers = new CoverSlots(&window, zaznam, tabs, preview, [] { return QStringLiteral("Alien"); });
-        for (int n = 1; n <= 3; ++n)
-            covers->pripojit(n, VytvoritStrankuObalu(tabs, n));
-        covers->Preloz();
+        EditingTest::SetUp();
+        Program::SouborNastaveni = user.settingsFile();
+        CoverSlots::vychoziDialogy();
+        png = dir.filePath(QStringLiteral("a.png"));
+        gif = dir.filePath(QStringLiteral("b.gif"));
+        jpgNamedPng = dir.filePath(QStringLiteral("c.jpg"));
+        text = dir.filePath(QStringLiteral("d.jpg"));
+        TestFiles::put(png, UlozitObrazek(sample(20, 30, Qt::red), DruhObrazku::Png).data);
+        TestFiles::put(gif, UlozitObrazek(sample(8, 6, Qt::blue), DruhObrazku::Gif).data);
+        TestFiles::put(jpgNamedPng, TestFiles::get(png));
+        TestFiles::put(text, "not a picture");
     }
-    QString sizeLine(int slot) const { return covers->stranka(slot).LabelVelikostObrazku->text(); }
-    QString plain(int slot) const
+    void TearDown() override
     {
-        return Texty::text(u"FORMEDITACE", slot == 1 ? QStringLiteral("LabelVelikostObrazku")
-                                                     : QStringLiteral("LabelVelikostObrazku%1").arg(slot));
+        CoverSlots::vychoziDialogy();
+        Program::SouborNastaveni.clear();
+        EditingTest::TearDown();
     }
-    void drop(const QStringList &paths)
+    static void openReturns(const QString &path)
+    {
+        CoverSlots::dialogy().otevritSoubor = [path](QWidget *, const QString &) { return path; };
+    }
+    // A window opened on film (book) 1 as the edit command opens it, without the modal loop.
+    template <class W> std::unique_ptr<W> open()
+    {
+        auto w = std::make_unique<W>();
+        w->Rezim() = "edit";
+        w->Preloz();
+        w->NaplnKontakty();
+        w->Nacti();
+        w->show();
+        w->FormActivate();
+        return w;
+    }
+    static QString sizeLine(TFormEditaceZaznamu &w, int slot)
+    {
+        return w.template najit<QLabel>(QStringLiteral("LabelVelikostObrazku") + suffix(slot))->text();
+    }
+    static void showPage(TFormEditaceZaznamu &w, int slot)
+    {
+        w.TabControl1->setCurrentIndex(0);
+        w.TabControl2->setCurrentWidget(w.Obaly->stranka(slot).TabSheetObal);
+    }
+    static void drop(QWidget &window, const QStringList &paths)
     {
         QMimeData mime;
         QList<QUrl> urls;
@@ -70,65 +102,41 @@ struct Window {
     }
 };
 
-class CoverSlotsTest : public ::testing::Test {
-protected:
-    FreshUser user;
-    QTemporaryDir dir;
-    QString png, gif, jpgNamedPng, text;
-
-    void SetUp() override
-    {
-        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("english.ini")));
-        CoverSlots::vychoziDialogy();
-        png = dir.filePath(QStringLiteral("a.png"));
-        gif = dir.filePath(QStringLiteral("b.gif"));
-        jpgNamedPng = dir.filePath(QStringLiteral("c.jpg"));
-        text = dir.filePath(QStringLiteral("d.jpg"));
-        TestFiles::put(png, UlozitObrazek(sample(20, 30, Qt::red), DruhObrazku::Png).data);
-        TestFiles::put(gif, UlozitObrazek(sample(8, 6, Qt::blue), DruhObrazku::Gif).data);
-        TestFiles::put(jpgNamedPng, TestFiles::get(png));
-        TestFiles::put(text, "not a picture");
-    }
-    void TearDown() override { CoverSlots::vychoziDialogy(); }
-    static void openReturns(const QString &path)
-    {
-        CoverSlots::dialogy().otevritSoubor = [path](QWidget *, const QString &) { return path; };
-    }
-};
-
 }
 
-TEST_F(CoverSlotsTest, OpenFileKeepsTheFileBytesAndUpdatesSlotAndPreview)
+TEST_F(CoverSlotsTest, OpenFileKeepsTheFileBytesAndUpdatesSlotSizeLineAndPreview)
 {
-    Window w;
-    TaskDialogRecorder dialogs;
+    auto w = open<TFormEditace>();
+    EXPECT_TRUE(w->ovladac(QStringLiteral("ButtonOtevrit"))->isEnabled());
+    asked.clear();
     // The file's bytes and kind (read from its content), whatever the extension says.
     for (const auto &[slot, path, kind] : {std::tuple{1, png, DruhObrazku::Png}, std::tuple{3, gif, DruhObrazku::Gif},
                                            std::tuple{2, jpgNamedPng, DruhObrazku::Png}}) {
         openReturns(path);
-        w.covers->ButtonOtevritClick(slot);
-        ASSERT_TRUE(w.covers->obrazek(slot));
-        EXPECT_EQ(w.covers->obrazek(slot)->data, TestFiles::get(path));
-        EXPECT_EQ(w.covers->obrazek(slot)->druh, kind);
-        EXPECT_EQ(w.sizeLine(slot), InfoObrazku(w.covers->obrazek(slot)));
+        w->Obaly->ButtonOtevritClick(slot);
+        ASSERT_TRUE(w->Obaly->obrazek(slot));
+        EXPECT_EQ(w->Obaly->obrazek(slot)->data, TestFiles::get(path));
+        EXPECT_EQ(w->Obaly->obrazek(slot)->druh, kind);
+        EXPECT_EQ(sizeLine(*w, slot), InfoObrazku(w->Obaly->obrazek(slot)));
     }
-    EXPECT_EQ(w.preview->picture().size(), QSize(20, 30));
-    EXPECT_EQ(w.covers->stranka(1).ImageObal->picture().size(), QSize(20, 30));
-    w.tabs->setCurrentWidget(w.covers->stranka(1).TabSheetObal);
-    w.window.resize(520, 480);
-    w.window.show();
-    saveShot(&w.window, "cover_page");
-    EXPECT_TRUE(dialogs.seen.isEmpty());
+    ASSERT_FALSE(w->ImageNahled->pixmap().isNull());
+    // A change the unsaved-changes check sees.
+    w->ZkontrolujZmeny();
+    EXPECT_EQ(w->Editor.StavZmen, 1);
+    showPage(*w, 1);
+    w->resize(760, 720);
+    saveShot(w.get(), "cover_page");
+    EXPECT_TRUE(asked.isEmpty());
 
     // No picture and a cancelled dialog leave the slot as it was; the first shows the error.
     for (const QString &path : {text, QString()}) {
         openReturns(path);
-        w.covers->ButtonOtevritClick(1);
-        EXPECT_EQ(w.covers->obrazek(1)->data, TestFiles::get(png));
+        w->Obaly->ButtonOtevritClick(1);
+        EXPECT_EQ(w->Obaly->obrazek(1)->data, TestFiles::get(png));
     }
-    ASSERT_EQ(dialogs.seen.size(), 1);
-    EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Error);
-    EXPECT_TRUE(dialogs.seen[0].text.startsWith(Texty::str(u"sNepodporovanySoubor")));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].icon, TaskIcon::Error);
+    EXPECT_TRUE(asked[0].text.startsWith(Texty::str(u"sNepodporovanySoubor")));
 }
 
 TEST_F(CoverSlotsTest, LongPathsLoadWhole)
@@ -139,98 +147,99 @@ TEST_F(CoverSlotsTest, LongPathsLoadWhole)
     const QString path = folder + QStringLiteral("/cover.png");
     TestFiles::put(path, TestFiles::get(png));
     ASSERT_GT(path.size(), 260);
-    Window w;
+    auto w = open<TFormEditace>();
     openReturns(path);
-    w.covers->ButtonOtevritClick(1);
-    ASSERT_TRUE(w.covers->obrazek(1));
-    EXPECT_EQ(w.covers->obrazek(1)->data, TestFiles::get(png));
+    w->Obaly->ButtonOtevritClick(1);
+    ASSERT_TRUE(w->Obaly->obrazek(1));
+    EXPECT_EQ(w->Obaly->obrazek(1)->data, TestFiles::get(png));
 }
 
 TEST_F(CoverSlotsTest, ClipboardPictureBecomesABitmapAndTextDoesNothing)
 {
-    Window w;
-    TaskDialogRecorder dialogs;
+    auto w = open<TFormEditace>();
+    asked.clear();
+    const auto before = w->Obaly->obrazek(2);
     QApplication::clipboard()->setText(QStringLiteral("just text"));
-    w.covers->ButtonVlozZeSchrankyClick(2);
-    EXPECT_FALSE(w.covers->obrazek(2));
-    EXPECT_EQ(w.sizeLine(2), w.plain(2));
+    w->Obaly->ButtonVlozZeSchrankyClick(2);
+    EXPECT_EQ(w->Obaly->obrazek(2), before);
 
     QApplication::clipboard()->setImage(sample(7, 5, Qt::green));
-    w.covers->ButtonVlozZeSchrankyClick(1);
-    ASSERT_TRUE(w.covers->obrazek(1));
-    EXPECT_EQ(w.covers->obrazek(1)->druh, DruhObrazku::Bitmapa);
-    EXPECT_EQ(NacistObrazek(*w.covers->obrazek(1)).size(), QSize(7, 5));
-    EXPECT_EQ(w.preview->picture().size(), QSize(7, 5));
-    EXPECT_TRUE(w.sizeLine(1).startsWith(Texty::str(u"sTypBMP") + QStringLiteral(" 7 x 5")));
-    EXPECT_TRUE(dialogs.seen.isEmpty());
+    w->Obaly->ButtonVlozZeSchrankyClick(1);
+    ASSERT_TRUE(w->Obaly->obrazek(1));
+    EXPECT_EQ(w->Obaly->obrazek(1)->druh, DruhObrazku::Bitmapa);
+    EXPECT_EQ(NacistObrazek(*w->Obaly->obrazek(1)).size(), QSize(7, 5));
+    EXPECT_FALSE(w->ImageNahled->pixmap().isNull());
+    EXPECT_TRUE(sizeLine(*w, 1).startsWith(Texty::str(u"sTypBMP") + QStringLiteral(" 7 x 5")));
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(CoverSlotsTest, DropLoadsOneFileIntoTheCoverPageShowing)
 {
-    Window w;
-    TaskDialogRecorder dialogs;
-    w.tabs->setCurrentWidget(w.covers->stranka(2).TabSheetObal);
-    w.drop({png});
-    ASSERT_TRUE(w.covers->obrazek(2));
-    EXPECT_EQ(w.covers->obrazek(2)->data, TestFiles::get(png));
-    EXPECT_EQ(w.sizeLine(2), InfoObrazku(w.covers->obrazek(2)));
-    EXPECT_FALSE(w.covers->obrazek(1));
-    EXPECT_TRUE(dialogs.seen.isEmpty());
+    auto w = open<TFormEditace>();
+    asked.clear();
+    w->Obaly->ButtonSmazatClick(1);
+    w->Obaly->ButtonSmazatClick(2);
+    showPage(*w, 2);
+    drop(*w, {png});
+    ASSERT_TRUE(w->Obaly->obrazek(2));
+    EXPECT_EQ(w->Obaly->obrazek(2)->data, TestFiles::get(png));
+    EXPECT_EQ(sizeLine(*w, 2), InfoObrazku(w->Obaly->obrazek(2)));
+    EXPECT_FALSE(w->Obaly->obrazek(1));
+    EXPECT_TRUE(asked.isEmpty());
 
     // Two files: a warning, nothing loaded.
-    w.drop({gif, png});
-    ASSERT_EQ(dialogs.seen.size(), 1);
-    EXPECT_EQ(dialogs.seen[0].text, Texty::str(u"sMuzetePretahnoutPouzeJedenSouborSObrazkem"));
-    EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Warning);
-    EXPECT_EQ(w.covers->obrazek(2)->druh, DruhObrazku::Png);
+    drop(*w, {gif, png});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sMuzetePretahnoutPouzeJedenSouborSObrazkem"));
+    EXPECT_EQ(asked[0].icon, TaskIcon::Warning);
+    EXPECT_EQ(w->Obaly->obrazek(2)->druh, DruhObrazku::Png);
 
     // A file that is no picture: its own warning, the slot keeps its picture.
-    w.drop({text});
-    ASSERT_EQ(dialogs.seen.size(), 2);
-    EXPECT_EQ(dialogs.seen[1].text, Texty::str(u"sNepodporovanySoubor"));
-    EXPECT_EQ(w.covers->obrazek(2)->druh, DruhObrazku::Png);
+    drop(*w, {text});
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].text, Texty::str(u"sNepodporovanySoubor"));
+    EXPECT_EQ(w->Obaly->obrazek(2)->druh, DruhObrazku::Png);
 
-    // On the main tab nothing changes.
-    w.tabs->setCurrentWidget(w.main);
-    w.drop({gif});
-    for (int n = 1; n <= 3; ++n)
-        EXPECT_TRUE(n == 2 ? w.covers->obrazek(n)->druh == DruhObrazku::Png : !w.covers->obrazek(n));
+    // With the main data page showing nothing changes.
+    w->TabControl2->setCurrentIndex(0);
+    drop(*w, {gif});
+    EXPECT_FALSE(w->Obaly->obrazek(1));
+    EXPECT_EQ(w->Obaly->obrazek(2)->druh, DruhObrazku::Png);
 }
 
 TEST_F(CoverSlotsTest, DeleteEmptiesSlotAndPreview)
 {
-    Window w;
+    auto w = open<TFormEditace>();
     openReturns(png);
-    w.covers->ButtonOtevritClick(1);
-    ASSERT_TRUE(w.covers->obrazek(1));
-    w.covers->ButtonSmazatClick(1);
-    EXPECT_FALSE(w.covers->obrazek(1));
-    EXPECT_TRUE(w.preview->picture().isNull());
-    EXPECT_TRUE(w.covers->stranka(1).ImageObal->picture().isNull());
-    EXPECT_EQ(w.sizeLine(1), w.plain(1));
+    w->Obaly->ButtonOtevritClick(1);
+    ASSERT_TRUE(w->Obaly->obrazek(1));
+    w->Obaly->ButtonSmazatClick(1);
+    EXPECT_FALSE(w->Obaly->obrazek(1));
+    EXPECT_TRUE(w->ImageNahled->pixmap().isNull());
+    EXPECT_EQ(sizeLine(*w, 1), Texty::text(u"FORMEDITACE", u"LabelVelikostObrazku"));
 }
 
 TEST_F(CoverSlotsTest, StorageCombosFollowEachOtherAndTheSetting)
 {
-    Window films;
+    Nastaveni.UkladatObrazky = 0;
+    auto films = open<TFormEditace>();
     for (int n = 1; n <= 3; ++n)
-        EXPECT_EQ(films.covers->stranka(n).ComboBoxUkladatObrazky->currentIndex(), 0);
-    films.covers->stranka(2).ComboBoxUkladatObrazky->setCurrentIndex(1);
+        EXPECT_EQ(films->Obaly->stranka(n).ComboBoxUkladatObrazky->currentIndex(), 0);
+    films->Obaly->stranka(2).ComboBoxUkladatObrazky->setCurrentIndex(1);
     EXPECT_EQ(Nastaveni.UkladatObrazky, 1);
     for (int n = 1; n <= 3; ++n)
-        EXPECT_EQ(films.covers->stranka(n).ComboBoxUkladatObrazky->currentIndex(), 1);
-    EXPECT_EQ(films.covers->stranka(1).ComboBoxUkladatObrazky->itemText(1),
-              Texty::text(u"FORMNASTAVENIPROGRAMU", u"DoDatabaze"));
-    // The other editing window shows the new value when it opens.
-    Window books(CoverSlots::Zaznam::Kniha);
-    EXPECT_EQ(books.covers->stranka(3).ComboBoxUkladatObrazky->currentIndex(), 1);
+        EXPECT_EQ(films->Obaly->stranka(n).ComboBoxUkladatObrazky->currentIndex(), 1);
+    // The other editing window shows the new value when it opens, and its texts change nothing.
+    auto books = open<TFormEditaceKnihy>();
+    EXPECT_EQ(books->Obaly->stranka(3).ComboBoxUkladatObrazky->currentIndex(), 1);
+    EXPECT_EQ(Nastaveni.UkladatObrazky, 1);
 }
 
 TEST_F(CoverSlotsTest, ViewerPictureIsTakenOnlyWhenAccepted)
 {
-    Window w;
+    auto w = open<TFormEditace>();
     openReturns(png);
-    w.covers->ButtonOtevritClick(1);
+    w->Obaly->ButtonOtevritClick(1);
     const ObrazekObalu edited = UlozitObrazek(sample(4, 4, Qt::black), DruhObrazku::Jpeg);
     std::optional<ObrazekObalu> answer;
     int shown = 0;
@@ -239,13 +248,13 @@ TEST_F(CoverSlotsTest, ViewerPictureIsTakenOnlyWhenAccepted)
         EXPECT_EQ(p.data, TestFiles::get(png));
         return answer;
     };
-    w.covers->ImageObalDblClick(1);   // cancelled
-    EXPECT_EQ(w.covers->obrazek(1)->data, TestFiles::get(png));
+    w->Obaly->ImageObalDblClick(1);   // cancelled
+    EXPECT_EQ(w->Obaly->obrazek(1)->data, TestFiles::get(png));
     answer = edited;
-    w.covers->ImageObalDblClick(1);
-    EXPECT_EQ(*w.covers->obrazek(1), edited);
-    EXPECT_EQ(w.preview->picture().size(), QSize(4, 4));
-    w.covers->ImageObalDblClick(2);   // an empty slot opens no viewer
+    w->Obaly->ImageObalDblClick(1);
+    EXPECT_EQ(*w->Obaly->obrazek(1), edited);
+    w->Obaly->ButtonSmazatClick(2);
+    w->Obaly->ImageObalDblClick(2);   // an empty slot opens no viewer
     EXPECT_EQ(shown, 2);
 }
 
@@ -253,7 +262,7 @@ TEST_F(CoverSlotsTest, SearchResultIsLoadedAndItsFolderRemoved)
 {
     Nastaveni.VychoziNajdiObalKnihy = QStringLiteral("books.ini");
     Nastaveni.VychoziPrefixKnihy = QStringLiteral("book cover");
-    Window w(CoverSlots::Zaznam::Kniha);
+    auto w = open<TFormEditaceKnihy>();
     const QString folder = TFormNajdiObrazek::SlozkaStahovani();
     const QString taken = folder + QStringLiteral("1.gif");
     QStringList asked;
@@ -262,32 +271,44 @@ TEST_F(CoverSlotsTest, SearchResultIsLoadedAndItsFolderRemoved)
         TestFiles::put(taken, TestFiles::get(gif));
         return taken;
     };
-    w.covers->ButtonNajdiObalClick(3);
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("Alien"), QStringLiteral("books.ini"), QStringLiteral("book cover")}));
-    ASSERT_TRUE(w.covers->obrazek(3));
-    EXPECT_EQ(w.covers->obrazek(3)->data, TestFiles::get(gif));
-    EXPECT_EQ(w.sizeLine(3), InfoObrazku(w.covers->obrazek(3)));
+    w->Obaly->ButtonNajdiObalClick(3);
+    EXPECT_EQ(asked, (QStringList{w->EditNazev->text(), QStringLiteral("books.ini"), QStringLiteral("book cover")}));
+    ASSERT_TRUE(w->Obaly->obrazek(3));
+    EXPECT_EQ(w->Obaly->obrazek(3)->data, TestFiles::get(gif));
+    EXPECT_EQ(sizeLine(*w, 3), InfoObrazku(w->Obaly->obrazek(3)));
     EXPECT_FALSE(QDir(folder).exists());
 }
 
 TEST_F(CoverSlotsTest, GifAndPngCoversRoundTripInBothStorageForms)
 {
-    Window w;
-    openReturns(gif);
-    w.covers->ButtonOtevritClick(1);
-    openReturns(png);
-    w.covers->ButtonOtevritClick(2);
-    const QString pictures = dir.filePath(QStringLiteral("Pictures"));
-    ASSERT_TRUE(QDir().mkpath(pictures));
-    for (int slot : {1, 2}) {
-        const ObrazekObalu picture = *w.covers->obrazek(slot);
-        // Inside the record.
-        EXPECT_EQ(NactiBlobObalu(ZapisBlobObalu(picture)), picture);
-        // As a file named by the rule; the folder is given without its separator.
-        const QString file = CoverStorage::NazevSouboruObalu(pictures, QStringLiteral("/x/katalog.mdb"), false, slot, 17,
-                                                             picture.druh);
-        EXPECT_EQ(file, pictures + (slot == 1 ? QStringLiteral("/katalog_17.gif") : QStringLiteral("/katalog_2_17.png")));
-        TestFiles::put(file, picture.data);
-        EXPECT_EQ(CoverSlots::nacistSoubor(file), picture);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Nastaveni.UkladatObrazky = mode;
+        {
+            auto w = open<TFormEditace>();
+            openReturns(gif);
+            w->Obaly->ButtonOtevritClick(1);
+            openReturns(png);
+            w->Obaly->ButtonOtevritClick(2);
+            w->ButtonUlozitClick();
+        }
+        const auto r = row(QStringLiteral("Seznam"), 1);
+        if (mode == 0) {
+            EXPECT_EQ(r["Obal_umisteni"], CoverStorage::NazevSouboruObalu(Databaze::AdresarObrazku, Databaze::CestaDatabaze,
+                                                                          false, 1, 1, DruhObrazku::Gif));
+            EXPECT_EQ(r["Obal2_umisteni"], CoverStorage::NazevSouboruObalu(Databaze::AdresarObrazku, Databaze::CestaDatabaze,
+                                                                           false, 2, 1, DruhObrazku::Png));
+            EXPECT_EQ(TestFiles::get(r["Obal_umisteni"]), TestFiles::get(gif));
+            EXPECT_EQ(TestFiles::get(r["Obal2_umisteni"]), TestFiles::get(png));
+        } else {
+            EXPECT_EQ(r["Obal_umisteni"], QString());
+            EXPECT_EQ(r["Obal2_umisteni"], QString());
+        }
+        auto again = open<TFormEditace>();
+        ASSERT_TRUE(again->Obaly->obrazek(1));
+        ASSERT_TRUE(again->Obaly->obrazek(2));
+        EXPECT_EQ(again->Obaly->obrazek(1)->data, TestFiles::get(gif));
+        EXPECT_EQ(again->Obaly->obrazek(2)->data, TestFiles::get(png));
+        EXPECT_EQ(again->Obaly->obrazek(1)->druh, DruhObrazku::Gif);
     }
 }

@@ -1,5 +1,4 @@
 // Scanning into a cover slot through SANE's test backend.
-#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -30,16 +29,12 @@ struct SaneConfig {
     }
 };
 
+// Slots kept by the test in place of an editing window.
 struct Host {
     QWidget window;
-    QTabWidget *tabs = new QTabWidget(&window);
-    CoverSlots covers{&window, CoverSlots::Zaznam::Film, tabs, nullptr, {}};
-    Host()
-    {
-        for (int n = 1; n <= 3; ++n)
-            covers.pripojit(n, VytvoritStrankuObalu(tabs, n));
-        covers.Preloz();
-    }
+    std::array<std::optional<ObrazekObalu>, 3> pictures;
+    CoverSlots covers{&window, CoverSlots::Zaznam::Film, [this](int n) { return pictures[size_t(n - 1)]; },
+                      [this](int n, const std::optional<ObrazekObalu> &p) { pictures[size_t(n - 1)] = p; }, {}};
 };
 
 class Scanning : public ::testing::Test {
@@ -73,7 +68,6 @@ TEST_F(Scanning, TestBackendDeliversOneImageIntoTheSlot)
     const QImage scanned = NacistObrazek(*host.covers.obrazek(2));
     EXPECT_EQ(scanned.size(), QSize(157, 196));   // 80 x 100 mm at 50 dpi
     EXPECT_NE(scanned.pixel(2, 2), scanned.pixel(150, 190));
-    EXPECT_TRUE(host.covers.stranka(2).LabelVelikostObrazku->text().startsWith(Texty::str(u"sTypBMP")));
 }
 
 TEST_F(Scanning, CancelledChoiceTakesNothing)
