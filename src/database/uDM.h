@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/SystemInfo.h"
 
 #include <QImage>
 #include <QObject>
@@ -84,6 +85,8 @@ public:
     db::Query ADOQueryInterpreti{&ADOConnectionInterpreti};
     db::DataSource DataSourceInterpreti;
     ReportDataSet frxDBDatasetInterpreti;
+    // the system's currency and language, read by the lending, output and settings windows
+    SystemInfo LMDSysInfo1;
     // schema statements of creation and upgrade
     SchemaCatalog ADOXCatalogZalozitDB;
     db::Connection ADOConnectionZalozitDB;

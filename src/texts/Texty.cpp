@@ -2,9 +2,13 @@
 
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/SystemInfo.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QList>
+#include <QTranslator>
 
 #include <unordered_map>
 
@@ -110,11 +114,38 @@ QString defaultOf(const Entry &k)
 
 }
 
+namespace {
+// Qt's own dialogs and standard buttons speak the program's language.
+void nacistPrekladQt(const QString &jazyk)
+{
+    static QTranslator *prekladac = nullptr;
+    auto *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (prekladac) {
+        QCoreApplication::removeTranslator(prekladac);
+        delete prekladac;
+        prekladac = nullptr;
+    }
+    if (jazyk.isEmpty() || jazyk == QLatin1String("en"))
+        return;   // Qt's own texts are English
+    auto *t = new QTranslator(app);
+    if (t->load(QLocale(jazyk), QStringLiteral("qt"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(t);
+        prekladac = t;
+    } else {
+        delete t;
+    }
+}
+}
+
 void NacistJazyk(const QString &path)
 {
     Table &t = table();
     const auto ks = entries();
     IniFile ini(path);
+    nacistPrekladQt(JazykZIdentifikatoru(ini.ReadInteger(QStringLiteral("SETTINGS"), QStringLiteral("LanguageID"), 0)));
     for (qsizetype i = 0; i < qsizetype(ks.size()); ++i) {
         const Entry &k = ks[i];
         QString v = ini.ReadString(QString::fromLatin1(k.section), QString::fromLatin1(k.key), defaultOf(k));

@@ -28,6 +28,8 @@ inline constexpr const char *AlphabetSection = "ALPHABET";
 // value stays empty), its default when the file, the section or the key is
 // missing. Values are cut at 2,047 characters. Nothing from an earlier load
 // survives. Reports nothing.
+// It also installs Qt's own translation for the file's language ("LanguageID" of
+// [SETTINGS], a Windows language identifier) when the system has one.
 void NacistJazyk(const QString &path);
 
 // The text of an entry; section and key match without regard to case.

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "common/TestEnv.h"
+#include "platform/DateHelper.h"
+#include "platform/SystemInfo.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TextHelpers.h"
 
@@ -229,6 +231,28 @@ TEST(ColourText, ReadsRedFirstAndWritesUpperCase)
     QColor back;
     ASSERT_TRUE(HexNaBarvu(BarvaNaHex(QColor(221, 221, 221)), back));
     EXPECT_EQ(back, QColor(221, 221, 221));
+}
+
+TEST(SystemInfoTest, CurrencyAndLanguageOfTheLocale)
+{
+    struct Case { const char *locale, *decimals; int languageId; const char *symbol; };
+    const Case cases[] = {
+        {"cs_CZ", "2", 1029, "Kč"},
+        {"en_US", "2", 1033, "$"},
+        {"sk_SK", "2", 1051, "€"},
+        {"ja_JP", "0", 1041, "￥"},
+        {"ar_KW", "3", 1025, "د.ك.‏"},
+    };
+    const SystemInfo info;
+    for (const Case &c : cases) {
+        DateHelper::setLocale(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(info.CurrencyDecimals(), QString::fromLatin1(c.decimals)) << c.locale;
+        EXPECT_EQ(info.LanguageId(), c.languageId) << c.locale;
+        EXPECT_EQ(info.CurrencySymbol(), QString::fromUtf8(c.symbol)) << c.locale;
+        EXPECT_EQ(JazykZIdentifikatoru(info.LanguageId()), QString::fromLatin1(c.locale).left(2));
+    }
+    DateHelper::setLocale(QLocale());
+    EXPECT_EQ(JazykZIdentifikatoru(0), QString());
 }
 
 TEST(FileNames, NineForbiddenCharacters)

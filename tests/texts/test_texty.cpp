@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -207,6 +208,19 @@ TEST(NacistJazyk, SwitchingLanguagesLeavesNothingOfTheOther)
     EXPECT_EQ(expectFile(cz, "czech"), 0);
     EXPECT_EQ(Texty::text(u"FORMEDITACE", u"FormEditace"), "Film");
     EXPECT_EQ(Texty::str(u"sVarovani"), QString::fromUtf8("Varování"));
+}
+
+TEST(NacistJazyk, QtsOwnDialogsFollowTheLanguage)
+{
+    const auto hledat = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    const auto storno = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    Texty::NacistJazyk(Texty::languageFilePath("czech.ini"));
+    EXPECT_EQ(hledat(), QString::fromUtf8("Hledat v:"));
+    EXPECT_EQ(storno(), QStringLiteral("Zrušit"));
+    Texty::NacistJazyk(Texty::languageFilePath("english.ini"));
+    EXPECT_EQ(hledat(), QStringLiteral("Look in:"));
+    EXPECT_EQ(storno(), QStringLiteral("Cancel"));
+    Texty::NacistJazyk(Texty::languageFilePath("czech.ini"));
 }
 
 TEST(NacistJazyk, KeyMissingFromTheSecondFileFallsBackToItsDefault)
