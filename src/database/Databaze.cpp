@@ -417,8 +417,8 @@ void OdpojitDatabaze()
 void OhlasitChybuOtevreni(QWidget *parent, const std::exception &chyba)
 {
     TaskMessage(parent, TaskIcon::Error, DatabazeText(QStringLiteral("sChyba")),
-                DatabazeText(QStringLiteral("sNepodariloSeOtevritDatabazi")) + QStringLiteral("\n\n")
-                    + QString::fromUtf8(chyba.what()));
+                TextSPricinou(DatabazeText(QStringLiteral("sNepodariloSeOtevritDatabazi")),
+                              QString::fromUtf8(chyba.what())));
 }
 
 void forgetFailedCatalogue(QWidget *parent, const std::exception &chyba)

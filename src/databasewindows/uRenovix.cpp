@@ -166,7 +166,7 @@ void TFormRenovix::ButtonOpravitClick()
             TaskMessage(this, TaskIcon::Information, str(u"sInformace"),
                         open ? str(u"sOptimalizaceBylaDokoncena") : str(u"sOpraveno"));
         else
-            TaskMessage(this, TaskIcon::Error, str(u"sChyba"), str(u"sNeopraveno") + QStringLiteral("\n\n") + why);
+            TaskMessage(this, TaskIcon::Error, str(u"sChyba"), TextSPricinou(str(u"sNeopraveno"), why));
     });
 }
 
@@ -181,7 +181,8 @@ void TFormRenovix::ButtonOpravitIndexyClick()
                                   : str(u"sPocetDoplnenychIndexu") + QStringLiteral(" 0"));
         } catch (const std::exception &e) {
             // The file cannot be opened, is held by another program, or is damaged.
-            TaskMessage(this, TaskIcon::Error, str(u"sChyba"), QString::fromUtf8(e.what()));
+            TaskMessage(this, TaskIcon::Error, str(u"sChyba"),
+                        TextSPricinou(str(u"sIndexyNelzeVytvorit"), QString::fromUtf8(e.what())));
         }
     });
 }

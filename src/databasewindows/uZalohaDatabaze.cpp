@@ -294,7 +294,7 @@ void TFormZalohaDatabaze::reopenFailed(const std::exception &e)
 
 // The target catalogue is opened again whatever happened to the work; false when
 // that ends the command: the catalogue did not open, or the work failed (both reported).
-bool TFormZalohaDatabaze::reopenTarget(const QString &failure)
+bool TFormZalohaDatabaze::reopenTarget(const QString &failure, const char16_t *message)
 {
     Databaze::CestaDatabaze = CilovaDatabaze;
     try {
@@ -305,7 +305,7 @@ bool TFormZalohaDatabaze::reopenTarget(const QString &failure)
     }
     if (!failure.isEmpty()) {
         hideStatus();
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), failure);
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), TextSPricinou(Texty::str(message), failure));
         return false;
     }
     return true;
@@ -341,7 +341,7 @@ void TFormZalohaDatabaze::ButtonZalohaDatabazeClick()
     QStringList leftOut;
     const QString failure =
         failureOf([&] { backup::makeBackup(CilovaDatabaze, options, *JvZlibMultiple1, progress, &leftOut); });
-    if (!reopenTarget(failure))
+    if (!reopenTarget(failure, u"sZalohaSeNezdarila"))
         return;
     if (Databaze::CestaDatabaze.isEmpty()) {   // refused on opening, already reported
         hideStatus();
@@ -405,7 +405,8 @@ void TFormZalohaDatabaze::ButtonObnovaDatabazeClick()
     } catch (const std::exception &e) {
         hideStatus();
         QDir(workDir).removeRecursively();
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
+                    TextSPricinou(Texty::str(u"sObnovaSeNezdarila"), QString::fromUtf8(e.what())));
         return;
     }
 
@@ -448,7 +449,7 @@ void TFormZalohaDatabaze::ButtonObnovaDatabazeClick()
         });
 
     QDir(workDir).removeRecursively();
-    if (!reopenTarget(failure))
+    if (!reopenTarget(failure, u"sObnovaSeNezdarila"))
         return;
     if (withSettings) {
         TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"),

@@ -80,7 +80,7 @@ private:
     void repaintStatus(bool force);
     backup::Progress statusProgress();
     void reopenFailed(const std::exception &e);
-    bool reopenTarget(const QString &failure);
+    bool reopenTarget(const QString &failure, const char16_t *message);
 
     QElapsedTimer m_lastPaint;
 };

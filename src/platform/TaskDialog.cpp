@@ -134,6 +134,12 @@ int TaskQuestion(QWidget *parent, const QString &title, const QString &text,
     return TaskDialog(parent, r);
 }
 
+QString TextSPricinou(const QString &text, const QString &cause)
+{
+    const QString c = cause.simplified();
+    return c.isEmpty() ? text : text + QLatin1Char('\n') + c;
+}
+
 void TaskMessage(QWidget *parent, TaskIcon icon, const QString &title, const QString &text)
 {
     TaskDialogRequest r;

@@ -35,6 +35,8 @@ int TaskDialog(QWidget *parent, const TaskDialogRequest &request);
 int TaskQuestion(QWidget *parent, const QString &title, const QString &text,
                  const QString &yes, const QString &no, int defaultButton = 100);   // 100 / 101
 void TaskMessage(QWidget *parent, TaskIcon icon, const QString &title, const QString &text);
+// A message from the language file with the technical cause, when there is one, on a second line.
+QString TextSPricinou(const QString &text, const QString &cause);
 
 namespace TaskDialogDetail {
 // The box TaskDialog shows, built but not shown, and the answer a finished box gives.

@@ -21,12 +21,6 @@ extern "C" {
 
 namespace {
 const QString kZadejteCestu = QStringLiteral("Zadejte cestu k databázi.");
-
-// The result, and the reason on a second line when there is one.
-QString sPricinou(const QString &text, const QString &cause)
-{
-    return cause.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + cause.trimmed();
-}
 }
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
@@ -110,7 +104,7 @@ void TForm1::ButtonOpravitClick()
         if (KomprimovatDatabazi(Edit1->text(), &cause))
             LabelStatus->setText(QStringLiteral("Opraveno"));
         else
-            LabelStatus->setText(sPricinou(QStringLiteral("Databázi se nepodařilo opravit"), cause));
+            LabelStatus->setText(TextSPricinou(QStringLiteral("Databázi se nepodařilo opravit"), cause));
     } catch (...) {
     }
 }
@@ -130,7 +124,7 @@ void TForm1::ButtonOpravitIndexyClick()
         // The file cannot be opened, is held by the catalog program, or is damaged:
         // the label no longer claims the work goes on.
         const QString cause = QString::fromUtf8(e.what());
-        LabelStatus->setText(sPricinou(QStringLiteral("Indexy se nepodařilo vytvořit"), cause));
+        LabelStatus->setText(TextSPricinou(QStringLiteral("Indexy se nepodařilo vytvořit"), cause));
         TaskMessage(this, TaskIcon::Error, QStringLiteral("Renovix"), cause);
         return;
     }

@@ -168,6 +168,9 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sHesloNelzeUlozit", nullptr},
     {"STRINGS", "sUniverzalniObalNelzeNacist", nullptr},
     {"STRINGS", "sWebovyArchiv", nullptr},
+    {"STRINGS", "sZalohaSeNezdarila", nullptr},
+    {"STRINGS", "sObnovaSeNezdarila", nullptr},
+    {"STRINGS", "sIndexyNelzeVytvorit", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

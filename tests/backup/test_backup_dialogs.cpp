@@ -151,7 +151,11 @@ TEST_F(BackupDialog, FailedBackupKeepsOlderBackupsAndReopensTheCatalogue)
         throw ArchiveError(ArchiveError::Kind::Open, "disk trouble");
     };
     click(dialog.ButtonZalohaDatabaze);
-    EXPECT_TRUE(messages.texts().join('|').contains("disk trouble"));
+    // The program's own words first, the engine's cause on the second line.
+    ASSERT_EQ(messages.seen.size(), 1);
+    EXPECT_EQ(messages.seen[0].text.split('\n').value(0), Texty::str(u"sZalohaSeNezdarila"));
+    EXPECT_EQ(messages.seen[0].text.count('\n'), 1);
+    EXPECT_TRUE(messages.seen[0].text.contains("disk trouble"));
     EXPECT_EQ(filesBelow(backupFolder()), QStringList{"backup.bck"});
     EXPECT_EQ(get(backupFolder() + "backup.bck"), QByteArray("previous"));
     EXPECT_EQ(Databaze::CestaDatabaze, f.path);
@@ -226,6 +230,8 @@ TEST_F(BackupDialog, DamagedArchiveLeavesTheOpenCatalogueAndItsCoversAlone)
     click(dialog.ButtonObnovaDatabaze);
     ASSERT_EQ(messages.seen.size(), 1);
     EXPECT_EQ(messages.seen[0].icon, TaskIcon::Error);
+    EXPECT_EQ(messages.seen[0].text.split('\n').value(0), Texty::str(u"sObnovaSeNezdarila"));
+    EXPECT_LE(messages.seen[0].text.count('\n'), 1);
     EXPECT_EQ(Databaze::CestaDatabaze, f.path);
     EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
     EXPECT_EQ(get(f.picturesDir + "Filmy_3_1.jpg"), QByteArray("added after the backup"));
@@ -345,8 +351,18 @@ TEST_F(RepairDialog, AnotherFileIsRepairedWithoutClosingTheOpenOne)
     dialog.EditDatabaze->setText(f.dir.filePath(".") + "/Filmy.mdb");
     click(dialog.ButtonOpravit);
     ASSERT_EQ(messages.seen.size(), 1);
-    EXPECT_TRUE(messages.seen[0].text.startsWith(Texty::str(u"sNeopraveno")));
+    EXPECT_EQ(messages.seen[0].text.split('\n').value(0), Texty::str(u"sNeopraveno"));
+    EXPECT_EQ(messages.seen[0].text.count('\n'), 1) << "the cause on the second line";
     EXPECT_EQ(get(f.path), before);
+    // The key rebuild of a file that is no catalogue: the program's words, then the cause.
+    const QString junk = f.dir.filePath("Nic.mdb");
+    put(junk, "this is no catalogue");
+    messages.seen.clear();
+    dialog.EditDatabaze->setText(junk);
+    click(dialog.ButtonOpravitIndexy);
+    ASSERT_EQ(messages.seen.size(), 1);
+    EXPECT_EQ(messages.seen[0].text.split('\n').value(0), Texty::str(u"sIndexyNelzeVytvorit"));
+    EXPECT_EQ(messages.seen[0].text.count('\n'), 1);
     EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
 }
 
