@@ -1,6 +1,7 @@
 #include "database/StavDotazu.h"
 
 #include <QStringList>
+#include <algorithm>
 
 TStavDotazu StavDotazu;
 
@@ -76,4 +77,40 @@ QString TextDoSQL(const QString &hodnota)
 {
     QString v = hodnota;
     return v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+}
+
+QString FiltrPismene(const QString &sloupec, const QString &pismeno)
+{
+    return QStringLiteral("(") + sloupec + QStringLiteral(" LIKE \"") + TextDoSQL(pismeno) + QStringLiteral("%\")");
+}
+
+namespace {
+QString otocit(const QString &smer)
+{
+    return smer == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+}
+bool jednoduche(const PoleRazeniT &r) { return !r[0].pole.isEmpty() && r[1].pole.isEmpty(); }
+}
+
+bool KliknutiNaZahlavi(PoleRazeniT &razeni, const QString &pole, bool ctrl)
+{
+    auto jeTo = [&pole](const PolozkaRazeni &p) { return p.pole.compare(pole, Qt::CaseInsensitive) == 0; };
+    const bool serazen = std::any_of(razeni.begin(), razeni.end(), jeTo);
+    if (!jednoduche(razeni) && ctrl == serazen)
+        return false;
+    if (ctrl) {
+        for (PolozkaRazeni &p : razeni)
+            if (p.pole.isEmpty()) {
+                p = {pole, QStringLiteral("DESC")};
+                break;
+            }
+    }
+    if (jednoduche(razeni)) {
+        razeni[0] = {pole, otocit(razeni[0].smer)};
+    } else {
+        for (PolozkaRazeni &p : razeni)
+            if (jeTo(p))
+                p.smer = otocit(p.smer);
+    }
+    return true;
 }

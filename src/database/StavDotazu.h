@@ -63,3 +63,11 @@ QString SestavitDotaz(Seznam s);  // from StavDotazu
 
 // A value put between the double quotes of a text literal: every double quote doubled.
 QString TextDoSQL(const QString &hodnota);
+
+// The quick letter piece: rows whose column begins with the letter (the engine's LIKE).
+QString FiltrPismene(const QString &sloupec, const QString &pismeno);
+
+// A click on the header of the column of field `pole`, Ctrl held or not: a plain click
+// reverses a single sort (taking the clicked column) or a sorted column of a longer one,
+// a Ctrl click adds an unsorted column. False when the click does not act.
+bool KliknutiNaZahlavi(PoleRazeniT &razeni, const QString &pole, bool ctrl);

@@ -6,12 +6,14 @@
 #include "mainwindow/ImageList.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/SystemHelpers.h"
 #include "settings/Nastaveni.h"
 
 #include <QAction>
 #include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -223,6 +225,13 @@ ListViews::ListViews(QWidget *window) : QObject(window)
     connect(DBGridAutori, &ListGrid::poklepani, this, [this] { spustit(prikazy.aUpravitZaznam); });
     connect(DBGridPujceni, &ListGrid::poklepani, this, [this] { spustit(prikazy.aPujcitVratit); });
     connect(DBGridHerci, &ListGrid::klepnuti, this, &ListViews::DBGridHerciCellClick);
+    for (int i = 0; i < PocetSeznamu; ++i) {
+        const Seznam s = SeznamPodleIndexu(i);
+        connect(Mrizka(s)->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this, s](int column) { ZahlaviKlik(s, column, JeStisknutCtrl()); });
+    }
+    connect(DBGridHerciFilmy->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &ListViews::DBGridHerciFilmyHeaderClick);
     connect(DBGridHerciFilmy, &ListGrid::klepnuti, this, &ListViews::DBGridHerciFilmyCellClick);
 
     for (QTabWidget *t : {TabControlHlavni, TabControlFilmy, TabControlKnihy})
@@ -520,6 +529,108 @@ bool ListViews::katalogOtevren() const
     if (prikazy.KatalogOtevren)
         return prikazy.KatalogOtevren();
     return !Databaze::CestaDatabaze.isEmpty();
+}
+
+QString ListViews::ObnovitSeznam(Seznam s)
+{
+    db::Query *q = Dotaz(s);
+    if (!q)
+        return {};
+    const bool filmy = s == Seznam::Filmy, knihy = s == Seznam::Knihy;
+    if (filmy)
+        Databaze::ObnovitMiniatury = true;
+    else if (knihy)
+        Databaze::ObnovitMiniaturyKnihy = true;
+    QString chyba;
+    {
+        struct Pozastaveni {
+            db::Query &q;
+            explicit Pozastaveni(db::Query &query) : q(query) { q.DisableControls(); }
+            ~Pozastaveni() { q.EnableControls(); }
+        } pozastaveni(*q);
+        try {
+            q->Close();
+            q->setSQL(SestavitDotaz(s));
+            q->Open();
+            q->First();
+        } catch (const std::exception &e) {
+            chyba = QString::fromUtf8(e.what());
+        }
+    }
+    if (chyba.isEmpty()) {
+        if (filmy && Nastaveni.ZobrazitMiniatury && prikazy.ObnovitMiniatury)
+            prikazy.ObnovitMiniatury();
+        else if (knihy && Nastaveni.ZobrazitMiniaturyKnihy && prikazy.ObnovitMiniaturyKnihy)
+            prikazy.ObnovitMiniaturyKnihy();
+    }
+    return chyba;
+}
+
+bool ListViews::ZmenitSeznam(Seznam s, const std::function<void(StavSeznamu &)> &zmena)
+{
+    const StavSeznamu puvodni = StavDotazu[s];
+    zmena(StavDotazu[s]);
+    const QString chyba = ObnovitSeznam(s);
+    if (chyba.isEmpty())
+        return true;
+    StavDotazu[s] = puvodni;
+    ObnovitSeznam(s);
+    Q_EMIT this->chyba(chyba);
+    return false;
+}
+
+void ListViews::otevritFilmyHerce(db::Query &filmy)
+{
+    TStavFilmuHerce &st = ListGrids::StavFilmuHerce;
+    if (st.SmerRazeni.isEmpty())
+        st.SmerRazeni = QStringLiteral("ASC");
+    st.KlauzuleRazeni = QStringLiteral(" ORDER BY ") + st.SloupecRazeni + QLatin1Char(' ') + st.SmerRazeni;
+    filmy.DisableControls();
+    try {
+        filmy.Close();
+        filmy.setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Hlavni_role LIKE :herec ESCAPE '\\'") + st.KlauzuleRazeni);
+        filmy.ParamByName(QStringLiteral("herec")).Value = VzorObsahuje(st.VybranyHerec);
+        filmy.Open();
+    } catch (const std::exception &e) {
+        filmy.EnableControls();
+        Q_EMIT chyba(QString::fromUtf8(e.what()));
+        return;
+    }
+    filmy.EnableControls();
+}
+
+void ListViews::ZahlaviKlik(Seznam s, int column, bool ctrl)
+{
+    ListGrid *g = Mrizka(s);
+    if (!katalogOtevren() || column < 0 || column >= g->pocetSloupcu())
+        return;
+    const QString pole = g->sloupec(column).pole;
+    if (pole.isEmpty() || ((s == Seznam::Filmy || s == Seznam::Knihy) && jeObal(pole)))
+        return;
+    PoleRazeniT razeni = StavDotazu[s].PoleRazeni;
+    if (!KliknutiNaZahlavi(razeni, pole, ctrl))
+        return;
+    ZmenitSeznam(s, [&razeni](StavSeznamu &st) {
+        st.PoleRazeni = razeni;
+        st.KlauzuleRazeni = SestavitRazeni(razeni);
+    });
+    g->viewport()->update();
+    g->horizontalHeader()->viewport()->update();
+}
+
+void ListViews::DBGridHerciFilmyHeaderClick(int column)
+{
+    db::Query *filmy = DBGridHerciFilmy->query();
+    if (!katalogOtevren() || !filmy || column < 0 || column >= DBGridHerciFilmy->pocetSloupcu())
+        return;
+    const QString pole = DBGridHerciFilmy->sloupec(column).pole;
+    if (pole.isEmpty())
+        return;
+    TStavFilmuHerce &st = ListGrids::StavFilmuHerce;
+    if (!st.SloupecRazeni.isEmpty() && st.SloupecRazeni == pole)
+        st.SmerRazeni = st.SmerRazeni == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    st.SloupecRazeni = pole;
+    otevritFilmyHerce(*filmy);
 }
 
 ListGrid *ListViews::MrizkaDM(SeznamDM s) const
@@ -930,25 +1041,16 @@ void ListViews::NaplnitFilmyHerce()
     if (!filmy)
         return;
     TStavFilmuHerce &st = ListGrids::StavFilmuHerce;
-    filmy->DisableControls();
     try {
-        if (st.SmerRazeni.isEmpty())
-            st.SmerRazeni = QStringLiteral("ASC");
         st.VybranyHerec.clear();
         if (herci && herci->Active() && herci->RecordCount() > 0)
             st.VybranyHerec = herci->FieldByName(QStringLiteral("Hlavni_role")).AsString();
-        st.SloupecRazeni = QStringLiteral("Nazev_filmu");
-        st.KlauzuleRazeni = QStringLiteral(" ORDER BY ") + st.SloupecRazeni + QLatin1Char(' ') + st.SmerRazeni;
-        filmy->Close();
-        filmy->setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Hlavni_role LIKE :herec ESCAPE '\\'") + st.KlauzuleRazeni);
-        filmy->ParamByName(QStringLiteral("herec")).Value = VzorObsahuje(st.VybranyHerec);
-        filmy->Open();
     } catch (const std::exception &e) {
-        filmy->EnableControls();
         Q_EMIT chyba(QString::fromUtf8(e.what()));
         return;
     }
-    filmy->EnableControls();
+    st.SloupecRazeni = QStringLiteral("Nazev_filmu");
+    otevritFilmyHerce(*filmy);
     DBGridHerci->viewport()->update();
 }
 

@@ -122,6 +122,20 @@ public:
     QString TitulekPrvnihoRazeni(Seznam s) const;
     void NaplnitSloupceFiltru();
 
+    // Reopens the list with its composed query (SestavitDotaz): display held meanwhile,
+    // thumbnails marked stale, cursor on the first row, a shown thumbnail view rebuilt.
+    // Returns the engine's error, empty when the list opened.
+    QString ObnovitSeznam(Seznam s);
+    // A command's change of the list's state, then the reopen. When the engine refuses the
+    // new query the change is undone, the list reopened as it was and the error reported
+    // (signal chyba), so no list is left closed or failing. True when the change stands.
+    bool ZmenitSeznam(Seznam s, const std::function<void(StavSeznamu &)> &zmena);
+    // A click on a column header of a list grid, Ctrl held or not: sorts the list in the
+    // database (cover columns excepted).
+    void ZahlaviKlik(Seznam s, int column, bool ctrl);
+    // The actors' films: a second click on the sorting column reverses it.
+    void DBGridHerciFilmyHeaderClick(int column);
+
     // Applies the saved view state (activation of the main window).
     void ObnovitZobrazeni();
     // Applies the program's grid settings (Nastaveni) to the list grids: column moving,
@@ -176,6 +190,7 @@ private:
     void zmenitPohled(bool knihy, Pohled p);
     static void spustit(QAction *prikaz);
     void ukazatNahled();
+    void otevritFilmyHerce(db::Query &filmy);
     void pohyb(const std::function<void(db::Query &)> &move, bool dopredu);
     void nastavitViditelnostZalozky(int index, QAction *item, bool &klic);
     QWidget *rolovaciPolozky(QTabWidget *strip, QWidget *corner, QAction *vlevo, QAction *vpravo);

@@ -28,12 +28,15 @@
 
 #include "database/Databaze.h"
 #include "database/uDM.h"
+#include "database/Editace.h"
+#include "database/FiltrPanelu.h"
 #include "databasewindows/uRazeniDatabaze.h"
 #include "databasewindows/uRenovix.h"
 #include "databasewindows/uZalohaDatabaze.h"
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/ImageList.h"
 #include "mainwindow/ListGrid.h"
+#include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/MainWindowTexts.h"
@@ -42,7 +45,9 @@
 #include "mainwindow/uVytvoritNovouDatabazi.h"
 #include "platform/DateHelper.h"
 #include "platform/IniFile.h"
+#include "platform/db/Query.h"
 #include "platform/SystemHelpers.h"
+#include "platform/TextHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
 #include "settings/Nastaveni.h"
@@ -88,8 +93,8 @@ TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
     o.ComboBoxFiltrTabulka = ComboBoxFiltrTabulka;
     o.ComboBoxFiltrSloupec = ComboBoxFiltrSloupec;
     o.tbRychlyFiltr = tbRychlyFiltr;
-    o.SpeedButtonFiltr = SpeedButtonFiltr;
-    o.tbPodrobnyFiltrButton = tbPodrobnyFiltrButton;
+    o.SpeedButtonFiltr = aFiltr;
+    o.tbPodrobnyFiltrButton = aPodrobnyFiltr;
     for (int i = 0; i < 8; ++i)
         o.tbPriznak[i] = tbPriznakTlacitka[i];
     Views->prikazy.KatalogOtevren = [] { return !Databaze::CestaDatabaze.isEmpty(); };
@@ -137,18 +142,18 @@ void TmainForm::vytvoritAkce()
 #define BEZ(n) {&TmainForm::n, #n, nullptr}
 #define S(n) {&TmainForm::n, #n, &TmainForm::n##Execute}
         S(aKonec), BEZ(aNovaPolozka), BEZ(aUpravitZaznam), BEZ(aSmazatZaznam), BEZ(aKartaUlozitZaznam),
-        BEZ(aKartaNacistZaznam), BEZ(aKartaUlozitVse), BEZ(aKartaNacistVse), BEZ(aTisk), BEZ(aZrusitFiltr),
+        BEZ(aKartaNacistZaznam), BEZ(aKartaUlozitVse), BEZ(aKartaNacistVse), BEZ(aTisk), S(aZrusitFiltr),
         BEZ(aNastaveniFiltru), S(aNastaveniProgramu), BEZ(aWizard),
-        BEZ(aTBHledej), BEZ(aTBHledejDalsi), BEZ(aSQLEdit), BEZ(aSQL), BEZ(aSQLZrusit), BEZ(aSQLUlozitDotaz),
+        S(aTBHledej), S(aTBHledejDalsi), BEZ(aSQLEdit), BEZ(aSQL), BEZ(aSQLZrusit), BEZ(aSQLUlozitDotaz),
         BEZ(aSQLSmazatDotaz), BEZ(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
-        S(aZavritDatabazi), BEZ(aFiltr), BEZ(aZrusit), BEZ(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
+        S(aZavritDatabazi), S(aFiltr), S(aZrusit), BEZ(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
         BEZ(aUlozitRozlozeni), BEZ(aImportDatabaze), BEZ(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), BEZ(aVynulovatVlastniPocitadlo),
         BEZ(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), BEZ(aAktualizace), S(aZalohovatDatabazi),
         BEZ(aStatistiky), BEZ(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
-        BEZ(aPodrobnyFiltr), BEZ(aZrusitPodrobnyFiltr), BEZ(aPujcovne), BEZ(aTrzba),
+        BEZ(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), BEZ(aPujcovne), BEZ(aTrzba),
         BEZ(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), BEZ(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
-        BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), BEZ(aUlozitFiltr), BEZ(aSmazatFiltr),
+        BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), S(aUlozitFiltr), S(aSmazatFiltr),
         BEZ(aSlideDesigner),
 #undef S
 #undef BEZ
@@ -335,6 +340,8 @@ void TmainForm::vytvoritNastrojoveListy()
     tbHledej->addWidget(tbHledejComboBoxPolozka);
     tbHledej->addWidget(tbHledejEdit);
     tbHledej->addActions({aTBHledej, aTBHledejDalsi});
+    connect(tbHledejEdit, &QLineEdit::textChanged, this, [this] { StavHledaniSeznamu = 2; });
+    connect(tbHledejEdit, &QLineEdit::returnPressed, aTBHledej, &QAction::trigger);
 
     tbSQL = lista("tbSQL");
     tbSQLtext = popisek("tbSQLtext");
@@ -382,7 +389,7 @@ void TmainForm::vytvoritNastrojoveListy()
     tbPodrobnyFiltrButton = new QToolButton(this);
     tbPodrobnyFiltrButton->setObjectName(QStringLiteral("tbPodrobnyFiltrButton"));
     tbPodrobnyFiltrButton->setDefaultAction(aPodrobnyFiltr);
-    tbPodrobnyFiltrButton->setCheckable(true);
+    aPodrobnyFiltr->setCheckable(true);
     tbPodrobnyFiltr->addWidget(tbPodrobnyFiltrButton);
     tbPodrobnyFiltr->addAction(aZrusitPodrobnyFiltr);
     tbPodrobnyFiltrZobrazitFiltr = new QToolButton(this);
@@ -540,8 +547,13 @@ void TmainForm::vytvoritPanely()
     SpeedButtonUlozitFiltr = tlacitko(filtr, "SpeedButtonUlozitFiltr", aUlozitFiltr);
     SpeedButtonSmazatFiltr = tlacitko(filtr, "SpeedButtonSmazatFiltr", aSmazatFiltr);
     SpeedButtonFiltr = tlacitko(filtr, "SpeedButtonFiltr", aFiltr);
-    SpeedButtonZrusitFiltr = tlacitko(filtr, "SpeedButtonZrusitFiltr", aZrusitFiltr);
-    SpeedButtonFiltr->setCheckable(true);
+    SpeedButtonZrusitFiltr = tlacitko(filtr, "SpeedButtonZrusitFiltr", aZrusit);
+    aFiltr->setCheckable(true);
+    ComboBoxFiltrText->setCompleter(nullptr);
+    ComboBoxFiltrText->setInsertPolicy(QComboBox::NoInsert);
+    connect(ComboBoxFiltrTabulka, &QComboBox::currentIndexChanged, Views, &ListViews::NaplnitSloupceFiltru);
+    connect(ComboBoxFiltrText, &QComboBox::activated, this, &TmainForm::ComboBoxFiltrTextSelect);
+    connect(ComboBoxFiltrText->lineEdit(), &QLineEdit::returnPressed, aFiltr, &QAction::trigger);
     filtrGrid->addWidget(ComboBoxFiltrTabulka, 0, 0, 1, 4);
     filtrGrid->addWidget(ComboBoxFiltrSloupec, 1, 0, 1, 4);
     filtrGrid->addWidget(ComboBoxFiltrPodminka, 2, 0, 1, 4);
@@ -652,6 +664,7 @@ void TmainForm::vytvoritCasovace()
     TimerAktualizace = casovac("TimerAktualizace", 3000);
     TimerAktualizaceImport = casovac("TimerAktualizaceImport", 3000);
     TimerVypnout = casovac("TimerVypnout", 2000);
+    connect(Timer1, &QTimer::timeout, this, &TmainForm::Timer1Timer);
     connect(TimerKontrolaAktualizace, &QTimer::timeout, this, &TmainForm::TimerKontrolaAktualizaceTimer);
     connect(TimerVypnout, &QTimer::timeout, this, [this] {
         Program::KonecPoAktualizaci = true;
@@ -766,6 +779,7 @@ void TmainForm::FormShow()
         return;
     Views->TabControlHlavni->setTabVisible(Views->TabControlHlavni->indexOf(Views->TabItemHudba), false);
     Views->PouzitNastaveniMrizek();
+    VytvoritRychlyFiltr(Texty::languageFilePath(Nastaveni.LanguageFile));
     nacistStavOkna();
     tbPodrobnyFiltrZobrazitFiltr->setVisible(!dpFiltr->isVisible());
     Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
@@ -1260,4 +1274,273 @@ void TmainForm::NastavitNavigaci(bool prvni, bool predchozi, bool dalsi, bool po
 void TmainForm::NastavitPocetZaznamu(int pocet)
 {
     Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->setText(QString::number(pocet));
+}
+
+// ---- Filters -------------------------------------------------------------------------------
+
+void TmainForm::aZrusitExecute()
+{
+    const std::optional<Seznam> s = Views->AktivniSeznam();
+    if (!Views->katalogOtevren() || !s)
+        return;
+    Views->ZmenitSeznam(*s, [](StavSeznamu &st) { st.FiltrPanelu.clear(); });
+    aFiltr->setChecked(false);
+}
+
+void TmainForm::aZrusitFiltrExecute()
+{
+    for (QAction *a : tbRychlyFiltr->actions())
+        a->setChecked(false);
+    const std::optional<Seznam> s = Views->AktivniSeznam();
+    if (!Views->katalogOtevren() || !s)
+        return;
+    Views->ZmenitSeznam(*s, [](StavSeznamu &st) {
+        st.FiltrPismene.clear();
+        st.PismenoFiltru.clear();
+    });
+}
+
+void TmainForm::aZrusitPodrobnyFiltrExecute()
+{
+    const std::optional<Seznam> s = Views->AktivniSeznam();
+    if (!Views->katalogOtevren() || !s)
+        return;
+    Views->ZmenitSeznam(*s, [](StavSeznamu &st) { st.FiltrPodrobny.clear(); });
+    aPodrobnyFiltr->setChecked(false);
+}
+
+void TmainForm::VytvoritRychlyFiltr(const QString &languageFile)
+{
+    tbRychlyFiltr->setUpdatesEnabled(false);
+    for (QAction *a : tbRychlyFiltr->actions()) {
+        tbRychlyFiltr->removeAction(a);
+        if (a != aNastaveniFiltru)
+            a->deleteLater();
+    }
+    auto polozka = [this](const QString &text) {
+        QAction *a = tbRychlyFiltr->addAction(text);
+        a->setToolTip(text);
+        a->setCheckable(true);
+        // The check marks are set by the handler alone: the toolkit's own toggle is undone first.
+        CommandRegister::Wire(a, this, [this, a] {
+            a->setChecked(!a->isChecked());
+            aRychlyFiltrExecute(a);
+        });
+    };
+    const IniFile ini(languageFile);
+    const QString sekce = QLatin1String(Texty::AlphabetSection);
+    const int pocet = ini.ReadInteger(sekce, QStringLiteral("Pocet"), 0);
+    for (int i = 0; i < pocet; ++i) {
+        const QString pismeno = ini.ReadString(sekce, QString::number(i), QString());
+        if (!pismeno.isEmpty())
+            polozka(pismeno);
+    }
+    tbRychlyFiltr->addSeparator();
+    for (int i = 0; i <= 9; ++i)
+        polozka(QString::number(i));
+    tbRychlyFiltr->addSeparator();
+    tbRychlyFiltr->addAction(aNastaveniFiltru);
+    if (auto *b = qobject_cast<QToolButton *>(tbRychlyFiltr->widgetForAction(aNastaveniFiltru)))
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbRychlyFiltr->setUpdatesEnabled(true);
+}
+
+void TmainForm::aRychlyFiltrExecute(QAction *sender)
+{
+    if (!sender || !tbRychlyFiltr->actions().contains(sender) || sender == aNastaveniFiltru)
+        return;
+    if (sender->isChecked()) {
+        aZrusitFiltrExecute();
+        return;
+    }
+    const QString pismeno = sender->text();
+    for (QAction *a : tbRychlyFiltr->actions())
+        if (a->isCheckable())
+            a->setChecked(a->text() == pismeno);
+    const std::optional<Seznam> s = Views->AktivniSeznam();
+    if (!Views->katalogOtevren() || !s)
+        return;
+    Views->ZmenitSeznam(*s, [&pismeno](StavSeznamu &st) {
+        st.PismenoFiltru = pismeno;
+        st.FiltrPismene = FiltrPismene(st.SloupecFiltru, pismeno);
+    });
+}
+
+void TmainForm::aFiltrExecute()
+{
+    // Pressed while the showing list has a panel piece; the toolkit's own toggle is overridden.
+    struct Stisk {
+        TmainForm *f;
+        ~Stisk()
+        {
+            const std::optional<Seznam> a = f->Views->AktivniSeznam();
+            f->aFiltr->setChecked(a && !StavDotazu[*a].FiltrPanelu.isEmpty());
+        }
+    } stisk{this};
+    if (!Views->katalogOtevren())
+        return;
+    const int index = ComboBoxFiltrTabulka->currentIndex();
+    if (index < 0 || index >= PocetSeznamu)
+        return;
+    const Seznam s = SeznamPodleIndexu(index);
+    // The last grid column with the chosen caption names the field.
+    QString pole;
+    for (const SloupecMrizky &c : Views->Mrizka(s)->sloupce())
+        if (c.titulek == ComboBoxFiltrSloupec->currentText())
+            pole = c.pole;
+    DruhHodnoty druh = DruhHodnoty::Text;
+    if (db::Query *q = Views->Dotaz(s); q && q->Active() && !pole.isEmpty()) {
+        try {
+            switch (q->FieldByName(pole).Kind()) {
+            case db::FieldKind::AutoInc: case db::FieldKind::Integer: case db::FieldKind::Float:
+            case db::FieldKind::Money: druh = DruhHodnoty::Cislo; break;
+            case db::FieldKind::DateTime: druh = DruhHodnoty::Datum; break;
+            case db::FieldKind::Logical: druh = DruhHodnoty::AnoNe; break;
+            default: break;
+            }
+        } catch (const std::exception &) {
+            pole.clear();   // a grid column the list's table lacks
+        }
+    }
+    const KusFiltru k = SestavitFiltrPanelu(pole, druh, ComboBoxFiltrPodminka->currentIndex(),
+                                            ComboBoxFiltrText->currentText());
+    if (!k.chybaKlic.isEmpty()) {
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(k.chybaKlic));
+        return;
+    }
+    Views->ZmenitSeznam(s, [&k](StavSeznamu &st) { st.FiltrPanelu = k.kus; });
+}
+
+void TmainForm::ulozitFiltry()
+{
+    QStringList polozky;
+    for (int i = 0; i < ComboBoxFiltrText->count(); ++i)
+        polozky << ComboBoxFiltrText->itemText(i);
+    Nastaveni.ComboBoxFiltr = polozky;
+    IniFile ini(Program::SouborNastaveni);
+    ini.WriteList(QStringLiteral("COMBOBOXFILTR"), polozky);
+    if (!ini.UpdateFile())
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+}
+
+void TmainForm::aUlozitFiltrExecute()
+{
+    const QString text = ComboBoxFiltrTabulka->currentText() + QLatin1Char('|') + ComboBoxFiltrSloupec->currentText()
+                         + QLatin1Char('|') + ComboBoxFiltrPodminka->currentText() + QLatin1Char('|')
+                         + ComboBoxFiltrText->currentText();
+    const QString napsano = ComboBoxFiltrText->currentText();
+    ComboBoxFiltrText->addItem(text);
+    ComboBoxFiltrText->setEditText(napsano);
+    ulozitFiltry();
+}
+
+void TmainForm::aSmazatFiltrExecute()
+{
+    const int i = ComboBoxFiltrText->findText(ComboBoxFiltrText->currentText(), Qt::MatchExactly);
+    if (i < 0)
+        return;   // typed, not chosen
+    ComboBoxFiltrText->removeItem(i);
+    ComboBoxFiltrText->setEditText(QString());
+    ulozitFiltry();
+}
+
+void TmainForm::ComboBoxFiltrTextSelect(int index)
+{
+    m_vybranyFiltr = ComboBoxFiltrText->itemText(index);
+    Timer1->start();
+}
+
+void TmainForm::Timer1Timer()
+{
+    Timer1->stop();
+    QString text = m_vybranyFiltr;
+    auto dalsi = [&text] {
+        const qsizetype i = text.indexOf(QLatin1Char('|'));
+        const QString cast = i < 0 ? text : text.left(i);
+        text = i < 0 ? QString() : text.mid(i + 1);
+        return cast;
+    };
+    const int t = ComboBoxFiltrTabulka->findText(dalsi(), Qt::MatchExactly);
+    if (t >= 0)
+        ComboBoxFiltrTabulka->setCurrentIndex(t);
+    Views->NaplnitSloupceFiltru();
+    ComboBoxFiltrSloupec->setCurrentIndex(ComboBoxFiltrSloupec->findText(dalsi(), Qt::MatchExactly));
+    ComboBoxFiltrPodminka->setCurrentIndex(ComboBoxFiltrPodminka->findText(dalsi(), Qt::MatchExactly));
+    ComboBoxFiltrText->setEditText(text);
+}
+
+// ---- Search ----------------------------------------------------------------------------------
+
+bool TmainForm::ShodaHledani(const QString &hodnota, const QString &hledany)
+{
+    return !hledany.isEmpty() && hodnota.contains(hledany, Qt::CaseInsensitive);
+}
+
+void TmainForm::aTBHledejExecute() { hledat(false); }
+void TmainForm::aTBHledejDalsiExecute() { hledat(true); }
+
+void TmainForm::hledat(bool dalsi)
+{
+    if (!Views->katalogOtevren())
+        return;
+    const std::optional<Seznam> s = Views->AktivniSeznam();
+    const bool bezDiakritiky = !dalsi && Nastaveni.IgnorovatDiakritiku;
+    auto upravit = [bezDiakritiky](const QString &t) { return bezDiakritiky ? OdstranitDiakritiku(t) : t; };
+    HledanyTextSeznamu = upravit(tbHledejEdit->text());
+    const bool zmenen = StavHledaniSeznamu == 2;
+    // Every list warns alike when nothing is found.
+    StavHledaniSeznamu = 0;
+    db::Query *q = s ? Views->Dotaz(*s) : nullptr;
+    if (q && q->Active() && q->RecordCount() > 0) {
+        ListGrid *g = Views->Mrizka(*s);
+        QString pole;
+        for (const SloupecMrizky &c : g->sloupce())
+            if (c.titulek == tbHledejComboBoxPolozka->currentText())
+                pole = c.pole;
+        // A column the list lacks: its first sort column, else its first column.
+        if (pole.isEmpty() && !q->FindField(PoleHledani))
+            pole = StavDotazu[*s].PoleRazeni[0].pole;
+        if (!pole.isEmpty())
+            PoleHledani = pole;
+        if (!q->FindField(PoleHledani) && g->pocetSloupcu() > 0)
+            PoleHledani = g->sloupec(0).pole;
+        db::Field *f = q->FindField(PoleHledani);
+        db::Field *id = q->FindField(QStringLiteral("Id_radku"));
+        if (!f) {
+            // nothing to search in
+        } else if (!HledanyTextSeznamu.isEmpty() && f->AsString().compare(HledanyTextSeznamu, Qt::CaseInsensitive) == 0) {
+            StavHledaniSeznamu = 1;
+        } else {
+            Editace::RezimEditaceFilmu.clear();
+            // The scroll handlers (detail page, counters) run once, for the row the scan stops on.
+            const db::DataSetNotify pred = std::exchange(q->BeforeScroll, nullptr);
+            const db::DataSetNotify po = std::exchange(q->AfterScroll, nullptr);
+            q->DisableControls();
+            try {
+                if (zmenen) {
+                    if (!dalsi) q->First();
+                } else {
+                    q->Next();
+                }
+                if (!zmenen && q->RecNo() == q->RecordCount() && q->Eof())
+                    q->First();
+                for (; !q->Eof(); q->Next()) {
+                    if (ShodaHledani(upravit(f->AsString()), HledanyTextSeznamu)) {
+                        StavHledaniSeznamu = 1;
+                        ListGrids::NalezenyZaznam = id ? id->AsLargeInt() : 0;
+                        break;
+                    }
+                }
+            } catch (const std::exception &e) {
+                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+            }
+            q->BeforeScroll = pred;
+            q->AfterScroll = po;
+            q->EnableControls();
+            if (po) po(*q);
+            g->viewport()->update();
+        }
+    }
+    if (StavHledaniSeznamu == 0)
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(u"sProgramNemuzeNajitHledanaData"));
 }

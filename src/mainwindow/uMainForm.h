@@ -110,6 +110,8 @@ public:
     void FormResize();
 
     void Preloz();
+    // Rebuilds the quick-filter bar from the [ALPHABET] of that language file.
+    void VytvoritRychlyFiltr(const QString &languageFile);
     // The grids' column titles from the language and the custom captions (Nastaveni).
     void PrelozitSloupce();
     QLabel *Label(const QString &name) const { return LabelyStatistiky.value(name); }
@@ -166,6 +168,19 @@ public Q_SLOTS:
     void aNastaveniProgramuExecute();
     void aZmenaVzhleduExecute();
     void aZobrazitSkrytSloupceExecute();
+    void aZrusitExecute();
+    void aZrusitFiltrExecute();
+    void aZrusitPodrobnyFiltrExecute();
+    // The click of a letter or digit item of the quick-filter bar.
+    void aRychlyFiltrExecute(QAction *sender);
+    void aFiltrExecute();
+    void aTBHledejExecute();
+    void aTBHledejDalsiExecute();
+    void aUlozitFiltrExecute();
+    void aSmazatFiltrExecute();
+    // A saved filter chosen in the text's list: put back into the four controls by Timer1.
+    void ComboBoxFiltrTextSelect(int index);
+    void Timer1Timer();
     void dpFiltrVisibleChanged();
     void TimerKontrolaAktualizaceTimer();
 
@@ -195,12 +210,22 @@ private:
     template <class Form> void modalniOkno(Form **odkaz = nullptr);
     void nacistStavOkna();
     void ulozitStavOkna();
+    void ulozitFiltry();
+    void hledat(bool dalsi);
     QAction *akce(const char *name);
     QToolBar *lista(const char *name, Qt::ToolBarArea area = Qt::TopToolBarArea);
     QObject *prvek(const QString &name) const;
 
     QHash<QString, QObject *> m_prvky;   // named controls that take texts
     bool m_shown = false;
+    QString m_vybranyFiltr;
+public:
+    // The search state, one for all lists: 0 not found, 1 found, 2 the text changed since.
+    int StavHledaniSeznamu = 0;
+    QString HledanyTextSeznamu, PoleHledani;
+    // Whether a value holds the searched text, letters compared without case (every letter).
+    static bool ShodaHledani(const QString &hodnota, const QString &hledany);
+private:   // the saved filter Timer1 puts back
     bool m_closed = false;
     bool m_posledniZalohaProvedena = false;
 };

@@ -201,8 +201,10 @@ void TFormNastaveniProgramu::ComboBoxJazykovaMutaceChange()
         autor = f->author;
     }
     Texty::NacistJazyk(Texty::languageFilePath(Nastaveni.LanguageFile));
-    if (TmainForm *h = hlavni())
+    if (TmainForm *h = hlavni()) {
         h->Preloz();
+        h->VytvoritRychlyFiltr(Texty::languageFilePath(Nastaveni.LanguageFile));
+    }
     Preloz();
     LabelAutor->setText(autor);
     Program::AdresarDat = AdresarDokumentu() + QLatin1Char('/') + Texty::str(u"sVychoziAdresarProData") + QLatin1Char('/');

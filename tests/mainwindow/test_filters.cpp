@@ -1,0 +1,427 @@
+// The list filters of the main window on a real catalogue: the quick letter bar and the
+// cancel commands, composed into each list's query and reopened.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "common/CatalogueFixture.h"
+#include "common/FreshUser.h"
+#include "mainwindow/ProgramValues.h"
+#include "platform/IniFile.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/GridState.h"
+#include "mainwindow/ListViews.h"
+#include "settings/Nastaveni.h"
+#include "mainwindow/uMainForm.h"
+#include "platform/TaskDialog.h"
+#include "platform/db/Query.h"
+#include "texts/Texty.h"
+
+namespace {
+
+// The sample catalogue grown with Czech titles, opened behind a main window.
+struct Filtry : ::testing::Test {
+    FreshUser user;
+    CatalogueFixture cat;
+    std::unique_ptr<TmainForm> form;
+    QList<TaskDialogRequest> shown;
+
+    void SetUp() override
+    {
+        CatalogueFixture::exec(cat.path, {
+            "INSERT INTO Seznam (Nazev_filmu, Priznak) VALUES (\"Chobotnice z II. patra\", \"00000000\")",
+            "INSERT INTO Seznam (Nazev_filmu, Priznak) VALUES (\"Cesta do pravěku\", \"00000000\")",
+            "INSERT INTO Seznam (Nazev_filmu, Priznak) VALUES (\"Černí baroni\", \"00000000\")",
+            "INSERT INTO Seznam (Nazev_filmu, Priznak) VALUES (\"1492\", \"00000000\")",
+            "INSERT INTO Seznam (Nazev_filmu, Priznak) VALUES (\"\"\"Uvozovky\"\" film\", \"00000000\")",
+        });
+        TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
+            shown.append(r);
+            return TaskOk;
+        });
+        form = std::make_unique<TmainForm>();
+        DM->HlavniOkno = form.get();
+        StavDotazu = TStavDotazu();
+        for (int i = 0; i < PocetSeznamu; ++i) {
+            const Seznam s = SeznamPodleIndexu(i);
+            StavDotazu[s].SloupecFiltru = QLatin1String(Popis(s).vychoziSloupecFiltru);
+            StavDotazu[s].PoleRazeni[0] = {QLatin1String(Popis(s).vychoziRazeni), QStringLiteral("ASC")};
+            SestavitRazeni(s);
+        }
+        cat.open();
+        Program::SouborNastaveni = user.settingsFile();
+        QDir().mkpath(QFileInfo(user.settingsFile()).absolutePath());
+        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+        form->Preloz();
+        form->VytvoritRychlyFiltr(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    }
+    void TearDown() override
+    {
+        OdpojitDatabaze();
+        DM->HlavniOkno = &cat.window;
+        form.reset();
+        StavDotazu = TStavDotazu();
+        TaskDialogTest::clearHook();
+    }
+
+    db::Query &filmy() const { return *form->Views->Dotaz(Seznam::Filmy); }
+    QList<QAction *> polozky(const QString &text) const
+    {
+        QList<QAction *> r;
+        for (QAction *a : form->tbRychlyFiltr->actions())
+            if (a->text() == text) r << a;
+        return r;
+    }
+    QStringList zaskrtnute() const
+    {
+        QStringList r;
+        for (QAction *a : form->tbRychlyFiltr->actions())
+            if (a->isChecked()) r << a->text();
+        return r;
+    }
+    QString titulek(Seznam s, const QString &pole) const
+    {
+        for (const SloupecMrizky &c : form->Views->Mrizka(s)->sloupce())
+            if (c.pole == pole) return c.titulek;
+        return {};
+    }
+    // Sets up the panel for films and applies it.
+    void panel(const QString &pole, int podminka, const QString &text) const
+    {
+        form->ComboBoxFiltrTabulka->setCurrentIndex(0);
+        form->ComboBoxFiltrSloupec->setCurrentIndex(form->ComboBoxFiltrSloupec->findText(titulek(Seznam::Filmy, pole)));
+        form->ComboBoxFiltrPodminka->setCurrentIndex(podminka);
+        form->ComboBoxFiltrText->setEditText(text);
+        form->aFiltr->trigger();
+    }
+    void klik(const QString &text) const { polozky(text).value(0)->trigger(); }
+    QStringList nazvy() const
+    {
+        QStringList r;
+        db::Query &q = filmy();
+        for (q.First(); !q.Eof(); q.Next())
+            r << q.FieldByName(QStringLiteral("Nazev_filmu")).AsString();
+        q.First();
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(Filtry, TheBarHoldsTheAlphabetTheDigitsAndTheSettingsItem)
+{
+    QStringList texty;
+    for (QAction *a : form->tbRychlyFiltr->actions())
+        texty << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    ASSERT_GE(texty.size(), 34 + 1 + 10 + 1 + 1);
+    EXPECT_EQ(texty.mid(0, 4), (QStringList{"A", "B", "C", "Č"}));
+    EXPECT_EQ(texty.at(10), "Ch");
+    EXPECT_EQ(texty.mid(34, 12), (QStringList{"|", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "|"}));
+    EXPECT_EQ(form->tbRychlyFiltr->actions().last(), form->aNastaveniFiltru);
+
+    // A file with no letters, an empty key in the middle and a letter holding a quote.
+    QTemporaryDir d;
+    const QString p = d.filePath("x.ini");
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ALPHABET]\nPocet=3\n0=X\n1=\n2=\"\n");
+    f.close();
+    form->VytvoritRychlyFiltr(p);
+    texty.clear();
+    for (QAction *a : form->tbRychlyFiltr->actions())
+        texty << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    EXPECT_EQ(texty.mid(0, 4), (QStringList{"X", "\"", "|", "0"}));
+    form->VytvoritRychlyFiltr(d.filePath("missing.ini"));
+    EXPECT_EQ(form->tbRychlyFiltr->actions().size(), 1 + 10 + 1 + 1);
+}
+
+TEST_F(Filtry, QuickLettersFilterTheActiveListAndASecondClickRemovesThePiece)
+{
+    const int vse = filmy().RecordCount();
+    const struct {
+        QString pismeno;
+        QString kus;
+        QStringList radky;
+    } pripady[] = {
+        {"K", "(Nazev_filmu LIKE \"K%\")", {"Kolja"}},
+        {"Ch", "(Nazev_filmu LIKE \"Ch%\")", {"Chobotnice z II. patra"}},
+        {"Č", "(Nazev_filmu LIKE \"Č%\")", {"Černí baroni"}},
+        {"1", "(Nazev_filmu LIKE \"1%\")", {"1492"}},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(p.pismeno.toStdString());
+        klik(p.pismeno);
+        EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPismene, p.kus);
+        EXPECT_EQ(StavDotazu[Seznam::Filmy].PismenoFiltru, p.pismeno);
+        EXPECT_EQ(nazvy(), p.radky);
+        EXPECT_TRUE(zaskrtnute().contains(p.pismeno));
+    }
+    // The digit "1" is checked; a second click on it removes the piece and every mark.
+    klik("1");
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPismene.isEmpty());
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].PismenoFiltru.isEmpty());
+    EXPECT_TRUE(zaskrtnute().isEmpty());
+    EXPECT_EQ(filmy().RecordCount(), vse);
+}
+
+TEST_F(Filtry, ALetterEqualToADigitChecksBothAndAQuoteIsDoubled)
+{
+    QTemporaryDir d;
+    const QString p = d.filePath("x.ini");
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ALPHABET]\nPocet=2\n0=1\n1=\"\n");
+    f.close();
+    form->VytvoritRychlyFiltr(p);
+    ASSERT_EQ(polozky("1").size(), 2);
+    polozky("1").at(1)->trigger();
+    EXPECT_TRUE(polozky("1").at(0)->isChecked());
+    EXPECT_TRUE(polozky("1").at(1)->isChecked());
+    klik("\"");
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPismene, "(Nazev_filmu LIKE \"\"\"%\")");
+    EXPECT_EQ(nazvy(), QStringList{"\"Uvozovky\" film"});
+    EXPECT_EQ(zaskrtnute(), QStringList{"\""});
+}
+
+TEST_F(Filtry, EachCancelRemovesOnlyItsOwnPieceAndListsStayIndependent)
+{
+    klik("K");
+    // Pieces the panel and the detailed filter would set.
+    StavDotazu[Seznam::Filmy].FiltrPanelu = "(Rok_vydani > 1990)";
+    StavDotazu[Seznam::Filmy].FiltrPodrobny = "(Cislo_disku < 5)";
+    ASSERT_TRUE(form->Views->ObnovitSeznam(Seznam::Filmy).isEmpty());
+    EXPECT_EQ(nazvy(), QStringList{"Kolja"});
+
+    form->aZrusit->trigger();
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPanelu.isEmpty());
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPodrobny, "(Cislo_disku < 5)");
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPismene, "(Nazev_filmu LIKE \"K%\")");
+    EXPECT_EQ(zaskrtnute(), QStringList{"K"});
+    EXPECT_FALSE(form->aFiltr->isChecked());
+
+    form->aZrusitPodrobnyFiltr->trigger();
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPodrobny.isEmpty());
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPismene, "(Nazev_filmu LIKE \"K%\")");
+
+    // Books take their own letter; films keep theirs and show it again on return.
+    ListViews &v = *form->Views;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    v.TabControlKnihy->setCurrentWidget(v.TabItemDatabazeKnihy);
+    EXPECT_TRUE(zaskrtnute().isEmpty());
+    klik("V");
+    EXPECT_EQ(StavDotazu[Seznam::Knihy].FiltrPismene, "(Nazev_knihy LIKE \"V%\")");
+    EXPECT_EQ(v.Dotaz(Seznam::Knihy)->RecordCount(), 1);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPismene, "(Nazev_filmu LIKE \"K%\")");
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    EXPECT_EQ(zaskrtnute(), QStringList{"K"});
+
+    form->aZrusitFiltr->trigger();
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPismene.isEmpty());
+    EXPECT_EQ(StavDotazu[Seznam::Knihy].FiltrPismene, "(Nazev_knihy LIKE \"V%\")");
+    EXPECT_EQ(filmy().RecordCount(), CatalogueFixture::Films + 5);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(Filtry, ARefusedReopenLeavesStateAndListAsBefore)
+{
+    klik("K");
+    const StavSeznamu pred = StavDotazu[Seznam::Filmy];
+    const QString sql = filmy().SQL();
+    StavDotazu[Seznam::Filmy].SloupecFiltru = "Neni_takovy";
+    klik("P");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, TaskIcon::Error);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPismene, pred.FiltrPismene);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].PismenoFiltru, "K");
+    EXPECT_TRUE(filmy().Active());
+    EXPECT_EQ(filmy().SQL(), sql);
+    EXPECT_EQ(nazvy(), QStringList{"Kolja"});
+}
+
+TEST_F(Filtry, WithNoCatalogueTheCancelsOnlyUncheckTheBar)
+{
+    klik("K");
+    cat.close();
+    klik("M");
+    EXPECT_EQ(zaskrtnute(), QStringList{"M"});
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].PismenoFiltru, "K");
+    form->aZrusitFiltr->trigger();
+    EXPECT_TRUE(zaskrtnute().isEmpty());
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].PismenoFiltru, "K");
+}
+
+TEST_F(Filtry, ThePanelBuildsEachConditionWithALiteralOfTheColumnsType)
+{
+    const struct {
+        const char *pole;
+        int podminka;
+        QString text;
+        QString kus;
+        int radku;
+    } pripady[] = {
+        {"Nazev_filmu", 0, "ol", "(Nazev_filmu LIKE \"%ol%\")", 1},
+        {"Nazev_filmu", 1, "Pel", "(Nazev_filmu LIKE \"Pel%\")", 1},
+        {"Nazev_filmu", 2, "ni", "(Nazev_filmu LIKE \"%ni\")", 1},
+        {"Nazev_filmu", 3, "Kolja", "(Nazev_filmu= \"Kolja\")", 1},
+        {"Nazev_filmu", 4, "o", "(Nazev_filmu NOT LIKE \"%o%\")", 3},
+        {"Nazev_filmu", 5, "Kolja", "(Nazev_filmu<> \"Kolja\")", 7},
+        {"Rok_vydani", 6, "1997", "(Rok_vydani> 1997)", 1},
+        {"Rok_vydani", 7, "1997", "(Rok_vydani< 1997)", 1},
+        {"Cena_media", 6, "100,5", "(Cena_media> 100.5)", 1},
+        {"Nazev_filmu", 0, "\"Uvoz", "(Nazev_filmu LIKE \"%\"\"Uvoz%\")", 1},
+        {"Nazev_filmu", 0, "", "(Nazev_filmu LIKE \"%%\")", 8},
+        {"Pujceno", 3, "true", "(Pujceno= True)", 1},
+        {"Datum_vlozeni", 7, "1.1.2000", "(Datum_vlozeni< #1/1/2000#)", 0},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(std::string(p.pole) + " " + p.text.toStdString());
+        panel(QLatin1String(p.pole), p.podminka, p.text);
+        EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPanelu, p.kus);
+        EXPECT_EQ(filmy().RecordCount(), p.radku);
+        EXPECT_TRUE(form->SpeedButtonFiltr->isChecked());
+        EXPECT_TRUE(form->aFiltr->isChecked());
+    }
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(Filtry, ThePanelRefusesTextAColumnCannotHoldAndKeepsTheListAsItWas)
+{
+    panel("Rok_vydani", 6, "1990");
+    const QString kus = StavDotazu[Seznam::Filmy].FiltrPanelu;
+    const int radku = filmy().RecordCount();
+    const struct {
+        const char *pole;
+        int podminka;
+        const char *text;
+    } pripady[] = {
+        {"Rok_vydani", 6, "5a"}, {"Rok_vydani", 3, "x"}, {"Datum_vlozeni", 3, "31.2.2020"},
+        {"Pujceno", 3, "snad"}, {"", 0, "x"},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(p.pole);
+        shown.clear();
+        panel(QLatin1String(p.pole), p.podminka, QLatin1String(p.text));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPanelu, kus);
+        EXPECT_EQ(filmy().RecordCount(), radku);
+    }
+}
+
+TEST_F(Filtry, SavedFiltersComeBackWholeAndLiveInTheSettingsFile)
+{
+    form->ComboBoxFiltrTabulka->setCurrentIndex(5);   // books, while films show
+    form->ComboBoxFiltrSloupec->setCurrentIndex(form->ComboBoxFiltrSloupec->findText(titulek(Seznam::Knihy, "Nazev_knihy")));
+    form->ComboBoxFiltrPodminka->setCurrentIndex(1);
+    form->ComboBoxFiltrText->setEditText("a|b");
+    form->aUlozitFiltr->trigger();
+    form->aUlozitFiltr->trigger();
+    const QString ulozeny = form->ComboBoxFiltrTabulka->currentText() + "|" + titulek(Seznam::Knihy, "Nazev_knihy") + "|"
+                            + form->ComboBoxFiltrPodminka->currentText() + "|a|b";
+    EXPECT_EQ(IniFile(user.settingsFile()).ReadList("COMBOBOXFILTR"), (QStringList{ulozeny, ulozeny}));
+
+    form->ComboBoxFiltrTabulka->setCurrentIndex(0);
+    form->ComboBoxFiltrPodminka->setCurrentIndex(0);
+    form->ComboBoxFiltrTextSelect(1);
+    form->Timer1Timer();
+    EXPECT_EQ(form->ComboBoxFiltrTabulka->currentIndex(), 5);
+    EXPECT_EQ(form->ComboBoxFiltrSloupec->currentText(), titulek(Seznam::Knihy, "Nazev_knihy"));
+    EXPECT_EQ(form->ComboBoxFiltrPodminka->currentIndex(), 1);
+    EXPECT_EQ(form->ComboBoxFiltrText->currentText(), "a|b");
+    form->ComboBoxFiltrText->setEditText(ulozeny);
+    form->aSmazatFiltr->trigger();
+    EXPECT_EQ(IniFile(user.settingsFile()).ReadList("COMBOBOXFILTR"), QStringList{ulozeny});
+    form->ComboBoxFiltrText->setEditText("typed");
+    form->aSmazatFiltr->trigger();
+    EXPECT_EQ(form->ComboBoxFiltrText->count(), 1);
+
+    // Applying goes to the chosen list only.
+    form->Timer1Timer();
+    form->ComboBoxFiltrText->setEditText("R.U");
+    form->ComboBoxFiltrText->lineEdit()->returnPressed();
+    EXPECT_EQ(StavDotazu[Seznam::Knihy].FiltrPanelu, "(Nazev_knihy LIKE \"R.U%\")");
+    EXPECT_EQ(form->Views->Dotaz(Seznam::Knihy)->RecordCount(), 1);
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPanelu.isEmpty());
+}
+
+TEST_F(Filtry, HeaderClicksSortTheListWithItsFiltersAndCoversDoNothing)
+{
+    ListViews &v = *form->Views;
+    klik("C");
+    const int obal = v.DBGridDatabaze->indexPole("Obal");
+    ASSERT_GE(obal, 0);
+    const QString sql = filmy().SQL();
+    v.ZahlaviKlik(Seznam::Filmy, obal, false);
+    EXPECT_EQ(filmy().SQL(), sql);
+
+    v.ZahlaviKlik(Seznam::Filmy, v.DBGridDatabaze->indexPole("Nazev_filmu"), false);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].KlauzuleRazeni, " ORDER BY Nazev_filmu DESC");
+    EXPECT_EQ(nazvy(), (QStringList{"Chobotnice z II. patra", "Cesta do pravěku"}));
+    v.ZahlaviKlik(Seznam::Filmy, v.DBGridDatabaze->indexPole("Rok_vydani"), true);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].KlauzuleRazeni, " ORDER BY Nazev_filmu DESC, Rok_vydani ASC");
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPismene, "(Nazev_filmu LIKE \"C%\")");
+
+    // A column the engine cannot sort by: the slots are put back and the list stays open.
+    const StavSeznamu pred = StavDotazu[Seznam::Filmy];
+    EXPECT_FALSE(v.ZmenitSeznam(Seznam::Filmy, [](StavSeznamu &st) {
+        st.PoleRazeni[0].pole = "Neni_takovy";
+        st.KlauzuleRazeni = SestavitRazeni(st.PoleRazeni);
+    }));
+    EXPECT_TRUE(filmy().Active());
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].PoleRazeni, pred.PoleRazeni);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].KlauzuleRazeni, pred.KlauzuleRazeni);
+}
+
+TEST_F(Filtry, SearchMovesToTheNextHitWithCaseFoldedLettersAndWarnsAlikeOnEveryList)
+{
+    ListViews &v = *form->Views;
+    v.NaplnitSloupceFiltru();
+    form->NaplnitSloupce(form->tbHledejComboBoxPolozka, Seznam::Filmy);
+    db::Query &q = filmy();
+    int posunu = 0;
+    const db::DataSetNotify puvodni = q.AfterScroll;
+    q.AfterScroll = [&](db::Query &x) {
+        ++posunu;
+        if (puvodni) puvodni(x);
+    };
+    auto hledat = [&](const QString &text, bool dalsi) {
+        form->tbHledejEdit->setText(text);
+        posunu = 0;
+        shown.clear();
+        (dalsi ? form->aTBHledejDalsi : form->aTBHledej)->trigger();
+        return q.FieldByName("Nazev_filmu").AsString();
+    };
+    q.First();
+    Nastaveni.IgnorovatDiakritiku = true;
+    EXPECT_EQ(hledat("PRAV", false), "Cesta do pravěku");
+    EXPECT_EQ(posunu, 1) << "the scroll handlers run once, for the row found";
+    EXPECT_EQ(ListGrids::NalezenyZaznam, q.FieldByName("Id_radku").AsLargeInt());
+    EXPECT_EQ(hledat("cerni", false), "Černí baroni");
+    Nastaveni.IgnorovatDiakritiku = false;
+    q.First();
+    EXPECT_EQ(hledat("černí", true), "Černí baroni");
+    EXPECT_TRUE(shown.isEmpty());
+    hledat("nikde", false);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, TaskIcon::Warning);
+    hledat("", false);
+    EXPECT_EQ(shown.size(), 1);
+    q.AfterScroll = puvodni;
+
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
+    form->NaplnitSloupce(form->tbHledejComboBoxPolozka, Seznam::Kontakty);
+    form->tbHledejEdit->setText("nikde");
+    shown.clear();
+    form->aTBHledej->trigger();
+    EXPECT_EQ(shown.size(), 1) << "contacts warn as films do";
+}
