@@ -114,3 +114,17 @@ bool KliknutiNaZahlavi(PoleRazeniT &razeni, const QString &pole, bool ctrl)
     }
     return true;
 }
+
+QString FiltrPriznaku(const QString &vzor, const QString &metoda)
+{
+    QStringList terminy;
+    for (int n = 0; n < vzor.size() && n < 8; ++n)
+        if (vzor[n] == QLatin1Char('1'))
+            terminy << QStringLiteral("(Priznak LIKE \"") + QString(8, QLatin1Char('_')).replace(n, 1, QLatin1Char('1'))
+                           + QStringLiteral("\")");
+    if (terminy.isEmpty())
+        return {};
+    if (metoda == QLatin1String("OR"))
+        return QLatin1Char('(') + terminy.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return terminy.join(QStringLiteral(" AND "));
+}

@@ -71,3 +71,7 @@ QString FiltrPismene(const QString &sloupec, const QString &pismeno);
 // reverses a single sort (taking the clicked column) or a sorted column of a longer one,
 // a Ctrl click adds an unsorted column. False when the click does not act.
 bool KliknutiNaZahlavi(PoleRazeniT &razeni, const QString &pole, bool ctrl);
+
+// The flag piece from the pressed pattern ("1" pressed, "_" not): one LIKE term a pressed
+// flag, all required ("AND", also for an unknown method) or any ("OR"); empty for none.
+QString FiltrPriznaku(const QString &vzor, const QString &metoda);

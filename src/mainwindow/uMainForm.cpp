@@ -364,7 +364,7 @@ void TmainForm::vytvoritNastrojoveListy()
         tbPriznakTlacitka[i]->setObjectName(QStringLiteral("tbPriznak%1").arg(i + 1));
         tbPriznakTlacitka[i]->setCheckable(true);
         tbPriznakTlacitka[i]->setIcon(ImageList_16x16.ikona(ImageList::priznak(i + 1)));
-        CommandRegister::MarkUnwired(tbPriznakTlacitka[i]);   // the flag filter wires them
+        CommandRegister::Wire(tbPriznakTlacitka[i], this, [this, i] { aPriznakExecute(i); });
     }
     auto *metoda = new QMenu(this);
     tbPriznakMetodaAND = metoda->addAction(QString());
@@ -373,15 +373,15 @@ void TmainForm::vytvoritNastrojoveListy()
     tbPriznakMetodaOR->setObjectName(QStringLiteral("tbPriznakMetodaOR"));
     for (QAction *a : {tbPriznakMetodaAND, tbPriznakMetodaOR}) {
         a->setCheckable(true);
-        CommandRegister::MarkUnwired(a);   // read by the flag filter once it exists
         m_prvky.insert(a->objectName(), a);
     }
+    CommandRegister::Wire(tbPriznakMetodaAND, this, &TmainForm::tbPriznakMetodaANDClick);
+    CommandRegister::Wire(tbPriznakMetodaOR, this, &TmainForm::tbPriznakMetodaORClick);
     tbPriznakMetodaAND->setChecked(true);
     auto *metodaTlacitko = new QToolButton(this);
     metodaTlacitko->setText(QStringLiteral("∧∨"));
     metodaTlacitko->setMenu(metoda);
     metodaTlacitko->setPopupMode(QToolButton::InstantPopup);
-    metodaTlacitko->setEnabled(false);
     tbPriznak->addWidget(metodaTlacitko);
     tbPriznak->addAction(aSmazatPriznak);
 
@@ -1543,4 +1543,41 @@ void TmainForm::hledat(bool dalsi)
     }
     if (StavHledaniSeznamu == 0)
         TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(u"sProgramNemuzeNajitHledanaData"));
+}
+
+// ---- Flags -----------------------------------------------------------------------------------
+
+void TmainForm::aPriznakExecute(int)
+{
+    const std::optional<Seznam> s = Views->AktivniSeznamNavigace();
+    if (!s || (*s != Seznam::Filmy && *s != Seznam::Knihy))
+        return;
+    QString vzor;
+    for (QAction *a : tbPriznakTlacitka)
+        vzor += a->isChecked() ? QLatin1Char('1') : QLatin1Char('_');
+    auto zmena = [&vzor](StavSeznamu &st) {
+        st.VzorPriznaku = vzor;
+        st.FiltrPriznaku = FiltrPriznaku(vzor, Nastaveni.PriznakMetoda);
+    };
+    if (!Views->katalogOtevren()) {
+        zmena(StavDotazu[*s]);
+        return;
+    }
+    if (!Views->ZmenitSeznam(*s, zmena))
+        for (int n = 0; n < 8; ++n)   // the buttons follow the pattern put back
+            tbPriznakTlacitka[n]->setChecked(StavDotazu[*s].VzorPriznaku.mid(n, 1) == QLatin1String("1"));
+}
+
+void TmainForm::tbPriznakMetodaANDClick()
+{
+    if (tbPriznakMetodaAND->isChecked())
+        tbPriznakMetodaOR->setChecked(false);
+    Nastaveni.PriznakMetoda = QStringLiteral("AND");
+}
+
+void TmainForm::tbPriznakMetodaORClick()
+{
+    if (tbPriznakMetodaOR->isChecked())
+        tbPriznakMetodaAND->setChecked(false);
+    Nastaveni.PriznakMetoda = QStringLiteral("OR");
 }

@@ -175,6 +175,10 @@ public Q_SLOTS:
     void aRychlyFiltrExecute(QAction *sender);
     void aFiltrExecute();
     void aTBHledejExecute();
+    // Flag button n (0..7), already toggled by its action: the flag piece of films or books.
+    void aPriznakExecute(int n);
+    void tbPriznakMetodaANDClick();
+    void tbPriznakMetodaORClick();
     void aTBHledejDalsiExecute();
     void aUlozitFiltrExecute();
     void aSmazatFiltrExecute();

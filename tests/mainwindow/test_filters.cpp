@@ -425,3 +425,36 @@ TEST_F(Filtry, SearchMovesToTheNextHitWithCaseFoldedLettersAndWarnsAlikeOnEveryL
     form->aTBHledej->trigger();
     EXPECT_EQ(shown.size(), 1) << "contacts warn as films do";
 }
+
+TEST_F(Filtry, FlagButtonsFilterFilmsAndBooksApartWithTheChosenMethod)
+{
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Priznak = \"01000000\" WHERE Nazev_filmu = \"Kolja\"",
+                                      "UPDATE Seznam SET Priznak = NULL WHERE Nazev_filmu = \"1492\""});
+    ASSERT_TRUE(form->Views->ObnovitSeznam(Seznam::Filmy).isEmpty());
+    Nastaveni.PriznakMetoda = "AND";
+    form->tbPriznakTlacitka[0]->trigger();
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPriznaku, "(Priznak LIKE \"1_______\")");
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].VzorPriznaku, "1_______");
+    EXPECT_EQ(nazvy(), QStringList{"Pelíšky"});
+    form->tbPriznakMetodaOR->trigger();
+    EXPECT_FALSE(form->tbPriznakMetodaAND->isChecked());
+    EXPECT_EQ(nazvy(), QStringList{"Pelíšky"}) << "the method takes effect at the next flag click";
+    form->tbPriznakTlacitka[1]->trigger();
+    EXPECT_EQ(nazvy(), (QStringList{"Kolja", "Pelíšky"}));
+    klik("K");
+    EXPECT_EQ(nazvy(), QStringList{"Kolja"});
+
+    ListViews &v = *form->Views;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    v.TabControlKnihy->setCurrentWidget(v.TabItemDatabazeKnihy);
+    EXPECT_FALSE(form->tbPriznakTlacitka[0]->isChecked());
+    form->tbPriznakTlacitka[7]->trigger();
+    EXPECT_EQ(v.Dotaz(Seznam::Knihy)->RecordCount(), 0);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].VzorPriznaku, "11______");
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    EXPECT_TRUE(form->tbPriznakTlacitka[1]->isChecked());
+    form->tbPriznakTlacitka[0]->trigger();
+    form->tbPriznakTlacitka[1]->trigger();
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPriznaku.isEmpty());
+    EXPECT_EQ(filmy().RecordCount(), 1) << "the quick letter stays";
+}

@@ -472,7 +472,7 @@ TEST_F(MainForm, EveryEnabledCommandHasWorkBehindIt)
 
     // The named ones whose work is not built stay disabled; the built ones are on.
     for (QAction *a : {form.aMiniatury, form.aMiniaturyKnihy, form.aPodrobnosti, form.aPodrobnostiKnihy,
-                       form.aUpravitZaznam, form.aSmazatZaznam, form.tbPriznakTlacitka[0], form.tbPriznakMetodaOR})
+                       form.aUpravitZaznam, form.aSmazatZaznam, form.aSmazatPriznak})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction *a : {form.aKonec, form.aOtevritDatabazi, form.aZalohovatDatabazi, form.aRazeniDatabaze,
                        form.aTabulka, form.aPrvni})

@@ -50,3 +50,14 @@ TEST(HeaderClick, TheTableOfClicks)
         EXPECT_EQ(zapis(r), p.po);
     }
 }
+
+TEST(FlagPiece, TermsJoinedByTheMethod)
+{
+    const QString t1 = "(Priznak LIKE \"1_______\")", t3 = "(Priznak LIKE \"__1_____\")",
+                  t8 = "(Priznak LIKE \"_______1\")";
+    EXPECT_EQ(FiltrPriznaku("________", "AND"), "");
+    EXPECT_EQ(FiltrPriznaku("1_1_____", "AND"), t1 + " AND " + t3);
+    EXPECT_EQ(FiltrPriznaku("1_1_____", "OR"), "(" + t1 + " OR " + t3 + ")");
+    EXPECT_EQ(FiltrPriznaku("_______1", "OR"), "(" + t8 + ")");
+    EXPECT_EQ(FiltrPriznaku("1_1_____", "xor"), t1 + " AND " + t3) << "an unknown method acts as AND";
+}
