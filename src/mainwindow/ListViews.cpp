@@ -6,7 +6,7 @@
 #include "mainwindow/ImageList.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/SystemHelpers.h"
+#include "platform/Keyboard.h"
 #include "settings/Nastaveni.h"
 
 #include <QAction>

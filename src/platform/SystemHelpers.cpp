@@ -1,7 +1,5 @@
 #include "platform/SystemHelpers.h"
 
-#include <QGuiApplication>
-
 #include "platform/Paths.h"
 
 #include <QDesktopServices>
@@ -150,9 +148,4 @@ bool JeSystem64bit()
 {
     // The running kernel's architecture, not the one this program was built for.
     return QT_POINTER_SIZE == 4 && QSysInfo::currentCpuArchitecture().contains(QLatin1String("64"));
-}
-
-bool JeStisknutCtrl()
-{
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }

@@ -16,5 +16,3 @@ bool JeStarsiVerze(const QString &a, const QString &b);
 bool OtevritSoubor(const QString &target);
 // True for a 32-bit process on a 64-bit system; false when that cannot be told.
 bool JeSystem64bit();
-// Whether Ctrl is held at this moment (not as of the last event).
-bool JeStisknutCtrl();
