@@ -13,7 +13,7 @@
 #include "database/Razeni.h"
 #include "database/uDM.h"
 #include "mainwindow/ListViews.h"
-#include "platform/DialogHelpers.h"
+#include "widgets/DialogHelpers.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
 

@@ -3,7 +3,7 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/ProgramValues.h"
-#include "platform/DialogHelpers.h"
+#include "widgets/DialogHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
 #include "texts/Texty.h"

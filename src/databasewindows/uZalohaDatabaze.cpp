@@ -7,7 +7,7 @@
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uStatus.h"
 #include "platform/DateHelper.h"
-#include "platform/DialogHelpers.h"
+#include "widgets/DialogHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
 #include "texts/Texty.h"

@@ -172,7 +172,8 @@ TFormCiselnik::TFormCiselnik(QWidget *owner) : QDialog(owner)
     Plocha->setCentralWidget(DBGridCiselnik);
 
     m_model = new db::QueryModel(&DM->DataSourceCiselnik, this);
-    m_model->attachView(DBGridCiselnik);
+    DBGridCiselnik->setModel(m_model);
+    m_model->attachSelection(DBGridCiselnik->selectionModel());
     connect(m_model, &QAbstractItemModel::modelReset, this, &TFormCiselnik::zobrazitSloupce);
 
     vytvoritAkce();

@@ -7,6 +7,7 @@
 #include "mainwindow/uCalendar.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
+#include "widgets/TaskBox.h"
 
 namespace {
 // TABULON_QUIT_AFTER_MS lets the smoke test (and scripts) end the program after
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     app.setApplicationName(QStringLiteral("Tabulon"));
     app.setOrganizationName(QStringLiteral("Vemdo"));
     app.setApplicationVersion(QStringLiteral(TABULON_VERSION));
+    TaskBoxes::install();
 
     InstanceGuard *guard = nullptr;
     if (KontrolaPredchoziInstance(guard))

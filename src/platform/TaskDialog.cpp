@@ -1,16 +1,8 @@
 #include "platform/TaskDialog.h"
 
-#include <QCloseEvent>
-#include <QCommandLinkButton>
-#include <QDialogButtonBox>
-#include <QKeyEvent>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
+#include <QtGlobal>
 
 namespace {
-
-const char kIdProperty[] = "taskDialogId";
 
 TaskDialogTest::Hook &hookRef()
 {
@@ -18,108 +10,27 @@ TaskDialogTest::Hook &hookRef()
     return hook;
 }
 
-// Escape and the close box cancel (result 2) even where the box would pick one
-// of the custom buttons as its escape button.
-class TaskBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-    bool customButtons = false;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if (customButtons && e->matches(QKeySequence::Cancel)) {
-            reject();
-            return;
-        }
-        QMessageBox::keyPressEvent(e);
-    }
-    void closeEvent(QCloseEvent *e) override
-    {
-        if (customButtons)
-            QDialog::closeEvent(e);
-        else
-            QMessageBox::closeEvent(e);
-    }
-};
-
-QMessageBox::Icon toIcon(TaskIcon icon)
+TaskDialogDetail::Presenter &presenterRef()
 {
-    switch (icon) {
-    case TaskIcon::Information: return QMessageBox::Information;
-    case TaskIcon::Warning: return QMessageBox::Warning;
-    case TaskIcon::Error: return QMessageBox::Critical;
-    case TaskIcon::Question: return QMessageBox::Question;
-    case TaskIcon::None: break;
-    }
-    return QMessageBox::NoIcon;
+    static TaskDialogDetail::Presenter presenter;
+    return presenter;
 }
 
 }
 
 namespace TaskDialogDetail {
-
-QMessageBox *createBox(QWidget *parent, const TaskDialogRequest &request)
-{
-    auto *box = new TaskBox(parent);
-    box->setWindowTitle(request.title);
-    box->setText(request.text);
-    box->setIcon(toIcon(request.icon));
-    if (!request.details.isEmpty())
-        box->setDetailedText(request.details);
-    if (request.buttons.isEmpty()) {
-        QPushButton *ok = box->addButton(QMessageBox::Ok);
-        ok->setProperty(kIdProperty, TaskOk);
-        return box;
-    }
-    box->customButtons = true;
-    for (const TaskDialogButton &b : request.buttons) {
-        QPushButton *button;
-        if (request.commandLinks) {
-            button = new QCommandLinkButton(b.caption, b.hint, box);
-            // Wide enough for the hint on one line; the box does not grow them itself.
-            const QFontMetrics fm(button->font());
-            button->setMinimumWidth(qMax(fm.horizontalAdvance(b.hint), fm.horizontalAdvance(b.caption) * 5 / 4) + 64);
-        } else
-            button = new QPushButton(b.caption, box);
-        if (!request.commandLinks && !b.hint.isEmpty())
-            button->setToolTip(b.hint);
-        button->setProperty(kIdProperty, b.id);
-        // One role for all keeps the buttons in the order they were added.
-        box->addButton(button, QMessageBox::AcceptRole);
-        if (b.id == request.defaultButton)
-            box->setDefaultButton(button);
-    }
-    // Command links stand one under the other, as a choice list.
-    if (request.commandLinks)
-        if (auto *buttonBox = box->findChild<QDialogButtonBox *>())
-            buttonBox->setOrientation(Qt::Vertical);
-    return box;
-}
-
-int resultOf(const QMessageBox *box)
-{
-    const QAbstractButton *clicked = box->clickedButton();
-    if (!clicked)
-        return TaskCancel;
-    bool ok = false;
-    const int id = clicked->property(kIdProperty).toInt(&ok);
-    return ok ? id : TaskCancel;
-}
-
+void setPresenter(Presenter presenter) { presenterRef() = std::move(presenter); }
 }
 
 int TaskDialog(QWidget *parent, const TaskDialogRequest &request)
 {
     if (const auto &hook = hookRef())
         return hook(request);
-    QPointer<QMessageBox> box = TaskDialogDetail::createBox(parent, request);
-    box->exec();
-    if (!box)   // its parent went away while it was open
-        return TaskCancel;
-    const int result = TaskDialogDetail::resultOf(box);
-    delete box;
-    return result;
+    if (const auto &presenter = presenterRef())
+        return presenter(parent, request);
+    // No window layer to ask (a tool without one): nobody answered.
+    qWarning("TaskDialog without a window: %s", qUtf8Printable(request.text));
+    return TaskCancel;
 }
 
 int TaskQuestion(QWidget *parent, const QString &title, const QString &text,

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <functional>
 
-class QMessageBox;
 class QWidget;
 
 enum class TaskIcon { None, Information, Warning, Error, Question };
@@ -39,9 +38,9 @@ void TaskMessage(QWidget *parent, TaskIcon icon, const QString &title, const QSt
 QString TextSPricinou(const QString &text, const QString &cause);
 
 namespace TaskDialogDetail {
-// The box TaskDialog shows, built but not shown, and the answer a finished box gives.
-QMessageBox *createBox(QWidget *parent, const TaskDialogRequest &request);
-int resultOf(const QMessageBox *box);
+// The window layer shows the dialogs (widgets/TaskBox); the platform only routes the requests.
+using Presenter = std::function<int(QWidget *, const TaskDialogRequest &)>;
+void setPresenter(Presenter presenter);
 }
 
 namespace TaskDialogTest {

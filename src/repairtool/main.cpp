@@ -2,12 +2,14 @@
 #include <QTimer>
 
 #include "repairtool/Unit1.h"
+#include "widgets/TaskBox.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Renovix"));
     app.setApplicationVersion(QStringLiteral(RENOVIX_VERSION));
+    TaskBoxes::install();
     TForm1 form;
     form.show();
     const int quitAfter = qEnvironmentVariableIntValue("TABULON_QUIT_AFTER_MS");

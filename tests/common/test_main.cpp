@@ -3,6 +3,7 @@
 
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
+#include "widgets/TaskBox.h"
 
 int main(int argc, char **argv)
 {
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestEnv::isolate();
     QApplication app(argc, argv);
+    TaskBoxes::install();
     int helperExit = 0;
     if (HelperProcess::runIfAsked(argc, argv, &helperExit))
         return helperExit;

@@ -21,7 +21,8 @@ TEST_F(DbTest, ModelFollowsTheQueryAndTheViewMovesIt)
     source.setDataSet(&a);
     db::QueryModel model(&source);
     QTableView view;
-    model.attachView(&view);
+    view.setModel(&model);
+    model.attachSelection(view.selectionModel());
 
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.columnCount(), 4);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/TaskDialog.h"
+#include "widgets/TaskBox.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ QList<QAbstractButton *> customButtons(QMessageBox *box)
 
 TEST(TaskDialogBox, ThreeWayQuestionShowsCommandLinksInOrder)
 {
-    std::unique_ptr<QMessageBox> box(TaskDialogDetail::createBox(nullptr, threeWay()));
+    std::unique_ptr<QMessageBox> box(TaskBoxes::createBox(nullptr, threeWay()));
     EXPECT_EQ(box->icon(), QMessageBox::Question);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Dotaz"));
     const auto buttons = box->buttons();
@@ -98,11 +99,11 @@ TEST(TaskDialogBox, ThreeWayQuestionShowsCommandLinksInOrder)
 TEST(TaskDialogBox, ClickedButtonGivesItsId)
 {
     for (int id : {100, 101, 102}) {
-        std::unique_ptr<QMessageBox> box(TaskDialogDetail::createBox(nullptr, threeWay()));
+        std::unique_ptr<QMessageBox> box(TaskBoxes::createBox(nullptr, threeWay()));
         for (QAbstractButton *b : customButtons(box.get()))
             if (b->property("taskDialogId").toInt() == id)
                 b->click();
-        EXPECT_EQ(TaskDialogDetail::resultOf(box.get()), id);
+        EXPECT_EQ(TaskBoxes::resultOf(box.get()), id);
     }
 }
 
@@ -111,16 +112,16 @@ TEST(TaskDialogBox, EscapeAndCloseCancel)
     TaskDialogRequest one;
     one.buttons = {{100, "Ano", {}}};   // a lone button would otherwise take Escape
     for (const TaskDialogRequest &r : {threeWay(), one}) {
-        std::unique_ptr<QMessageBox> box(TaskDialogDetail::createBox(nullptr, r));
+        std::unique_ptr<QMessageBox> box(TaskBoxes::createBox(nullptr, r));
         box->show();
         QTest::keyClick(box.get(), Qt::Key_Escape);
         EXPECT_FALSE(box->isVisible());
-        EXPECT_EQ(TaskDialogDetail::resultOf(box.get()), TaskCancel);
+        EXPECT_EQ(TaskBoxes::resultOf(box.get()), TaskCancel);
 
-        std::unique_ptr<QMessageBox> closed(TaskDialogDetail::createBox(nullptr, r));
+        std::unique_ptr<QMessageBox> closed(TaskBoxes::createBox(nullptr, r));
         closed->show();
         EXPECT_TRUE(closed->close());
-        EXPECT_EQ(TaskDialogDetail::resultOf(closed.get()), TaskCancel);
+        EXPECT_EQ(TaskBoxes::resultOf(closed.get()), TaskCancel);
     }
 }
 
@@ -130,14 +131,14 @@ TEST(TaskDialogBox, MessageHasOneOkButton)
     r.icon = TaskIcon::Warning;
     r.text = QStringLiteral("Pozor");
     r.details = QStringLiteral("podrobnosti");
-    std::unique_ptr<QMessageBox> box(TaskDialogDetail::createBox(nullptr, r));
+    std::unique_ptr<QMessageBox> box(TaskBoxes::createBox(nullptr, r));
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->detailedText(), QStringLiteral("podrobnosti"));
     const auto ids = customButtons(box.get());
     ASSERT_EQ(ids.size(), 1);
     EXPECT_EQ(ids.first(), box->button(QMessageBox::Ok));
     ids.first()->click();
-    EXPECT_EQ(TaskDialogDetail::resultOf(box.get()), TaskOk);
+    EXPECT_EQ(TaskBoxes::resultOf(box.get()), TaskOk);
 }
 
 }

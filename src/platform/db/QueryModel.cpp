@@ -1,6 +1,5 @@
 #include "platform/db/QueryModel.h"
 
-#include <QAbstractItemView>
 #include <QItemSelectionModel>
 
 namespace db {
@@ -58,30 +57,24 @@ QVariant QueryModel::headerData(int section, Qt::Orientation o, int role) const
     return section + 1;
 }
 
-void QueryModel::attachView(QAbstractItemView *view)
+void QueryModel::attachSelection(QItemSelectionModel *selection)
 {
-    if (!view) return;
-    m_views.append(view);
-    view->setModel(this);
-    auto hook = [this, view] {
-        if (!view->selectionModel()) return;
-        connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &current) {
-                    if (m_syncing || !m_query || !m_query->Active() || !current.isValid()) return;
-                    if (m_query->ControlsDisabled()) return;
-                    if (m_query->RecNo() == current.row() + 1) return;
-                    m_syncing = true;
-                    try {
-                        m_query->setRecNo(current.row() + 1);
-                    } catch (...) {
-                        m_syncing = false;
-                        throw;
-                    }
-                    m_syncing = false;
-                });
-    };
-    hook();
-    connect(view, &QObject::destroyed, this, [this, view] { m_views.removeAll(view); });
+    if (!selection || selection->model() != this) return;
+    m_selections.append(selection);
+    connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (m_syncing || !m_query || !m_query->Active() || !current.isValid()) return;
+        if (m_query->ControlsDisabled()) return;
+        if (m_query->RecNo() == current.row() + 1) return;
+        m_syncing = true;
+        try {
+            m_query->setRecNo(current.row() + 1);
+        } catch (...) {
+            m_syncing = false;
+            throw;
+        }
+        m_syncing = false;
+    });
+    connect(selection, &QObject::destroyed, this, [this, selection] { m_selections.removeAll(selection); });
     syncView();
 }
 
@@ -91,12 +84,12 @@ void QueryModel::syncView()
     const int row = m_query->RecNo() - 1;
     if (row < 0 || row >= m_rows) return;
     m_syncing = true;
-    for (auto &v : m_views) {
-        if (!v || !v->selectionModel()) continue;
-        const QModelIndex cur = v->currentIndex();
+    for (auto &sel : m_selections) {
+        if (!sel) continue;
+        const QModelIndex cur = sel->currentIndex();
         if (cur.isValid() && cur.row() == row) continue;
-        v->selectionModel()->setCurrentIndex(index(row, cur.isValid() ? cur.column() : 0),
-                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        sel->setCurrentIndex(index(row, cur.isValid() ? cur.column() : 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     m_syncing = false;
 }

@@ -2,14 +2,14 @@
 // A table model over the query of a data source: one row per record, one
 // column per field (field name as header, AsString as display text; BLOB
 // columns show nothing and are never read). Values are read for visible rows
-// only. attachView() keeps the view's current row and the query's in step.
+// only. attachSelection() keeps a view's current row and the query's in step.
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
 
-class QAbstractItemView;
+class QItemSelectionModel;
 
 namespace db {
 
@@ -29,9 +29,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
-    // The view's current row moves the query; the query's moves move the
-    // view's current row (not while its controls are disabled).
-    void attachView(QAbstractItemView *view);
+    // The current row of a view's selection (set up by the window on this model)
+    // moves the query; the query's moves move it (not while its controls are disabled).
+    void attachSelection(QItemSelectionModel *selection);
 
 private:
     void setQuery(Query *q);
@@ -45,7 +45,7 @@ private:
 
     QPointer<DataSource> m_source;
     Query *m_query = nullptr;
-    QList<QPointer<QAbstractItemView>> m_views;
+    QList<QPointer<QItemSelectionModel>> m_selections;
     int m_rows = 0;
     int m_cols = 0;
     bool m_syncing = false;

@@ -1,4 +1,4 @@
-#include "platform/DialogHelpers.h"
+#include "widgets/DialogHelpers.h"
 
 #include <QDialog>
 #include <QFileDialog>
