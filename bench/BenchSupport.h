@@ -1,6 +1,8 @@
 #pragma once
 // What the catalogue benchmarks share: their command line, memory figures, the
 // clock in milliseconds and the synthetic cover pictures.
+#include "database/IHlavniOkno.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <vector>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -107,6 +112,74 @@ QList<QByteArray> makeCovers(Gen &g, int count, Store store)
             out << value;
     }
     return out;
+}
+
+// The main window as the data layer sees it: the films list shown, nothing drawn.
+class FilmsShown : public IHlavniOkno {
+public:
+    int UpozornitNaZalohuStarsi() const override { return 30; }
+    bool ZobrazitPanelStatistiky() const override { return false; }
+    QString UniverzalniObal() const override { return {}; }
+    void NastavitDatumSouboru(const QString &) override {}
+    void NastavitPosledniZalohu(const QString &, bool) override {}
+    QString Poznamky() const override { return {}; }
+    void NastavitPoznamky(const QString &) override {}
+    void NastavitPujcenoPolozek(const QString &) override {}
+    void NastavitNazevDatabaze(const QString &) override {}
+    void NastavitStavDatabaze(const QString &) override {}
+    void SpustitStatistiku() override {}
+    void VymazatStatistiku() override {}
+    void ObnovitZobrazeneMiniatury(bool) override {}
+    bool JeZalozkaZobrazena(Zalozka z) const override { return z == Zalozka::Filmy || z == Zalozka::Databaze; }
+    void NastavitNavigaci(bool, bool, bool, bool) override {}
+    void NastavitPocetZaznamu(int) override {}
+    void Navigovat(Prohlizec, const QString &) override {}
+    void VytvoritNahled(bool) override {}
+    void VyprazdnitNahled(bool) override {}
+    void ZobrazitNahled(bool, const QVariantList &) override {}
+};
+
+// ---- timing: both sides alternate, who goes first alternates too ------------
+
+struct Stats {
+    double median, min;
+};
+inline Stats stats(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front()};
+}
+
+inline void row(const char *step, const std::vector<double> &ours, const std::vector<double> &plain)
+{
+    const Stats a = stats(ours);
+    if (plain.empty()) {
+        std::printf("%-34s %9.1f %9.1f %9s %9s %7s\n", step, a.median, a.min, "-", "-", "-");
+        return;
+    }
+    const Stats b = stats(plain);
+    std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %6.2fx\n", step, a.median, a.min, b.median, b.min, a.median / b.median);
+}
+
+// `rounds` alternating runs of both sides; `prepare` (untimed) runs before each.
+inline void compare(const char *step, int rounds, const std::function<void()> &ours, const std::function<void()> &plain,
+             const std::function<void()> &prepare = {})
+{
+    std::vector<double> a, b;
+    for (int r = 0; r < rounds; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            const bool oursNow = (side == 0) == (r % 2 == 0);
+            if (!oursNow && !plain)
+                continue;
+            if (prepare)
+                prepare();
+            QElapsedTimer t;
+            t.start();
+            (oursNow ? ours : plain)();
+            (oursNow ? a : b).push_back(ms(t));
+        }
+    }
+    row(step, a, b);
 }
 
 } // namespace bench

@@ -34,30 +34,13 @@ namespace {
 using bench::ms;
 
 // The main window as the data module sees it: only the grids and tabs matter here.
-class Okno : public IHlavniOkno {
+class Okno : public bench::FilmsShown {
 public:
     ListViews *v = nullptr;
-    int UpozornitNaZalohuStarsi() const override { return 30; }
     bool ZobrazitPanelStatistiky() const override { return true; }
-    QString UniverzalniObal() const override { return {}; }
-    void NastavitDatumSouboru(const QString &) override {}
-    void NastavitPosledniZalohu(const QString &, bool) override {}
-    QString Poznamky() const override { return {}; }
-    void NastavitPoznamky(const QString &) override {}
     void PripojitSeznam(SeznamDM s, db::DataSource *src) override { v->PripojitSeznam(s, src); }
-    void NastavitPujcenoPolozek(const QString &) override {}
-    void NastavitNazevDatabaze(const QString &) override {}
-    void NastavitStavDatabaze(const QString &) override {}
-    void SpustitStatistiku() override {}
-    void VymazatStatistiku() override {}
-    void ObnovitZobrazeneMiniatury(bool) override {}
     bool JeZalozkaZobrazena(Zalozka z) const override { return v->JeZalozkaZobrazena(z); }
     void NastavitNavigaci(bool a, bool b, bool c, bool d) override { v->NastavitNavigaci(a, b, c, d); }
-    void NastavitPocetZaznamu(int) override {}
-    void Navigovat(Prohlizec, const QString &) override {}
-    void VytvoritNahled(bool) override {}
-    void VyprazdnitNahled(bool) override {}
-    void ZobrazitNahled(bool, const QVariantList &) override {}
 };
 
 const char *const kSlova[] = {"Pelíšky", "Kolja", "Obecná", "škola", "Vesničko", "má", "středisková",
