@@ -7,6 +7,29 @@ using Rozvrzeni::Prvek;
 namespace {
 constexpr const char *kHodnoceni = "10|20|30|40|50|60|70|80|90|100";
 
+// The lending and reservation block closes the last page of both windows.
+void pridatPujceni(PopisOkna &p)
+{
+    p.prvky.insert(p.prvky.end(), {
+        {2, 1, "LabelPujcenoKomu", "EditPujcenoKomu", Prvek::Kontakt},
+        {2, 1, "LabelDatumPujceni", "EditDatumPujceni", Prvek::Datum},
+        {2, 1, "LabelDatumVraceni", "EditDatumVraceni", Prvek::Datum},
+        {2, 1, nullptr, "CheckBoxPujceno", Prvek::Check},
+        {2, 1, nullptr, "LabelPocetPujceni", Prvek::Stitek},
+        {2, 1, nullptr, "LabelVlastniPocitadlo", Prvek::Stitek},
+        {2, 1, "LabelRezervace", "EditRezervace", Prvek::Kontakt},
+        {2, 1, "LabelDatumRezervace", "EditDatumRezervace", Prvek::Datum},
+        {2, 1, nullptr, "CheckBoxRezervace", Prvek::Check},
+    });
+}
+
+// The three cover slots' storage labels take the settings dialog's caption.
+void pridatTitulkyUkladani(PopisOkna &p)
+{
+    for (const char *stitek : {"LabelUkladatObrazky", "LabelUkladatObrazky2", "LabelUkladatObrazky3"})
+        p.titulky.push_back({stitek, "FORMNASTAVENIPROGRAMU", "LabelUkladatObrazky", nullptr});
+}
+
 PopisOkna film()
 {
     PopisOkna p;
@@ -63,16 +86,8 @@ PopisOkna film()
         {2, 0, nullptr, "CheckBoxVlastniCheckBox", Prvek::Check},
         {2, 0, "LabelVlastniPole3", "EditVlastniPole3", Prvek::Edit},
         {2, 1, nullptr, "PanelBevel2", Prvek::Linka},
-        {2, 1, "LabelPujcenoKomu", "EditPujcenoKomu", Prvek::Kontakt},
-        {2, 1, "LabelDatumPujceni", "EditDatumPujceni", Prvek::Datum},
-        {2, 1, "LabelDatumVraceni", "EditDatumVraceni", Prvek::Datum},
-        {2, 1, nullptr, "CheckBoxPujceno", Prvek::Check},
-        {2, 1, nullptr, "LabelPocetPujceni", Prvek::Stitek},
-        {2, 1, nullptr, "LabelVlastniPocitadlo", Prvek::Stitek},
-        {2, 1, "LabelRezervace", "EditRezervace", Prvek::Kontakt},
-        {2, 1, "LabelDatumRezervace", "EditDatumRezervace", Prvek::Datum},
-        {2, 1, nullptr, "CheckBoxRezervace", Prvek::Check},
     };
+    pridatPujceni(p);
     p.registrace = {
         "Panel", "TabControl1", "LabelNazevFilmu", "EditNazevFilmu", "LabelPuvodniNazevFilmu", "EditPuvodniNazevFilmu",
         "LabelCisloDisku", "EditCisloDisku", "LabelVlastniCisloDisku", "EditVlastniCisloDisku", "LabelTypMedia",
@@ -107,10 +122,8 @@ PopisOkna film()
         {"ButtonNajdiObal", nullptr, "ButtonNajdi", nullptr},
         {"ButtonNajdiObal2", nullptr, "ButtonNajdi2", nullptr},
         {"ButtonNajdiObal3", nullptr, "ButtonNajdi3", nullptr},
-        {"LabelUkladatObrazky", "FORMNASTAVENIPROGRAMU", "LabelUkladatObrazky", nullptr},
-        {"LabelUkladatObrazky2", "FORMNASTAVENIPROGRAMU", "LabelUkladatObrazky", nullptr},
-        {"LabelUkladatObrazky3", "FORMNASTAVENIPROGRAMU", "LabelUkladatObrazky", nullptr},
     };
+    pridatTitulkyUkladani(p);
     p.vlastniTitulky = {{"LabelVlastniPole1", "VlastniPole1"},
                         {"LabelVlastniPole2", "VlastniPole2"},
                         {"LabelVlastniPole3", "VlastniPole3"},
@@ -192,16 +205,8 @@ PopisOkna kniha()
         {2, 1, "LabelVlastniPole5", "EditVlastniPole5", Prvek::Edit},
         {2, 1, "LabelVlastniPole6", "EditVlastniPole6", Prvek::Edit},
         {2, 1, nullptr, "PanelBevel1", Prvek::Linka},
-        {2, 1, "LabelPujcenoKomu", "EditPujcenoKomu", Prvek::Kontakt},
-        {2, 1, "LabelDatumPujceni", "EditDatumPujceni", Prvek::Datum},
-        {2, 1, "LabelDatumVraceni", "EditDatumVraceni", Prvek::Datum},
-        {2, 1, nullptr, "CheckBoxPujceno", Prvek::Check},
-        {2, 1, nullptr, "LabelPocetPujceni", Prvek::Stitek},
-        {2, 1, nullptr, "LabelVlastniPocitadlo", Prvek::Stitek},
-        {2, 1, "LabelRezervace", "EditRezervace", Prvek::Kontakt},
-        {2, 1, "LabelDatumRezervace", "EditDatumRezervace", Prvek::Datum},
-        {2, 1, nullptr, "CheckBoxRezervace", Prvek::Check},
     };
+    pridatPujceni(p);
     p.registrace = {
         "Panel", "TabControl1", "LabelNazevKnihy", "EditNazevKnihy", "LabelOriginalniNazevKnihy",
         "EditOriginalniNazevKnihy", "LabelCisloKnihy", "EditCisloKnihy", "LabelInventarniCislo", "EditInventarniCislo",
@@ -240,10 +245,8 @@ PopisOkna kniha()
         {"PanelBevel1", nullptr, "Linka1", " (Bevel)"},
     };
     p.titulky = {
-        {"LabelUkladatObrazky", "FORMNASTAVENIPROGRAMU", "LabelUkladatObrazky", nullptr},
-        {"LabelUkladatObrazky2", "FORMNASTAVENIPROGRAMU", "LabelUkladatObrazky", nullptr},
-        {"LabelUkladatObrazky3", "FORMNASTAVENIPROGRAMU", "LabelUkladatObrazky", nullptr},
     };
+    pridatTitulkyUkladani(p);
     p.vlastniTitulky = {{"LabelVlastniPole1", "VlastniPole1Knihy"}, {"LabelVlastniPole2", "VlastniPole2Knihy"},
                         {"LabelVlastniPole3", "VlastniPole3Knihy"}, {"LabelVlastniPole4", "VlastniPole4Knihy"},
                         {"LabelVlastniPole5", "VlastniPole5Knihy"}, {"LabelVlastniPole6", "VlastniPole6Knihy"},
