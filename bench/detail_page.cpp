@@ -20,7 +20,7 @@
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
-#include "BenchSupport.h"
+#include "CatalogueFill.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -67,63 +67,13 @@ public:
     void ZobrazitNahled(bool, const QVariantList &) override {}
 };
 
-const char *const kSlova[] = {"Pelíšky", "Kolja", "Obecná", "škola", "Vesničko", "má", "středisková",
-                              "Marečku", "podejte", "mi", "pero", "Jáchyme", "hoď", "ho", "do", "stroje"};
-
-struct Gen {
-    std::mt19937 r{11};
-    int num(int a, int b) { return std::uniform_int_distribution<int>(a, b)(r); }
-    QString words(int a, int b)
-    {
-        QStringList w;
-        for (int i = num(a, b); i > 0; --i) w << QString::fromUtf8(kSlova[num(0, std::size(kSlova) - 1)]);
-        return w.join(' ');
-    }
-};
-
 void build(const QString &path, int films)
 {
-    Gen g;
     QElapsedTimer t;
     t.start();
     if (!VytvoritDatabazi(path))
         throw std::runtime_error("the catalogue could not be created");
-    db::Connection c;
-    c.setConnectionString(Databaze::RetezecPripojeni(path));
-    c.Open();
-    c.BeginTrans();
-    QImage img(150, 210, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x + g.num(0, 90), y, g.num(0, 255)));
-    const QByteArray cover = ZapisBlobObalu(UlozitObrazek(img, DruhObrazku::Png));
-    db::Query q(&c);
-    q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
-    q.Open();
-    auto set = [&](const char *f, const QVariant &v) { q.FieldByName(QLatin1String(f)).setValue(v); };
-    for (int i = 0; i < films; ++i) {
-        q.Append();
-        set("Nazev_filmu", g.words(1, 3));
-        set("Puvodni_nazev_filmu", g.words(1, 3));
-        set("Cislo_disku", i + 1);
-        set("Datum_vlozeni", QDateTime(QDate(2000, 1, 1).addDays(g.num(0, 9000)), QTime(0, 0)));
-        set("Typ_media", QStringLiteral("DVD"));
-        set("Hodnoceni", g.num(0, 100));
-        set("Vlastni_hodnoceni", QString::number(g.num(0, 5)));
-        set("Zanr", g.words(1, 2));
-        set("Rok_vydani", g.num(1950, 2024));
-        set("Delka_filmu", g.num(70, 180));
-        set("Popis", g.words(20, 60));
-        set("Rezie", g.words(2, 2));
-        set("Hlavni_role", g.words(2, 6));
-        set("Shlednuto", g.num(0, 1) == 1);
-        set("URL", QStringLiteral("https://example.org/film/%1").arg(i));
-        set("Cena_media", 199.5);
-        if (g.num(0, 99) < 30) q.FieldByName(QStringLiteral("Obal")).setAsBytes(cover);
-        q.Post();
-    }
-    q.Close();
-    c.CommitTrans();
-    c.Close();
+    bench::fill(path, films, true);
     std::printf("build: %d films in %.1f s, file %.0f MB\n", films, t.elapsed() / 1000.0,
                 QFileInfo(path).size() / 1048576.0);
 }
