@@ -37,34 +37,17 @@ namespace {
 using bench::ms;
 
 // The main window as the data module sees it, with the films' Detail sheet shown.
-class Okno : public IHlavniOkno {
+class Okno : public bench::FilmsShown {
 public:
     int pages = 0;
-    int UpozornitNaZalohuStarsi() const override { return 30; }
-    bool ZobrazitPanelStatistiky() const override { return false; }
     QString UniverzalniObal() const override { return Nastaveni.UniverzalniObal; }
-    void NastavitDatumSouboru(const QString &) override {}
-    void NastavitPosledniZalohu(const QString &, bool) override {}
-    QString Poznamky() const override { return {}; }
-    void NastavitPoznamky(const QString &) override {}
-    void NastavitPujcenoPolozek(const QString &) override {}
-    void NastavitNazevDatabaze(const QString &) override {}
-    void NastavitStavDatabaze(const QString &) override {}
-    void SpustitStatistiku() override {}
-    void VymazatStatistiku() override {}
-    void ObnovitZobrazeneMiniatury(bool) override {}
     bool JeZalozkaZobrazena(Zalozka z) const override { return z == Zalozka::Filmy || z == Zalozka::Detail; }
-    void NastavitNavigaci(bool, bool, bool, bool) override {}
-    void NastavitPocetZaznamu(int) override {}
-    void Navigovat(Prohlizec, const QString &) override {}
     void VytvoritNahled(bool knihy) override
     {
         if (knihy) DetailPages::VytvoritNahledKnihy();
         else DetailPages::VytvoritNahledFilmu();
         ++pages;
     }
-    void VyprazdnitNahled(bool) override {}
-    void ZobrazitNahled(bool, const QVariantList &) override {}
 };
 
 void build(const QString &path, int films)
