@@ -504,55 +504,46 @@ void TFormEditaceZaznamu::ButtonUlozitNovyClick()
     aktualizovatNavigaci();
 }
 
-void TFormEditaceZaznamu::ButtonStornoClick()
+TFormEditaceZaznamu::Vyrizeni TFormEditaceZaznamu::vyriditZmeny()
 {
     ZkontrolujZmeny();
-    if (Editor.StavZmen == 1) {
-        const int odpoved = otazkaUlozit();
-        if (odpoved == 100) {
-            if (Editor.ChybiPovinne()) {
-                povinneChybi();
-                return;
-            }
-            if (!ulozit()) return;
-            Editor.StavZmen = 3;
-            Editor.ZnovuOtevrit(Editor.idRadku);
-            RezimNavrhu = false;
-            done(QDialog::Accepted);
-            return;
-        }
-        if (odpoved == 101) {
-            Editor.StavZmen = 3;
-            RezimNavrhu = false;
-            Rezim().clear();
-            done(QDialog::Rejected);
-        }
-        return;
+    if (Editor.StavZmen != 1)
+        return Vyrizeni::BezeZmen;
+    const int odpoved = otazkaUlozit();
+    if (odpoved == 101)
+        return Vyrizeni::Zahozeno;
+    if (odpoved != 100)
+        return Vyrizeni::Zustat;
+    if (Editor.ChybiPovinne()) {
+        povinneChybi();
+        return Vyrizeni::Zustat;
     }
-    // Nothing changed: nothing to lose by closing.
+    if (!ulozit())
+        return Vyrizeni::Zustat;   // the record stays on screen, nothing lost
+    Editor.ZnovuOtevrit(Editor.idRadku);
+    return Vyrizeni::Ulozeno;
+}
+
+void TFormEditaceZaznamu::ButtonStornoClick()
+{
+    const Vyrizeni v = vyriditZmeny();
+    if (v == Vyrizeni::Zustat)
+        return;
     Editor.StavZmen = 3;
     RezimNavrhu = false;
+    if (v == Vyrizeni::Ulozeno) {
+        done(QDialog::Accepted);
+        return;
+    }
+    // Nothing changed or the changes given up: nothing to lose by closing.
     Rezim().clear();
     done(QDialog::Rejected);
 }
 
 void TFormEditaceZaznamu::navigovat(int smer)
 {
-    ZkontrolujZmeny();
-    if (Editor.StavZmen == 1) {
-        const int odpoved = otazkaUlozit();
-        if (odpoved == 100) {
-            if (Editor.ChybiPovinne()) {
-                povinneChybi();
-                return;
-            }
-            if (!ulozit()) return;   // the record stays on screen, nothing lost
-            Editor.ZnovuOtevrit(Editor.idRadku);
-        } else if (odpoved != 101) {
-            return;
-        }
-        Editor.StavZmen = 3;
-    }
+    if (vyriditZmeny() == Vyrizeni::Zustat)
+        return;
     Editor.StavZmen = 0;
     db::Query &q = Editor.seznam();
     if (q.Active() && !q.IsEmpty()) {

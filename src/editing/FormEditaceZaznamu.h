@@ -137,6 +137,9 @@ private:
     void navigovat(int smer);
     void povinneChybi();
     int otazkaUlozit();   // the unsaved-changes question: 100 save, 101 discard
+    // Unsaved changes settled before leaving the record: asked, checked and saved, or given up.
+    enum class Vyrizeni { BezeZmen, Ulozeno, Zahozeno, Zustat };
+    Vyrizeni vyriditZmeny();
     void barvyPovinnych(bool oznacit);
     void aktualizovatNavigaci();
     void pripravitNovy();
