@@ -152,7 +152,7 @@ void TmainForm::vytvoritAkce()
         BEZ(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), BEZ(aAktualizace), S(aZalohovatDatabazi),
         BEZ(aStatistiky), BEZ(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
         BEZ(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), BEZ(aPujcovne), BEZ(aTrzba),
-        BEZ(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), BEZ(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
+        BEZ(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
         BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), S(aUlozitFiltr), S(aSmazatFiltr),
         BEZ(aSlideDesigner),
 #undef S
@@ -1566,6 +1566,72 @@ void TmainForm::aPriznakExecute(int)
     if (!Views->ZmenitSeznam(*s, zmena))
         for (int n = 0; n < 8; ++n)   // the buttons follow the pattern put back
             tbPriznakTlacitka[n]->setChecked(StavDotazu[*s].VzorPriznaku.mid(n, 1) == QLatin1String("1"));
+}
+
+void TmainForm::aSmazatPriznakExecute()
+{
+    if (!Views->katalogOtevren())
+        return;
+    const struct {
+        QWidget *seznam, *tabulka;
+        Seznam s;
+        QString *rezim;
+    } listy[] = {{Views->TabItemFilmy, Views->TabItemDatabaze, Seznam::Filmy, &Editace::RezimEditaceFilmu},
+                 {Views->TabItemKnihy, Views->TabItemDatabazeKnihy, Seznam::Knihy, &Editace::RezimEditaceKnihy}};
+    for (const auto &l : listy) {
+        if (!Views->zobrazena(l.seznam) || !Views->zobrazena(l.tabulka))
+            continue;
+        db::Query *q = Views->Dotaz(l.s);
+        if (!q || !q->Active())
+            continue;
+        TaskDialogRequest r;
+        r.title = Texty::str(u"sDotaz");
+        r.text = Texty::str(u"sSmazatPriznak");
+        r.icon = TaskIcon::Question;
+        r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}}};
+        r.defaultButton = 101;
+        r.verificationText = Texty::str(u"sOdAktualniPozice");
+        bool odPozice = false;
+        if (TaskDialog(this, r, &odPozice) != 100)
+            continue;
+        q->DisableControls();
+        *l.rezim = QStringLiteral("edit");   // the scroll handlers stay quiet meanwhile
+        // One transaction for the run: a long list is not written row by row to the disk.
+        db::Connection *c = q->connection();
+        const bool transakce = c && !c->InTransaction();
+        if (transakce)
+            c->BeginTrans();
+        try {
+            if (!odPozice)
+                q->First();
+            db::Field &priznak = q->FieldByName(QStringLiteral("Priznak"));
+            for (; !q->Eof(); q->Next()) {
+                q->Edit();
+                priznak.setAsString(QStringLiteral("00000000"));
+                try {
+                    q->Post();
+                } catch (...) {
+                    q->Cancel();
+                    throw;
+                }
+            }
+        } catch (const std::exception &e) {
+            TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        }
+        // The rows cleared before a failure keep their cleared flags.
+        if (transakce) {
+            try {
+                c->CommitTrans();
+            } catch (const std::exception &e) {
+                if (c->InTransaction())
+                    c->RollbackTrans();
+                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+            }
+        }
+        l.rezim->clear();
+        q->First();
+        q->EnableControls();
+    }
 }
 
 void TmainForm::tbPriznakMetodaANDClick()

@@ -178,6 +178,8 @@ public Q_SLOTS:
     // Flag button n (0..7), already toggled by its action: the flag piece of films or books.
     void aPriznakExecute(int n);
     void tbPriznakMetodaANDClick();
+    // Clears the flags of the showing films (books) list, all rows or from the current one.
+    void aSmazatPriznakExecute();
     void tbPriznakMetodaORClick();
     void aTBHledejDalsiExecute();
     void aUlozitFiltrExecute();

@@ -4,9 +4,9 @@
 
 namespace {
 
-TaskDialogTest::Hook &hookRef()
+TaskDialogTest::VerifyingHook &hookRef()
 {
-    static TaskDialogTest::Hook hook;
+    static TaskDialogTest::VerifyingHook hook;
     return hook;
 }
 
@@ -22,15 +22,19 @@ namespace TaskDialogDetail {
 void setPresenter(Presenter presenter) { presenterRef() = std::move(presenter); }
 }
 
-int TaskDialog(QWidget *parent, const TaskDialogRequest &request)
+int TaskDialog(QWidget *parent, const TaskDialogRequest &request, bool *verified)
 {
+    bool checked = request.verificationChecked;
+    int result = TaskCancel;
     if (const auto &hook = hookRef())
-        return hook(request);
-    if (const auto &presenter = presenterRef())
-        return presenter(parent, request);
-    // No window layer to ask (a tool without one): nobody answered.
-    qWarning("TaskDialog without a window: %s", qUtf8Printable(request.text));
-    return TaskCancel;
+        result = hook(request, checked);
+    else if (const auto &presenter = presenterRef())
+        result = presenter(parent, request, checked);
+    else   // no window layer to ask (a tool without one): nobody answered
+        qWarning("TaskDialog without a window: %s", qUtf8Printable(request.text));
+    if (verified)
+        *verified = !request.verificationText.isEmpty() && checked;
+    return result;
 }
 
 int TaskQuestion(QWidget *parent, const QString &title, const QString &text,
@@ -61,7 +65,15 @@ void TaskMessage(QWidget *parent, TaskIcon icon, const QString &title, const QSt
 }
 
 namespace TaskDialogTest {
-void setHook(Hook hook) { hookRef() = std::move(hook); }
+void setHook(Hook hook)
+{
+    if (!hook) {
+        clearHook();
+        return;
+    }
+    hookRef() = [hook = std::move(hook)](const TaskDialogRequest &r, bool &) { return hook(r); };
+}
+void setHook(VerifyingHook hook) { hookRef() = std::move(hook); }
 void clearHook() { hookRef() = nullptr; }
 bool hasHook() { return bool(hookRef()); }
 }

@@ -1,5 +1,6 @@
 #include "widgets/TaskBox.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCommandLinkButton>
 #include <QDialogButtonBox>
@@ -61,6 +62,11 @@ QMessageBox *createBox(QWidget *parent, const TaskDialogRequest &request)
     box->setIcon(toIcon(request.icon));
     if (!request.details.isEmpty())
         box->setDetailedText(request.details);
+    if (!request.verificationText.isEmpty()) {
+        auto *check = new QCheckBox(request.verificationText, box);
+        check->setChecked(request.verificationChecked);
+        box->setCheckBox(check);
+    }
     if (request.buttons.isEmpty()) {
         QPushButton *ok = box->addButton(QMessageBox::Ok);
         ok->setProperty(kIdProperty, TaskOk);
@@ -101,17 +107,23 @@ int resultOf(const QMessageBox *box)
     return ok ? id : TaskCancel;
 }
 
+bool verifiedOf(const QMessageBox *box)
+{
+    return box->checkBox() && box->checkBox()->isChecked();
+}
+
 }
 
 namespace TaskBoxes {
 
-int show(QWidget *parent, const TaskDialogRequest &request)
+int show(QWidget *parent, const TaskDialogRequest &request, bool &verified)
 {
     QPointer<QMessageBox> box = createBox(parent, request);
     box->exec();
     if (!box)   // its parent went away while it was open
         return TaskCancel;
     const int result = resultOf(box);
+    verified = verifiedOf(box);
     delete box;
     return result;
 }

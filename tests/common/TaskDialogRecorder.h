@@ -5,17 +5,22 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 struct TaskDialogRecorder {
     QList<TaskDialogRequest> seen;
     int answer = TaskOk;
+    // How a verification check box is left; unset: as the request shows it.
+    std::optional<bool> verification;
 
     TaskDialogRecorder()
     {
-        TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
+        TaskDialogTest::setHook(TaskDialogTest::VerifyingHook([this](const TaskDialogRequest &r, bool &verified) {
             seen << r;
+            if (verification)
+                verified = *verification;
             return answer;
-        });
+        }));
     }
     ~TaskDialogRecorder() { TaskDialogTest::clearHook(); }
     TaskDialogRecorder(const TaskDialogRecorder &) = delete;

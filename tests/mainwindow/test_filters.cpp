@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include "database/Databaze.h"
+#include "database/Editace.h"
 #include "database/uDM.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
@@ -458,3 +459,71 @@ TEST_F(Filtry, FlagButtonsFilterFilmsAndBooksApartWithTheChosenMethod)
     EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPriznaku.isEmpty());
     EXPECT_EQ(filmy().RecordCount(), 1) << "the quick letter stays";
 }
+
+namespace {
+
+TEST_F(Filtry, ClearingFlagsAsksThenClearsAllRowsOrFromTheCurrentOne)
+{
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Priznak = \"11111111\""});
+    ASSERT_TRUE(form->Views->ObnovitSeznam(Seznam::Filmy).isEmpty());
+    ASSERT_TRUE(form->aSmazatPriznak->isEnabled());
+    auto priznaky = [this] {
+        QStringList r;
+        db::Query &q = filmy();
+        for (q.First(); !q.Eof(); q.Next())
+            r << q.FieldByName("Priznak").AsString();
+        q.First();
+        return r;
+    };
+    const int n = filmy().RecordCount();
+    ASSERT_EQ(n, 8);
+    int odpoved = 101;
+    bool odPozice = false;
+    QString rezimBehem;
+    TaskDialogTest::setHook([&](const TaskDialogRequest &r, bool &zaskrtnuto) {
+        shown.append(r);
+        zaskrtnuto = odPozice;
+        return odpoved;
+    });
+    filmy().MoveBy(4);
+    form->aSmazatPriznak->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, Texty::str(u"sSmazatPriznak"));
+    EXPECT_EQ(shown[0].verificationText, Texty::str(u"sOdAktualniPozice"));
+    EXPECT_EQ(shown[0].defaultButton, 101);
+    EXPECT_EQ(priznaky(), QStringList(n, "11111111")) << "answering no changes nothing";
+
+    // From the fifth row on: rows five to eight only, in the list's present order.
+    odpoved = 100;
+    odPozice = true;
+    filmy().MoveBy(4);
+    form->aSmazatPriznak->trigger();
+    EXPECT_EQ(priznaky(), QStringList(4, "11111111") + QStringList(4, "00000000"));
+    EXPECT_EQ(filmy().RecNo(), 1);
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+
+    // A post the engine refuses ends the run with its error; the rows before keep theirs.
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Priznak = \"11111111\"",
+                                      "CREATE TRIGGER zakaz BEFORE UPDATE ON Seznam WHEN OLD.Nazev_filmu = \"Kolja\" "
+                                      "BEGIN SELECT RAISE(ABORT, 'zakazano'); END"});
+    ASSERT_TRUE(form->Views->ObnovitSeznam(Seznam::Filmy).isEmpty());
+    const int kolja = nazvy().indexOf("Kolja");
+    ASSERT_GT(kolja, 0);
+    odPozice = false;
+    shown.clear();
+    form->aSmazatPriznak->trigger();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].icon, TaskIcon::Error);
+    EXPECT_EQ(priznaky(), QStringList(kolja, "00000000") + QStringList(n - kolja, "11111111"));
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+    EXPECT_EQ(filmy().State(), db::DataSetState::dsBrowse);
+    EXPECT_EQ(filmy().RecNo(), 1);
+
+    // Only the films (books) table page asks; the detail page does not.
+    shown.clear();
+    form->Views->TabControlFilmy->setCurrentWidget(form->Views->TabItemDetail);
+    form->aSmazatPriznak->trigger();
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+} // namespace

@@ -472,10 +472,10 @@ TEST_F(MainForm, EveryEnabledCommandHasWorkBehindIt)
 
     // The named ones whose work is not built stay disabled; the built ones are on.
     for (QAction *a : {form.aMiniatury, form.aMiniaturyKnihy, form.aPodrobnosti, form.aPodrobnostiKnihy,
-                       form.aUpravitZaznam, form.aSmazatZaznam, form.aSmazatPriznak})
+                       form.aUpravitZaznam, form.aSmazatZaznam})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction *a : {form.aKonec, form.aOtevritDatabazi, form.aZalohovatDatabazi, form.aRazeniDatabaze,
-                       form.aTabulka, form.aPrvni})
+                       form.aTabulka, form.aPrvni, form.aSmazatPriznak})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     // The grids' double-click and Delete go to those disabled commands: nothing happens.
     int edits = 0;

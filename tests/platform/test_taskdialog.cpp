@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -139,6 +140,56 @@ TEST(TaskDialogBox, MessageHasOneOkButton)
     EXPECT_EQ(ids.first(), box->button(QMessageBox::Ok));
     ids.first()->click();
     EXPECT_EQ(TaskBoxes::resultOf(box.get()), TaskOk);
+}
+
+}
+
+namespace {
+
+TEST(TaskDialogVerification, BoxShowsTheCheckBoxAndReadsItBack)
+{
+    TaskDialogRequest r = threeWay();
+    r.verificationText = QStringLiteral("Od aktuální pozice");
+    for (bool initial : {false, true}) {
+        r.verificationChecked = initial;
+        std::unique_ptr<QMessageBox> box(TaskBoxes::createBox(nullptr, r));
+        ASSERT_NE(box->checkBox(), nullptr);
+        EXPECT_EQ(box->checkBox()->text(), r.verificationText);
+        EXPECT_EQ(TaskBoxes::verifiedOf(box.get()), initial);
+        box->checkBox()->click();
+        EXPECT_EQ(TaskBoxes::verifiedOf(box.get()), !initial);
+    }
+    std::unique_ptr<QMessageBox> plain(TaskBoxes::createBox(nullptr, threeWay()));
+    EXPECT_EQ(plain->checkBox(), nullptr);
+    EXPECT_FALSE(TaskBoxes::verifiedOf(plain.get()));
+}
+
+TEST(TaskDialogVerification, HookAnswersTheCheckBox)
+{
+    TaskDialogRequest r = threeWay();
+    r.verificationText = QStringLiteral("Od aktuální pozice");
+    bool seenInitial = true;
+    TaskDialogTest::setHook([&](const TaskDialogRequest &, bool &verified) {
+        seenInitial = verified;
+        verified = true;
+        return 100;
+    });
+    bool verified = false;
+    EXPECT_EQ(TaskDialog(nullptr, r, &verified), 100);
+    EXPECT_FALSE(seenInitial);
+    EXPECT_TRUE(verified);
+
+    // Without a check box nothing is reported ticked, whatever the hook says.
+    verified = true;
+    EXPECT_EQ(TaskDialog(nullptr, threeWay(), &verified), 100);
+    EXPECT_FALSE(verified);
+
+    // A plain hook leaves the box as the request shows it.
+    TaskDialogTest::setHook([](const TaskDialogRequest &) { return 101; });
+    r.verificationChecked = true;
+    EXPECT_EQ(TaskDialog(nullptr, r, &verified), 101);
+    EXPECT_TRUE(verified);
+    TaskDialogTest::clearHook();
 }
 
 }
