@@ -273,17 +273,17 @@ const QStringList &TDM::PoleNahledu(bool knihy)
     return knihy ? knihyPole : filmy;
 }
 
-QImage TDM::ObalNahledu(db::Query &query, const QString &univerzalniObal)
+QImage TDM::ObalZaznamu(const QString &cesta, const std::function<QByteArray()> &ulozeny,
+                        const QString &univerzalniObal)
 {
-    const QString cesta = query.FieldByName(QStringLiteral("Obal_umisteni")).AsString();
     if (!cesta.isEmpty()) {
         QImage obrazek = nacistSoubor(cesta);
         if (!obrazek.isNull())
             return obrazek;
-    } else {
-        const QByteArray blob = query.FieldByName(QStringLiteral("Obal")).AsBytes();
+    } else if (ulozeny) {
+        const QByteArray blob = ulozeny();
         if (!blob.isEmpty()) {
-            // A damaged stored cover shows as no cover; it must not stop the list.
+            // A damaged stored cover shows the universal cover; it must not stop the list.
             try {
                 return NacistObrazek(NactiBlobObalu(blob));
             } catch (const ChybaBlobuObalu &) {
@@ -291,6 +291,37 @@ QImage TDM::ObalNahledu(db::Query &query, const QString &univerzalniObal)
         }
     }
     return nacistSoubor(univerzalniObal);
+}
+
+std::optional<ObrazekObalu> TDM::ObrazekProProhlizec(db::Query &query)
+{
+    const QString cesta = query.FieldByName(QStringLiteral("Obal_umisteni")).AsString();
+    if (!cesta.isEmpty()) {
+        const QImage obrazek = nacistSoubor(cesta);
+        if (obrazek.isNull())
+            return std::nullopt;
+        try {
+            return UlozitObrazek(obrazek, DruhObrazku::Bitmapa);
+        } catch (const ChybaBlobuObalu &) {
+            return std::nullopt;
+        }
+    }
+    const QByteArray blob = query.FieldByName(QStringLiteral("Obal")).AsBytes();
+    if (blob.isEmpty())
+        return std::nullopt;
+    try {
+        ObrazekObalu o = NactiBlobObalu(blob);
+        NacistObrazek(o); // damaged data gives an empty viewer, not a broken picture
+        return o;
+    } catch (const ChybaBlobuObalu &) {
+        return std::nullopt;
+    }
+}
+
+QImage TDM::ObalNahledu(db::Query &query, const QString &univerzalniObal)
+{
+    return ObalZaznamu(query.FieldByName(QStringLiteral("Obal_umisteni")).AsString(),
+                       [&query] { return query.FieldByName(QStringLiteral("Obal")).AsBytes(); }, univerzalniObal);
 }
 
 void TDM::posunSeznamu(bool knihy)

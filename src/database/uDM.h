@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
+#include <optional>
 // The data module: the one owner of every connection, query and data source of the catalogue.
+#include "database/BlobObalu.h"
 #include "database/IHlavniOkno.h"
 #include "database/ReportDataSet.h"
 #include "database/ZamekKatalogu.h"
@@ -129,6 +132,14 @@ public:
     // The preview cover of the current row: the file of Obal_umisteni by its extension, else
     // the cover stored in Obal, else the universal cover; null when none can be read.
     static QImage ObalNahledu(db::Query &query, const QString &univerzalniObal);
+    // The same rule for any record: its cover file's path, its stored cover (read only when
+    // the path is empty) and the universal cover.
+    // The picture the cover viewer opens with for the current row: cover 1's file (chosen by
+    // its exact extension) as a bitmap, else the stored cover in its own kind; none when
+    // neither can be read.
+    static std::optional<ObrazekObalu> ObrazekProProhlizec(db::Query &query);
+    static QImage ObalZaznamu(const QString &cesta, const std::function<QByteArray()> &ulozeny,
+                              const QString &univerzalniObal);
 
 private:
     void navigace(db::Query &query, bool zalozky, bool pocet);

@@ -1,5 +1,7 @@
 #include "mainwindow/GridColumns.h"
 
+#include "database/uDM.h"
+
 #include <QSet>
 
 using GridColors::Mrizka;
@@ -96,6 +98,8 @@ void uprav(Mrizka m, SloupecMrizky &c)
         if (f == QLatin1String("Obal") || f == QLatin1String("Obal2") || f == QLatin1String("Obal3"))
             c.druh = DruhSloupce::Graphic;
         if (f == QLatin1String("Obal2") || f == QLatin1String("Obal3")) c.viditelny = false;
+        if (c.druh == DruhSloupce::Graphic || f == QLatin1String("Priznak"))
+            c.slide.titulek = QString(); // a card shows covers and flags without a caption
         break;
     }
     case Mrizka::Herci:
@@ -163,6 +167,28 @@ QList<SloupecMrizky> navrh(Mrizka m)
         c.jmeno = pre + f;
         c.titulek = f;
         uprav(m, c);
+        out << c;
+    }
+    return out;
+}
+
+QList<SloupecMrizky> navrhNahledu(bool knihy)
+{
+    QList<SloupecMrizky> out;
+    for (const QString &f : TDM::PoleNahledu(knihy)) {
+        SloupecMrizky c;
+        c.pole = f;
+        c.jmeno = (knihy ? QStringLiteral("ColumnKnihy_") : QStringLiteral("Column_"))
+                  + (f == QLatin1String("Isbn") ? QStringLiteral("ISBN") : f);
+        c.titulek = f;
+        if (f == QLatin1String("Obal")) {
+            c.druh = DruhSloupce::Graphic;
+            c.slide.titulek = QString();
+        }
+        if (f == QLatin1String("Hodnoceni")) c.druh = DruhSloupce::Progress;
+        if (f == QLatin1String("Vlastni_hodnoceni")) c.druh = DruhSloupce::Rate;
+        if (f == QLatin1String("Popis") || f == QLatin1String("Obsah")) c.druh = DruhSloupce::Memo;
+        if (f == QLatin1String("Pujceno")) c.druh = DruhSloupce::CheckBox;
         out << c;
     }
     return out;

@@ -3,10 +3,20 @@
 #include "mainwindow/GridColors.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <Qt>
+#include <optional>
 
 enum class DruhSloupce { Text, Memo, CheckBox, Progress, Rate, Graphic };
+
+// Where a column stands on a card of the slide view.
+struct SlideSloupce {
+    QRect meze{8, 8, 80, 16};   // from the card's top-left corner
+    bool titulekNahore = false; // caption above the value, else left of it
+    bool viceRadku = false;     // text wraps onto several lines
+    std::optional<QString> titulek; // the card's caption; none: the column's title
+};
 
 struct SloupecMrizky {
     QString jmeno;  // component name, the key of its title
@@ -18,6 +28,19 @@ struct SloupecMrizky {
     Qt::Alignment zarovnani = Qt::AlignLeft | Qt::AlignVCenter;
     bool zalamovat = false; // aligned to the top with word wrap
     bool maskovany = false; // shown as a fixed mask
+    SlideSloupce slide;
+};
+
+// A grid that can show its rows as cards: the list grids and the preview grids.
+class KartovaMrizka {
+public:
+    virtual ~KartovaMrizka() = default;
+    virtual QString jmenoMrizky() const = 0;
+    virtual QList<SloupecMrizky> &sloupceKarty() = 0;
+    virtual int velikostSlidu() const = 0;
+    virtual void setVelikostSlidu(int vyska) = 0;
+    // After the columns' card settings changed.
+    virtual void kartyZmeneny() = 0;
 };
 
 namespace GridColumns {
@@ -30,5 +53,7 @@ QString predpona(GridColors::Mrizka m);
 QString tabulka(GridColors::Mrizka m);
 // Columns in design order, titled by field name until the texts are applied.
 QList<SloupecMrizky> navrh(GridColors::Mrizka m);
+// Columns of the films (books) preview grid, in the order of the data module's preview cells.
+QList<SloupecMrizky> navrhNahledu(bool knihy);
 
 } // namespace GridColumns

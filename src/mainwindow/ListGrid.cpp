@@ -2,6 +2,9 @@
 #include "mainwindow/ListGridFrozenColumns.h"
 
 #include "database/StavDotazu.h"
+#include "database/uDM.h"
+#include "mainwindow/CoverCache.h"
+#include "settings/Nastaveni.h"
 #include "mainwindow/GridPainting.h"
 #include "mainwindow/GridState.h"
 #include "platform/db/DataSource.h"
@@ -90,7 +93,8 @@ ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
+    m_vyskaTabulky = QFontMetrics(f).height() + 6;
+    verticalHeader()->setDefaultSectionSize(m_vyskaTabulky);
     horizontalHeader()->setDefaultSectionSize(GridColumns::kVychoziSirka);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setStretchLastSection(false);
@@ -109,6 +113,8 @@ ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
     connect(h, &QHeaderView::sectionResized, this, zmena);
     connect(h, &QHeaderView::sectionMoved, this, zmena);
     connect(h, &QHeaderView::sectionCountChanged, this, zmena);
+    // A reopened list may hold other covers under the same keys.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [] { CoverCache::vyprazdnit(); });
 }
 
 void ListGrid::resizeEvent(QResizeEvent *e)
@@ -141,6 +147,10 @@ void ListGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     const int vodorovne = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);
+    if (m_styl == Styl::Slidy) {
+        horizontalScrollBar()->setValue(0); // a card is as wide as the grid
+        return;
+    }
     if (!zamrzleSloupce() || !index.isValid())
         return;
     if (horizontalHeader()->visualIndex(index.column()) < hranicePevnych()) {
@@ -253,12 +263,15 @@ void ListGrid::setBarvaNeaktivnihoVyberu(const QColor &c)
     viewport()->update();
 }
 
-int ListGrid::vyskaRadku() const { return verticalHeader()->defaultSectionSize(); }
+int ListGrid::vyskaRadku() const { return m_vyskaTabulky; }
 
 void ListGrid::setVyskaRadku(int h)
 {
     if (h <= 0)
         return; // a row needs some height; a broken setting keeps the current one
+    m_vyskaTabulky = h;
+    if (m_styl == Styl::Slidy)
+        return;
     verticalHeader()->setMinimumSectionSize(std::min(h, verticalHeader()->minimumSectionSize()));
     verticalHeader()->setDefaultSectionSize(h);
     if (m_zamrzle) {
@@ -270,8 +283,141 @@ void ListGrid::setVyskaRadku(int h)
 void ListGrid::setStyl(Styl s)
 {
     m_styl = s;
+    const bool slidy = s == Styl::Slidy;
+    horizontalHeader()->setVisible(!slidy);
+    setHorizontalScrollBarPolicy(slidy ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (slidy)
+        horizontalScrollBar()->setValue(0);
+    const int vyska = slidy ? m_velikostSlidu : m_vyskaTabulky;
+    verticalHeader()->setMinimumSectionSize(std::min(vyska, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(vyska);
     obnovitZamrzle();
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
     viewport()->update();
+}
+
+void ListGrid::setVelikostSlidu(int vyska)
+{
+    if (vyska <= 0)
+        return;
+    m_velikostSlidu = vyska;
+    if (m_styl == Styl::Slidy) {
+        verticalHeader()->setMinimumSectionSize(std::min(vyska, verticalHeader()->minimumSectionSize()));
+        verticalHeader()->setDefaultSectionSize(vyska);
+    }
+}
+
+void ListGrid::kartyZmeneny()
+{
+    if (m_styl == Styl::Slidy)
+        viewport()->update();
+}
+
+QModelIndex ListGrid::indexAt(const QPoint &pos) const
+{
+    if (m_styl != Styl::Slidy)
+        return QTableView::indexAt(pos);
+    const int r = rowAt(pos.y());
+    if (r < 0)
+        return {};
+    int c = SlideCard::sloupecNaBode(m_sloupce, pos - QPoint(0, rowViewportPosition(r)));
+    if (c < 0)
+        c = sloupecKurzoru();
+    return m_model->index(r, c);
+}
+
+QRect ListGrid::visualRect(const QModelIndex &index) const
+{
+    if (m_styl != Styl::Slidy || !index.isValid())
+        return QTableView::visualRect(index);
+    return QRect(0, rowViewportPosition(index.row()), viewport()->width(), rowHeight(index.row()));
+}
+
+void ListGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    if (m_styl == Styl::Slidy)
+        viewport()->update();
+}
+
+QImage ListGrid::obalKarty(int row, int column) const
+{
+    db::Query *q = query();
+    const SloupecMrizky &s = m_sloupce.at(column);
+    const int ulozeny = m_model->sourceColumn(column);
+    const db::Field *f = q->FindField(s.pole + QStringLiteral("_umisteni"));
+    const QString cesta = f ? q->displayText(row, f->Index()) : QString();
+    const qint64 id = stavRadku(row).zaznam.Id_radku.value_or(-1);
+    const QSize misto = s.slide.meze.size() - QSize(10, 10);
+    const QString klic = QStringLiteral("%1:%2:%3:%4x%5:%6")
+                             .arg(GridColumns::tabulka(m_mrizka), QString::number(id), s.pole)
+                             .arg(misto.width())
+                             .arg(misto.height())
+                             .arg(cesta);
+    return CoverCache::obrazek(klic, [&] {
+        const QImage obal = TDM::ObalZaznamu(
+            cesta, [&] { return ulozeny >= 0 ? q->rowBlob(row, ulozeny) : QByteArray(); }, Nastaveni.UniverzalniObal);
+        if (obal.isNull() || misto.isEmpty())
+            return obal;
+        // Kept at the size drawn: the cache then holds many cards' covers.
+        return obal.scaled(misto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
+}
+
+SlideCard::Bunka ListGrid::bunkaKarty(int row, int column, bool selected) const
+{
+    SlideCard::Bunka b;
+    b.barvy = GridColors::barvyBunky(m_barvy, stavRadku(row).zaznam, bunka(row, column, selected));
+    db::Query *q = query();
+    const int src = m_model->sourceColumn(column);
+    const SloupecMrizky &s = m_sloupce.at(column);
+    if (!q || !q->Active())
+        return b;
+    switch (s.druh) {
+    case DruhSloupce::Graphic:
+        b.obrazek = obalKarty(row, column);
+        break;
+    case DruhSloupce::CheckBox:
+        if (src >= 0) b.hodnota = naBool(q->rowValue(row, src));
+        break;
+    case DruhSloupce::Progress:
+    case DruhSloupce::Rate:
+        if (src >= 0) b.hodnota = q->rowValue(row, src);
+        break;
+    default:
+        if (src < 0)
+            break;
+        if (s.pole == QLatin1String("Priznak"))
+            b.hodnota = q->rowValue(row, src);
+        else
+            b.text = q->displayText(row, src);
+    }
+    return b;
+}
+
+void ListGrid::kresliKarty(QPaintEvent *e)
+{
+    QPainter p(viewport());
+    p.setFont(font());
+    const QRect oblast = e->rect();
+    p.fillRect(oblast, palette().color(QPalette::Base));
+    const int n = m_model->rowCount();
+    if (n == 0)
+        return;
+    const int prvni = rowAt(oblast.top());
+    if (prvni < 0)
+        return;
+    int posledni = rowAt(oblast.bottom());
+    if (posledni < 0)
+        posledni = n - 1;
+    const QItemSelectionModel *vyber = selectionModel();
+    for (int r = prvni; r <= posledni; ++r) {
+        const QRect karta(0, rowViewportPosition(r), viewport()->width(), rowHeight(r));
+        const bool vybrana = vyber && vyber->isRowSelected(r, QModelIndex());
+        SlideCard::kresliKartu(&p, karta, oblast, m_sloupce,
+                               [&](int c) { return bunkaKarty(r, c, vybrana); }, palette(), vybrana, hasFocus());
+    }
 }
 
 void ListGrid::setZobrazitMrizku(bool on)
@@ -399,7 +545,10 @@ void ListGrid::pripravitKresleni()
 void ListGrid::paintEvent(QPaintEvent *e)
 {
     pripravitKresleni();
-    QTableView::paintEvent(e);
+    if (m_styl == Styl::Slidy)
+        kresliKarty(e);
+    else
+        QTableView::paintEvent(e);
 }
 
 QModelIndex ListGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -6,6 +6,7 @@
 #include "mainwindow/ListGridDelegate.h"
 #include "mainwindow/ListGridHeader.h"
 #include "mainwindow/ListGridModel.h"
+#include "mainwindow/SlideCard.h"
 #include "platform/db/QueryModel.h"
 
 #include <QAbstractTableModel>
@@ -29,7 +30,7 @@ bool naBool(const QVariant &v);
 QDateTime naDatum(const QVariant &v);
 }
 
-class ListGrid : public QTableView {
+class ListGrid : public QTableView, public KartovaMrizka {
     Q_OBJECT
 public:
     enum class Styl { Tabulka, Slidy };
@@ -63,6 +64,17 @@ public:
     // View style and fixed columns (table view only).
     Styl styl() const { return m_styl; }
     void setStyl(Styl s);
+
+    // Slide view: one card per row, velikostSlidu high and as wide as the grid.
+    QString jmenoMrizky() const override { return objectName(); }
+    QList<SloupecMrizky> &sloupceKarty() override { return m_sloupce; }
+    int velikostSlidu() const override { return m_velikostSlidu; }
+    void setVelikostSlidu(int vyska) override;
+    void kartyZmeneny() override;
+    // The fields of a card as drawn (the cover by its rule, through the shared cache).
+    SlideCard::Bunka bunkaKarty(int row, int column, bool selected) const;
+    QModelIndex indexAt(const QPoint &pos) const override;
+    QRect visualRect(const QModelIndex &index) const override;
     // The first n columns by on-screen position stay in place while the rest
     // scroll sideways (table view only).
     int pocetZamknutychSloupcu() const { return m_zamknute; }
@@ -126,6 +138,7 @@ protected:
     void updateGeometries() override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     friend class ListGridModel;
@@ -138,11 +151,15 @@ private:
     void radekZDotazu(int row);
     int sloupecKurzoru() const;   // the current column, or the first one shown
     void obnovitPole();
+    void kresliKarty(QPaintEvent *e);
+    QImage obalKarty(int row, int column) const;
 
     GridColors::Mrizka m_mrizka;
     QList<SloupecMrizky> m_sloupce;
     ListGridModel *m_model;
     Styl m_styl = Styl::Tabulka;
+    int m_velikostSlidu = 150;
+    int m_vyskaTabulky = 0;
     int m_zamknute = 0;
     class FrozenColumnsView *m_zamrzle = nullptr;
     bool m_synchronizaceZamrzlych = false;

@@ -4,6 +4,7 @@
 #include "database/StavDotazu.h"
 #include "mainwindow/GridPainting.h"
 #include "mainwindow/GridState.h"
+#include "mainwindow/SlideCard.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -41,44 +42,19 @@ void ListGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     db::Query *q = m_grid->query();
     if (src < 0 || !q || s.druh == DruhSloupce::Graphic)
         return;
-    const bool jePriznak = s.pole == QLatin1String("Priznak")
-                           && (m_grid->mrizka() == Mrizka::Filmy || m_grid->mrizka() == Mrizka::Knihy);
-    if (jePriznak) {
-        GridPainting::kresliPriznaky(p, r, q->rowValue(row, src).toString());
-        return;
-    }
-    switch (s.druh) {
-    case DruhSloupce::CheckBox:
-        GridPainting::kresliZaskrtavatko(p, r, ListGridHodnoty::naBool(q->rowValue(row, src)), text);
-        return;
-    case DruhSloupce::Progress: {
-        const QVariant v = q->rowValue(row, src);
-        bool ok = false;
-        const int n = v.toString().toInt(&ok);
-        GridPainting::kresliPrubeh(p, r, n, ok && !v.isNull(), text);
-        return;
-    }
-    case DruhSloupce::Rate:
-        GridPainting::kresliHodnoceni(p, r, q->rowValue(row, src).toString().trimmed().toInt());
-        return;
-    default:
-        break;
-    }
-    QString t = q->displayText(row, src);
-    if (s.maskovany && !t.isEmpty())
-        t = GridPainting::maskaHesla();
-    if (t.isEmpty())
-        return;
-    p->save();
-    p->setPen(text);
-    p->setFont(option.font);
-    const QRect tr = r.adjusted(3, 1, -3, -1);
-    if (s.zalamovat) {
-        p->setClipRect(tr);
-        p->drawText(tr, int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, t);
+    SlideCard::Bunka b;
+    if (s.druh == DruhSloupce::Text || s.druh == DruhSloupce::Memo) {
+        if (s.pole == QLatin1String("Priznak"))
+            b.hodnota = q->rowValue(row, src);
+        else
+            b.text = q->displayText(row, src);
+    } else if (s.druh == DruhSloupce::CheckBox) {
+        b.hodnota = ListGridHodnoty::naBool(q->rowValue(row, src));
     } else {
-        t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        p->drawText(tr, int(s.zarovnani), option.fontMetrics.elidedText(t, Qt::ElideRight, tr.width()));
+        b.hodnota = q->rowValue(row, src);
     }
+    p->save();
+    p->setFont(option.font);
+    SlideCard::kresliHodnotu(p, r, s, b, text, s.zalamovat);
     p->restore();
 }

@@ -1,4 +1,5 @@
 #include "mainwindow/ListViews.h"
+#include "settings/VychoziRozlozeni.h"
 
 #include "database/Databaze.h"
 #include "mainwindow/CommandRegister.h"
@@ -394,6 +395,7 @@ void ListViews::vytvoritStranu(bool knihy)
     if (knihy)
         strip->setTabVisible(2, false);
     ListGrid *g = grid(knihy ? Mrizka::Knihy : Mrizka::Filmy, QStringLiteral("DBGridDatabaze") + k, stranky[0]);
+    VychoziRozlozeni::pouzit(*g);
     auto *miniatury = new QListView(stranky[0]);
     miniatury->setObjectName(QStringLiteral("ImageListBox") + k);
     miniatury->setViewMode(QListView::IconMode);
@@ -419,8 +421,8 @@ void ListViews::vytvoritStranu(bool knihy)
     QToolButton *polozky[3];
     for (int i = 0; i < 3; ++i) {
         akcePohledu[i] = akce(QLatin1Char('a') + pohledy[i] + k, sloty[i]);
-        // The slide cards and the thumbnail list are not drawn yet: only the table view is built.
-        if (i != int(Pohled::Tabulka))
+        // The thumbnail list is not built yet: its view must not be reachable.
+        if (i == int(Pohled::Miniatury))
             CommandRegister::MarkUnwired(akcePohledu[i]);
         polozky[i] = polozkaPohledu(QStringLiteral("TabItem") + pohledy[i] + k, akcePohledu[i], corner);
         h->addWidget(polozky[i]);

@@ -35,6 +35,7 @@
 #include "databasewindows/uZalohaDatabaze.h"
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/ImageList.h"
+#include "mainwindow/GridNahledu.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
@@ -615,6 +616,7 @@ void TmainForm::vytvoritPanely()
     new QVBoxLayout(PanelNahled);
     ScrollBoxNahled->setWidget(PanelNahled);
     dpNahled = dok("dpNahled", Qt::RightDockWidgetArea, ScrollBoxNahled);
+    vytvoritNahled();
 
     const std::pair<const char *, QDockWidget *> docks[] = {
         {"mZobrazitPanelNavigace", dpNavigace}, {"mZobrazitPanelFiltr", dpFiltr},
@@ -779,8 +781,10 @@ void TmainForm::FormShow()
         return;
     Views->TabControlHlavni->setTabVisible(Views->TabControlHlavni->indexOf(Views->TabItemHudba), false);
     Views->PouzitNastaveniMrizek();
+    NacistRozlozeniKaret();
     VytvoritRychlyFiltr(Texty::languageFilePath(Nastaveni.LanguageFile));
     nacistStavOkna();
+    PrizpusobitNahledDoku();
     tbPodrobnyFiltrZobrazitFiltr->setVisible(!dpFiltr->isVisible());
     Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
 
@@ -1052,11 +1056,20 @@ void TmainForm::PrelozitSloupce()
 {
     for (ListGrid *g : {Views->DBGridDatabaze, Views->DBGridDatabazeKnihy, Views->DBGridKontakty,
                         Views->DBGridPujceni, Views->DBGridRezervace, Views->DBGridAutori, Views->DBGridHerci,
-                        Views->DBGridHerciFilmy, GridNahled, GridNahledKnihy}) {
-        if (!g)
-            continue;
+                        Views->DBGridHerciFilmy}) {
         for (int i = 0; i < g->pocetSloupcu(); ++i)
             g->setTitulek(i, MainWindowTexts::TitulekSloupce(g->objectName(), g->sloupec(i).jmeno, Nastaveni));
+    }
+    for (GridNahledu *g : {GridNahled, GridNahledKnihy})
+        for (int i = 0; i < g->pocetSloupcu(); ++i)
+            g->setTitulek(i, MainWindowTexts::TitulekSloupce(g->objectName(), g->sloupec(i).jmeno, Nastaveni));
+    // The cards' captions.
+    for (KartovaMrizka *g : std::initializer_list<KartovaMrizka *>{Views->DBGridDatabaze, Views->DBGridDatabazeKnihy,
+                                                                   GridNahled, GridNahledKnihy}) {
+        for (SloupecMrizky &s : g->sloupceKarty())
+            if (const auto popisek = MainWindowTexts::PopisekSlidu(g->jmenoMrizky(), s.jmeno))
+                s.slide.titulek = *popisek;
+        g->kartyZmeneny();
     }
 }
 

@@ -6,9 +6,12 @@
 #include <optional>
 
 #include "database/IHlavniOkno.h"
+#include "database/BlobObalu.h"
 #include "database/StavDotazu.h"
+#include "settings/VychoziRozlozeni.h"
 
 class ListGrid;
+class GridNahledu;
 class ListViews;
 class WebPanes;
 class QAction;
@@ -71,8 +74,14 @@ public:
     // The tab strips with their sheets, the list grids, the view and navigation
     // commands (TabControlHlavni is the window's centre).
     ListViews *Views;
-    // Preview grids of the preview dock (their own code creates them).
-    ListGrid *GridNahled = nullptr, *GridNahledKnihy = nullptr;
+    // Preview grids of the preview dock: the current film and book as one card each.
+    GridNahledu *GridNahled = nullptr, *GridNahledKnihy = nullptr;
+    QMenu *PopupMenuNahled = nullptr;
+    QAction *pMenuNahledSlideDesigner = nullptr;
+    // The grid the next slide designer run works on.
+    KartovaMrizka *MrizkaNavrhare = nullptr;
+    // Opens the cover viewer with a picture (none: an empty viewer). Set where the viewer is built.
+    std::function<void(const std::optional<ObrazekObalu> &)> OtevritProhlizecObalu;
     // Browsers of the detail and presentation sheets with their address bars and commands.
     WebPanes *Prohlizece = nullptr;
 
@@ -149,8 +158,19 @@ public:
     void NastavitPocetZaznamu(int pocet) override;
     void Navigovat(Prohlizec p, const QString &adresa) override;
     void VytvoritNahled(bool knihy) override;
-    void VyprazdnitNahled(bool) override {}
-    void ZobrazitNahled(bool, const QVariantList &) override {}
+    void VyprazdnitNahled(bool knihy) override;
+    void ZobrazitNahled(bool knihy, const QVariantList &bunky) override;
+
+    // ---- Preview dock ----------------------------------------------------------
+    // Sizes the dock, the panel and the preview cards by the side the dock stands at, and lays
+    // the preview grids out by that side's layout file or by their default layouts.
+    void PrizpusobitNahledDoku();
+    VychoziRozlozeni::Strana StranaNahledu() const;
+    // The list grids' card layouts at start: their layout files, or the default layouts.
+    void NacistRozlozeniKaret();
+    // The mouse wheel over the window: the preview and statistics boxes scroll by a
+    // twentieth of their panel per notch while they are the active control. True when it did.
+    bool FormMouseWheel(int delta);
 
 public Q_SLOTS:
     // A second start of the program asked for this window.
@@ -189,17 +209,29 @@ public Q_SLOTS:
     void Timer1Timer();
     void dpFiltrVisibleChanged();
     void TimerKontrolaAktualizaceTimer();
+    void dpNahledDockChanged();
+    void GridNahledClick();
+    void GridNahledKnihyClick();
+    void GridNahledCellDblClick(int column);
+    void GridNahledKnihyCellDblClick(int column);
+    void pMenuNahledSlideDesignerClick();
+    void pMenuDBGridDatabazeTabulkaNavrharClick();
+    void pMenuDBGridDatabazeKnihyTabulkaNavrharClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The file picker of the open command; empty when cancelled.
     virtual QString VybratSouborDatabaze();
 
 private:
     void vytvoritAkce();
+    void vytvoritNahled();
+    // The cover viewer for cover 1 of the current film (book) after a double-click on the card.
+    void poklepaniNahledu(bool knihy, int column);
     void vytvoritMenu();
     void vytvoritNastrojoveListy();
     void vytvoritZalozky();

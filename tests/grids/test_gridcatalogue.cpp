@@ -1,5 +1,6 @@
 // The list grids and the tab change on a real catalogue opened by the data module.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTabWidget>
@@ -10,7 +11,10 @@
 
 #include "common/CatalogueFixture.h"
 #include "database/Databaze.h"
+#include "database/BlobObalu.h"
 #include "database/uDM.h"
+#include "mainwindow/CoverCache.h"
+#include "platform/db/Connection.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
 #include "platform/db/Query.h"
@@ -269,4 +273,162 @@ TEST(GridCatalogue, DoubleClickAndKeys)
     QTest::keyClick(g, Qt::Key_Delete);
     EXPECT_EQ(upravit, 1);
     EXPECT_EQ(smazat, 1);
+}
+
+namespace {
+
+// Writes the stored cover 1 and its path of the films whose Cislo_disku is given, through a
+// connection of its own, then the open films list reads them again.
+void nastavitObal(const QString &path, int cisloDisku, const QByteArray &blob, const QString &cesta)
+{
+    db::Connection c;
+    c.setConnectionString(Databaze::RetezecPripojeni(path));
+    c.Open();
+    db::Query q(&c);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Cislo_disku = %1").arg(cisloDisku));
+    q.Open();
+    while (!q.Eof()) {
+        q.Edit();
+        q.FieldByName(QStringLiteral("Obal")).setAsBytes(blob);
+        q.FieldByName(QStringLiteral("Obal_umisteni")).setAsString(cesta);
+        q.Post();
+        q.Next();
+    }
+    c.Close();
+}
+
+QString ulozitObrazek(const QString &path, QColor barva, const char *format)
+{
+    QImage i(40, 60, QImage::Format_RGB32);
+    i.fill(barva);
+    EXPECT_TRUE(i.save(path, format));
+    return path;
+}
+
+// The colour at the middle of a picture.
+QColor stred(const QImage &i) { return i.isNull() ? QColor() : i.pixelColor(i.width() / 2, i.height() / 2); }
+bool podobna(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+int radekFilmu(ListGrid *g, const QString &nazev)
+{
+    const int c = g->query()->FieldByName(QStringLiteral("Nazev_filmu")).Index();
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        if (g->query()->displayText(r, c) == nazev)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+TEST(GridCatalogue, SlideCardsFieldsAtTheirBoundsAndNavigation)
+{
+    Katalog k;
+    k.window.show();
+    ListViews &v = *k.v;
+    ListGrid *g = v.DBGridDatabaze;
+    v.aPodrobnostiExecute();
+    ASSERT_EQ(g->styl(), ListGrid::Styl::Slidy);
+    EXPECT_EQ(g->rowHeight(0), 150);
+    EXPECT_TRUE(g->horizontalHeader()->isHidden());
+
+    // A point inside a field's card bounds names that field of that card's row.
+    const int nazev = g->indexSloupce(QStringLiteral("Nazev_filmu"));
+    const int popis = g->indexSloupce(QStringLiteral("Popis"));
+    const int y1 = g->rowViewportPosition(1);
+    EXPECT_EQ(g->indexAt(QPoint(125, y1 + 30)), g->model()->index(1, nazev));
+    EXPECT_EQ(g->indexAt(QPoint(272 + 239, y1 + 8 + 129)), g->model()->index(1, popis));
+    // Between the fields: the card's row in the current column.
+    EXPECT_EQ(g->indexAt(QPoint(116, y1 + 20)).row(), 1);
+    EXPECT_EQ(g->indexAt(QPoint(116, y1 + 20)).column(), g->currentIndex().column());
+
+    // A click on a card and the keys move the list.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(125, y1 + 30));
+    EXPECT_EQ(g->query()->RecNo(), 2);
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(g->query()->RecNo(), 3);
+    QTest::keyClick(g, Qt::Key_Home);
+    EXPECT_EQ(g->query()->RecNo(), 1);
+    g->query()->Last();
+    EXPECT_EQ(g->currentIndex().row(), Vzorek::Films - 1) << "the cards follow the list";
+
+    // The card shows the row's values where the layout puts them.
+    const SlideCard::Bunka b = g->bunkaKarty(1, nazev, false);
+    EXPECT_EQ(b.text, g->query()->displayText(1, g->query()->FieldByName(QStringLiteral("Nazev_filmu")).Index()));
+
+    // Back to the table.
+    v.aTabulkaExecute();
+    EXPECT_EQ(g->styl(), ListGrid::Styl::Tabulka);
+    EXPECT_EQ(g->rowHeight(0), g->vyskaRadku());
+    EXPECT_FALSE(g->horizontalHeader()->isHidden());
+}
+
+TEST(GridCatalogue, SlideCoversByTheirRule)
+{
+    Katalog k({QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Malá jpg\", 4)")});
+    const QString dir = k.dir.path() + QLatin1Char('/');
+    const QColor univerzalni(255, 0, 255), ulozena(10, 120, 200), velka(240, 240, 0), mala(0, 200, 0);
+    Nastaveni.UniverzalniObal = ulozitObrazek(dir + QStringLiteral("nopic.png"), univerzalni, "PNG");
+    const QByteArray png = ZapisBlobObalu(UlozitObrazek(CatalogueFixture::sampleCover(), DruhObrazku::Png));
+    // Pelíšky: a damaged stored cover; Árie prérie: a ".JPG" file and a stored picture; 4: a ".jpg" file.
+    QByteArray poskozeny = png;
+    poskozeny.truncate(png.size() / 2);
+    nastavitObal(k.path, 1, poskozeny, QString());
+    nastavitObal(k.path, 3, png, ulozitObrazek(dir + QStringLiteral("velka.JPG"), velka, "JPEG"));
+    nastavitObal(k.path, 4, QByteArray(), ulozitObrazek(dir + QStringLiteral("mala.jpg"), mala, "JPEG"));
+    ListGrid *g = k.v->DBGridDatabaze;
+    g->query()->Requery();
+    CoverCache::vyprazdnit();
+    const int obal = g->indexPole(QStringLiteral("Obal"));
+    const struct {
+        const char *nazev;
+        QColor barva;
+    } pripady[] = {{"Pelíšky", univerzalni}, {"Kolja", ulozena}, {"Árie prérie", univerzalni}, {"Malá jpg", mala}};
+    for (const auto &p : pripady) {
+        const int r = radekFilmu(g, QString::fromUtf8(p.nazev));
+        ASSERT_GE(r, 0) << p.nazev;
+        const QImage i = g->bunkaKarty(r, obal, false).obrazek;
+        EXPECT_TRUE(podobna(stred(i), p.barva)) << p.nazev << " " << stred(i).name().toStdString();
+    }
+    // The cover viewer of the preview: a file as a bitmap, a stored cover in its own kind,
+    // nothing for a file whose extension is written in capitals.
+    db::Query &q = *g->query();
+    const struct {
+        const char *nazev;
+        std::optional<DruhObrazku> druh;
+    } prohlizec[] = {{"Kolja", DruhObrazku::Png}, {"Malá jpg", DruhObrazku::Bitmapa}, {"Árie prérie", std::nullopt},
+                     {"Pelíšky", std::nullopt}};
+    for (const auto &p : prohlizec) {
+        q.setRecNo(radekFilmu(g, QString::fromUtf8(p.nazev)) + 1);
+        const std::optional<ObrazekObalu> o = TDM::ObrazekProProhlizec(q);
+        EXPECT_EQ(o ? std::optional(o->druh) : std::nullopt, p.druh) << p.nazev;
+    }
+    // Drawn again from the shared cache: no second read of the stored cover.
+    const quint64 cteni = db::Query::coverReads();
+    g->bunkaKarty(radekFilmu(g, QStringLiteral("Kolja")), obal, false);
+    EXPECT_EQ(db::Query::coverReads(), cteni);
+    EXPECT_GT(CoverCache::bajty(), 0);
+    Nastaveni.UniverzalniObal.clear();
+}
+
+TEST(GridCatalogue, SlideViewReadsCoversOfShownCardsOnly)
+{
+    QStringList radky;
+    for (int i = 0; i < 40; ++i)
+        radky << QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Film %1\", 9)").arg(i);
+    Katalog k(radky);
+    nastavitObal(k.path, 9, ZapisBlobObalu(UlozitObrazek(CatalogueFixture::sampleCover(), DruhObrazku::Png)), QString());
+    ListGrid *g = k.v->DBGridDatabaze;
+    g->query()->Requery();
+    k.window.show();
+    k.v->aPodrobnostiExecute();
+    CoverCache::vyprazdnit();
+    const quint64 pred = db::Query::coverReads();
+    g->grab();
+    const quint64 precteno = db::Query::coverReads() - pred;
+    const int viditelne = g->viewport()->height() / 150 + 1;
+    EXPECT_GT(precteno, 0u);
+    EXPECT_LE(precteno, quint64(viditelne)) << "of " << g->model()->rowCount() << " cards";
 }

@@ -184,23 +184,34 @@ TEST(ListViews, ViewCommandGuards)
 
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
-    // The slide and thumbnail views are not drawn yet: their commands and items are disabled,
-    // and a saved choice of them opens the table, which the settings then say.
-    for (QAction *a : {v.aPodrobnosti, v.aMiniatury, v.aPodrobnostiKnihy, v.aMiniaturyKnihy})
+    // The thumbnail view is not built yet: its commands and items are disabled, and a saved
+    // choice of it opens the table, which the settings then say. The slide view is there.
+    for (QAction *a : {v.aMiniatury, v.aMiniaturyKnihy})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction *a : {v.aPodrobnosti, v.aPodrobnostiKnihy})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_FALSE(v.TabItemMiniatury->isEnabled());
-    EXPECT_FALSE(v.TabItemPodrobnostiKnihy->isEnabled());
+    EXPECT_FALSE(v.TabItemMiniaturyKnihy->isEnabled());
     EXPECT_TRUE(v.TabItemTabulka->isEnabled());
     Nastaveni.ZobrazitTabulku = false;
     Nastaveni.ZobrazitMiniatury = true;
     Nastaveni.ZobrazitTabulkuKnihy = false;
-    Nastaveni.ZobrazitPodrobnostiKnihy = true;
+    Nastaveni.ZobrazitMiniaturyKnihy = true;
     v.ObnovitZobrazeni();
     EXPECT_TRUE(v.TabItemTabulka->isChecked());
     EXPECT_FALSE(v.TabItemMiniatury->isChecked());
     EXPECT_TRUE(v.ImageListBox->isHidden());
     EXPECT_TRUE(Nastaveni.ZobrazitTabulku && !Nastaveni.ZobrazitMiniatury);
-    EXPECT_TRUE(Nastaveni.ZobrazitTabulkuKnihy && !Nastaveni.ZobrazitPodrobnostiKnihy);
+    EXPECT_TRUE(Nastaveni.ZobrazitTabulkuKnihy && !Nastaveni.ZobrazitMiniaturyKnihy);
+    // A saved slide view opens as slides.
+    Nastaveni.ZobrazitTabulkuKnihy = false;
+    Nastaveni.ZobrazitPodrobnostiKnihy = true;
+    v.ObnovitZobrazeni();
+    EXPECT_TRUE(v.TabItemPodrobnostiKnihy->isChecked());
+    EXPECT_EQ(v.DBGridDatabazeKnihy->styl(), ListGrid::Styl::Slidy);
+    v.NacitaniZobrazeni = true;
+    v.aTabulkaKnihyExecute();
+    v.NacitaniZobrazeni = false;
 
     // The view logic itself, through the handlers. Books command while the films tab is active: nothing.
     v.aPodrobnostiKnihyExecute();

@@ -9,6 +9,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/CommandRegister.h"
+#include "mainwindow/GridNahledu.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/MainWindowTexts.h"
@@ -471,11 +475,10 @@ TEST_F(MainForm, EveryEnabledCommandHasWorkBehindIt)
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char(' ')).toStdString();
 
     // The named ones whose work is not built stay disabled; the built ones are on.
-    for (QAction *a : {form.aMiniatury, form.aMiniaturyKnihy, form.aPodrobnosti, form.aPodrobnostiKnihy,
-                       form.aUpravitZaznam, form.aSmazatZaznam})
+    for (QAction *a : {form.aMiniatury, form.aMiniaturyKnihy, form.aUpravitZaznam, form.aSmazatZaznam})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction *a : {form.aKonec, form.aOtevritDatabazi, form.aZalohovatDatabazi, form.aRazeniDatabaze,
-                       form.aTabulka, form.aPrvni, form.aSmazatPriznak})
+                       form.aTabulka, form.aPodrobnosti, form.aPodrobnostiKnihy, form.aPrvni, form.aSmazatPriznak})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     // The grids' double-click and Delete go to those disabled commands: nothing happens.
     int edits = 0;
@@ -519,34 +522,74 @@ TEST_F(MainForm, AnActivationChangeLeavesTheTabAndFocusAlone)
 
 TEST_F(MainForm, TheViewStateWrittenAtExitIsWhatTheWindowShows)
 {
-    // Saved views that cannot be shown (thumbnails, slides) open the table; exit writes that.
+    // A saved view that cannot be shown (thumbnails) opens the table, a saved slide view opens
+    // as slides; exit writes what was shown.
     writeSetting(QStringLiteral("ZobrazitTabulku"), QStringLiteral("0"));
     writeSetting(QStringLiteral("ZobrazitMiniatury"), QStringLiteral("1"));
     writeSetting(QStringLiteral("ZobrazitTabulkuKnihy"), QStringLiteral("0"));
     writeSetting(QStringLiteral("ZobrazitPodrobnostiKnihy"), QStringLiteral("1"));
     writeSetting(QStringLiteral("ZobrazitTabsheetPujceni"), QStringLiteral("0"));
-    bool table = false, thumbs = true, booksTable = false, loansTab = true;
+    bool table = false, thumbs = true, booksSlides = false, loansTab = true;
     {
         StartedWindow w(*this);
         ListViews &v = *w.form.Views;
         v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
         table = v.TabItemTabulka->isChecked() && !v.DBGridDatabaze->isHidden();
         thumbs = v.TabItemMiniatury->isChecked() || !v.ImageListBox->isHidden();
-        booksTable = v.TabItemTabulkaKnihy->isChecked() && v.DBGridDatabazeKnihy->styl() == ListGrid::Styl::Tabulka;
+        booksSlides = v.TabItemPodrobnostiKnihy->isChecked() && v.DBGridDatabazeKnihy->styl() == ListGrid::Styl::Slidy;
         loansTab = v.TabControlHlavni->isTabVisible(v.TabControlHlavni->indexOf(v.TabItemPujceni));
     }
     EXPECT_TRUE(table);
     EXPECT_FALSE(thumbs);
-    EXPECT_TRUE(booksTable);
+    EXPECT_TRUE(booksSlides);
     EXPECT_FALSE(loansTab);
     const IniFile ini(settingsFile());
     auto key = [&](const char *k) { return ini.ReadString(QStringLiteral("SETTINGS"), QLatin1String(k), QStringLiteral("?")); };
     EXPECT_EQ(key("ZobrazitTabulku"), QStringLiteral("1"));
     EXPECT_EQ(key("ZobrazitMiniatury"), QStringLiteral("0"));
     EXPECT_EQ(key("ZobrazitPodrobnosti"), QStringLiteral("0"));
-    EXPECT_EQ(key("ZobrazitTabulkuKnihy"), QStringLiteral("1"));
-    EXPECT_EQ(key("ZobrazitPodrobnostiKnihy"), QStringLiteral("0"));
+    EXPECT_EQ(key("ZobrazitTabulkuKnihy"), QStringLiteral("0"));
+    EXPECT_EQ(key("ZobrazitPodrobnostiKnihy"), QStringLiteral("1"));
     EXPECT_EQ(key("ZobrazitTabSheetKnihy"), QStringLiteral("1")) << "the books tab was in front";
     EXPECT_EQ(key("ZobrazitTabSheetFilmy"), QStringLiteral("0"));
     EXPECT_EQ(key("ZobrazitTabSheetPujceni"), QStringLiteral("0"));
+}
+
+TEST_F(MainForm, PreviewDockFollowsItsSideAndScrollsByTheWheel)
+{
+    TmainForm form;
+    showAndSettle(form);
+    form.addDockWidget(Qt::BottomDockWidgetArea, form.dpNahled);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.StranaNahledu(), VychoziRozlozeni::Strana::Dole);
+    EXPECT_EQ(form.PanelNahled->height(), 153);
+    EXPECT_EQ(form.GridNahled->velikostSlidu(), 153);
+    EXPECT_EQ(form.GridNahledKnihy->velikostSlidu(), 153);
+    form.addDockWidget(Qt::RightDockWidgetArea, form.dpNahled);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.PanelNahled->size(), QSize(156, 802));
+    EXPECT_EQ(form.GridNahled->velikostSlidu(), 800);
+
+    // A click on the card makes the box the active control; a notch then scrolls a twentieth.
+    QTest::mouseClick(form.GridNahled, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(form.focusWidget(), form.ScrollBoxNahled);
+    QScrollBar *bar = form.ScrollBoxNahled->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 802 / 20);
+    bar->setValue(0);
+    QWheelEvent dolu(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.ScrollBoxNahled->viewport(), &dolu);
+    EXPECT_EQ(bar->value(), 802 / 20);
+    QWheelEvent nahoru(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.ScrollBoxNahled->viewport(), &nahoru);
+    EXPECT_EQ(bar->value(), 0);
+
+    // The data module's row shows on the card; an empty list empties it.
+    form.ZobrazitNahled(false, {QStringLiteral("Pelíšky")});
+    EXPECT_TRUE(form.GridNahled->maRadek());
+    form.VyprazdnitNahled(false);
+    EXPECT_FALSE(form.GridNahled->maRadek());
+    // The designer's item leads nowhere while the designer is not there.
+    EXPECT_FALSE(form.pMenuNahledSlideDesigner->isEnabled());
 }

@@ -1663,6 +1663,17 @@ QString Query::displayText(int row, int col) const
     return displayOf(d->rowAt(row)[size_t(col)], d->cols[size_t(col)].kind);
 }
 
+QByteArray Query::rowBlob(int row, int col) const
+{
+    if (!d->active || row < 0 || row >= d->count() || col < 0 || col >= int(d->cols.size())) return {};
+    if (d->cols[size_t(col)].kind != FieldKind::Blob) return {};
+    const Val &v = d->rowAt(row)[size_t(col)];
+    if (v.isNull()) return {};
+    const qint64 key = d->keyed ? d->keys[size_t(row)] : d->keyCol >= 0 ? d->rowAt(row)[size_t(d->keyCol)].i : -1;
+    if (key < 0) return {};
+    return d->loadBlob(col, key);
+}
+
 QVariant Query::rowValue(int row, int col) const
 {
     if (!d->active || row < 0 || row >= d->count() || col < 0 || col >= int(d->cols.size())) return {};

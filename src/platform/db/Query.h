@@ -170,6 +170,8 @@ public:
     // Value of column col at 0-based row (view painting; no move, no events).
     QString displayText(int row, int col) const;
     QVariant rowValue(int row, int col) const;
+    // A BLOB of a row read by the row's key (one read, no move, no events); empty when none.
+    QByteArray rowBlob(int row, int col) const;
 
 private:
     void reloadRows();

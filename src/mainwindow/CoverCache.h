@@ -1,0 +1,18 @@
+#pragma once
+// Decoded covers shared by the slide cards and the thumbnails, bounded by their bytes: a
+// picture is decoded once while it stays among the recently drawn ones.
+#include <QImage>
+#include <QString>
+#include <functional>
+
+namespace CoverCache {
+
+// The cached picture of the key, else the one `nacist` gives (cached, null ones too, so a
+// missing cover is not looked for at every paint).
+QImage obrazek(const QString &klic, const std::function<QImage()> &nacist);
+void vyprazdnit();
+qint64 bajty();      // bytes held now
+qint64 limit();      // the cap
+void setLimit(qint64 bajty);
+
+} // namespace CoverCache

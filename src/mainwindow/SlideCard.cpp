@@ -1,0 +1,136 @@
+#include "mainwindow/SlideCard.h"
+
+#include "mainwindow/GridPainting.h"
+
+#include <QPainter>
+#include <QPalette>
+
+namespace SlideCard {
+
+void kresliObrazek(QPainter *p, const QRect &r, const QImage &obrazek)
+{
+    if (obrazek.isNull() || r.width() < 10 || r.height() < 10)
+        return;
+    p->save();
+    p->setPen(QColor(0xA0, 0xA0, 0xA0));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(r.adjusted(0, 0, -1, -1));
+    const QRect uvnitr = r.adjusted(5, 5, -5, -5);
+    const QSize s = obrazek.size().scaled(uvnitr.size(), Qt::KeepAspectRatio);
+    const QRect cil(uvnitr.x() + (uvnitr.width() - s.width()) / 2, uvnitr.y() + (uvnitr.height() - s.height()) / 2,
+                    s.width(), s.height());
+    p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p->drawImage(cil, obrazek);
+    p->restore();
+}
+
+void kresliHodnotu(QPainter *p, const QRect &r, const SloupecMrizky &s, const Bunka &b, const QColor &text,
+                   bool zalamovat)
+{
+    switch (s.druh) {
+    case DruhSloupce::Graphic:
+        kresliObrazek(p, r, b.obrazek);
+        return;
+    case DruhSloupce::CheckBox:
+        GridPainting::kresliZaskrtavatko(p, r, b.hodnota.toBool(), text);
+        return;
+    case DruhSloupce::Progress: {
+        bool ok = false;
+        const int n = b.hodnota.toString().toInt(&ok);
+        GridPainting::kresliPrubeh(p, r, n, ok && !b.hodnota.isNull(), text);
+        return;
+    }
+    case DruhSloupce::Rate:
+        GridPainting::kresliHodnoceni(p, r, b.hodnota.toString().trimmed().toInt());
+        return;
+    default:
+        break;
+    }
+    if (s.pole == QLatin1String("Priznak")) {
+        GridPainting::kresliPriznaky(p, r, b.hodnota.toString());
+        return;
+    }
+    QString t = b.text;
+    if (s.maskovany && !t.isEmpty())
+        t = GridPainting::maskaHesla();
+    if (t.isEmpty())
+        return;
+    p->save();
+    p->setPen(text);
+    const QRect tr = r.adjusted(3, 1, -3, -1);
+    p->setClipRect(r);
+    const int vodorovne = int(s.zarovnani & Qt::AlignHorizontal_Mask);
+    if (zalamovat) {
+        p->drawText(tr, vodorovne | int(Qt::AlignTop) | Qt::TextWordWrap, t);
+    } else {
+        t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        p->drawText(tr, int(s.zarovnani), p->fontMetrics().elidedText(t, Qt::ElideRight, tr.width()));
+    }
+    p->restore();
+}
+
+QString titulek(const SloupecMrizky &s) { return s.slide.titulek.value_or(s.titulek); }
+
+QRect mistoTitulku(const SloupecMrizky &s, const QFontMetrics &fm)
+{
+    const QRect &m = s.slide.meze;
+    if (s.slide.titulekNahore)
+        return QRect(m.x(), m.y() - 16, m.width(), 16);
+    const int w = fm.horizontalAdvance(titulek(s)) + 6;
+    return QRect(m.x() - w, m.y(), w, std::min(m.height(), 16));
+}
+
+void kresliKartu(QPainter *p, const QRect &karta, const QRect &oblast, const QList<SloupecMrizky> &sloupce,
+                 const std::function<Bunka(int)> &bunka, const QPalette &paleta, bool vybrana, bool fokus)
+{
+    p->save();
+    p->setClipRect(karta.intersected(oblast));
+    p->fillRect(karta, paleta.color(QPalette::Base));
+    if (vybrana) {
+        QColor c = paleta.color(fokus ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+        c.setAlpha(50);
+        p->fillRect(karta, c);
+    }
+    const QFontMetrics fm = p->fontMetrics();
+    const QColor barvaTitulku = paleta.color(QPalette::Disabled, QPalette::WindowText);
+    for (int i = 0; i < sloupce.size(); ++i) {
+        const SloupecMrizky &s = sloupce.at(i);
+        if (!s.viditelny)
+            continue;
+        const QRect pole = s.slide.meze.translated(karta.topLeft());
+        const QString t = titulek(s);
+        const QRect misto = t.isEmpty() ? QRect() : mistoTitulku(s, fm).translated(karta.topLeft());
+        if (!pole.intersects(oblast) && !misto.intersects(oblast))
+            continue;
+        const Bunka b = bunka(i);
+        if (!misto.isNull()) {
+            p->setPen(barvaTitulku);
+            p->drawText(misto.adjusted(0, 0, -3, 0),
+                        int(s.slide.titulekNahore ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignRight | Qt::AlignVCenter),
+                        t);
+        }
+        if (const auto vypln = b.barvy.vyplne(); vypln && !vybrana)
+            p->fillRect(pole, *vypln);
+        const bool zalamovat = s.slide.viceRadku || s.druh == DruhSloupce::Memo;
+        kresliHodnotu(p, pole, s, b, b.barvy.text.value_or(paleta.color(QPalette::WindowText)), zalamovat);
+    }
+    if (vybrana) {
+        p->setPen(QPen(paleta.color(fokus ? QPalette::Active : QPalette::Inactive, QPalette::Highlight), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(karta.adjusted(1, 1, -1, -1));
+    } else {
+        p->setPen(paleta.color(QPalette::Mid));
+        p->drawLine(karta.bottomLeft(), karta.bottomRight());
+    }
+    p->restore();
+}
+
+int sloupecNaBode(const QList<SloupecMrizky> &sloupce, const QPoint &bod)
+{
+    for (int i = int(sloupce.size()) - 1; i >= 0; --i)
+        if (sloupce.at(i).viditelny && sloupce.at(i).slide.meze.contains(bod))
+            return i;
+    return -1;
+}
+
+} // namespace SlideCard

@@ -1,0 +1,186 @@
+// The main window's preview dock, its cards and the wheel handling of the dock panels.
+#include "mainwindow/uMainForm.h"
+
+#include "database/uDM.h"
+#include "mainwindow/CommandRegister.h"
+#include "mainwindow/GridNahledu.h"
+#include "mainwindow/ListGrid.h"
+#include "mainwindow/ListViews.h"
+#include "mainwindow/NahledDoku.h"
+#include "mainwindow/RozlozeniSlidu.h"
+#include "settings/Nastaveni.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+using VychoziRozlozeni::Strana;
+
+void TmainForm::vytvoritNahled()
+{
+    // The panel keeps the size the dock's side gives it; the box scrolls over it.
+    ScrollBoxNahled->setWidgetResizable(false);
+    ScrollBoxNahled->setFocusPolicy(Qt::StrongFocus);
+    ScrollBoxNahled->setBackgroundRole(QPalette::Base);
+    PanelNahled->resize(156, 802);
+    GridNahled = new GridNahledu(false, PanelNahled);
+    GridNahledKnihy = new GridNahledu(true, PanelNahled);
+    PopupMenuNahled = new QMenu(this);
+    PopupMenuNahled->setObjectName(QStringLiteral("PopupMenuNahled"));
+    pMenuNahledSlideDesigner = PopupMenuNahled->addAction(aSlideDesigner->text());
+    pMenuNahledSlideDesigner->setObjectName(QStringLiteral("pMenuNahledSlideDesigner"));
+    connect(pMenuNahledSlideDesigner, &QAction::triggered, this, &TmainForm::pMenuNahledSlideDesignerClick);
+    // The item only leads to the designer: it is as available as the designer's command.
+    auto sledovat = [this] { pMenuNahledSlideDesigner->setEnabled(aSlideDesigner->isEnabled()); };
+    connect(aSlideDesigner, &QAction::changed, this, sledovat);
+    sledovat();
+    for (GridNahledu *g : {GridNahled, GridNahledKnihy}) {
+        PanelNahled->layout()->addWidget(g);
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, this,
+                [this, g](const QPoint &p) { PopupMenuNahled->popup(g->mapToGlobal(p)); });
+        connect(g, &GridNahledu::klepnuti, this, g->knihy() ? &TmainForm::GridNahledKnihyClick : &TmainForm::GridNahledClick);
+        connect(g, &GridNahledu::poklepani, this,
+                g->knihy() ? &TmainForm::GridNahledKnihyCellDblClick : &TmainForm::GridNahledCellDblClick);
+    }
+    PanelNahled->layout()->setContentsMargins(0, 0, 0, 0);
+    Views->ovladani.GridNahled = GridNahled;
+    Views->ovladani.GridNahledKnihy = GridNahledKnihy;
+    connect(dpNahled, &QDockWidget::dockLocationChanged, this, &TmainForm::dpNahledDockChanged);
+    connect(dpNahled, &QDockWidget::topLevelChanged, this, &TmainForm::dpNahledDockChanged);
+    qApp->installEventFilter(this);
+}
+
+void TmainForm::ZobrazitNahled(bool knihy, const QVariantList &bunky)
+{
+    (knihy ? GridNahledKnihy : GridNahled)->ZobrazitRadek(bunky);
+}
+
+void TmainForm::VyprazdnitNahled(bool knihy) { (knihy ? GridNahledKnihy : GridNahled)->Vyprazdnit(); }
+
+Strana TmainForm::StranaNahledu() const
+{
+    if (dpNahled->isFloating())
+        return Strana::Plovouci;
+    switch (dockWidgetArea(dpNahled)) {
+    case Qt::BottomDockWidgetArea: return Strana::Dole;
+    case Qt::LeftDockWidgetArea:
+    case Qt::RightDockWidgetArea: return Strana::Bok;
+    default: return Strana::Plovouci;
+    }
+}
+
+void TmainForm::PrizpusobitNahledDoku()
+{
+    const Strana strana = StranaNahledu();
+    const QString &soubor = strana == Strana::Dole ? Nastaveni.hpc : Nastaveni.vpc;
+    const VychoziRozlozeni::RozmeryNahledu r =
+        NahledDoku::rozlozit(strana, dpNahled->size(), soubor, *GridNahled, *GridNahledKnihy);
+    if (strana == Strana::Plovouci) {
+        dpNahled->resize(r.sirkaDoku.value_or(dpNahled->width()), r.vyskaDoku.value_or(dpNahled->height()));
+    } else {
+        if (r.sirkaDoku)
+            resizeDocks({dpNahled}, {*r.sirkaDoku}, Qt::Horizontal);
+        if (r.vyskaDoku)
+            resizeDocks({dpNahled}, {*r.vyskaDoku}, Qt::Vertical);
+    }
+    PanelNahled->resize(r.panel);
+    GridNahled->update();
+    GridNahledKnihy->update();
+}
+
+void TmainForm::NacistRozlozeniKaret()
+{
+    for (const bool knihy : {false, true}) {
+        ListGrid *g = knihy ? Views->DBGridDatabazeKnihy : Views->DBGridDatabaze;
+        const QString &soubor = knihy ? Nastaveni.bdc : Nastaveni.fdc;
+        if (soubor.isEmpty()) {
+            VychoziRozlozeni::pouzit(*g);
+            continue;
+        }
+        const auto h = RozlozeniSlidu::nacist(
+            soubor, knihy ? QStringLiteral("GridDatabazeKnihy.") : QStringLiteral("GridDatabaze."), *g);
+        if (h)
+            g->setVelikostSlidu(h->velikostSlidu != 0 ? h->velikostSlidu : VychoziRozlozeni::kVelikostSlidu);
+    }
+}
+
+void TmainForm::dpNahledDockChanged() { PrizpusobitNahledDoku(); }
+
+void TmainForm::GridNahledClick() { ScrollBoxNahled->setFocus(Qt::MouseFocusReason); }
+void TmainForm::GridNahledKnihyClick() { ScrollBoxNahled->setFocus(Qt::MouseFocusReason); }
+
+void TmainForm::GridNahledCellDblClick(int column) { poklepaniNahledu(false, column); }
+void TmainForm::GridNahledKnihyCellDblClick(int column) { poklepaniNahledu(true, column); }
+
+void TmainForm::poklepaniNahledu(bool knihy, int column)
+{
+    const GridNahledu &g = *(knihy ? GridNahledKnihy : GridNahled);
+    if (!DM || column < 0 || g.sloupec(column).pole != QLatin1String("Obal"))
+        return;
+    const std::optional<ObrazekObalu> obrazek =
+        TDM::ObrazekProProhlizec(knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze);
+    if (OtevritProhlizecObalu)
+        OtevritProhlizecObalu(obrazek);
+}
+
+void TmainForm::pMenuNahledSlideDesignerClick()
+{
+    if (GridNahled->isVisible())
+        MrizkaNavrhare = GridNahled;
+    if (GridNahledKnihy->isVisible())
+        MrizkaNavrhare = GridNahledKnihy;
+    if (aSlideDesigner->isEnabled())
+        aSlideDesigner->trigger();
+}
+
+void TmainForm::pMenuDBGridDatabazeTabulkaNavrharClick()
+{
+    MrizkaNavrhare = Views->DBGridDatabaze;
+    if (aSlideDesigner->isEnabled())
+        aSlideDesigner->trigger();
+}
+
+void TmainForm::pMenuDBGridDatabazeKnihyTabulkaNavrharClick()
+{
+    MrizkaNavrhare = Views->DBGridDatabazeKnihy;
+    if (aSlideDesigner->isEnabled())
+        aSlideDesigner->trigger();
+}
+
+bool TmainForm::FormMouseWheel(int delta)
+{
+    const QWidget *aktivni = focusWidget();
+    QScrollArea *box = nullptr;
+    QWidget *panel = nullptr;
+    if (aktivni && (aktivni == ScrollBoxNahled || aktivni == GridNahled)) {
+        box = ScrollBoxNahled;
+        panel = PanelNahled;
+    } else if (aktivni && aktivni == ScrollBoxStatistika) {
+        box = ScrollBoxStatistika;
+        panel = PanelStatistiky;
+    }
+    if (!box || delta == 0)
+        return false;
+    const int krok = panel->contentsRect().height() / 20;
+    QScrollBar *bar = box->verticalScrollBar();
+    bar->setValue(bar->value() + (delta > 0 ? -krok : krok));
+    if (panel == PanelStatistiky && panel->layout())
+        panel->layout()->activate();
+    return true;
+}
+
+bool TmainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        // The box scrolls by its own step, not the one the toolkit would take as well.
+        if (FormMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
