@@ -98,8 +98,10 @@ void uprav(Mrizka m, SloupecMrizky &c)
         if (f == QLatin1String("Obal") || f == QLatin1String("Obal2") || f == QLatin1String("Obal3"))
             c.druh = DruhSloupce::Graphic;
         if (f == QLatin1String("Obal2") || f == QLatin1String("Obal3")) c.viditelny = false;
-        if (c.druh == DruhSloupce::Graphic || f == QLatin1String("Priznak"))
-            c.slide.titulek = QString(); // a card shows covers and flags without a caption
+        // A card shows covers, flags and the long texts without a caption.
+        if (c.druh == DruhSloupce::Graphic || f == QLatin1String("Priznak") || f == QLatin1String("Popis")
+            || f == QLatin1String("Obsah"))
+            c.slide.titulek = QString();
         break;
     }
     case Mrizka::Herci:

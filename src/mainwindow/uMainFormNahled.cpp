@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -109,7 +110,11 @@ void TmainForm::NacistRozlozeniKaret()
     }
 }
 
-void TmainForm::dpNahledDockChanged() { PrizpusobitNahledDoku(); }
+void TmainForm::dpNahledDockChanged()
+{
+    // The dock's new place is laid out after this signal: the sizes are taken from there.
+    QTimer::singleShot(0, this, &TmainForm::PrizpusobitNahledDoku);
+}
 
 void TmainForm::GridNahledClick() { ScrollBoxNahled->setFocus(Qt::MouseFocusReason); }
 void TmainForm::GridNahledKnihyClick() { ScrollBoxNahled->setFocus(Qt::MouseFocusReason); }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,8 +21,10 @@
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
+#include "common/CatalogueFixture.h"
 #include "common/FreshUser.h"
 #include "common/TestEnv.h"
+#include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/CommandRegister.h"
@@ -33,6 +36,8 @@
 #include "mainwindow/uMainForm.h"
 #include "mainwindow/uVytvoritNovouDatabazi.h"
 #include "platform/DateHelper.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/IniFile.h"
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
@@ -560,13 +565,14 @@ TEST_F(MainForm, PreviewDockFollowsItsSideAndScrollsByTheWheel)
     TmainForm form;
     showAndSettle(form);
     form.addDockWidget(Qt::BottomDockWidgetArea, form.dpNahled);
-    QCoreApplication::processEvents();
+    QTest::qWait(20);
     EXPECT_EQ(form.StranaNahledu(), VychoziRozlozeni::Strana::Dole);
+    EXPECT_EQ(form.PanelNahled->width(), form.dpNahled->width() - 27);
     EXPECT_EQ(form.PanelNahled->height(), 153);
     EXPECT_EQ(form.GridNahled->velikostSlidu(), 153);
     EXPECT_EQ(form.GridNahledKnihy->velikostSlidu(), 153);
     form.addDockWidget(Qt::RightDockWidgetArea, form.dpNahled);
-    QCoreApplication::processEvents();
+    QTest::qWait(20);
     EXPECT_EQ(form.PanelNahled->size(), QSize(156, 802));
     EXPECT_EQ(form.GridNahled->velikostSlidu(), 800);
 
@@ -592,4 +598,68 @@ TEST_F(MainForm, PreviewDockFollowsItsSideAndScrollsByTheWheel)
     EXPECT_FALSE(form.GridNahled->maRadek());
     // The designer's item leads nowhere while the designer is not there.
     EXPECT_FALSE(form.pMenuNahledSlideDesigner->isEnabled());
+}
+
+TEST_F(MainForm, CardScreenshots)
+{
+    const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TABULON_SCREENSHOTS not set";
+    const QString catalogue = documents() + QStringLiteral("Filmy.mdb");
+    Databaze::AdresarObrazku = documents();
+    ASSERT_TRUE(VytvoritDatabazi(catalogue));
+    CatalogueFixture::addSampleRows(catalogue);
+    {
+        db::Connection c;
+        c.setConnectionString(Databaze::RetezecPripojeni(catalogue));
+        c.Open();
+        db::Query q(&c);
+        q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+        q.Open();
+        for (int i = 0; i < 6; ++i) {
+            QImage obal(200, 280, QImage::Format_RGB32);
+            QPainter p(&obal);
+            QLinearGradient g(0, 0, 0, 280);
+            g.setColorAt(0, QColor::fromHsv(i * 50, 160, 230));
+            g.setColorAt(1, QColor::fromHsv(i * 50 + 20, 200, 90));
+            p.fillRect(obal.rect(), g);
+            p.setPen(Qt::white);
+            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 22, QFont::Bold));
+            p.drawText(obal.rect(), Qt::AlignCenter, QStringLiteral("Film %1").arg(i + 1));
+            p.end();
+            q.Append();
+            q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("Ukázkový film %1").arg(i + 1));
+            q.FieldByName(QStringLiteral("Zanr")).setAsString(QStringLiteral("Drama"));
+            q.FieldByName(QStringLiteral("Rok_vydani")).setAsInteger(1990 + i);
+            q.FieldByName(QStringLiteral("Hodnoceni")).setAsInteger(40 + i * 10);
+            q.FieldByName(QStringLiteral("Vlastni_hodnoceni")).setAsString(QString::number(i % 6));
+            q.FieldByName(QStringLiteral("Popis")).setAsString(
+                QStringLiteral("Příběh o lidech, kteří se potkají v malém městě a zjistí, že mají víc společného, "
+                               "než by čekali. Film %1 z ukázkové sbírky.").arg(i + 1));
+            q.FieldByName(QStringLiteral("Rezie")).setAsString(QStringLiteral("Jan Novák"));
+            q.FieldByName(QStringLiteral("Hlavni_role")).setAsString(QStringLiteral("Eva Malá, Petr Velký"));
+            q.FieldByName(QStringLiteral("Obal")).setAsBytes(ZapisBlobObalu(UlozitObrazek(obal, DruhObrazku::Jpeg)));
+            q.Post();
+        }
+        c.Close();
+    }
+    writeSetting(QStringLiteral("Databaze"), catalogue);
+    Nastaveni = NastaveniProgramu();
+    TmainForm form;
+    form.FormCreate();
+    form.resize(1400, 860);
+    showAndSettle(form);
+    ListViews &v = *form.Views;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    v.aPodrobnostiExecute();
+    v.DBGridDatabaze->query()->setRecNo(4);
+    QTest::qWait(100);
+    EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/slides-preview-right.png")));
+    form.addDockWidget(Qt::BottomDockWidgetArea, form.dpNahled);
+    QTest::qWait(100);
+    EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/slides-preview-bottom.png")));
+    v.aTabulkaExecute();
+    QTest::qWait(50);
+    EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/table-preview-bottom.png")));
+    form.close();
 }
