@@ -3,13 +3,15 @@
 //
 //   bench_grid_paint [--films N] [--file PATH] [--keep] [--png PATH]
 //
-// Defaults: 100,000 films (30% with a 20 KB cover in Obal), films/5 books,
+// Defaults: 100,000 films (30% with a 10-40 KB JPEG cover in Obal), films/5 books,
 // films/50 contacts and loans. --png saves a picture of the main tab strip
 // after the paints (films list), and PATH-books.png of the books list.
+#include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/IHlavniOkno.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
+#include "mainwindow/CoverCache.h"
 #include "mainwindow/ListViews.h"
 #include "platform/DateHelper.h"
 #include "platform/db/Connection.h"
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -71,8 +74,11 @@ void build(const QString &path, int films)
     c.setConnectionString(Databaze::RetezecPripojeni(path));
     c.Open();
     c.BeginTrans();
-    QByteArray cover(20 * 1024, '\0');
-    for (int i = 0; i < cover.size(); ++i) cover[i] = char(g.num(0, 255));
+    // Real pictures, so that the slide view decodes what a user's covers hold.
+    const QList<QByteArray> covers = bench::makeCovers(g, 24, [](const QImage &img) {
+        const ObrazekObalu o = UlozitObrazek(img, DruhObrazku::Jpeg);
+        return bench::coverSize(o.data.size()) ? ZapisBlobObalu(o) : QByteArray();
+    });
     auto fill = [&](const char *table, int rows, const std::function<void(db::Query &, int)> &row) {
         db::Query q(&c);
         q.setSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
@@ -103,7 +109,7 @@ void build(const QString &path, int films)
         set(q, "Vyrazeno", g.num(0, 29) == 0);
         set(q, "Datum_porizeni", i % 50 == 0 ? QDateTime::currentDateTime() : g.date());
         set(q, "Umisteni", QStringLiteral("Police %1").arg(g.num(1, 40)));
-        if (g.num(0, 99) < 30) set(q, "Obal", cover);
+        if (g.num(0, 99) < 30) set(q, "Obal", covers[g.num(0, int(covers.size()) - 1)]);
     });
     fill("SeznamKnih", films / 5, [&](db::Query &q, int i) {
         set(q, "Nazev_knihy", g.words(1, 3));
@@ -125,6 +131,103 @@ void build(const QString &path, int films)
     c.Close();
     std::printf("build: %d films in %.1f s, file %.0f MB\n", films, t.elapsed() / 1000.0,
                 QFileInfo(path).size() / 1048576.0);
+}
+
+
+// The slide view of the films grid: a screen after a jump (covers not decoded yet) and a
+// scroll step of one card, against plain sqlite3 reading the same rows and covers by key and
+// decoding the same pictures to the same size (no painting). Rounds alternate.
+void slides(const QString &file, ListGrid &grid)
+{
+    QScrollBar *bar = grid.verticalScrollBar();
+    grid.setStyl(ListGrid::Styl::Slidy);
+    db::Query &q = *grid.query();
+    const int id = q.FieldByName(QStringLiteral("Id_radku")).Index();
+    const QSize misto = grid.sloupec(grid.indexPole(QStringLiteral("Obal"))).slide.meze.size() - QSize(10, 10);
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *row = nullptr, *cover = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Seznam WHERE rowid = ?1", -1, &row, nullptr);
+    sqlite3_prepare_v2(db, "SELECT Obal FROM Seznam__Obaly WHERE Id_radku = ?1", -1, &cover, nullptr);
+    // The rows a screen shows, by the grid's own geometry.
+    auto shown = [&] {
+        QList<qint64> keys;
+        const int first = grid.rowAt(0);
+        int last = grid.rowAt(grid.viewport()->height() - 1);
+        if (last < 0) last = grid.model()->rowCount() - 1;
+        for (int r = first; r >= 0 && r <= last; ++r) keys << q.rowValue(r, id).toLongLong();
+        return keys;
+    };
+    auto plain = [&](const QList<qint64> &keys) {
+        for (qint64 k : keys) {
+            sqlite3_bind_int64(row, 1, k);
+            while (sqlite3_step(row) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(row); ++c) sqlite3_column_text(row, c);
+            sqlite3_reset(row);
+            sqlite3_bind_int64(cover, 1, k);
+            if (sqlite3_step(cover) == SQLITE_ROW && sqlite3_column_type(cover, 0) == SQLITE_BLOB) {
+                const QByteArray b(static_cast<const char *>(sqlite3_column_blob(cover, 0)), sqlite3_column_bytes(cover, 0));
+                const int n = quint8(b[0]) | quint8(b[1]) << 8; // the class name before the picture
+                QImage i;
+                i.loadFromData(b.mid(2 + n), "JPEG");
+                i = i.scaled(misto, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            }
+            sqlite3_reset(cover);
+        }
+    };
+    const int rounds = 7, jumps = 20;
+    std::vector<double> ours, base, stepOurs, stepBase;
+    std::mt19937 r(11);
+    long peakCache = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<int> targets;
+        for (int j = 0; j < jumps; ++j) targets.push_back(std::uniform_int_distribution<int>(0, bar->maximum() - 1)(r));
+        for (const bool program : {round % 2 == 0, round % 2 != 0}) {
+            CoverCache::vyprazdnit();
+            for (int t : targets) {
+                bar->setValue(t);
+                QElapsedTimer timer;
+                if (program) {
+                    timer.start();
+                    grid.grab();
+                    ours.push_back(ms(timer));
+                    bar->setValue(t + 1);
+                    timer.restart();
+                    grid.grab();
+                    stepOurs.push_back(ms(timer));
+                } else {
+                    const QList<qint64> keys = shown();
+                    timer.start();
+                    plain(keys);
+                    base.push_back(ms(timer));
+                    bar->setValue(t + 1);
+                    const QList<qint64> next = shown();
+                    timer.restart();
+                    plain({next.last()}); // one new card comes in
+                    stepBase.push_back(ms(timer));
+                }
+                peakCache = std::max<long>(peakCache, long(CoverCache::bajty()));
+            }
+        }
+    }
+    sqlite3_finalize(row);
+    sqlite3_finalize(cover);
+    sqlite3_close(db);
+    auto report = [](const char *what, std::vector<double> a, std::vector<double> b) {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        const double ma = a[a.size() / 2], mb = b[b.size() / 2];
+        std::printf("%s: median %.2f ms, min %.2f ms, worst %.2f ms; plain sqlite3 + decode: median %.2f ms, min %.2f ms; "
+                    "ratio %.2f\n",
+                    what, ma, a.front(), a.back(), mb, b.front(), ma / std::max(mb, 1e-6));
+    };
+    std::printf("slide view, %d visible cards a screen, %d rounds of %d jumps (alternating):\n",
+                int(shown().size()), rounds, jumps);
+    report("  screen after a jump", ours, base);
+    report("  scroll step of one card", stepOurs, stepBase);
+    std::printf("  cover cache: at most %.1f MB held, cap %.0f MB\n", peakCache / 1048576.0,
+                CoverCache::limit() / 1048576.0);
+    grid.setStyl(ListGrid::Styl::Tabulka);
 }
 
 } // namespace
@@ -216,6 +319,8 @@ int main(int argc, char **argv)
         std::printf("cover values read: %llu by the opening (preview of the current film), %llu by the grid\n",
                     static_cast<unsigned long long>(blobsOpen),
                     static_cast<unsigned long long>(db::Query::blobReads() - blobs0 - blobsOpen));
+
+        slides(file, *v->DBGridDatabaze);
 
         if (!png.isEmpty()) {
             bar->setValue(0);
