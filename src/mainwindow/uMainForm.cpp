@@ -33,6 +33,7 @@
 #include "databasewindows/uRazeniDatabaze.h"
 #include "databasewindows/uRenovix.h"
 #include "databasewindows/uZalohaDatabaze.h"
+#include "lending/uPujceniVraceni.h"
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/ImageList.h"
 #include "mainwindow/GridNahledu.h"
@@ -147,7 +148,7 @@ void TmainForm::vytvoritAkce()
         BEZ(aNastaveniFiltru), S(aNastaveniProgramu), BEZ(aWizard),
         S(aTBHledej), S(aTBHledejDalsi), BEZ(aSQLEdit), BEZ(aSQL), BEZ(aSQLZrusit), BEZ(aSQLUlozitDotaz),
         BEZ(aSQLSmazatDotaz), BEZ(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
-        S(aZavritDatabazi), S(aFiltr), S(aZrusit), BEZ(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
+        S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
         BEZ(aUlozitRozlozeni), BEZ(aImportDatabaze), BEZ(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), BEZ(aVynulovatVlastniPocitadlo),
         BEZ(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), BEZ(aAktualizace), S(aZalohovatDatabazi),
@@ -1121,6 +1122,13 @@ void TmainForm::aOAplikaciExecute()
 void TmainForm::aZalohovatDatabaziExecute()
 {
     modalniOkno(&FormZalohaDatabaze);
+}
+
+void TmainForm::aPujcitVratitExecute()
+{
+    if (Databaze::CestaDatabaze.isEmpty()) return;
+    TFormPujceniVraceni::aPujcovne = aPujcovne;
+    modalne([this] { OtevritPujceniVraceni(this, Views->AktivniSeznam()); });
 }
 
 void TmainForm::aOptimalizovatDatabaziExecute()

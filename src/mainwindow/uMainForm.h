@@ -182,6 +182,7 @@ public Q_SLOTS:
     void aZavritDatabaziExecute();
     void aOAplikaciExecute();
     void aZalohovatDatabaziExecute();
+    void aPujcitVratitExecute();
     void aOptimalizovatDatabaziExecute();
     void aRazeniDatabazeExecute();
     void aZobrazitFiltrExecute();

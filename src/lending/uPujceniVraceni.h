@@ -1,0 +1,79 @@
+#pragma once
+// The lending desk: lends films and books to contacts, takes them back with late fines, and
+// records fines and registration fees.
+#include "lending/PultPujcovny.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QAction;
+
+class TFormPujceniVraceni : public TPultPujcovny {
+    Q_OBJECT
+public:
+    explicit TFormPujceniVraceni(QWidget *owner = nullptr, std::optional<Seznam> aktivni = std::nullopt);
+    ~TFormPujceniVraceni() override;
+
+    QComboBox *EditTrzba = nullptr;
+    QLabel *LabelTrzba = nullptr;
+    QCheckBox *CheckBoxRegistrace = nullptr, *CheckBoxPokuta = nullptr;
+    QLineEdit *EditUmisteni = nullptr;
+    QLabel *LabelPujcitPodleUmisteni = nullptr;
+    QAction *aCiselnikUmisteni = nullptr;
+    QCheckBox *CheckBoxPoVraceniMediaSmazatZaznam = nullptr, *CheckBoxPoVraceniMediaSmazatZaznamKnihy = nullptr;
+    QPushButton *ButtonPujcit = nullptr, *ButtonVratit = nullptr, *ButtonVratitVse = nullptr;
+    QToolButton *SpTBXItem1 = nullptr;   // the loan price list command
+
+    void Preloz() override;
+    // The amount box's list from the price list (also after the price list window closed).
+    void ObnovitCenik();
+
+    // Test hook of the location picker (unset: the code-list picker); gets the field's text.
+    static inline std::function<QString(QWidget *, const QString &)> VybratUmisteniHook;
+    // The loan price list command of the main window (carried by SpTBXItem1).
+    static inline QAction *aPujcovne = nullptr;
+
+public Q_SLOTS:
+    void ButtonPujcitClick();
+    void ButtonVratitClick();
+    void ButtonVratitVseClick();
+    void MonthCalendarClick(Druh d);
+    void aCiselnikUmisteniExecute();
+    void CheckBoxPoVraceniMediaSmazatZaznamClick(bool zaskrtnuto);
+
+protected:
+    void PoNalezeniPolozky(Druh d) override;
+    void PoHledaniKontaktu() override { SpocitatTerminACenu(); }
+    void SpocitatTerminACenu() override;
+    void RozmistitTlacitka(bool siroka) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void OznamitRezervaci(Druh d);
+    void cenaZaDny(int dny);
+    bool ZjistitPokutu(const LoanRecords::Polozka &p, bool vseho);
+    bool VlozitPokutu(const LoanRecords::Kontakt &k);
+    std::optional<qint64> zapsatPoplatek(const LoanRecords::Kontakt &k, const QString &typ, double castka);
+    void ObnovitSeznamVypujcek(qint64 id);
+    void pridatDoCelkem(double castka);
+    void obnovitPocitadla(const LoanRecords::Kontakt &k);
+    // The one row the tab's number names, with a warning when it names several.
+    std::optional<LoanRecords::Polozka> jedinaPolozka(Druh d);
+    std::optional<LoanRecords::Kontakt> jedinyKontakt(Druh d, bool hlasit);
+    void pujcitPolozku(Druh d);
+    void pujcitPodleUmisteni();
+    void vratitVse(const std::vector<LoanRecords::Polozka> &polozky, const std::optional<LoanRecords::Kontakt> &kontakt);
+    int otazka(const QString &text, const QString &obsah = {}, bool *overeni = nullptr);
+    void varovani(const QString &text);
+    void chyba(const QString &text, const QString &obsah = {});
+    QString nazevSCislem(const LoanRecords::Polozka &p) const;
+};
+
+// The desk, while one is open.
+inline TFormPujceniVraceni *FormPujceniVraceni = nullptr;
+// Set from the desk's first activation to its close (the price list command reads it).
+inline bool PujceniVraceniOtevreno = false;
+
+// The lend/return command's steps: a fresh desk owned by `owner`, its texts, shown modally, freed.
+void OtevritPujceniVraceni(QWidget *owner, std::optional<Seznam> aktivni);

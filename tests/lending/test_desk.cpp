@@ -1,0 +1,289 @@
+// The lending desk driven through its handlers on the small lending catalogue.
+#include "LendingFixture.h"
+
+#include "database/Databaze.h"
+#include "database/Editace.h"
+#include "lending/uPujceniVraceni.h"
+#include "platform/DateHelper.h"
+#include "settings/Nastaveni.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+class DeskTest : public LendingTest {
+protected:
+    std::deque<bool> verified;   // how each verification check box is left; as shown when none is left
+
+    void SetUp() override
+    {
+        LendingTest::SetUp();
+        TaskDialogTest::setHook([this](const TaskDialogRequest &r, bool &v) {
+            asked << r;
+            if (!r.verificationText.isEmpty() && !verified.empty()) {
+                v = verified.front();
+                verified.pop_front();
+            }
+            if (answers.empty()) return TaskOk;
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+        for (Seznam s : {Seznam::Filmy, Seznam::Knihy, Seznam::Kontakty, Seznam::Pujceni}) {
+            StavDotazu[s].KlauzuleRazeni = QStringLiteral(" ORDER BY Id_radku");
+        }
+        // the lists as the main window shows them
+        reopen(DM->ADOQueryDatabaze, Seznam::Filmy);
+        reopen(DM->ADOQueryDatabazeKnihy, Seznam::Knihy);
+        reopen(DM->ADOQueryKontakty, Seznam::Kontakty);
+        reopen(DM->ADOQueryPujceni, Seznam::Pujceni);
+    }
+    static void reopen(db::Query &q, Seznam s)
+    {
+        q.Close();
+        q.setSQL(SestavitDotaz(s));
+        q.Open();
+    }
+    std::unique_ptr<TFormPujceniVraceni> open(std::optional<Seznam> list)
+    {
+        auto desk = std::make_unique<TFormPujceniVraceni>(nullptr, list);
+        desk->Preloz();
+        desk->FormShow();
+        desk->FormActivate();
+        return desk;
+    }
+    static void close(TFormPujceniVraceni &desk) { desk.FormClose(); }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &r : asked) t << r.text;
+        return t;
+    }
+};
+
+TEST_F(DeskTest, PrefillFollowsTheMainWindowsCurrentRows)
+{
+    DM->ADOQueryDatabaze.Locate("Cislo_disku", 3);   // lent to Jan
+    DM->ADOQueryKontakty.Locate("Cislo", 2);
+    {
+        auto desk = open(Seznam::Filmy);
+        EXPECT_EQ(desk->Filmy.EditCislo->text(), "3");
+        EXPECT_EQ(desk->Filmy.EditCisloKontaktu->text(), "1");     // the borrower
+        EXPECT_EQ(desk->Knihy.EditCislo->text(), "1");
+        EXPECT_EQ(desk->Knihy.EditCisloKontaktu->text(), "2");     // the current contact
+        EXPECT_EQ(desk->Filmy.EditNazev->currentText(), "Obecná škola");
+        EXPECT_EQ(desk->EditSleva->text(), "10");                  // Jan's panel
+        EXPECT_EQ(desk->EditCelkem->text(), "0");
+        close(*desk);
+    }
+    // a book's loan row: books tab, its number and contact
+    const qint64 book = idOf("SeznamKnih", "Cislo_knihy = 1");
+    lr::ZapsatVypujcku(conn(), {lr::Druh::Kniha, book, contact(2), today().addDays(5), 0});
+    reopen(DM->ADOQueryPujceni, Seznam::Pujceni);
+    DM->ADOQueryPujceni.Locate("Tabulka", "knihy");
+    {
+        auto desk = open(Seznam::Pujceni);
+        EXPECT_EQ(desk->SpTBXTabControl1->currentWidget(), desk->Knihy.TabSheet);
+        EXPECT_EQ(desk->Knihy.EditCislo->text(), "1");
+        EXPECT_EQ(desk->Knihy.EditCisloKontaktu->text(), "2");
+        EXPECT_EQ(desk->Knihy.EditJmeno->count(), 1);              // the contacts list narrowed to her
+        close(*desk);
+    }
+    // a row of no kind prefills nothing; a list of no loans neither
+    CatalogueFixture::exec(cat.path, {"UPDATE Pujceni SET Tabulka = Null"});
+    reopen(DM->ADOQueryPujceni, Seznam::Pujceni);
+    {
+        auto desk = open(Seznam::Pujceni);
+        EXPECT_EQ(desk->Filmy.EditCislo->text(), "");
+        EXPECT_EQ(desk->Knihy.EditCislo->text(), "");
+        EXPECT_FALSE(desk->Filmy.MonthCalendar->selectedDate().isNull());   // due date still set
+        close(*desk);
+    }
+}
+
+TEST_F(DeskTest, AfterClosingTheListsCarryTheirOwnQueryAndNoHold)
+{
+    StavDotazu[Seznam::Filmy].FiltrPanelu = QStringLiteral("(Cislo_disku < 10)");
+    reopen(DM->ADOQueryDatabaze, Seznam::Filmy);
+    auto desk = open(Seznam::Filmy);
+    desk->Filmy.EditCislo->setText("12");
+    desk->TimerDatabazeTimer(lr::Druh::Film);
+    EXPECT_EQ(DM->ADOQueryDatabaze.RecordCount(), 1);   // narrowed to film 12
+    EXPECT_TRUE(DM->ADOQueryDatabaze.ControlsDisabled());
+    close(*desk);
+    for (auto [q, s] : {std::pair{&DM->ADOQueryDatabaze, Seznam::Filmy}, {&DM->ADOQueryDatabazeKnihy, Seznam::Knihy},
+                        {&DM->ADOQueryKontakty, Seznam::Kontakty}}) {
+        EXPECT_EQ(q->SQL(), SestavitDotaz(s));
+        EXPECT_FALSE(q->ControlsDisabled());
+    }
+    EXPECT_EQ(DM->ADOQueryDatabaze.RecordCount(), 5);
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+}
+
+TEST_F(DeskTest, LookupsMarksAndWidth)
+{
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Shlednuto = True WHERE Cislo_disku = 3"});
+    reopen(DM->ADOQueryDatabaze, Seznam::Filmy);
+    auto desk = open(Seznam::Kontakty);
+    // marks: lent and seen is drawn in the seen colour (last mark wins); discarded grey; blocked red
+    EXPECT_EQ(TPultPujcovny::BarvaZnacek(desk->ZnackyFilmu, 2), Nastaveni.clShlednuto);
+    EXPECT_EQ(TPultPujcovny::BarvaZnacek(desk->ZnackyFilmu, 1), Nastaveni.clVyrazeno);
+    EXPECT_FALSE(TPultPujcovny::BarvaZnacek(desk->ZnackyFilmu, 0).isValid());
+    EXPECT_EQ(TPultPujcovny::BarvaZnacek(desk->ZnackyKontaktu, 2), Nastaveni.clPujcene);
+
+    // one lookup a burst, 2000 ms after the first key
+    desk->Filmy.EditCislo->clear();
+    QTest::keyClick(desk->Filmy.EditCislo, Qt::Key_1);
+    const QTimer *t = desk->findChild<QTimer *>("TimerDatabaze");
+    ASSERT_TRUE(t->isActive());
+    const int left = t->remainingTime();
+    QTest::qWait(20);
+    QTest::keyClick(desk->Filmy.EditCislo, Qt::Key_2);
+    EXPECT_LE(t->remainingTime(), left);
+    desk->DokoncitHledani();
+    EXPECT_FALSE(t->isActive());
+    EXPECT_EQ(DM->ADOQueryDatabaze.FieldByName("Cislo_disku").AsInteger(), 12);
+
+    // a contact number that finds nothing empties the number, keeps the panel, zeroes the total
+    desk->Filmy.EditCisloKontaktu->setText("1");
+    desk->TimerKontaktyTimer();
+    EXPECT_EQ(desk->EditHeslo->text(), "tajne");
+    EXPECT_EQ(desk->EditHeslo->echoMode(), QLineEdit::Password);
+    desk->Filmy.EditCisloKontaktu->setText("77");
+    desk->TimerKontaktyTimer();
+    EXPECT_EQ(desk->Filmy.EditCisloKontaktu->text(), "");
+    EXPECT_EQ(desk->EditHeslo->text(), "tajne");
+    EXPECT_EQ(desk->EditCelkem->text(), "0");
+
+    // the fee panel's width is the setting the next desk opens with
+    EXPECT_EQ(desk->width(), TPultPujcovny::UzkaSirka);
+    desk->ButtonViceClick();
+    EXPECT_EQ(desk->width(), TPultPujcovny::SirokaSirka);
+    EXPECT_EQ(desk->ButtonVice->text(), "<<<");
+    EXPECT_EQ(desk->ButtonPujcit->x(), 224);
+    EXPECT_TRUE(Nastaveni.Pujcovna);
+    close(*desk);
+    auto next = open(Seznam::Filmy);
+    EXPECT_EQ(next->width(), TPultPujcovny::SirokaSirka);
+    close(*next);
+}
+
+TEST_F(DeskTest, PriceAndDueDateOnTheDesk)
+{
+    Nastaveni.BonusPatek = true;
+    Nastaveni.iBonusPatek = 2;
+    DM->ADOQueryKontakty.Locate("Cislo", 1);   // discount 10
+    auto desk = open(Seznam::Kontakty);
+    EXPECT_EQ(desk->Filmy.MonthCalendar->selectedDate(), today().addDays(7));   // Friday bonus
+    EXPECT_EQ(desk->EditTrzba->currentText(), "45");                           // 5 days, less 10 %
+    EXPECT_EQ(desk->EditTrzba->count(), 4);
+    EXPECT_EQ(desk->Filmy.MonthCalendar->minimumDate(), today());
+    desk->Filmy.MonthCalendar->setSelectedDate(today().addDays(3));
+    desk->MonthCalendarClick(lr::Druh::Film);
+    EXPECT_EQ(desk->EditTrzba->currentText(), "27");
+    close(*desk);
+}
+
+TEST_F(DeskTest, LendingThroughTheDesk)
+{
+    auto desk = open(Seznam::Kontakty);
+    desk->Filmy.EditCislo->setText("1");
+    desk->Filmy.EditCisloKontaktu->setText("2");
+    desk->EditTrzba->setEditText("abc");
+    desk->ButtonPujcitClick();
+    EXPECT_TRUE(texts().last().startsWith(Texty::str(u"sCastkaNeniCislo")));
+    EXPECT_TRUE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(1)) == std::nullopt);
+
+    // an armed lookup runs first; then the question and the loan
+    QTest::keyClick(desk->Filmy.EditCislo, Qt::Key_Backspace);
+    desk->Filmy.EditCislo->setText("1");
+    desk->EditTrzba->setEditText("50");
+    answers = {100};
+    asked.clear();
+    desk->ButtonPujcitClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.startsWith(Texty::str(u"sPujcit")));
+    EXPECT_TRUE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(1)).has_value());
+    EXPECT_EQ(desk->EditCelkem->text(), "45");   // the lookup set the price again: 50 less Jan's 10 %
+    EXPECT_EQ(DM->ADOQueryPujceni.FieldByName("Id_zaznamu").AsLargeInt(), film(1));   // the loans list on the new row
+
+    // two films numbered 4: refused, nothing asked
+    asked.clear();
+    desk->Filmy.EditCislo->setText("4");
+    desk->ButtonPujcitClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.startsWith(Texty::str(u"sCisloNeniJednoznacne")));
+    close(*desk);
+}
+
+TEST_F(DeskTest, ALateReturnOffersTheFineAndRecordsIt)
+{
+    DM->ADOQueryDatabaze.Locate("Cislo_disku", 3);
+    auto desk = open(Seznam::Filmy);   // Jan, the borrower, with 10 % off
+    answers = {TaskOk, 100};
+    desk->ButtonVratitClick();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sPolozkaSeVraciPoTerminu") + " 3 dny.");
+    EXPECT_EQ(asked[1].verificationText, Texty::str(u"sZapsatPokutu"));
+    EXPECT_FALSE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(3)));
+    const qint64 fine = idOf("Pujceni", "Typ_media = 'Pokuta'");
+    ASSERT_NE(fine, 0);
+    EXPECT_EQ(row("Pujceni", fine).value("Trzba"), "27");
+    EXPECT_EQ(row("Pujceni", fine).value("Cislo"), "1");
+    EXPECT_EQ(desk->EditCelkem->text(), "27");
+    EXPECT_FALSE(desk->CheckBoxPokuta->isChecked());
+    close(*desk);
+}
+
+TEST_F(DeskTest, LocationReturnFinesReachEachBorrower)
+{
+    // film 1 goes to Eva, due three days ago like Jan's film 3; both stand in "Regál"
+    lr::ZapsatVypujcku(conn(), {lr::Druh::Film, film(1), contact(2), today().addDays(-3), 0});
+    auto desk = open(Seznam::Kontakty);
+    desk->Filmy.EditCisloKontaktu->setText("1");   // Jan at the desk
+    desk->EditUmisteni->setText("Regál A, Regál B");
+    answers = {100};
+    desk->ButtonVratitVseClick();
+    EXPECT_FALSE(row("Seznam", film(1)).value("Pujceno") == "True");
+    EXPECT_FALSE(row("Seznam", film(3)).value("Pujceno") == "True");
+    const QStringList fines = dump("Pujceni").filter("|Pokuta|");
+    ASSERT_EQ(fines.size(), 2);
+    EXPECT_TRUE(fines[0].contains("|Eva|Svobodová|2|"));
+    EXPECT_TRUE(fines[1].contains("|Jan|Novák|1|"));
+    close(*desk);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeskTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "TABULON_SCREENSHOTS not set";
+    DM->ADOQueryDatabaze.Locate("Cislo_disku", 3);
+    auto desk = open(Seznam::Filmy);
+    desk->show();
+    QTest::qWait(100);
+    desk->grab().save(folder + "/desk_narrow.png");
+    desk->ButtonViceClick();
+    QTest::qWait(100);
+    desk->grab().save(folder + "/desk_wide.png");
+    desk->SpTBXTabControl1->setCurrentWidget(desk->Knihy.TabSheet);
+    QTest::qWait(100);
+    desk->grab().save(folder + "/desk_books.png");
+    close(*desk);
+    SUCCEED();
+}
+
+} // namespace
