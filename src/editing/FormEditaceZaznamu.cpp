@@ -26,6 +26,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -148,8 +150,8 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     rohy->setFixedSize(8 * 22, 22);
     rohy->move(TabControl1->width() - rohy->width() - 4, 1);
 
-    // Reservation controls are hidden; the cover commands, code lists, designer, web import
-    // and lending come with their own modules.
+    // Reservation controls are hidden; the cover commands, code lists, designer and web import
+    // come with their own modules.
     for (const char *n : {"LabelRezervace", "EditRezervace", "LabelDatumRezervace", "EditDatumRezervace",
                           "CheckBoxRezervace"})
         if (QWidget *w = ovladac(L(n))) w->setVisible(false);
@@ -160,7 +162,13 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
         [this] { return EditNazev->text(); });
     ButtonNactiUdaje->setEnabled(false);
     ButtonNavrhar->setEnabled(false);
-    najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))->setEnabled(false);
+    if (auto *box = najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))) {
+        box->installEventFilter(this);
+        connect(box, &QCheckBox::clicked, this, [this] {
+            CheckBoxPujcenoMouseUp(m_shiftPujceno | QGuiApplication::keyboardModifiers());
+            m_shiftPujceno = {};
+        });
+    }
 
     // Handlers.
     connect(ButtonUlozit, &QPushButton::clicked, this, &TFormEditaceZaznamu::ButtonUlozitClick);
@@ -729,6 +737,8 @@ void TFormEditaceZaznamu::resizeEvent(QResizeEvent *e)
 
 bool TFormEditaceZaznamu::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::MouseButtonRelease && o->objectName() == QLatin1String("CheckBoxPujceno"))
+        m_shiftPujceno = static_cast<QMouseEvent *>(e)->modifiers();
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == EditCenaMedia) {

@@ -123,6 +123,9 @@ public Q_SLOTS:
     void SpeedButtonVlozitClick();
     void SpeedButtonSmazatClick();
     void ListBoxElektronickaVerzeDblClick();
+    // A click on the lend box (its new state): lends the shown record to the chosen contact or
+    // takes it back at once; with Ctrl in `Shift` it clears the loan state after a question.
+    void CheckBoxPujcenoMouseUp(Qt::KeyboardModifiers Shift);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -146,6 +149,10 @@ private:
     void datumPopup(int n);
     void zobrazitObal(int slot);
     bool ulozit();    // one save with its outcome shown; true when written
+    bool pujcitZFormulare(QCheckBox *box);
+    bool vratitZFormulare();
+    void ukazatStavVypujcky(bool vcetneKontaktu);
+    Qt::KeyboardModifiers m_shiftPujceno;
     const PopisOkna &m_popis;
     QList<QWidget *> m_registrovane;
     bool m_novyPripraven = false;
