@@ -94,8 +94,8 @@ public:
 
 public Q_SLOTS:
     void FormShow();
-    void FormActivate();
-    void FormClose();
+    virtual void FormActivate();
+    virtual void FormClose();
     void ButtonViceClick();
     void ButtonStornoClick();
     void SpTBXTabControl1ActiveTabChange();

@@ -149,8 +149,19 @@ bool TFormPujceniVraceni::eventFilter(QObject *o, QEvent *e)
             return true;
         if (!t.isEmpty() && t[0].unicode() > 255) return true;
     }
-    if (e->type() == QEvent::WindowActivate && o == this) PujceniVraceniOtevreno = true;
     return TPultPujcovny::eventFilter(o, e);
+}
+
+void TFormPujceniVraceni::FormActivate()
+{
+    TPultPujcovny::FormActivate();
+    PujceniVraceniOtevreno = true;
+}
+
+void TFormPujceniVraceni::FormClose()
+{
+    PujceniVraceniOtevreno = false;
+    TPultPujcovny::FormClose();
 }
 
 void TFormPujceniVraceni::CheckBoxPoVraceniMediaSmazatZaznamClick(bool zaskrtnuto)

@@ -26,6 +26,8 @@ public:
     QToolButton *SpTBXItem1 = nullptr;   // the loan price list command
 
     void Preloz() override;
+    void FormActivate() override;
+    void FormClose() override;
     // The amount box's list from the price list (also after the price list window closed).
     void ObnovitCenik();
 

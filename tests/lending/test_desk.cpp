@@ -178,6 +178,29 @@ TEST_F(DeskTest, LookupsMarksAndWidth)
     close(*next);
 }
 
+TEST_F(DeskTest, ANewContactIsLookedUpAtOnce)
+{
+    auto desk = open(Seznam::Filmy);
+    EXPECT_FALSE(desk->Filmy.SpTBXSpeedButton->isEnabled());   // no contact card to open yet
+    EXPECT_TRUE(PujceniVraceniOtevreno);
+    close(*desk);
+    EXPECT_FALSE(PujceniVraceniOtevreno);
+    TPultPujcovny::OtevritNovyKontakt = [this](QWidget *) {
+        CatalogueFixture::exec(cat.path, {"INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni) VALUES (57, \"Ida\", \"Nová\")"});
+        reopen(DM->ADOQueryKontakty, Seznam::Kontakty);
+        return QStringLiteral("57");
+    };
+    desk = open(Seznam::Filmy);
+    ASSERT_TRUE(desk->Filmy.SpTBXSpeedButton->isEnabled());
+    desk->Filmy.SpTBXSpeedButton->click();
+    EXPECT_EQ(desk->Filmy.EditCisloKontaktu->text(), "57");
+    EXPECT_EQ(desk->Filmy.EditJmeno->count(), 4);
+    for (int i = 0; i < 50 && desk->findChild<QTimer *>("TimerKontakty")->isActive(); ++i) QTest::qWait(10);
+    EXPECT_EQ(desk->Filmy.EditJmeno->currentText(), "Ida Nová, (57)");
+    close(*desk);
+    TPultPujcovny::OtevritNovyKontakt = nullptr;
+}
+
 TEST_F(DeskTest, PriceAndDueDateOnTheDesk)
 {
     Nastaveni.BonusPatek = true;
