@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
@@ -88,17 +89,21 @@ QComboBox *pickList(QWidget *parent, const char *name, const SeznamZnacek *znack
 
 ZnackyDelegate *delegat(QComboBox *box) { return static_cast<ZnackyDelegate *>(box->itemDelegate()); }
 
-// A pick list filled at once, its drop-down as wide as its longest entry.
+// A pick list filled at once (a list model: a combo box's own items are slow by the
+// hundred thousand), its drop-down as wide as its longest entry.
 void naplnit(QComboBox *box, const QStringList &polozky)
 {
     box->blockSignals(true);
-    box->clear();
-    box->addItems(polozky);
+    box->setModel(new QStringListModel(polozky, box));   // the box frees the model it had
     box->setCurrentIndex(-1);
     box->blockSignals(false);
+    // Only the longest texts can be the widest.
+    qsizetype nejdelsi = 0;
+    for (const QString &p : polozky) nejdelsi = qMax(nejdelsi, p.size());
     const QFontMetrics fm(box->font());
     int sirka = 0;
-    for (const QString &p : polozky) sirka = qMax(sirka, fm.horizontalAdvance(p));
+    for (const QString &p : polozky)
+        if (p.size() * 5 >= nejdelsi * 4) sirka = qMax(sirka, fm.horizontalAdvance(p));
     box->view()->setMinimumWidth(sirka + 30);
     delegat(box)->obnovit();
 }
@@ -407,10 +412,23 @@ void TPultPujcovny::NaplnitNabidky(const QString &rezim, const QString &nazevFil
     for (Druh d : {Druh::Film, Druh::Kniha}) {
         QString &mod = d == Druh::Film ? Editace::RezimEditaceFilmu : Editace::RezimEditaceKnihy;
         mod = rezim;
-        db::Query &q = dotaz(d);
         const lr::PopisDruhu &p = lr::Popis(d);
         SeznamZnacek &z = d == Druh::Film ? ZnackyFilmu : ZnackyKnih;
         QStringList nazvy;
+        // The list's rows in its order, only the four columns the pick list needs.
+        db::Query &seznam = dotaz(d);
+        db::Query uzky(seznam.connection());
+        const QString sql = seznam.SQL();
+        const QString vse = QStringLiteral("SELECT * FROM ");
+        const bool zuzeny = sql.startsWith(vse, Qt::CaseInsensitive) && seznam.Sort().isEmpty();
+        if (zuzeny && seznam.Active()) {
+            uzky.setSQL(QStringLiteral("SELECT Id_radku, %1, Pujceno, Vyrazeno, %2 FROM ").arg(s(p.nazev), s(p.videno)) +
+                        sql.mid(vse.size()));
+            for (int i = 0; i < seznam.Parameters.Count(); ++i)
+                uzky.ParamByName(seznam.Parameters[i].Name).Value = seznam.Parameters[i].Value;
+            uzky.Open();
+        }
+        db::Query &q = zuzeny && seznam.Active() ? uzky : seznam;
         if (q.Active()) {
             const int n = q.RecordCount();
             const int cn = q.FieldByName(s(p.nazev)).Index(), cp = q.FieldByName(QStringLiteral("Pujceno")).Index(),
