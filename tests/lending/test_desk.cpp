@@ -111,6 +111,21 @@ TEST_F(DeskTest, PrefillFollowsTheMainWindowsCurrentRows)
     }
 }
 
+TEST_F(DeskTest, NumbersOnlyShowsLabels)
+{
+    Nastaveni.VDialoguPujceniVraceniPouzivatPouzeCisla = true;
+    DM->ADOQueryDatabaze.Locate("Cislo_disku", 3);
+    auto desk = open(Seznam::Filmy);
+    EXPECT_TRUE(desk->Filmy.EditNazev->isHidden());
+    EXPECT_EQ(desk->Filmy.EditNazev->count(), 0);
+    EXPECT_EQ(desk->Filmy.LabelNazevText->text(), "Obecná škola");
+    EXPECT_EQ(desk->Filmy.LabelJmenoText->text(), "Jan Novák, (1)");   // the lent-to text
+    desk->Filmy.EditCislo->setText("12");
+    desk->TimerDatabazeTimer(lr::Druh::Film);
+    EXPECT_EQ(desk->Filmy.LabelNazevText->text(), "Pelíšky");
+    close(*desk);
+}
+
 TEST_F(DeskTest, AfterClosingTheListsCarryTheirOwnQueryAndNoHold)
 {
     StavDotazu[Seznam::Filmy].FiltrPanelu = QStringLiteral("(Cislo_disku < 10)");
@@ -247,6 +262,75 @@ TEST_F(DeskTest, LendingThroughTheDesk)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].text.startsWith(Texty::str(u"sCisloNeniJednoznacne")));
     close(*desk);
+}
+
+TEST_F(DeskTest, FeesAloneAndTheReservationNotice)
+{
+    reserve("film", 12, "Pelíšky", today(), "Eva", "Svobodová", 2);
+    DM->ADOQueryKontakty.Locate("Cislo", 2);
+    auto desk = open(Seznam::Kontakty);
+    // a title whose film is reserved today: the notice shows the deposit, then the price stands
+    desk->Filmy.EditCislo->setText("12");
+    desk->TimerDatabazeTimer(lr::Druh::Film);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.last().text.contains(Texty::str(u"sPrijataZaloha") + " 15 "));
+    EXPECT_EQ(desk->EditTrzba->currentText(), "50");
+
+    // both fee boxes: two revenue rows of the amount, no loan, the total raised twice
+    desk->Filmy.EditCisloKontaktu->setText("2");
+    desk->CheckBoxPokuta->setChecked(true);
+    desk->CheckBoxRegistrace->setChecked(true);
+    desk->EditTrzba->setEditText("20");
+    answers = {100, 100};
+    desk->ButtonPujcitClick();
+    const QStringList loans = dump("Pujceni");
+    EXPECT_EQ(loans.filter("|Pokuta|").size(), 1);
+    EXPECT_EQ(loans.filter("|Registrace|").size(), 1);
+    EXPECT_FALSE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(12)));
+    EXPECT_EQ(desk->EditCelkem->text(), "40");
+    EXPECT_TRUE(desk->CheckBoxPokuta->isChecked());   // lending leaves the boxes as they are
+    close(*desk);
+}
+
+TEST_F(DeskTest, LendingALocationNamesWhatStayed)
+{
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Umisteni = \"Regál A\" WHERE Cislo_disku = 3"});
+    auto desk = open(Seznam::Kontakty);
+    desk->Filmy.EditCisloKontaktu->setText("2");
+    desk->EditUmisteni->setText("Regál A");
+    desk->EditTrzba->setEditText("10");
+    answers = {100};
+    desk->ButtonPujcitClick();
+    ASSERT_EQ(asked.size(), 2);
+    const QString preview = asked[0].text;
+    EXPECT_TRUE(preview.contains("Pelíšky (" + Texty::str(u"sLzePujcit") + ")"));
+    EXPECT_TRUE(preview.contains("Kolja (" + Texty::str(u"sVyrazeno") + ", " + Texty::str(u"sNelzePujcit") + ")"));
+    EXPECT_TRUE(preview.contains("Obecná škola (" + Texty::str(u"sPujceno") + ", " + Texty::str(u"sNelzePujcit") + ")"));
+    EXPECT_TRUE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(1)).has_value());
+    EXPECT_TRUE(asked[1].text.startsWith(Texty::str(u"sNekterePolozkyNebylyPujceny")));
+    EXPECT_TRUE(asked[1].text.contains("Kolja"));
+    EXPECT_EQ(row("Kontakty", contact(2)).value("Pujceno_celkem"), "1");
+    close(*desk);
+}
+
+TEST_F(DeskTest, KeysBoxesAndEscape)
+{
+    Nastaveni.PoVraceniMediaSmazatZaznam = true;
+    auto desk = open(Seznam::Filmy);
+    EXPECT_TRUE(desk->CheckBoxPoVraceniMediaSmazatZaznam->isChecked());   // the setting shows
+    desk->CheckBoxPoVraceniMediaSmazatZaznamKnihy->click();
+    EXPECT_FALSE(Nastaveni.PoVraceniMediaSmazatZaznam);
+    EXPECT_FALSE(desk->CheckBoxPoVraceniMediaSmazatZaznam->isChecked());
+
+    desk->EditTrzba->setEditText(QString());
+    QTest::keyClicks(desk->EditTrzba->lineEdit(), "1a2,5%");
+    EXPECT_EQ(desk->EditTrzba->currentText(), "12,5");
+
+    desk->show();
+    QTest::keyClick(desk.get(), Qt::Key_Escape);
+    EXPECT_FALSE(desk->isVisible());
+    EXPECT_FALSE(DM->ADOQueryDatabaze.ControlsDisabled());
+    EXPECT_FALSE(PujceniVraceniOtevreno);
 }
 
 TEST_F(DeskTest, ALateReturnOffersTheFineAndRecordsIt)
