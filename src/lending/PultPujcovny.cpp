@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -306,7 +308,12 @@ void TPultPujcovny::showEvent(QShowEvent *e)
 
 void TPultPujcovny::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_zobrazeno && !m_zavreno) FormActivate();
+    // A window the desk opened (the contact card, the picker) activates it again when it closes;
+    // a question or message box does not (it is no window of its own there).
+    if (e->type() == QEvent::ActivationChange && m_zobrazeno && !m_zavreno) {
+        if (!isActiveWindow()) m_zpravaAktivni = qobject_cast<QMessageBox *>(QApplication::activeWindow()) != nullptr;
+        else if (!std::exchange(m_zpravaAktivni, false)) FormActivate();
+    }
     QDialog::changeEvent(e);
 }
 

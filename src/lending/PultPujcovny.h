@@ -148,5 +148,6 @@ private:
     void prefill();
     QString m_sekce;
     bool m_zobrazeno = false, m_zavreno = false;
+    bool m_zpravaAktivni = false;   // a message box took the activation
     int m_drzeno = 0;   // holds taken by FormShow
 };

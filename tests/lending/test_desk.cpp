@@ -8,6 +8,8 @@
 #include "settings/Nastaveni.h"
 
 #include <QCalendarWidget>
+#include <QDir>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -188,6 +190,11 @@ TEST_F(DeskTest, LookupsMarksAndWidth)
     EXPECT_EQ(desk->ButtonPujcit->x(), 224);
     EXPECT_TRUE(Nastaveni.Pujcovna);
     close(*desk);
+    // the program's exit writes it and the next start reads it
+    QDir().mkpath(QFileInfo(user.settingsFile()).absolutePath());
+    ASSERT_TRUE(UlozitNastaveniPriUkonceni(user.settingsFile(), Databaze::CestaDatabaze));
+    Nastaveni = NastaveniProgramu();
+    ASSERT_TRUE(NacistNastaveni(user.settingsFile()));
     auto next = open(Seznam::Filmy);
     EXPECT_EQ(next->width(), TPultPujcovny::SirokaSirka);
     close(*next);
