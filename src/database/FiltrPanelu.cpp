@@ -7,7 +7,12 @@
 
 namespace {
 
-QString uvozovky(const QString &text) { return QLatin1Char('"') + TextDoSQL(text) + QLatin1Char('"'); }
+QString literal(const QString &text, Uvozovky u)
+{
+    if (u == Uvozovky::Dvojite)
+        return QLatin1Char('"') + TextDoSQL(text) + QLatin1Char('"');
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
 
 // A bare number as the engine reads it; the locale's decimal comma is taken as a point.
 bool cislo(const QString &text, QString &vysledek)
@@ -22,10 +27,19 @@ bool cislo(const QString &text, QString &vysledek)
 
 } // namespace
 
-KusFiltru SestavitFiltrPanelu(const QString &pole, DruhHodnoty druh, int podminka, const QString &text)
+KusFiltru SestavitFiltrPanelu(const QString &pole, DruhHodnoty druh, int podminka, const QString &text, Uvozovky u)
 {
     if (pole.isEmpty())
         return {{}, QStringLiteral("sFiltrBezSloupce")};
+    auto uvozovky = [u](const QString &t) { return literal(t, u); };
+    // LIKE compares text: a number or a date as the grid writes it, not as it is stored.
+    QString sloupec = pole;
+    if (podminka == 0 || podminka == 1 || podminka == 2 || podminka == 4) {
+        if (druh == DruhHodnoty::Cislo)
+            sloupec = QStringLiteral("display_text(") + pole + QStringLiteral(", 'N')");
+        else if (druh == DruhHodnoty::Datum)
+            sloupec = QStringLiteral("display_text(") + pole + QStringLiteral(", 'D')");
+    }
     QString forma;
     switch (podminka) {
     case 0: forma = QStringLiteral(" LIKE ") + uvozovky(QLatin1Char('%') + text + QLatin1Char('%')); break;
@@ -68,5 +82,27 @@ KusFiltru SestavitFiltrPanelu(const QString &pole, DruhHodnoty druh, int podmink
     default:
         return {{}, QStringLiteral("sFiltrBezSloupce")};
     }
-    return {QLatin1Char('(') + pole + forma + QLatin1Char(')'), {}};
+    return {QLatin1Char('(') + sloupec + forma + QLatin1Char(')'), {}};
+}
+
+KusFiltru SestavitPodrobnyFiltr(const QList<RadekFiltru> &radky)
+{
+    int pouzite = 0;
+    while (pouzite < radky.size() && !radky[pouzite].text.isEmpty())
+        ++pouzite;
+    if (pouzite == 0) {
+        for (const RadekFiltru &r : radky)
+            if (!r.text.isEmpty())
+                return {{}, QStringLiteral("sPodrobnyFiltrPrvniPodminka")};
+        return {};
+    }
+    QString kus;
+    for (int i = 0; i < pouzite; ++i) {
+        const RadekFiltru &r = radky[i];
+        const KusFiltru k = SestavitFiltrPanelu(r.pole, r.druh, r.podminka, r.text, Uvozovky::Apostrofy);
+        if (!k.chybaKlic.isEmpty())
+            return k;
+        kus += (i ? QStringLiteral(" AND ") : QString()) + k.kus;
+    }
+    return {kus, {}};
 }

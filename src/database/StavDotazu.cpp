@@ -128,3 +128,15 @@ QString FiltrPriznaku(const QString &vzor, const QString &metoda)
         return QLatin1Char('(') + terminy.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     return terminy.join(QStringLiteral(" AND "));
 }
+
+bool PrikazNaSeznam(const QString &prikaz, Seznam s)
+{
+    const QString hledany = QStringLiteral("from ") + QString::fromLatin1(Popis(s).tabulka).toLower();
+    const QString text = prikaz.toLower();
+    for (qsizetype i = text.indexOf(hledany); i >= 0; i = text.indexOf(hledany, i + 1)) {
+        const qsizetype za = i + hledany.size();
+        if (za >= text.size() || !(text[za].isLetterOrNumber() || text[za] == QLatin1Char('_')))
+            return true;
+    }
+    return false;
+}

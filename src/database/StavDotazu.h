@@ -72,6 +72,10 @@ QString FiltrPismene(const QString &sloupec, const QString &pismeno);
 // a Ctrl click adds an unsorted column. False when the click does not act.
 bool KliknutiNaZahlavi(PoleRazeniT &razeni, const QString &pole, bool ctrl);
 
+// Whether a statement of the SQL box reads the list's table: "from", one blank and the
+// table's whole name, without regard to case ("from seznamknih" is not the films table).
+bool PrikazNaSeznam(const QString &prikaz, Seznam s);
+
 // The flag piece from the pressed pattern ("1" pressed, "_" not): one LIKE term a pressed
 // flag, all required ("AND", also for an unknown method) or any ("OR"); empty for none.
 QString FiltrPriznaku(const QString &vzor, const QString &metoda);

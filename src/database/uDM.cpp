@@ -320,8 +320,11 @@ std::optional<ObrazekObalu> TDM::ObrazekProProhlizec(db::Query &query)
 
 QImage TDM::ObalNahledu(db::Query &query, const QString &univerzalniObal)
 {
-    return ObalZaznamu(query.FieldByName(QStringLiteral("Obal_umisteni")).AsString(),
-                       [&query] { return query.FieldByName(QStringLiteral("Obal")).AsBytes(); }, univerzalniObal);
+    // A statement of the SQL box may lack the cover columns: the universal cover then.
+    const db::Field *umisteni = query.FindField(QStringLiteral("Obal_umisteni"));
+    const db::Field *obal = query.FindField(QStringLiteral("Obal"));
+    return ObalZaznamu(umisteni ? umisteni->AsString() : QString(),
+                       [obal] { return obal ? obal->AsBytes() : QByteArray(); }, univerzalniObal);
 }
 
 void TDM::posunSeznamu(bool knihy)
@@ -373,7 +376,12 @@ void TDM::posunSeznamu(bool knihy)
                 bunky << (obal.isNull() ? QVariant() : QVariant(obal));
                 continue;
             }
-            db::Field &f = q.FieldByName(pole);
+            db::Field *pf = q.FindField(pole);
+            if (!pf) {   // a column the list's statement does not select shows empty
+                bunky << QVariant();
+                continue;
+            }
+            db::Field &f = *pf;
             if (pole == QLatin1String("Hodnoceni")) {
                 bunky << f.AsInteger();
             } else if (pole == QLatin1String("Vlastni_hodnoceni")) {

@@ -235,6 +235,8 @@ std::optional<ListGrid::ZnackaRazeni> ListGrid::znackaRazeni(const QString &pole
         return std::nullopt;
     }
     const auto seznam = seznamMrizky(m_mrizka);
+    if (m_bezRazeni || !seznam)
+        return std::nullopt;
     const PoleRazeniT &sloty = StavDotazu[*seznam].PoleRazeni;
     for (int i = 0; i < int(sloty.size()); ++i) {
         const PolozkaRazeni &slot = sloty[i];
@@ -245,6 +247,14 @@ std::optional<ListGrid::ZnackaRazeni> ListGrid::znackaRazeni(const QString &pole
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+void ListGrid::setBezRazeni(bool on)
+{
+    if (m_bezRazeni == on)
+        return;
+    m_bezRazeni = on;
+    horizontalHeader()->viewport()->update();
 }
 
 bool ListGrid::povolitPresouvani() const { return horizontalHeader()->sectionsMovable(); }

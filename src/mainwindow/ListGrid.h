@@ -60,6 +60,9 @@ public:
     // slot and shows no number.
     struct ZnackaRazeni { int cislo; QString smer; };
     std::optional<ZnackaRazeni> znackaRazeni(const QString &pole) const;
+    // While the list shows a statement of its own, no column is marked as sorted.
+    void setBezRazeni(bool on);
+    bool bezRazeni() const { return m_bezRazeni; }
 
     // View style and fixed columns (table view only).
     Styl styl() const { return m_styl; }
@@ -164,6 +167,7 @@ private:
     class FrozenColumnsView *m_zamrzle = nullptr;
     bool m_synchronizaceZamrzlych = false;
     bool m_skrytFokus = false;
+    bool m_bezRazeni = false;
     bool m_indikovatRazeni = false, m_zamknoutSloupce = false, m_skrytiPretazenim = false;
     QColor m_neaktivniVyber{0xFF, 0xFF, 0xE1};
     bool m_synchronizace = false;

@@ -7,7 +7,10 @@
 #include "mainwindow/ImageList.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/ReadOnlySelect.h"
 #include "platform/Keyboard.h"
+#include "platform/TaskDialog.h"
+#include "texts/Texty.h"
 #include "settings/Nastaveni.h"
 
 #include <QAction>
@@ -535,6 +538,11 @@ bool ListViews::katalogOtevren() const
 
 QString ListViews::ObnovitSeznam(Seznam s)
 {
+    return otevritSeznam(s, SestavitDotaz(s), false);
+}
+
+QString ListViews::otevritSeznam(Seznam s, const QString &sql, bool vlastni)
+{
     db::Query *q = Dotaz(s);
     if (!q)
         return {};
@@ -552,13 +560,15 @@ QString ListViews::ObnovitSeznam(Seznam s)
         } pozastaveni(*q);
         try {
             q->Close();
-            q->setSQL(SestavitDotaz(s));
+            q->setSQL(sql);
             q->Open();
             q->First();
         } catch (const std::exception &e) {
             chyba = QString::fromUtf8(e.what());
         }
     }
+    // A statement of the SQL box marks no column as sorted; a composed one shows its slots.
+    Mrizka(s)->setBezRazeni(vlastni);
     if (chyba.isEmpty()) {
         if (filmy && Nastaveni.ZobrazitMiniatury && prikazy.ObnovitMiniatury)
             prikazy.ObnovitMiniatury();
@@ -566,6 +576,32 @@ QString ListViews::ObnovitSeznam(Seznam s)
             prikazy.ObnovitMiniaturyKnihy();
     }
     return chyba;
+}
+
+bool ListViews::SpustitSQL(Seznam s, const QString &sql)
+{
+    db::Query *q = Dotaz(s);
+    if (!q || !katalogOtevren())
+        return false;
+    const QString predchozi = q->SQL();
+    QString chyba;
+    try {
+        if (!q->connection())
+            throw db::DbError(QStringLiteral("The catalogue is not open"));
+        db::CheckReadOnlySelect(*q->connection(), sql);
+    } catch (const std::exception &e) {
+        chyba = QString::fromUtf8(e.what());
+    }
+    if (chyba.isEmpty()) {
+        const bool predchoziVlastni = Mrizka(s)->bezRazeni();
+        chyba = otevritSeznam(s, sql, true);
+        if (!chyba.isEmpty())
+            otevritSeznam(s, predchozi, predchoziVlastni);
+    }
+    if (chyba.isEmpty())
+        return true;
+    Q_EMIT this->chyba(TextSPricinou(Texty::str(u"sSQLNelzeSpustit"), chyba));
+    return false;
 }
 
 bool ListViews::ZmenitSeznam(Seznam s, const std::function<void(StavSeznamu &)> &zmena)
@@ -709,6 +745,36 @@ QString ListViews::TitulekPrvnihoRazeni(Seznam s) const
         return {};
     const int i = Mrizka(s)->indexPole(prvni);
     return i >= 0 ? Mrizka(s)->sloupec(i).titulek : QString();
+}
+
+ListViews::PoleFiltru ListViews::PolePodleTitulku(Seznam s, const QString &titulek) const
+{
+    PoleFiltru out;
+    for (const SloupecMrizky &c : Mrizka(s)->sloupce())
+        if (c.titulek == titulek)
+            out.pole = c.pole;
+    db::Query *q = Dotaz(s);
+    if (out.pole.isEmpty() || !q || !q->connection() || !katalogOtevren())
+        return {};
+    // The table's own columns, whatever the list shows now (an SQL box statement may lack some).
+    try {
+        db::Query schema(q->connection());
+        schema.setSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(Popis(s).tabulka) + QStringLiteral(" WHERE 0 = 1"));
+        schema.Open();
+        db::Field *f = schema.FindField(out.pole);
+        if (!f)
+            return {};
+        switch (f->Kind()) {
+        case db::FieldKind::AutoInc: case db::FieldKind::Integer: case db::FieldKind::Float:
+        case db::FieldKind::Money: out.druh = DruhHodnoty::Cislo; break;
+        case db::FieldKind::DateTime: out.druh = DruhHodnoty::Datum; break;
+        case db::FieldKind::Logical: out.druh = DruhHodnoty::AnoNe; break;
+        default: break;
+        }
+    } catch (const std::exception &) {
+        return {};
+    }
+    return out;
 }
 
 void ListViews::NaplnitSloupceFiltru()
@@ -1046,7 +1112,8 @@ void ListViews::NaplnitFilmyHerce()
     try {
         st.VybranyHerec.clear();
         if (herci && herci->Active() && herci->RecordCount() > 0)
-            st.VybranyHerec = herci->FieldByName(QStringLiteral("Hlavni_role")).AsString();
+            if (const db::Field *f = herci->FindField(QStringLiteral("Hlavni_role")))   // an SQL box result may lack it
+                st.VybranyHerec = f->AsString();
     } catch (const std::exception &e) {
         Q_EMIT chyba(QString::fromUtf8(e.what()));
         return;

@@ -4,6 +4,7 @@
 // commands that move through the active list. TmainForm owns one and puts
 // TabControlHlavni in its centre.
 #include "database/IHlavniOkno.h"
+#include "database/FiltrPanelu.h"
 #include "database/StavDotazu.h"
 #include "mainwindow/ListGrid.h"
 
@@ -121,6 +122,14 @@ public:
     QStringList TitulkySloupcu(Seznam s) const;
     QString TitulekPrvnihoRazeni(Seznam s) const;
     void NaplnitSloupceFiltru();
+    // The field of the list grid's column with this caption (the last one when several carry
+    // it) and the kind of value its table keeps there; an empty field when no column carries
+    // the caption or the table lacks the field.
+    struct PoleFiltru {
+        QString pole;
+        DruhHodnoty druh = DruhHodnoty::Text;
+    };
+    PoleFiltru PolePodleTitulku(Seznam s, const QString &titulek) const;
 
     // Reopens the list with its composed query (SestavitDotaz): display held meanwhile,
     // thumbnails marked stale, cursor on the first row, a shown thumbnail view rebuilt.
@@ -130,6 +139,10 @@ public:
     // new query the change is undone, the list reopened as it was and the error reported
     // (signal chyba), so no list is left closed or failing. True when the change stands.
     bool ZmenitSeznam(Seznam s, const std::function<void(StavSeznamu &)> &zmena);
+    // A statement typed by the user as the list's query: one statement that only reads
+    // (checked before it runs). Refused or failing, the list reopens with the text it had
+    // and the error is reported (signal chyba). The list's StavDotazu is not changed.
+    bool SpustitSQL(Seznam s, const QString &sql);
     // A click on a column header of a list grid, Ctrl held or not: sorts the list in the
     // database (cover columns excepted).
     void ZahlaviKlik(Seznam s, int column, bool ctrl);
@@ -188,6 +201,7 @@ protected:
 private:
     enum class Pohled { Tabulka, Slidy, Miniatury };
     void zmenitPohled(bool knihy, Pohled p);
+    QString otevritSeznam(Seznam s, const QString &sql, bool vlastni);
     static void spustit(QAction *prikaz);
     void ukazatNahled();
     void otevritFilmyHerce(db::Query &filmy);

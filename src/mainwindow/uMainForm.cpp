@@ -52,6 +52,10 @@
 #include "platform/TextHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
+#include "queries/DialogyDotazu.h"
+#include "queries/uNastaveniRychlehoFiltru.h"
+#include "queries/uPodrobnyFiltr.h"
+#include "queries/uSQLEdit.h"
 #include "settings/Nastaveni.h"
 #include "settings/uNastaveni.h"
 #include "texts/Texty.h"
@@ -145,15 +149,15 @@ void TmainForm::vytvoritAkce()
 #define S(n) {&TmainForm::n, #n, &TmainForm::n##Execute}
         S(aKonec), BEZ(aNovaPolozka), BEZ(aUpravitZaznam), BEZ(aSmazatZaznam), BEZ(aKartaUlozitZaznam),
         BEZ(aKartaNacistZaznam), BEZ(aKartaUlozitVse), BEZ(aKartaNacistVse), BEZ(aTisk), S(aZrusitFiltr),
-        BEZ(aNastaveniFiltru), S(aNastaveniProgramu), BEZ(aWizard),
-        S(aTBHledej), S(aTBHledejDalsi), BEZ(aSQLEdit), BEZ(aSQL), BEZ(aSQLZrusit), BEZ(aSQLUlozitDotaz),
-        BEZ(aSQLSmazatDotaz), BEZ(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
+        S(aNastaveniFiltru), S(aNastaveniProgramu), BEZ(aWizard),
+        S(aTBHledej), S(aTBHledejDalsi), S(aSQLEdit), S(aSQL), S(aSQLZrusit), S(aSQLUlozitDotaz),
+        S(aSQLSmazatDotaz), BEZ(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
         S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
         BEZ(aUlozitRozlozeni), BEZ(aImportDatabaze), BEZ(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), BEZ(aVynulovatVlastniPocitadlo),
         BEZ(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), BEZ(aAktualizace), S(aZalohovatDatabazi),
         BEZ(aStatistiky), BEZ(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
-        BEZ(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), BEZ(aPujcovne), BEZ(aTrzba),
+        S(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), BEZ(aPujcovne), BEZ(aTrzba),
         BEZ(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
         BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), S(aUlozitFiltr), S(aSmazatFiltr),
         BEZ(aSlideDesigner),
@@ -1338,10 +1342,14 @@ void TmainForm::VytvoritRychlyFiltr(const QString &languageFile)
         if (a != aNastaveniFiltru)
             a->deleteLater();
     }
-    auto polozka = [this](const QString &text) {
+    // A bar built again (language change, start) shows the showing list's letter in force.
+    const std::optional<Seznam> aktivni = Views->AktivniSeznam();
+    const QString vPlatnosti = aktivni ? StavDotazu[*aktivni].PismenoFiltru : QString();
+    auto polozka = [this, &vPlatnosti](const QString &text) {
         QAction *a = tbRychlyFiltr->addAction(text);
         a->setToolTip(text);
         a->setCheckable(true);
+        a->setChecked(!vPlatnosti.isEmpty() && text == vPlatnosti);
         // The check marks are set by the handler alone: the toolkit's own toggle is undone first.
         CommandRegister::Wire(a, this, [this, a] {
             a->setChecked(!a->isChecked());
@@ -1404,25 +1412,7 @@ void TmainForm::aFiltrExecute()
     if (index < 0 || index >= PocetSeznamu)
         return;
     const Seznam s = SeznamPodleIndexu(index);
-    // The last grid column with the chosen caption names the field.
-    QString pole;
-    for (const SloupecMrizky &c : Views->Mrizka(s)->sloupce())
-        if (c.titulek == ComboBoxFiltrSloupec->currentText())
-            pole = c.pole;
-    DruhHodnoty druh = DruhHodnoty::Text;
-    if (db::Query *q = Views->Dotaz(s); q && q->Active() && !pole.isEmpty()) {
-        try {
-            switch (q->FieldByName(pole).Kind()) {
-            case db::FieldKind::AutoInc: case db::FieldKind::Integer: case db::FieldKind::Float:
-            case db::FieldKind::Money: druh = DruhHodnoty::Cislo; break;
-            case db::FieldKind::DateTime: druh = DruhHodnoty::Datum; break;
-            case db::FieldKind::Logical: druh = DruhHodnoty::AnoNe; break;
-            default: break;
-            }
-        } catch (const std::exception &) {
-            pole.clear();   // a grid column the list's table lacks
-        }
-    }
+    const auto [pole, druh] = Views->PolePodleTitulku(s, ComboBoxFiltrSloupec->currentText());
     const KusFiltru k = SestavitFiltrPanelu(pole, druh, ComboBoxFiltrPodminka->currentIndex(),
                                             ComboBoxFiltrText->currentText());
     if (!k.chybaKlic.isEmpty()) {
@@ -1432,16 +1422,21 @@ void TmainForm::aFiltrExecute()
     Views->ZmenitSeznam(s, [&k](StavSeznamu &st) { st.FiltrPanelu = k.kus; });
 }
 
-void TmainForm::ulozitFiltry()
+void TmainForm::ulozitSeznam(QComboBox *combo, const QString &sekce, QStringList &hodnoty)
 {
     QStringList polozky;
-    for (int i = 0; i < ComboBoxFiltrText->count(); ++i)
-        polozky << ComboBoxFiltrText->itemText(i);
-    Nastaveni.ComboBoxFiltr = polozky;
+    for (int i = 0; i < combo->count(); ++i)
+        polozky << combo->itemText(i);
+    hodnoty = polozky;
     IniFile ini(Program::SouborNastaveni);
-    ini.WriteList(QStringLiteral("COMBOBOXFILTR"), polozky);
+    ini.WriteList(sekce, polozky);
     if (!ini.UpdateFile())
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+}
+
+void TmainForm::ulozitFiltry()
+{
+    ulozitSeznam(ComboBoxFiltrText, QStringLiteral("COMBOBOXFILTR"), Nastaveni.ComboBoxFiltr);
 }
 
 void TmainForm::aUlozitFiltrExecute()
@@ -1488,6 +1483,88 @@ void TmainForm::Timer1Timer()
     ComboBoxFiltrSloupec->setCurrentIndex(ComboBoxFiltrSloupec->findText(dalsi(), Qt::MatchExactly));
     ComboBoxFiltrPodminka->setCurrentIndex(ComboBoxFiltrPodminka->findText(dalsi(), Qt::MatchExactly));
     ComboBoxFiltrText->setEditText(text);
+}
+
+void TmainForm::aPodrobnyFiltrExecute()
+{
+    // The toolkit's own toggle is undone: the button shows whether a detailed filter is in force.
+    const bool stisknuto = !aPodrobnyFiltr->isChecked();
+    aPodrobnyFiltr->setChecked(stisknuto);
+    if (stisknuto)
+        return;
+    modalne([this] {
+        TFormPodrobnyFiltr form(*Views, aPodrobnyFiltr, this);
+        form.Preloz();
+        form.FormShow();
+        DialogyDotazu::spustit(form);
+    });
+}
+
+void TmainForm::aNastaveniFiltruExecute()
+{
+    modalne([this] {
+        TFormNastaveniRychlehoFiltru form(*Views, this);
+        form.Preloz();
+        form.FormActivate();
+        DialogyDotazu::spustit(form);
+    });
+}
+
+// ---- SQL box ---------------------------------------------------------------------------------
+
+std::optional<Seznam> TmainForm::seznamPrikazuSQL() const
+{
+    const std::optional<Seznam> s = Views->AktivniSeznam();
+    if (!s || !PrikazNaSeznam(tbSQLComboBox->currentText(), *s))
+        return std::nullopt;
+    return s;
+}
+
+void TmainForm::aSQLExecute()
+{
+    if (!Views->katalogOtevren())
+        return;
+    if (const std::optional<Seznam> s = seznamPrikazuSQL())
+        Views->SpustitSQL(*s, tbSQLComboBox->currentText());
+}
+
+void TmainForm::aSQLZrusitExecute()
+{
+    if (!Views->katalogOtevren())
+        return;
+    // The list comes back as its buttons show it: every piece, in its sort order.
+    if (const std::optional<Seznam> s = seznamPrikazuSQL())
+        Views->ZmenitSeznam(*s, [](StavSeznamu &) {});
+}
+
+void TmainForm::aSQLUlozitDotazExecute()
+{
+    const QString napsano = tbSQLComboBox->currentText();
+    tbSQLComboBox->addItem(napsano);
+    tbSQLComboBox->setEditText(napsano);
+    ulozitSeznam(tbSQLComboBox, QStringLiteral("COMBOBOXSQL"), Nastaveni.ComboBoxSQL);
+}
+
+void TmainForm::aSQLSmazatDotazExecute()
+{
+    const int i = tbSQLComboBox->findText(tbSQLComboBox->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0)
+        tbSQLComboBox->removeItem(i);
+    ulozitSeznam(tbSQLComboBox, QStringLiteral("COMBOBOXSQL"), Nastaveni.ComboBoxSQL);
+    const std::optional<Seznam> s = Views->AktivniSeznam();
+    if (s && (*s == Seznam::Filmy || *s == Seznam::Kontakty || *s == Seznam::Pujceni || *s == Seznam::Rezervace))
+        tbSQLComboBox->setEditText(QStringLiteral("SELECT * FROM ") + QLatin1String(Popis(*s).tabulka));
+}
+
+void TmainForm::aSQLEditExecute()
+{
+    modalne([this] {
+        TFormSQLEdit form(this);
+        form.Preloz();
+        form.EditSQL->setText(tbSQLComboBox->currentText());
+        if (DialogyDotazu::spustit(form) == QDialog::Accepted)
+            tbSQLComboBox->setEditText(form.EditSQL->text());
+    });
 }
 
 // ---- Search ----------------------------------------------------------------------------------

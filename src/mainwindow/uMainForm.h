@@ -201,6 +201,13 @@ public Q_SLOTS:
     void tbPriznakMetodaANDClick();
     // Clears the flags of the showing films (books) list, all rows or from the current one.
     void aSmazatPriznakExecute();
+    void aPodrobnyFiltrExecute();
+    void aNastaveniFiltruExecute();
+    void aSQLExecute();
+    void aSQLZrusitExecute();
+    void aSQLUlozitDotazExecute();
+    void aSQLSmazatDotazExecute();
+    void aSQLEditExecute();
     void tbPriznakMetodaORClick();
     void aTBHledejDalsiExecute();
     void aUlozitFiltrExecute();
@@ -250,6 +257,10 @@ private:
     void nacistStavOkna();
     void ulozitStavOkna();
     void ulozitFiltry();
+    // Writes a combo's list to a section of the settings file and to the settings value.
+    void ulozitSeznam(QComboBox *combo, const QString &sekce, QStringList &hodnoty);
+    // The showing list, when the SQL box's statement reads its table.
+    std::optional<Seznam> seznamPrikazuSQL() const;
     void hledat(bool dalsi);
     QAction *akce(const char *name);
     QToolBar *lista(const char *name, Qt::ToolBarArea area = Qt::TopToolBarArea);

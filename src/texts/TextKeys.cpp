@@ -74,6 +74,8 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sFiltrCislo", nullptr},
     {"STRINGS", "sFiltrDatum", nullptr},
     {"STRINGS", "sFiltrAnoNe", nullptr},
+    {"STRINGS", "sPodrobnyFiltrPrvniPodminka", nullptr},
+    {"STRINGS", "sSQLNelzeSpustit", nullptr},
     {"STRINGS", "sNahoru", nullptr},
     {"STRINGS", "sSeznamFilmu", nullptr},
     {"STRINGS", "sSeznamKnih", nullptr},

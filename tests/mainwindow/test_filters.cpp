@@ -27,6 +27,18 @@
 #include "platform/TaskDialog.h"
 #include "platform/db/Query.h"
 #include "texts/Texty.h"
+#include "queries/DialogyDotazu.h"
+#include "queries/uNastaveniRychlehoFiltru.h"
+#include "queries/uPodrobnyFiltr.h"
+#include "queries/uSQLEdit.h"
+#include "editing/Shots.h"
+#include <QDockWidget>
+#include <QTest>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QAbstractItemModel>
 
 namespace {
 
@@ -524,6 +536,241 @@ TEST_F(Filtry, ClearingFlagsAsksThenClearsAllRowsOrFromTheCurrentOne)
     form->Views->TabControlFilmy->setCurrentWidget(form->Views->TabItemDetail);
     form->aSmazatPriznak->trigger();
     EXPECT_TRUE(shown.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Filtry, LikeOnNumbersAndDatesMatchesTheTextTheGridShows)
+{
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Datum_vlozeni = #3/7/2004# WHERE Nazev_filmu = \"Kolja\""});
+    ASSERT_TRUE(form->Views->ObnovitSeznam(Seznam::Filmy).isEmpty());
+    const struct {
+        const char *pole;
+        int podminka;
+        const char *text;
+        QStringList radky;
+    } pripady[] = {
+        {"Datum_vlozeni", 0, "7.3.2004", {"Kolja"}},
+        {"Datum_vlozeni", 1, "7.3.", {"Kolja"}},
+        {"Datum_vlozeni", 0, "2004-03", {}},
+        {"Cena_media", 0, ",5", {"Pelíšky"}},
+        {"Cena_media", 0, "199.5", {}},
+        {"Rok_vydani", 2, "96", {"Kolja"}},
+    };
+    for (const auto &p : pripady) {
+        SCOPED_TRACE(std::string(p.pole) + " " + p.text);
+        panel(QLatin1String(p.pole), p.podminka, QString::fromUtf8(p.text));
+        EXPECT_EQ(nazvy(), p.radky);
+    }
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// Runs the list dialogs through their hook: `krok` drives the dialog that opens.
+template <class Form>
+void skrzDialog(const std::function<void(Form &)> &krok, bool *otevren = nullptr)
+{
+    DialogyDotazuTest::setHook([krok, otevren](QDialog &d) {
+        auto *f = dynamic_cast<Form *>(&d);
+        EXPECT_NE(f, nullptr);
+        if (otevren) *otevren = true;
+        if (f) krok(*f);
+        return d.result();
+    });
+}
+
+TEST_F(Filtry, DetailedFilterAppliesRowsToTheChosenListAndRefusesAGapAtTheFront)
+{
+    ListViews &v = *form->Views;
+    klik("K");
+    bool otevren = false;
+    skrzDialog<TFormPodrobnyFiltr>([&](TFormPodrobnyFiltr &f) {
+        EXPECT_EQ(f.ComboBoxFiltrTabulka1->currentIndex(), 0);
+        EXPECT_EQ(f.ComboBoxFiltrSloupec[0]->currentText(), titulek(Seznam::Filmy, "Nazev_filmu"));
+        EXPECT_EQ(f.ComboBoxFiltrSloupec[0]->findText(titulek(Seznam::Filmy, "Obal")), -1) << "covers are not offered";
+        EXPECT_FALSE(f.EditFiltrText[1]->isEnabled());
+        // Row 1 empty, row 2 filled: a notice, the list stays.
+        f.SpeedButton[0]->click();
+        f.EditFiltrText[1]->setText("o");
+        f.ButtonFiltruj->click();
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPodrobny.isEmpty());
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        // A number that is no number: the panel's refusal, the dialog stays open.
+        shown.clear();
+        f.ComboBoxFiltrSloupec[0]->setCurrentText(titulek(Seznam::Filmy, "Rok_vydani"));
+        f.ComboBoxFiltrPodminka[0]->setCurrentIndex(6);
+        f.EditFiltrText[0]->setText("devadesát");
+        f.ButtonFiltruj->click();
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        f.EditFiltrText[0]->setText("1990");
+        f.ComboBoxFiltrSloupec[1]->setCurrentText(titulek(Seznam::Filmy, "Nazev_filmu"));
+        f.ButtonFiltruj->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }, &otevren);
+    form->aPodrobnyFiltr->trigger();
+    DialogyDotazuTest::clearHook();
+    ASSERT_TRUE(otevren);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPodrobny, "(Rok_vydani> 1990) AND (Nazev_filmu LIKE '%o%')");
+    EXPECT_EQ(nazvy(), QStringList{"Kolja"}) << "the quick letter K still holds";
+    EXPECT_TRUE(form->aPodrobnyFiltr->isChecked());
+
+    // While pressed the dialog does not open; after cancelling it does, for another list.
+    otevren = false;
+    skrzDialog<TFormPodrobnyFiltr>([](TFormPodrobnyFiltr &) {}, &otevren);
+    form->aPodrobnyFiltr->trigger();
+    EXPECT_FALSE(otevren);
+    EXPECT_TRUE(form->aPodrobnyFiltr->isChecked());
+    form->aZrusitPodrobnyFiltr->trigger();
+    EXPECT_FALSE(form->aPodrobnyFiltr->isChecked());
+    skrzDialog<TFormPodrobnyFiltr>([&](TFormPodrobnyFiltr &f) {
+        f.ComboBoxFiltrTabulka1->setCurrentIndex(5);
+        EXPECT_EQ(f.ComboBoxFiltrSloupec[0]->currentText(), titulek(Seznam::Knihy, "Nazev_knihy"));
+        f.EditFiltrText[0]->setText("mlok");
+        f.ButtonFiltruj->click();
+    }, &otevren);
+    form->aPodrobnyFiltr->trigger();
+    DialogyDotazuTest::clearHook();
+    EXPECT_TRUE(otevren);
+    EXPECT_EQ(StavDotazu[Seznam::Knihy].FiltrPodrobny, "(Nazev_knihy LIKE '%mlok%')");
+    EXPECT_EQ(v.Dotaz(Seznam::Knihy)->RecordCount(), 1);
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPodrobny.isEmpty());
+}
+
+TEST_F(Filtry, QuickFilterColumnDialogSavesFieldNamesAndLeavesAnUnknownColumnEmpty)
+{
+    StavDotazu[Seznam::Autori].SloupecFiltru = "Neni_takovy";
+    skrzDialog<TFormNastaveniRychlehoFiltru>([&](TFormNastaveniRychlehoFiltru &f) {
+        QComboBox *filmy = f.ComboBoxItemPro(Seznam::Filmy);
+        EXPECT_EQ(filmy->currentText(), titulek(Seznam::Filmy, "Nazev_filmu"));
+        EXPECT_EQ(filmy->findText(titulek(Seznam::Filmy, "Obal")), -1);
+        EXPECT_EQ(f.ComboBoxItemPro(Seznam::Autori)->currentIndex(), -1);
+        EXPECT_EQ(f.TextItem[0]->text(), Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU", u"TextItemDatabaze"));
+        f.ComboBoxItemPro(Seznam::Kontakty)->setCurrentText(titulek(Seznam::Kontakty, "Jmeno"));
+        f.ButtonUlozit->click();
+    });
+    form->aNastaveniFiltru->trigger();
+    DialogyDotazuTest::clearHook();
+    const IniFile ini(user.settingsFile());
+    EXPECT_EQ(ini.ReadString("SETTINGS", "RychlyFiltrKontakty", ""), "Jmeno");
+    EXPECT_EQ(ini.ReadString("SETTINGS", "RychlyFiltrDatabaze", ""), "Nazev_filmu");
+    EXPECT_EQ(ini.ReadString("SETTINGS", "RychlyFiltrAutori", "nic"), "nic");
+    EXPECT_EQ(StavDotazu[Seznam::Kontakty].SloupecFiltru, "Jmeno");
+    EXPECT_EQ(StavDotazu[Seznam::Autori].SloupecFiltru, "Neni_takovy");
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(Filtry, SqlBoxRunsOneReadingStatementAndKeepsTheListOnAnyRefusal)
+{
+    ListViews &v = *form->Views;
+    klik("K");
+    const QString sql = filmy().SQL();
+    auto spustit = [&](const QString &prikaz) {
+        shown.clear();
+        form->tbSQLComboBox->setEditText(prikaz);
+        form->aSQL->trigger();
+    };
+    spustit("SELECT Nazev_filmu, Rok_vydani FROM Seznam WHERE Rok_vydani > 1990 ORDER BY Rok_vydani DESC");
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(nazvy(), (QStringList{"Pelíšky", "Kolja"}));
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPismene, "(Nazev_filmu LIKE \"K%\")") << "the list's state stays";
+    EXPECT_FALSE(v.DBGridDatabaze->znackaRazeni("Nazev_filmu").has_value());
+    // Columns the result lacks show empty.
+    const int zanr = v.DBGridDatabaze->indexPole("Zanr");
+    EXPECT_TRUE(v.DBGridDatabaze->model()->index(0, zanr).data().toString().isEmpty());
+    const QString vysledek = filmy().SQL();
+
+    const char *const odmitnute[] = {"DELETE FROM Seznam", "SELECT * FROM Seznam; DELETE FROM Seznam",
+                                     "INSERT INTO Kontakty (Jmeno) SELECT Nazev_filmu FROM Seznam",
+                                     "SELECT Neni FROM Seznam"};
+    for (const char *p : odmitnute) {
+        SCOPED_TRACE(p);
+        spustit(QLatin1String(p));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].icon, TaskIcon::Error);
+        EXPECT_TRUE(filmy().Active());
+        EXPECT_EQ(filmy().SQL(), vysledek);
+    }
+    EXPECT_EQ(filmy().RecordCount(), 2);
+    // Another list's table is not run on films, nor a longer name.
+    spustit("SELECT * FROM SeznamKnih");
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(filmy().SQL(), vysledek);
+
+    // Cancelling brings the list back as its buttons show it.
+    form->tbSQLComboBox->setEditText("SELECT * FROM Seznam");
+    form->aSQLZrusit->trigger();
+    EXPECT_EQ(filmy().SQL(), sql);
+    EXPECT_EQ(nazvy(), QStringList{"Kolja"});
+    EXPECT_TRUE(v.DBGridDatabaze->znackaRazeni("Nazev_filmu").has_value());
+}
+
+TEST_F(Filtry, SqlHistoryLivesInTheSettingsFileAndTheEditorTakesTextBackOnlyByItsButton)
+{
+    form->tbSQLComboBox->clear();
+    form->tbSQLComboBox->setEditText("SELECT * FROM Kontakty");
+    form->aSQLUlozitDotaz->trigger();
+    form->aSQLUlozitDotaz->trigger();
+    EXPECT_EQ(IniFile(user.settingsFile()).ReadList("COMBOBOXSQL"), QStringList(2, "SELECT * FROM Kontakty"));
+    form->aSQLSmazatDotaz->trigger();
+    EXPECT_EQ(IniFile(user.settingsFile()).ReadList("COMBOBOXSQL"), QStringList{"SELECT * FROM Kontakty"});
+    EXPECT_EQ(form->tbSQLComboBox->currentText(), "SELECT * FROM Seznam") << "the films' default statement";
+
+    skrzDialog<TFormSQLEdit>([](TFormSQLEdit &f) {
+        EXPECT_EQ(f.EditSQL->text(), "SELECT * FROM Seznam");
+        f.EditSQL->setText("SELECT Nazev_filmu FROM Seznam");
+        f.reject();   // Escape
+    });
+    form->aSQLEdit->trigger();
+    EXPECT_EQ(form->tbSQLComboBox->currentText(), "SELECT * FROM Seznam");
+    skrzDialog<TFormSQLEdit>([](TFormSQLEdit &f) {
+        f.EditSQL->setText("SELECT Nazev_filmu FROM Seznam");
+        f.EditSQLButton->trigger();
+    });
+    form->aSQLEdit->trigger();
+    DialogyDotazuTest::clearHook();
+    EXPECT_EQ(form->tbSQLComboBox->currentText(), "SELECT Nazev_filmu FROM Seznam");
+}
+
+} // namespace
+
+namespace {
+
+// Pictures for looking at (TABULON_SHOTS): the letter bar and the filter dock, both dialogs.
+TEST_F(Filtry, ShotsOfTheBarTheDockAndBothDialogs)
+{
+    Nastaveni.LanguageFile = "czech.ini";   // the bar is built again from it when the window shows
+    form->show();
+    form->dpFiltr->show();
+    form->tbRychlyFiltr->show();
+    klik("K");
+    form->resize(1276, 900);
+    QTest::qWait(100);
+    saveShot(form.get(), "filtry_hlavni_okno");
+    EXPECT_TRUE(form->tbRychlyFiltr->isVisible());
+    EXPECT_EQ(zaskrtnute(), QStringList{"K"});
+    EXPECT_TRUE(form->dpFiltr->isVisible());
+    skrzDialog<TFormPodrobnyFiltr>([](TFormPodrobnyFiltr &f) {
+        f.SpeedButton[0]->click();
+        f.EditFiltrText[0]->setText("Kol");
+        f.show();
+        QApplication::processEvents();
+        saveShot(&f, "filtry_podrobny_filtr");
+        EXPECT_TRUE(f.EditFiltrText[1]->isEnabled());
+        EXPECT_FALSE(f.EditFiltrText[2]->isEnabled());
+    });
+    form->aZrusitPodrobnyFiltr->trigger();
+    form->aPodrobnyFiltr->trigger();
+    skrzDialog<TFormNastaveniRychlehoFiltru>([](TFormNastaveniRychlehoFiltru &f) {
+        f.show();
+        QApplication::processEvents();
+        saveShot(&f, "filtry_sloupce_rychleho_filtru");
+        EXPECT_FALSE(f.ComboBoxItem[0]->currentText().isEmpty());
+    });
+    form->aNastaveniFiltru->trigger();
+    DialogyDotazuTest::clearHook();
 }
 
 } // namespace

@@ -40,13 +40,20 @@ Stmt::Stmt(sqlite3 *db, const QString &sql, bool singleOnly) : m_db(db)
         throwSqlite(db, rc, sql);
     }
     if (!m_s) throw DbError(QStringLiteral("The SQL text holds no statement"));
-    if (singleOnly && tail) {
-        QString rest = QString::fromUtf8(tail).trimmed();
-        while (rest.startsWith(u';')) rest = rest.mid(1).trimmed();
-        if (!rest.isEmpty()) {
+    // Blanks, semicolons and comments may follow; another statement may not.
+    while (singleOnly && tail && *tail) {
+        sqlite3_stmt *next = nullptr;
+        const char *rest = nullptr;
+        rc = sqlite3_prepare_v2(db, tail, -1, &next, &rest);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next) {
             reset();
-            throw DbError(QStringLiteral("Characters found after the end of the SQL statement: %1").arg(rest.left(60)));
+            throw DbError(QStringLiteral("Characters found after the end of the SQL statement: %1")
+                              .arg(QString::fromUtf8(tail).trimmed().left(60)));
         }
+        if (rest == tail)
+            break;
+        tail = rest;
     }
 }
 

@@ -53,4 +53,8 @@ void bindVariant(sqlite3_stmt *s, int index, const QVariant &v);
 // Runs one Jet statement (translated; DDL included); rows changed.
 int runStatement(sqlite3 *db, const QString &jetSql, const std::function<void(sqlite3_stmt *)> &bind);
 
+// display_text(value, kind): the text a list shows for a stored value, kind 'D' for a
+// date column, 'M' money, anything else a number or text; NULL shows as "".
+void registerDisplayText(sqlite3 *db);
+
 } // namespace db::internal

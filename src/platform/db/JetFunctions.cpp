@@ -1,6 +1,7 @@
 // The Czech NOCASE collation, the Jet LIKE and the Jet functions, registered
 // on every connection.
 #include "platform/DateHelper.h"
+#include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
 
 #include <QDateTime>
@@ -856,6 +857,7 @@ void TextSortKeys::append(const char *utf8, int len, std::string &out)
 void registerFunctions(sqlite3 *db)
 {
     sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, new Collator, collate, destroyCollator);
+    internal::registerDisplayText(db);
     reg(db, "like", 2, likeFunc);
     reg(db, "like", 3, likeFunc);
     reg(db, "jet_concat", -1, fConcat);

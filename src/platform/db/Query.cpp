@@ -20,6 +20,7 @@ namespace db {
 
 using internal::Stmt;
 
+
 namespace {
 
 std::atomic<quint64> g_blobReads{0};
@@ -187,6 +188,28 @@ QString displayOf(const Val &v, FieldKind kind)
     }
 }
 
+void displayTextFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    Val v;
+    v.type = sqlite3_value_type(argv[0]);
+    switch (v.type) {
+    case SQLITE_INTEGER: v.i = sqlite3_value_int64(argv[0]); break;
+    case SQLITE_FLOAT: v.f = sqlite3_value_double(argv[0]); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        v.b = QByteArray(reinterpret_cast<const char *>(sqlite3_value_blob(argv[0])), sqlite3_value_bytes(argv[0]));
+        break;
+    default: break;
+    }
+    const char *k = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const FieldKind kind = !k ? FieldKind::Unknown
+                           : *k == 'D' ? FieldKind::DateTime
+                           : *k == 'M' ? FieldKind::Money
+                                       : FieldKind::Unknown;
+    const QByteArray text = displayOf(v, kind).toUtf8();
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 double parseNumber(const QString &text, bool *ok)
 {
     const QString s = text.trimmed();
@@ -327,6 +350,13 @@ int compareVals(const Val &a, const Val &b, FieldKind kind)
 }
 
 } // namespace
+
+namespace internal {
+void registerDisplayText(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "display_text", 2, SQLITE_UTF8, nullptr, displayTextFunc, nullptr, nullptr, nullptr);
+}
+} // namespace internal
 
 // One row's value of a sort column: its class in SQLite's order and its
 // number or its key (collation key or raw bytes) in the sort's arena.
