@@ -24,10 +24,21 @@ QImage obrazek(const QString &klic, const std::function<QImage()> &nacist)
     if (const QImage *i = cache().object(klic))
         return *i;
     QImage i = nacist();
-    const qint64 cena = velikost(i);
-    if (cena <= cache().maxCost())
-        cache().insert(klic, new QImage(i), cena);
+    vlozit(klic, i);
     return i;
+}
+
+QImage najit(const QString &klic)
+{
+    const QImage *i = cache().object(klic);
+    return i ? *i : QImage();
+}
+
+void vlozit(const QString &klic, const QImage &obrazek)
+{
+    const qint64 cena = velikost(obrazek);
+    if (cena <= cache().maxCost())
+        cache().insert(klic, new QImage(obrazek), cena);
 }
 
 void vyprazdnit() { cache().clear(); }

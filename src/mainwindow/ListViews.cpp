@@ -1,4 +1,5 @@
 #include "mainwindow/ListViews.h"
+#include "mainwindow/Miniatury.h"
 #include "settings/VychoziRozlozeni.h"
 
 #include "database/Databaze.h"
@@ -404,6 +405,9 @@ void ListViews::vytvoritStranu(bool knihy)
     miniatury->setViewMode(QListView::IconMode);
     miniatury->hide();
     stranky[0]->layout()->addWidget(miniatury);
+    auto *seznamMiniatur = new SeznamMiniatur(miniatury, g, knihy);
+    (knihy ? MiniaturyKnih : MiniaturyFilmu) = seznamMiniatur;
+    (knihy ? prikazy.ObnovitMiniaturyKnihy : prikazy.ObnovitMiniatury) = [seznamMiniatur] { seznamMiniatur->Zobrazit(); };
 
     using Slot = void (ListViews::*)();
     const Slot sloty[5] = {
@@ -424,9 +428,6 @@ void ListViews::vytvoritStranu(bool knihy)
     QToolButton *polozky[3];
     for (int i = 0; i < 3; ++i) {
         akcePohledu[i] = akce(QLatin1Char('a') + pohledy[i] + k, sloty[i]);
-        // The thumbnail list is not built yet: its view must not be reachable.
-        if (i == int(Pohled::Miniatury))
-            CommandRegister::MarkUnwired(akcePohledu[i]);
         polozky[i] = polozkaPohledu(QStringLiteral("TabItem") + pohledy[i] + k, akcePohledu[i], corner);
         h->addWidget(polozky[i]);
     }
@@ -922,11 +923,14 @@ void ListViews::zmenitPohled(bool knihy, Pohled p)
     if (p == Pohled::Miniatury) {
         g->hide();
         thumbs->show();
+        if (zobrazena(mainTab))
+            thumbs->setFocus();
         const auto &rebuild = knihy ? prikazy.ObnovitMiniaturyKnihy : prikazy.ObnovitMiniatury;
         if (rebuild) rebuild();
         return;
     }
     thumbs->hide();
+    (knihy ? MiniaturyKnih : MiniaturyFilmu)->VyprazdnitZastaraly();
     g->show();
     if (zobrazena(mainTab))
         g->setFocus();

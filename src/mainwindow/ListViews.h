@@ -50,6 +50,7 @@ public:
     ListGrid *DBGridDatabaze, *DBGridDatabazeKnihy, *DBGridHerci, *DBGridHerciFilmy, *DBGridAutori,
         *DBGridKontakty, *DBGridPujceni, *DBGridRezervace, *DBGridDatabazeHudba;
     QListView *ImageListBox, *ImageListBoxKnihy;
+    class SeznamMiniatur *MiniaturyFilmu = nullptr, *MiniaturyKnih = nullptr;
     QWidget *SpTBXPanelHerci;
     QSplitter *SpTBXSplitter3;
 

@@ -1,5 +1,7 @@
 // The list grids and the tab change on a real catalogue opened by the data module.
 #include <QComboBox>
+#include <QFileInfo>
+#include <QListView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
@@ -14,6 +16,7 @@
 #include "database/BlobObalu.h"
 #include "database/uDM.h"
 #include "mainwindow/CoverCache.h"
+#include "mainwindow/Miniatury.h"
 #include "platform/db/Connection.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
@@ -431,4 +434,119 @@ TEST(GridCatalogue, SlideViewReadsCoversOfShownCardsOnly)
     const int viditelne = g->viewport()->height() / 150 + 1;
     EXPECT_GT(precteno, 0u);
     EXPECT_LE(precteno, quint64(viditelne)) << "of " << g->model()->rowCount() << " cards";
+}
+
+TEST(GridCatalogue, ThumbnailsBuiltWhenStaleReadingOnlyShownCovers)
+{
+    QStringList radky;
+    for (int i = 0; i < 40; ++i)
+        radky << QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Film %1\", 9)").arg(i);
+    Katalog k(radky);
+    nastavitObal(k.path, 9, ZapisBlobObalu(UlozitObrazek(CatalogueFixture::sampleCover(), DruhObrazku::Png)), QString());
+    ListViews &v = *k.v;
+    ListGrid *g = v.DBGridDatabaze;
+    g->query()->Requery();
+    k.window.show();
+    CoverCache::vyprazdnit();
+    Databaze::ObnovitMiniatury = true;
+    ModelMiniatur *m = v.MiniaturyFilmu->model();
+    int sestaveni = 0;
+    QObject::connect(m, &QAbstractItemModel::modelReset, [&] { ++sestaveni; });
+
+    const quint64 pred = db::Query::coverReads();
+    ASSERT_TRUE(v.aMiniatury->isEnabled());
+    v.aMiniatury->trigger();
+    EXPECT_FALSE(v.ImageListBox->isHidden());
+    EXPECT_FALSE(Databaze::ObnovitMiniatury);
+    EXPECT_EQ(m->rowCount(), Vzorek::Films + 40);
+    EXPECT_EQ(db::Query::coverReads(), pred) << "building reads no cover";
+    v.ImageListBox->grab();
+    const quint64 precteno = db::Query::coverReads() - pred;
+    EXPECT_GT(precteno, 0u);
+    EXPECT_LT(precteno, 40u) << "only the covers of the thumbnails shown";
+    // The pictures arrive from the decoding thread.
+    const QModelIndex prvni = m->index(radekFilmu(g, QStringLiteral("Film 0")));
+    m->data(prvni, Qt::DecorationRole);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m->data(prvni, Qt::DecorationRole).value<QImage>().isNull(); }, 5000));
+    EXPECT_TRUE(m->data(prvni, ModelMiniatur::UmisteniRole).toString().endsWith(
+        m->data(prvni, ModelMiniatur::KlicRole).toString() + QStringLiteral(".png")));
+
+    // The current record's thumbnail is selected; a click moves the list by the record's key.
+    EXPECT_EQ(v.ImageListBox->currentIndex().row(), g->query()->RecNo() - 1);
+    const QRect r = v.ImageListBox->visualRect(m->index(2));
+    QTest::mouseClick(v.ImageListBox->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(g->query()->RecNo(), 3);
+    g->query()->Last();
+    EXPECT_EQ(v.ImageListBox->currentIndex().row(), m->rowCount() - 1) << "the selection follows the list";
+
+    // Shown again without a change: not rebuilt; after a change of the list: rebuilt.
+    v.aTabulka->trigger();
+    v.aMiniatury->trigger();
+    EXPECT_EQ(sestaveni, 1);
+    v.ObnovitSeznam(Seznam::Filmy);
+    EXPECT_EQ(sestaveni, 2) << "built again";
+    // Another view while stale empties the list.
+    Databaze::ObnovitMiniatury = true;
+    v.aTabulka->trigger();
+    EXPECT_EQ(m->rowCount(), 0);
+}
+
+TEST(GridCatalogue, ThumbnailOfAStoredBookCoverIsWrittenByItsKey)
+{
+    QStringList radky;
+    for (int i = 0; i < 15; ++i)
+        radky << QStringLiteral("INSERT INTO SeznamKnih (Nazev_knihy) VALUES (\"Kniha %1\")").arg(i);
+    Katalog k(radky);
+    QImage obrazek(30, 40, QImage::Format_RGB32);
+    obrazek.fill(Qt::darkGreen);
+    const ObrazekObalu jpeg = UlozitObrazek(obrazek, DruhObrazku::Jpeg);
+    {
+        db::Connection c;
+        c.setConnectionString(Databaze::RetezecPripojeni(k.path));
+        c.Open();
+        db::Query q(&c);
+        q.setSQL(QStringLiteral("SELECT * FROM SeznamKnih WHERE Id_radku = 17"));
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        q.Edit();
+        q.FieldByName(QStringLiteral("Obal")).setAsBytes(ZapisBlobObalu(jpeg));
+        q.Post();
+    }
+    ListViews &v = *k.v;
+    v.DBGridDatabazeKnihy->query()->Requery();
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    Databaze::ObnovitMiniaturyKnihy = true;
+    v.aMiniaturyKnihy->trigger();
+    ModelMiniatur *m = v.MiniaturyKnih->model();
+    int radek = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r).data(ModelMiniatur::KlicRole).toInt() == 17)
+            radek = r;
+    ASSERT_GE(radek, 0);
+    const QString soubor = m->umisteni(radek);
+    EXPECT_EQ(QFileInfo(soubor).fileName(), QStringLiteral("17.jpg"));
+    EXPECT_TRUE(soubor.contains(QStringLiteral("Vemdo/ListBoxKnihy/")));
+    QFile f(soubor);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), jpeg.data);
+    // A book without a cover shows the universal cover.
+    EXPECT_EQ(m->umisteni(radek == 0 ? 1 : 0), Nastaveni.UniverzalniObal);
+    v.aTabulkaKnihy->trigger();
+}
+
+TEST(ThumbnailPalettes, SkinNamesAndFills)
+{
+    EXPECT_EQ(PaletaSkinu(QStringLiteral("Office 2013 Dark Gray")), 'F');
+    EXPECT_EQ(PaletaSkinu(QStringLiteral("Default")), 'A');
+    EXPECT_EQ(PaletaSkinu(QStringLiteral("Leopard")), 'B');
+    EXPECT_EQ(PaletaSkinu(QStringLiteral("Office XP")), 'C');
+    EXPECT_EQ(PaletaSkinu(QStringLiteral("office xp")), std::nullopt) << "names compare exactly";
+    EXPECT_EQ(PaletaSkinu(QStringLiteral("Muj.skn")), std::nullopt);
+    const PaletaMiniatur b = Paleta('B');
+    EXPECT_EQ(b.vybrana.barva, QColor(0xBB, 0xBB, 0xBB)) << "B's selected fill differs from its hover";
+    EXPECT_EQ(b.nadItemem.barva, QColor(0xAB, 0xAB, 0xAB));
+    EXPECT_EQ(Paleta('A').vybrana.okraj, Paleta('A').nadItemem.okraj);
+    EXPECT_EQ(Paleta('E').normalni.barva, QColor(0xFA, 0xFA, 0xFA));
+    EXPECT_EQ(Paleta('E').zaobleni, 0);
+    EXPECT_EQ(Paleta('C').zaobleni, 4);
 }

@@ -184,25 +184,19 @@ TEST(ListViews, ViewCommandGuards)
 
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
-    // The thumbnail view is not built yet: its commands and items are disabled, and a saved
-    // choice of it opens the table, which the settings then say. The slide view is there.
-    for (QAction *a : {v.aMiniatury, v.aMiniaturyKnihy})
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : {v.aPodrobnosti, v.aPodrobnostiKnihy})
+    // Every view command is there; a saved thumbnail view opens as thumbnails.
+    for (QAction *a : {v.aMiniatury, v.aMiniaturyKnihy, v.aPodrobnosti, v.aPodrobnostiKnihy})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_FALSE(v.TabItemMiniatury->isEnabled());
-    EXPECT_FALSE(v.TabItemMiniaturyKnihy->isEnabled());
-    EXPECT_TRUE(v.TabItemTabulka->isEnabled());
     Nastaveni.ZobrazitTabulku = false;
     Nastaveni.ZobrazitMiniatury = true;
-    Nastaveni.ZobrazitTabulkuKnihy = false;
-    Nastaveni.ZobrazitMiniaturyKnihy = true;
     v.ObnovitZobrazeni();
-    EXPECT_TRUE(v.TabItemTabulka->isChecked());
-    EXPECT_FALSE(v.TabItemMiniatury->isChecked());
-    EXPECT_TRUE(v.ImageListBox->isHidden());
+    EXPECT_TRUE(v.TabItemMiniatury->isChecked());
+    EXPECT_FALSE(v.ImageListBox->isHidden());
+    EXPECT_TRUE(v.DBGridDatabaze->isHidden());
+    v.NacitaniZobrazeni = true;
+    v.aTabulkaExecute();
+    v.NacitaniZobrazeni = false;
     EXPECT_TRUE(Nastaveni.ZobrazitTabulku && !Nastaveni.ZobrazitMiniatury);
-    EXPECT_TRUE(Nastaveni.ZobrazitTabulkuKnihy && !Nastaveni.ZobrazitMiniaturyKnihy);
     // A saved slide view opens as slides.
     Nastaveni.ZobrazitTabulkuKnihy = false;
     Nastaveni.ZobrazitPodrobnostiKnihy = true;

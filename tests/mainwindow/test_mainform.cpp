@@ -480,10 +480,11 @@ TEST_F(MainForm, EveryEnabledCommandHasWorkBehindIt)
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char(' ')).toStdString();
 
     // The named ones whose work is not built stay disabled; the built ones are on.
-    for (QAction *a : {form.aMiniatury, form.aMiniaturyKnihy, form.aUpravitZaznam, form.aSmazatZaznam})
+    for (QAction *a : {form.aUpravitZaznam, form.aSmazatZaznam})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction *a : {form.aKonec, form.aOtevritDatabazi, form.aZalohovatDatabazi, form.aRazeniDatabaze,
-                       form.aTabulka, form.aPodrobnosti, form.aPodrobnostiKnihy, form.aPrvni, form.aSmazatPriznak})
+                       form.aTabulka, form.aPodrobnosti, form.aPodrobnostiKnihy, form.aMiniatury,
+                       form.aMiniaturyKnihy, form.aPrvni, form.aSmazatPriznak})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     // The grids' double-click and Delete go to those disabled commands: nothing happens.
     int edits = 0;
@@ -527,31 +528,30 @@ TEST_F(MainForm, AnActivationChangeLeavesTheTabAndFocusAlone)
 
 TEST_F(MainForm, TheViewStateWrittenAtExitIsWhatTheWindowShows)
 {
-    // A saved view that cannot be shown (thumbnails) opens the table, a saved slide view opens
-    // as slides; exit writes what was shown.
+    // Saved thumbnail and slide views open as they were saved; exit writes what was shown.
     writeSetting(QStringLiteral("ZobrazitTabulku"), QStringLiteral("0"));
     writeSetting(QStringLiteral("ZobrazitMiniatury"), QStringLiteral("1"));
     writeSetting(QStringLiteral("ZobrazitTabulkuKnihy"), QStringLiteral("0"));
     writeSetting(QStringLiteral("ZobrazitPodrobnostiKnihy"), QStringLiteral("1"));
     writeSetting(QStringLiteral("ZobrazitTabsheetPujceni"), QStringLiteral("0"));
-    bool table = false, thumbs = true, booksSlides = false, loansTab = true;
+    bool table = true, thumbs = false, booksSlides = false, loansTab = true;
     {
         StartedWindow w(*this);
         ListViews &v = *w.form.Views;
         v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
-        table = v.TabItemTabulka->isChecked() && !v.DBGridDatabaze->isHidden();
-        thumbs = v.TabItemMiniatury->isChecked() || !v.ImageListBox->isHidden();
+        table = v.TabItemTabulka->isChecked() || !v.DBGridDatabaze->isHidden();
+        thumbs = v.TabItemMiniatury->isChecked() && !v.ImageListBox->isHidden();
         booksSlides = v.TabItemPodrobnostiKnihy->isChecked() && v.DBGridDatabazeKnihy->styl() == ListGrid::Styl::Slidy;
         loansTab = v.TabControlHlavni->isTabVisible(v.TabControlHlavni->indexOf(v.TabItemPujceni));
     }
-    EXPECT_TRUE(table);
-    EXPECT_FALSE(thumbs);
+    EXPECT_FALSE(table);
+    EXPECT_TRUE(thumbs);
     EXPECT_TRUE(booksSlides);
     EXPECT_FALSE(loansTab);
     const IniFile ini(settingsFile());
     auto key = [&](const char *k) { return ini.ReadString(QStringLiteral("SETTINGS"), QLatin1String(k), QStringLiteral("?")); };
-    EXPECT_EQ(key("ZobrazitTabulku"), QStringLiteral("1"));
-    EXPECT_EQ(key("ZobrazitMiniatury"), QStringLiteral("0"));
+    EXPECT_EQ(key("ZobrazitTabulku"), QStringLiteral("0"));
+    EXPECT_EQ(key("ZobrazitMiniatury"), QStringLiteral("1"));
     EXPECT_EQ(key("ZobrazitPodrobnosti"), QStringLiteral("0"));
     EXPECT_EQ(key("ZobrazitTabulkuKnihy"), QStringLiteral("0"));
     EXPECT_EQ(key("ZobrazitPodrobnostiKnihy"), QStringLiteral("1"));
@@ -661,5 +661,9 @@ TEST_F(MainForm, CardScreenshots)
     v.aTabulkaExecute();
     QTest::qWait(50);
     EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/table-preview-bottom.png")));
+    v.aMiniaturyExecute();
+    for (int i = 0; i < 20; ++i) // the pictures come from the decoding thread
+        QTest::qWait(50);
+    EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/thumbnails.png")));
     form.close();
 }
