@@ -13,6 +13,7 @@
 #include "database/uDM.h"
 #include "mainwindow/CoverCache.h"
 #include "mainwindow/ListViews.h"
+#include "mainwindow/Miniatury.h"
 #include "platform/DateHelper.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QListView>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScrollBar>
@@ -230,6 +232,73 @@ void slides(const QString &file, ListGrid &grid)
     grid.setStyl(ListGrid::Styl::Tabulka);
 }
 
+// The films thumbnail list: the first screen after the list is built (painted, then every
+// shown picture in), and a scroll through the whole list a screen at a time, with the cover
+// cache's size and the process's memory.
+void thumbnails(ListViews &v)
+{
+    QListView *list = v.ImageListBox;
+    ModelMiniatur &m = *v.MiniaturyFilmu->model();
+    std::vector<double> paint, pictures;
+    for (int round = 0; round < 5; ++round) {
+        CoverCache::vyprazdnit();
+        Databaze::ObnovitMiniatury = true;
+        v.aTabulkaExecute();
+        QElapsedTimer t;
+        t.start();
+        v.aMiniaturyExecute();
+        list->grab();
+        paint.push_back(ms(t));
+        // Every item of the first screen has its picture (or none could be decoded).
+        auto shown = [&] {
+            QList<QModelIndex> out;
+            for (int r = 0; r < m.rowCount(); ++r) {
+                const QRect rect = list->visualRect(m.index(r));
+                if (rect.top() > list->viewport()->height()) break;
+                out << m.index(r);
+            }
+            return out;
+        };
+        const QList<QModelIndex> items = shown();
+        auto all = [&] {
+            for (const QModelIndex &i : items)
+                if (m.data(i, Qt::DecorationRole).value<QImage>().isNull()
+                    && QFileInfo::exists(m.data(i, ModelMiniatur::UmisteniRole).toString()))
+                    return false;
+            return true;
+        };
+        while (!all() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        list->grab();
+        pictures.push_back(ms(t));
+        if (round == 0) std::printf("thumbnails, %d items a screen, 5 rounds from a cold cache:\n", int(items.size()));
+    }
+    std::sort(paint.begin(), paint.end());
+    std::sort(pictures.begin(), pictures.end());
+    std::printf("  first screen built and painted: median %.1f ms, min %.1f ms\n", paint[paint.size() / 2], paint.front());
+    std::printf("  first screen with its pictures in: median %.1f ms, min %.1f ms\n", pictures[pictures.size() / 2],
+                pictures.front());
+
+    QScrollBar *bar = list->verticalScrollBar();
+    const long rss0 = bench::rssKb();
+    long peakRss = rss0;
+    qint64 peakCache = 0;
+    QElapsedTimer t;
+    t.start();
+    int screens = 0;
+    for (int y = 0; y <= bar->maximum(); y += bar->pageStep(), ++screens) {
+        bar->setValue(y);
+        list->grab();
+        QCoreApplication::processEvents();
+        peakCache = std::max(peakCache, CoverCache::bajty());
+        if (screens % 200 == 0) peakRss = std::max(peakRss, bench::rssKb());
+    }
+    std::printf("  scroll through the whole list (%d screens): %.1f s, %.2f ms a screen; cover cache at most %.1f MB "
+                "(cap %.0f MB); memory %.0f MB before, at most %.0f MB during\n",
+                screens, t.elapsed() / 1000.0, ms(t) / std::max(1, screens), peakCache / 1048576.0,
+                CoverCache::limit() / 1048576.0, rss0 / 1024.0, peakRss / 1024.0);
+    v.aTabulkaExecute();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -321,6 +390,7 @@ int main(int argc, char **argv)
                     static_cast<unsigned long long>(db::Query::blobReads() - blobs0 - blobsOpen));
 
         slides(file, *v->DBGridDatabaze);
+        thumbnails(*v);
 
         if (!png.isEmpty()) {
             bar->setValue(0);

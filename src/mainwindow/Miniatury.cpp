@@ -33,10 +33,17 @@ DekoderMiniatur::~DekoderMiniatur()
 
 void DekoderMiniatur::pozadat(const QString &soubor, QSize velikost)
 {
+    QStringList zahozene;
     {
         QMutexLocker l(&m_zamek);
         m_fronta.emplace_front(soubor, velikost); // what was shown last is wanted first
+        while (int(m_fronta.size()) > kNejvicCekajicich) {
+            zahozene << m_fronta.back().first;
+            m_fronta.pop_back();
+        }
     }
+    for (const QString &z : zahozene)
+        Q_EMIT zahozeno(z);
     m_podminka.wakeOne();
     if (!isRunning())
         start(QThread::LowestPriority);
@@ -124,6 +131,7 @@ std::optional<char> PaletaSkinu(const QString &skin)
 ModelMiniatur::ModelMiniatur(bool knihy, QObject *parent) : QAbstractListModel(parent), m_knihy(knihy)
 {
     connect(&m_dekoder, &DekoderMiniatur::hotovo, this, &ModelMiniatur::obrazekHotov);
+    connect(&m_dekoder, &DekoderMiniatur::zahozeno, this, &ModelMiniatur::zahozeno);
 }
 
 QString ModelMiniatur::pracovniSlozka() const
@@ -221,12 +229,17 @@ QVariant ModelMiniatur::data(const QModelIndex &index, int role) const
         const QImage hotovy = CoverCache::najit(klicObrazku(soubor, m_velikost));
         if (!hotovy.isNull())
             return hotovy;
-        QList<int> &cekajici = m_cekajici[soubor];
-        if (!cekajici.contains(row)) {
-            if (cekajici.isEmpty())
-                const_cast<DekoderMiniatur &>(m_dekoder).pozadat(soubor, m_velikost);
-            cekajici.append(row);
+        bool pozadat = false;
+        {
+            QList<int> &cekajici = m_cekajici[soubor];
+            if (!cekajici.contains(row)) {
+                pozadat = cekajici.isEmpty();
+                cekajici.append(row);
+            }
         }
+        // After the waiting list is written: asking may drop others' requests from it.
+        if (pozadat)
+            const_cast<DekoderMiniatur &>(m_dekoder).pozadat(soubor, m_velikost);
         return {};
     }
     default:
@@ -243,6 +256,12 @@ void ModelMiniatur::obrazekHotov(const QString &soubor, QSize velikost, const QI
     for (int r : radky)
         if (r < rowCount())
             Q_EMIT dataChanged(index(r), index(r), {Qt::DecorationRole});
+}
+
+void ModelMiniatur::zahozeno(const QString &soubor)
+{
+    // Asked for again when its item shows again.
+    m_cekajici.remove(soubor);
 }
 
 // ---- Delegate ----------------------------------------------------------------------------

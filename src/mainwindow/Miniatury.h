@@ -30,8 +30,13 @@ public:
     void pozadat(const QString &soubor, QSize velikost);
     void zrusit(); // drops what is waiting
 
+    // Requests beyond this many waiting are dropped, the oldest first: a list scrolled fast
+    // does not decode every picture it passed.
+    static constexpr int kNejvicCekajicich = 256;
+
 Q_SIGNALS:
     void hotovo(const QString &soubor, QSize velikost, const QImage &obrazek);
+    void zahozeno(const QString &soubor);
 
 protected:
     void run() override;
@@ -79,6 +84,7 @@ public:
 
 private:
     void obrazekHotov(const QString &soubor, QSize velikost, const QImage &obrazek);
+    void zahozeno(const QString &soubor);
 
     bool m_knihy;
     db::Query *m_query = nullptr;
