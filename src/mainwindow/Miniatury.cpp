@@ -182,7 +182,8 @@ int ModelMiniatur::rowCount(const QModelIndex &parent) const
 
 QString ModelMiniatur::umisteni(int row) const
 {
-    if (const auto it = m_umisteni.constFind(row); it != m_umisteni.cend())
+    const qint64 klic = m_id >= 0 ? m_query->rowValue(row, m_id).toLongLong() : -1 - row;
+    if (const auto it = m_umisteni.constFind(klic); it != m_umisteni.cend())
         return *it;
     QString kde;
     const QString cesta = m_cesta >= 0 ? m_query->displayText(row, m_cesta) : QString();
@@ -205,7 +206,7 @@ QString ModelMiniatur::umisteni(int row) const
     }
     if (kde.isEmpty())
         kde = Nastaveni.UniverzalniObal;
-    m_umisteni.insert(row, kde);
+    m_umisteni.insert(klic, kde);
     return kde;
 }
 

@@ -91,7 +91,7 @@ private:
     int m_pocet = 0;
     int m_titulek = -1, m_id = -1, m_cesta = -1, m_obal = -1;
     QSize m_velikost{180, 180};
-    mutable QHash<int, QString> m_umisteni;
+    mutable QHash<qint64, QString> m_umisteni; // by the record's key: right also after the list reopened
     mutable QHash<QString, QList<int>> m_cekajici; // file -> rows waiting for it
     DekoderMiniatur m_dekoder;
 };

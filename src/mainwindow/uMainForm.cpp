@@ -38,6 +38,7 @@
 #include "mainwindow/ImageList.h"
 #include "mainwindow/GridNahledu.h"
 #include "mainwindow/ListGrid.h"
+#include "mainwindow/Miniatury.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/WebPanes.h"
@@ -1278,12 +1279,10 @@ void TmainForm::VymazatStatistiku()
 
 void TmainForm::ObnovitZobrazeneMiniatury(bool knihy)
 {
+    // The view is shown again for the list as it now is: rebuilt, or emptied without a catalogue.
     QToolButton *item = knihy ? Views->TabItemMiniaturyKnihy : Views->TabItemMiniatury;
-    QAction *action = knihy ? aMiniaturyKnihy : aMiniatury;
-    if (!item->isChecked() || !action->isEnabled())
-        return;
-    action->setChecked(false);
-    action->trigger();
+    if (item->isChecked())
+        (knihy ? Views->MiniaturyKnih : Views->MiniaturyFilmu)->Zobrazit();
 }
 
 bool TmainForm::JeZalozkaZobrazena(Zalozka z) const
