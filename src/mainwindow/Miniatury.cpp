@@ -314,6 +314,9 @@ SeznamMiniatur::SeznamMiniatur(QListView *view, ListGrid *grid, bool knihy)
     m_view->setResizeMode(QListView::Adjust);
     m_view->setMovement(QListView::Static);
     m_view->setUniformItemSizes(true);
+    // Long lists are laid out in steps, so the first screen does not wait for the last item.
+    m_view->setLayoutMode(QListView::Batched);
+    m_view->setBatchSize(500);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setMouseTracking(true);
     m_view->setGridSize(QSize(210, 210));
