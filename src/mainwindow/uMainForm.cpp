@@ -1614,19 +1614,23 @@ void TmainForm::hledat(bool dalsi)
             const db::DataSetNotify po = std::exchange(q->AfterScroll, nullptr);
             q->DisableControls();
             try {
+                // From the first row for a new text, else after the current one (after the
+                // last: from the first again); only the searched column is read.
+                int od = q->RecNo() - 1;
                 if (zmenen) {
-                    if (!dalsi) q->First();
-                } else {
-                    q->Next();
+                    if (!dalsi) od = 0;
+                } else if (++od >= q->RecordCount()) {
+                    od = 0;
                 }
-                if (!zmenen && q->RecNo() == q->RecordCount() && q->Eof())
-                    q->First();
-                for (; !q->Eof(); q->Next()) {
-                    if (ShodaHledani(upravit(f->AsString()), HledanyTextSeznamu)) {
-                        StavHledaniSeznamu = 1;
-                        ListGrids::NalezenyZaznam = id ? id->AsLargeInt() : 0;
-                        break;
-                    }
+                const int radek = q->ScanColumn(f->Index(), od, [&](const QString &hodnota) {
+                    return ShodaHledani(upravit(hodnota), HledanyTextSeznamu);
+                });
+                if (radek >= 0) {
+                    q->setRecNo(radek + 1);
+                    StavHledaniSeznamu = 1;
+                    ListGrids::NalezenyZaznam = id ? id->AsLargeInt() : 0;
+                } else {
+                    q->Last();   // the scan ran to the end of the list
                 }
             } catch (const std::exception &e) {
                 TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));

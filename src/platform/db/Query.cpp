@@ -188,25 +188,55 @@ QString displayOf(const Val &v, FieldKind kind)
     }
 }
 
+// Dates repeat across a list: each stored text is formatted once per statement run.
+struct DisplayCache {
+    QHash<QByteArray, QByteArray> texts;
+};
+
 void displayTextFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    Val v;
-    v.type = sqlite3_value_type(argv[0]);
-    switch (v.type) {
-    case SQLITE_INTEGER: v.i = sqlite3_value_int64(argv[0]); break;
-    case SQLITE_FLOAT: v.f = sqlite3_value_double(argv[0]); break;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB:
-        v.b = QByteArray(reinterpret_cast<const char *>(sqlite3_value_blob(argv[0])), sqlite3_value_bytes(argv[0]));
-        break;
-    default: break;
-    }
     const char *k = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
     const FieldKind kind = !k ? FieldKind::Unknown
                            : *k == 'D' ? FieldKind::DateTime
                            : *k == 'M' ? FieldKind::Money
                                        : FieldKind::Unknown;
+    Val v;
+    v.type = sqlite3_value_type(argv[0]);
+    switch (v.type) {
+    case SQLITE_NULL:
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+        return;
+    case SQLITE_INTEGER:
+        v.i = sqlite3_value_int64(argv[0]);
+        if (kind != FieldKind::DateTime) {
+            const QByteArray text = QByteArray::number(v.i);
+            sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        break;
+    case SQLITE_FLOAT: v.f = sqlite3_value_double(argv[0]); break;
+    default:
+        v.b = QByteArray(reinterpret_cast<const char *>(sqlite3_value_blob(argv[0])), sqlite3_value_bytes(argv[0]));
+        break;
+    }
+    DisplayCache *cache = nullptr;
+    if (kind == FieldKind::DateTime && v.type == SQLITE_TEXT) {
+        cache = static_cast<DisplayCache *>(sqlite3_get_auxdata(ctx, 1));
+        if (!cache) {
+            sqlite3_set_auxdata(ctx, 1, new DisplayCache, [](void *p) { delete static_cast<DisplayCache *>(p); });
+            cache = static_cast<DisplayCache *>(sqlite3_get_auxdata(ctx, 1));   // null when the kind is not constant
+        }
+        if (cache) {
+            const auto it = cache->texts.constFind(v.b);
+            if (it != cache->texts.constEnd()) {
+                sqlite3_result_text(ctx, it->constData(), int(it->size()), SQLITE_TRANSIENT);
+                return;
+            }
+        }
+    }
     const QByteArray text = displayOf(v, kind).toUtf8();
+    if (cache && cache->texts.size() < 65536)
+        cache->texts.insert(v.b, text);
     sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
@@ -1685,6 +1715,46 @@ void Query::removeObserver(QueryObserver *o) { d->observers.removeAll(o); }
 
 quint64 Query::blobReads() { return g_blobReads.load(); }
 quint64 Query::coverReads() { return internal::coverReads(); }
+
+int Query::ScanColumn(int col, int from, const std::function<bool(const QString &)> &match)
+{
+    if (!d->active || col < 0 || col >= int(d->cols.size()) || d->cols[size_t(col)].kind == FieldKind::Blob
+        || d->cols[size_t(col)].apart)
+        return -1;
+    const FieldKind kind = d->cols[size_t(col)].kind;
+    const int n = d->count();
+    if (!d->keyed || d->editing()) {
+        for (int r = std::max(0, from); r < n; ++r)
+            if (match(displayOf(d->editing() && r == d->cur ? d->editRow[size_t(col)] : d->rowAt(r)[size_t(col)], kind)))
+                return r;
+        return -1;
+    }
+    // Keyed: the column alone, a chunk of keys a statement, in the list's order.
+    constexpr int kChunk = 256;
+    QStringList marks;
+    for (int i = 1; i <= kChunk; ++i) marks.append(QStringLiteral("?%1").arg(i));
+    Stmt s(d->db(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                        .arg(sql::quoteName(d->cols[size_t(col)].name), sql::quoteName(d->table), marks.join(u',')));
+    std::unordered_map<qint64, Val> values;
+    for (int start = std::max(0, from); start < n; start += kChunk) {
+        const int end = std::min(n, start + kChunk);
+        for (int k = 0; k < kChunk; ++k) {
+            if (start + k < end) sqlite3_bind_int64(s.get(), k + 1, d->keys[size_t(start + k)]);
+            else sqlite3_bind_null(s.get(), k + 1);
+        }
+        values.clear();
+        while (s.step())
+            values.emplace(sqlite3_column_int64(s.get(), 0), readColumn(s.get(), 1, false));
+        s.rewind();
+        static const Val null;
+        for (int r = start; r < end; ++r) {
+            const auto it = values.find(d->keys[size_t(r)]);
+            if (match(displayOf(it == values.end() ? null : it->second, kind)))
+                return r;
+        }
+    }
+    return -1;
+}
 
 QString Query::displayText(int row, int col) const
 {

@@ -164,6 +164,11 @@ public:
     // Process-wide count of reads of the cover tables: none by a list scan.
     static quint64 coverReads();
 
+    // Reads one column's text (as AsString gives it) from 0-based row `from` to the end in
+    // the query's order until `match` holds; gives that row, or -1. Only that column is
+    // read; the cursor does not move and no event is raised. Blob columns are not scanned.
+    int ScanColumn(int col, int from, const std::function<bool(const QString &)> &match);
+
     // Internal row access for fields and models.
     struct Impl;
     Impl &impl() const { return *d; }
