@@ -9,3 +9,9 @@ namespace Editace {
 inline QString RezimEditaceFilmu;
 inline QString RezimEditaceKnihy;
 }
+
+namespace Editace {
+// The value a dialog hands back to the window that opened it (the code-list picker's choice,
+// the contact card's saved number); it keeps its last value until the next dialog sets it.
+inline QString PredanaHodnota;
+}

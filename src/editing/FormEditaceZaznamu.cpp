@@ -8,6 +8,7 @@
 #include "database/Editace.h"
 #include "editing/CodeListPickers.h"
 #include "editing/KartaOsoby.h"
+#include "editing/OtazkyEditace.h"
 #include "settings/Nastaveni.h"
 #include "mainwindow/ImageList.h"
 #include "mainwindow/ProgramValues.h"
@@ -446,18 +447,11 @@ void TFormEditaceZaznamu::ZnovuOtevrit(qint64 id) { Editor.ZnovuOtevrit(id); }
 
 void TFormEditaceZaznamu::barvyPovinnych(bool oznacit)
 {
-    for (QLineEdit *e : {EditNazev, EditCislo}) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, oznacit ? Nastaveni.clVyber : palette().color(QPalette::Base));
-        e->setPalette(p);
-    }
+    if (oznacit) return OtazkyEditace::ChybiPovinne(this, {EditNazev, EditCislo});
+    OtazkyEditace::ZrusitOznaceni({EditNazev, EditCislo});
 }
 
-void TFormEditaceZaznamu::povinneChybi()
-{
-    TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(u"sNejsouVyplnenePovinnePolozky"));
-    barvyPovinnych(true);
-}
+void TFormEditaceZaznamu::povinneChybi() { barvyPovinnych(true); }
 
 bool TFormEditaceZaznamu::ulozit()
 {
@@ -467,16 +461,7 @@ bool TFormEditaceZaznamu::ulozit()
     return v == Zaznam::Editor::Vysledek::Ulozeno;
 }
 
-int TFormEditaceZaznamu::otazkaUlozit()
-{
-    TaskDialogRequest r;
-    r.title = Texty::str(u"sDotaz");
-    r.text = Texty::str(u"sUlozitZmeny");
-    r.icon = TaskIcon::Question;
-    r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}}};
-    r.defaultButton = 101;
-    return TaskDialog(this, r);
-}
+int TFormEditaceZaznamu::otazkaUlozit() { return OtazkyEditace::UlozitZmeny(this); }
 
 void TFormEditaceZaznamu::ButtonUlozitClick()
 {
@@ -630,31 +615,20 @@ void TFormEditaceZaznamu::EditPujcenoKomuChange(int index)
 
 void TFormEditaceZaznamu::DatumPredOtevrenim(int n)
 {
-    auto *e = najit<QLineEdit>(L(m_popis.datumy[size_t(n - 1)]));
     if (!FormCalendar) FormCalendar = new TFormCalendar;
-    if (e->text().isEmpty()) {
-        FormCalendar->NastavitDatum(QDate::currentDate());
-        return;
-    }
-    const QDate d = DateHelper::parseDate(e->text());
-    if (DateHelper::JePlatneDatum(e->text()) && d.isValid()) {
-        FormCalendar->NastavitDatum(d);
-        return;
-    }
-    e->setText(DateHelper::formatDate(QDate::currentDate()));
-    FormCalendar->NastavitDatum(QDate::currentDate());
+    FormCalendar->PredOtevrenim(najit<QLineEdit>(L(m_popis.datumy[size_t(n - 1)])));
 }
 
 void TFormEditaceZaznamu::DatumPoZavreni(int n, bool vybrano)
 {
     if (!vybrano) return;
     const QString pole = L(m_popis.datumy[size_t(n - 1)]);
-    const QDate d = FormCalendar->Datum();
-    const QString text = TFormCalendar::TextDatumu(d);   // empty for the empty date, by value
-    najit<QLineEdit>(pole)->setText(text);
+    auto *e = najit<QLineEdit>(pole);
+    FormCalendar->PoZavreni(e, vybrano);
     if (pole == QLatin1String("EditDatumPujceni"))
         najit<QLineEdit>(QStringLiteral("EditDatumVraceni"))
-            ->setText(text.isEmpty() ? QString() : DateHelper::formatDate(d.addDays(Nastaveni.VypujcitNa)));
+            ->setText(e->text().isEmpty() ? QString()
+                                          : DateHelper::formatDate(FormCalendar->Datum().addDays(Nastaveni.VypujcitNa)));
 }
 
 void TFormEditaceZaznamu::datumPopup(int n)

@@ -5,6 +5,7 @@
 
 #include "database/uDM.h"
 #include "editing/CodeListPickers.h"
+#include "editing/OtazkyEditace.h"
 #include "settings/Nastaveni.h"
 #include "mainwindow/uCalendar.h"
 #include "platform/DateHelper.h"
@@ -241,19 +242,9 @@ void TKartaOsoby::ZnovuOtevrit(qint64 id)
 
 // ---------------------------------------------------------------- commands
 
-void TKartaOsoby::varovani()
-{
-    TaskDialogRequest r;
-    r.title = Texty::str(u"sVarovani");
-    r.text = Texty::str(u"sNejsouVyplnenePovinnePolozky");
-    r.icon = TaskIcon::Warning;
-    TaskDialog(this, r);
-    QPalette p = EditJmeno->palette();
-    p.setColor(QPalette::Base, Nastaveni.clVyber);
-    EditJmeno->setPalette(p);
-}
+void TKartaOsoby::varovani() { OtazkyEditace::ChybiPovinne(this, {EditJmeno}); }
 
-void TKartaOsoby::normalniBarva() { EditJmeno->setPalette(QPalette()); }
+void TKartaOsoby::normalniBarva() { OtazkyEditace::ZrusitOznaceni({EditJmeno}); }
 
 void TKartaOsoby::chyba(const std::exception &e)
 {
@@ -312,8 +303,7 @@ void TKartaOsoby::zrusit(bool zavira)
     ZkontrolujZmeny();
     int &stav = *popis.stavZmen;
     if (stav == 1) {
-        const int odpoved = TaskQuestion(this, Texty::str(u"sDotaz"), Texty::str(u"sUlozitZmeny"),
-                                         Texty::str(u"sAno"), Texty::str(u"sNe"), 101);
+        const int odpoved = OtazkyEditace::UlozitZmeny(this);
         if (odpoved == 100 && !EditJmeno->text().isEmpty()) {
             try {
                 ulozitAZavrit();
@@ -379,18 +369,7 @@ void TKartaOsoby::aCiselnikOceneniExecute()
         runPicker(this, *p, EditOceneni);
 }
 
-void TKartaOsoby::VybratDatum(QLineEdit *edit)
-{
-    if (!edit->text().isEmpty() && !DateHelper::JePlatneDatum(edit->text()))
-        edit->setText(DateHelper::formatDate(QDate::currentDate()));
-    std::unique_ptr<TFormCalendar> vlastni;
-    TFormCalendar *kalendar = FormCalendar;
-    if (!kalendar) {
-        vlastni = std::make_unique<TFormCalendar>(this);
-        kalendar = vlastni.get();
-    }
-    kalendar->Vybrat(edit);
-}
+void TKartaOsoby::VybratDatum(QLineEdit *edit) { TFormCalendar::VybratDoPole(edit); }
 
 // ---------------------------------------------------------------- opening
 

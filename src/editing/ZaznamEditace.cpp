@@ -1,6 +1,7 @@
 #include "editing/ZaznamEditace.h"
 
 #include "database/Databaze.h"
+#include "database/DalsiCislo.h"
 #include "database/uDM.h"
 #include "database/Editace.h"
 #include "import/DoplnitCiselnik.h"
@@ -711,15 +712,7 @@ void Editor::ZnovuOtevrit(qint64 id)
 
 int Editor::DalsiCislo() const
 {
-    try {
-        db::Query q(&DM->ADOConnectionDatabaze);
-        q.setSQL(QStringLiteral("SELECT Max(%1) AS m FROM %2").arg(s(m_popis.sloupecCisla), s(m_popis.tabulka)));
-        q.Open();
-        if (q.IsEmpty() || q.Fields(0).IsNull()) return 1;
-        return int(q.Fields(0).AsLargeInt()) + 1;
-    } catch (const std::exception &) {
-        return 1;
-    }
+    return ::DalsiCislo(DM->ADOConnectionDatabaze, s(m_popis.tabulka), s(m_popis.sloupecCisla));
 }
 
 } // namespace Zaznam

@@ -56,15 +56,39 @@ void TFormCalendar::ButtonSmazatDatumClick()
     accept();
 }
 
+void TFormCalendar::PredOtevrenim(QLineEdit *edit)
+{
+    const QString text = edit->text();
+    const QDate d = DateHelper::parseDate(text);
+    if (!text.isEmpty() && !(DateHelper::JePlatneDatum(text) && d.isValid())) {
+        edit->setText(DateHelper::formatDate(QDate::currentDate()));
+        NastavitDatum(QDate::currentDate());
+        return;
+    }
+    NastavitDatum(d);
+}
+
+void TFormCalendar::PoZavreni(QLineEdit *edit, bool vybrano)
+{
+    if (vybrano)
+        edit->setText(TextDatumu(Datum()));
+}
+
 bool TFormCalendar::Vybrat(QLineEdit *edit)
 {
-    NastavitDatum(DateHelper::parseDate(edit->text()));
+    PredOtevrenim(edit);
     adjustSize();
     move(edit->mapToGlobal(QPoint(0, edit->height())));
-    if (exec() != QDialog::Accepted)
-        return false;
-    edit->setText(TextDatumu(Datum()));
-    return true;
+    const bool vybrano = exec() == QDialog::Accepted;
+    PoZavreni(edit, vybrano);
+    return vybrano;
+}
+
+bool TFormCalendar::VybratDoPole(QLineEdit *edit)
+{
+    if (!FormCalendar)
+        FormCalendar = new TFormCalendar;
+    return FormCalendar->Vybrat(edit);
 }
 
 QString TFormCalendar::TextDatumu(const QDate &date)

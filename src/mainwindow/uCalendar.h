@@ -21,9 +21,15 @@ public:
     void NastavitDatum(const QDate &date);
 
     // The date fields' protocol: opens below the edit at the date the edit holds
-    // (today when it holds none); when a day is chosen the edit gets it in the
-    // locale's format, or empty text for the empty date. True when chosen.
+    // (today when it holds none; a text that is no date is replaced by today's);
+    // when a day is chosen the edit gets it in the locale's format, or empty text
+    // for the empty date. True when chosen.
     bool Vybrat(QLineEdit *edit);
+    // Its two halves, for windows that run the pop-up themselves.
+    void PredOtevrenim(QLineEdit *edit);
+    void PoZavreni(QLineEdit *edit, bool vybrano);
+    // The shared instance (made when missing) or, before it exists, one of the caller's.
+    static bool VybratDoPole(QLineEdit *edit);
     // The text a date field shows for a date: empty for 1.1.1900.
     static QString TextDatumu(const QDate &date);
 

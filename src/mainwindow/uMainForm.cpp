@@ -34,6 +34,8 @@
 #include "databasewindows/uRenovix.h"
 #include "databasewindows/uZalohaDatabaze.h"
 #include "lending/uPujceniVraceni.h"
+#include "lending/uEditaceCenaPujceni.h"
+#include "lending/uTrzba.h"
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/ImageList.h"
 #include "mainwindow/GridNahledu.h"
@@ -158,7 +160,7 @@ void TmainForm::vytvoritAkce()
         S(aZmenaVzhledu), BEZ(aVynulovatVlastniPocitadlo),
         BEZ(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), BEZ(aAktualizace), S(aZalohovatDatabazi),
         BEZ(aStatistiky), BEZ(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
-        S(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), BEZ(aPujcovne), BEZ(aTrzba),
+        S(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), S(aPujcovne), S(aTrzba),
         BEZ(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
         BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), S(aUlozitFiltr), S(aSmazatFiltr),
         BEZ(aSlideDesigner),
@@ -1162,6 +1164,16 @@ void TmainForm::aNastaveniProgramuExecute()
 void TmainForm::aZmenaVzhleduExecute()
 {
     modalne([this] { OtevritNastaveniProgramu(this, 2); });
+}
+
+void TmainForm::aPujcovneExecute()
+{
+    modalniOkno(&FormPujcovne);
+}
+
+void TmainForm::aTrzbaExecute()
+{
+    modalniOkno(&FormTrzba);
 }
 
 void TmainForm::aZobrazitSkrytSloupceExecute()

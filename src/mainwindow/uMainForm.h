@@ -189,6 +189,8 @@ public Q_SLOTS:
     void aNastaveniProgramuExecute();
     void aZmenaVzhleduExecute();
     void aZobrazitSkrytSloupceExecute();
+    void aPujcovneExecute();
+    void aTrzbaExecute();
     void aZrusitExecute();
     void aZrusitFiltrExecute();
     void aZrusitPodrobnyFiltrExecute();

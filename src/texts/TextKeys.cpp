@@ -186,6 +186,14 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sZobrazitHeslo", nullptr},
     {"STRINGS", "sZrusitStavPujceni", nullptr},
     {"STRINGS", "sVypujckaZustaneOtevrena", nullptr},
+    // Our own messages of the contact card and the loan price list.
+    {"STRINGS", "sCisloKontaktuNeniCeleCislo", nullptr},
+    {"STRINGS", "sPocitadloNeniCeleCislo", nullptr},
+    {"STRINGS", "sDatumVlozeniNeniDatum", nullptr},
+    {"STRINGS", "sCisloKontaktuJeObsazene", nullptr},
+    {"STRINGS", "sKontaktNeexistuje", nullptr},
+    {"STRINGS", "sCenikDenJizExistuje", nullptr},
+    {"STRINGS", "sCenaNeniCislo", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

@@ -1,6 +1,9 @@
 #include "widgets/DialogHelpers.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QPainter>
+#include <QPixmap>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +15,36 @@
 #include <QVBoxLayout>
 
 namespace DialogHelpers {
+
+namespace {
+QIcon eyeIcon(bool open)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.4));
+    p.drawEllipse(QRectF(1.5, 4.5, 13, 7));
+    p.setBrush(QColor(60, 60, 60));
+    p.drawEllipse(QPointF(8, 8), 2, 2);
+    if (!open)
+        p.drawLine(QPointF(2, 14), QPointF(14, 2));
+    return QIcon(pm);
+}
+}
+
+QAction *maskedWithReveal(QLineEdit *field, const char *actionName)
+{
+    field->setEchoMode(QLineEdit::Password);
+    QAction *a = field->addAction(eyeIcon(false), QLineEdit::TrailingPosition);
+    a->setObjectName(QString::fromLatin1(actionName));
+    a->setCheckable(true);
+    QObject::connect(a, &QAction::toggled, field, [field, a](bool shown) {
+        field->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        a->setIcon(eyeIcon(shown));
+    });
+    return a;
+}
 
 QWidget *addPage(QTabWidget *tabs, const char *name)
 {

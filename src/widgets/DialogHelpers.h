@@ -4,6 +4,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QAction;
 class QDialog;
 class QGridLayout;
 class QLabel;
@@ -36,6 +37,9 @@ void addPathRows(QGridLayout *grid, int row, QLabel *label, QLineEdit *field, QT
 // The page control over the dialog's buttons: `left` (may be null) alone at the
 // left, the others at the right.
 void layOut(QDialog *dialog, QTabWidget *pages, QPushButton *left, std::initializer_list<QPushButton *> right);
+
+// A password field: its text masked, and a trailing eye that shows it while checked.
+QAction *maskedWithReveal(QLineEdit *field, const char *actionName);
 
 // The system picker of one existing file; an empty result means cancelled.
 QString chooseExistingFile(QWidget *parent, const QString &start, const QString &filter, const QString &suffix);

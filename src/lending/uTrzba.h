@@ -1,0 +1,63 @@
+#pragma once
+// The revenue of loans over a period: the sum of the loan rows' takings between two days.
+#include <QDate>
+#include <QDialog>
+#include <functional>
+
+class QCalendarWidget;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+namespace db { class Query; }
+
+namespace Trzba {
+// On while the revenue form is open: printing then works on loan reports.
+inline bool RezimTrzby = false;
+
+// The period as it is used: days only, a first day after the last swapped.
+struct Obdobi {
+    QDate od, do_;
+};
+Obdobi UpravitObdobi(const QDate &od, const QDate &do_);
+// The loans table's rows dated in the period; a row on the last day counts whatever time
+// of day it carries.
+QString VyberObdobi(const Obdobi &o);
+// The sum of the rows' Trzba in ten-thousandths, the stored amounts' own unit, so decimals
+// add up exactly.
+qint64 Soucet(db::Query &q);
+// An amount in ten-thousandths as the shortest decimal text of the locale.
+QString TextCastky(qint64 desetitisiciny);
+}
+
+class TFormTrzba : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormTrzba(QWidget *owner = nullptr);
+    ~TFormTrzba() override;
+
+    QTabWidget *PageControl;
+    QWidget *TabSheetTrzba;
+    QLabel *LabelOd, *LabelDo;
+    QCalendarWidget *MonthCalendarOd, *MonthCalendarDo;
+    QPushButton *ButtonUkaz, *ButtonTisk, *ButtonStorno;
+
+    void Preloz();
+
+    // Today (test hook; unset: the system's date).
+    static inline std::function<QDate()> Dnes;
+
+public Q_SLOTS:
+    void FormActivate();
+    void FormClose();
+    void ButtonUkazClick();
+    void ButtonStornoClick() { close(); }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void done(int result) override;
+
+private:
+    bool m_otevren = false;
+};
+
+inline TFormTrzba *FormTrzba = nullptr;
