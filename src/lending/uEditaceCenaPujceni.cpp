@@ -151,22 +151,30 @@ TFormPujcovne::TFormPujcovne(QWidget *owner) : QDialog(owner)
         b->setFixedSize(100, 25);
     }
 
+    // The two edits above the grid, the buttons to its right.
     auto *g = new QGridLayout(TabSheetPujcovne);
-    g->addWidget(LabelPocetDni, 0, 0);
-    g->addWidget(LabelCena, 0, 1);
-    g->addWidget(EditPocetDni, 1, 0);
-    auto *cena = new QHBoxLayout;
-    cena->addWidget(EditCena, 1);
-    cena->addWidget(LabelMena);
-    g->addLayout(cena, 1, 1);
+    EditPocetDni->setFixedWidth(80);
+    EditCena->setFixedWidth(120);
+    auto *popisky = new QHBoxLayout;
+    auto *edity = new QHBoxLayout;
+    LabelPocetDni->setFixedWidth(80);
+    popisky->addWidget(LabelPocetDni);
+    popisky->addWidget(LabelCena);
+    popisky->addStretch(1);
+    edity->addWidget(EditPocetDni);
+    edity->addWidget(EditCena);
+    edity->addWidget(LabelMena);
+    edity->addStretch(1);
+    g->addLayout(popisky, 0, 0);
+    g->addLayout(edity, 1, 0);
     DBGridPujcovne->setFixedSize(271, 187);
-    g->addWidget(DBGridPujcovne, 2, 0, 1, 2);
+    g->addWidget(DBGridPujcovne, 2, 0);
     auto *tlacitka = new QVBoxLayout;
     for (QPushButton *b : {ButtonNovy, ButtonUlozit, ButtonSmazat})
         tlacitka->addWidget(b);
     tlacitka->addStretch(1);
-    g->addLayout(tlacitka, 2, 2);
-    g->setColumnStretch(3, 1);
+    g->addLayout(tlacitka, 2, 1);
+    g->setColumnStretch(2, 1);
 
     auto *b = new QGridLayout(TabSheetBonus);
     for (int i = 0; i < 7; ++i) {
@@ -249,7 +257,6 @@ void TFormPujcovne::showEvent(QShowEvent *e)
 
 void TFormPujcovne::FormActivate()
 {
-    m_otevren = true;
     Cenik::CenikOtevren = true;
     // Each opening starts idle: a mode left by an earlier opening would save into a row the
     // user never chose.
@@ -274,6 +281,7 @@ void TFormPujcovne::FormActivate()
         CheckBoxBonus[i]->setChecked(Nastaveni.*kDny[i].bonus);
         SpinEditBonus[i]->setValue(Nastaveni.*kDny[i].dny);
     }
+    m_otevren = true;
 }
 
 void TFormPujcovne::otevritCenik()
@@ -294,7 +302,8 @@ void TFormPujcovne::otevritCenik()
         q.setSort(QString());
         q.Open();
         q.setSort(QStringLiteral("Pocet_dni ASC"));
-        q.First();
+        if (q.RecordCount() > 0)
+            q.First();   // the first day count loaded; an empty list loads nothing
     } catch (const std::exception &e) {
         chyba(e);
     }
@@ -354,10 +363,17 @@ void TFormPujcovne::NastavitEditPocetDniCena(const QString &pocetDni, const QStr
     EditPocetDni->setValue(pocetDni.toInt());
     EditCena->setText(cena);
     // An equal day count changes no text, yet the row was loaded.
-    EditPocetDniChange();
+    rezimPoZmene();
 }
 
 void TFormPujcovne::EditPocetDniChange()
+{
+    // The spin edit reformats its text when it is first shown; that is no change.
+    if (m_otevren)
+        rezimPoZmene();
+}
+
+void TFormPujcovne::rezimPoZmene()
 {
     if (Cenik::RezimCeniku != QLatin1String("novy"))
         Cenik::RezimCeniku = QStringLiteral("edit");
@@ -429,8 +445,9 @@ void TFormPujcovne::ButtonSmazatClick()
                              radek ? q.FieldByName(QStringLiteral("Cena")).AsString() : QString());
 }
 
-void TFormPujcovne::DBGridPujcovneSortColumn(const QString &sloupec, bool vzestupne)
+void TFormPujcovne::DBGridPujcovneSortColumn(const QString &nazevPole, bool vzestupne)
 {
+    const QString sloupec = nazevPole;   // a field's own name dies with the closing query
     const QString smer = vzestupne ? QStringLiteral("ASC") : QStringLiteral("DESC");
     db::Query &q = dotaz();
     try {

@@ -77,6 +77,7 @@ protected:
 
 private:
     void otevritCenik();
+    void rezimPoZmene();
     void zobrazitSloupce();
     void ukazatRazeni(const QString &sloupec, bool vzestupne);
     void chyba(const std::exception &e);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace {
@@ -173,7 +174,10 @@ TEST_F(PriceList, ADayCountTakenTwiceOrAPriceThatIsNoAmountIsRefused)
         EXPECT_EQ(Cenik::RezimCeniku, "novy");   // the typed row is still there to correct
     }
     // A row keeps its own day count when only its price changes.
+    form->close();
+    open();
     q().Last();
+    EXPECT_EQ(Cenik::RezimCeniku, "edit");
     form->EditCena->setText("110");
     form->ButtonUlozit->click();
     EXPECT_EQ(rows(), (QStringList{"1:20", "7:110"}));
@@ -196,7 +200,9 @@ TEST_F(PriceList, HeaderClicksSortAndThePriceEditTakesOnlyAnAmount)
     EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
 
     form->EditCena->clear();
-    QTest::keyClicks(form->EditCena, "1a2.5,7€");
+    QTest::keyClicks(form->EditCena, "1a2.5,7");
+    QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("€"));
+    QCoreApplication::sendEvent(form->EditCena, &euro);
     EXPECT_EQ(form->EditCena->text(), "125,7");
 }
 
@@ -301,6 +307,7 @@ TEST_F(Revenue, TheLoansListShowsItsOwnRowsAgain)
 TEST_F(PriceList, Screenshots)
 {
     open();
+    QCoreApplication::processEvents();
     saveShot(form.get(), "price_list");
     form->PageControl->setCurrentWidget(form->TabSheetBonus);
     saveShot(form.get(), "price_list_bonus");
