@@ -5,6 +5,7 @@
 
 #include "database/uDM.h"
 #include "editing/CodeListPickers.h"
+#include "editing/BehOkna.h"
 #include "editing/OtazkyEditace.h"
 #include "settings/Nastaveni.h"
 #include "mainwindow/uCalendar.h"
@@ -392,15 +393,7 @@ int OtevritKartuOsoby(QWidget *owner, DruhOsoby druh, const QString &rezim)
         } else {
             karta->Nacti();
         }
-        if (g_hook) {
-            karta->show();
-            g_hook(*karta);
-            if (!karta->skoncila())
-                karta->done(QDialog::Rejected);
-            vysledek = karta->result();
-        } else {
-            vysledek = karta->exec();
-        }
+        vysledek = BehOkna(*karta, g_hook);
     } catch (const std::exception &e) {
         TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
     }

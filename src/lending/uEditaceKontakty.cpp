@@ -4,6 +4,7 @@
 #include "database/Editace.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
+#include "editing/BehOkna.h"
 #include "editing/OtazkyEditace.h"
 #include "mainwindow/uCalendar.h"
 #include "platform/DateHelper.h"
@@ -574,15 +575,7 @@ int OtevritKartuKontaktu(QWidget *owner, OtevreniKontaktu jak)
             karta->ZapamatovatKontakt();
             break;
         }
-        if (g_hook) {
-            karta->show();
-            g_hook(*karta);
-            if (!karta->skoncila())
-                karta->done(QDialog::Rejected);
-            vysledek = karta->result();
-        } else {
-            vysledek = karta->exec();
-        }
+        vysledek = BehOkna(*karta, g_hook);
     } catch (const std::exception &e) {
         TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
     }
