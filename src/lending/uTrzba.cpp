@@ -1,6 +1,7 @@
 #include "lending/uTrzba.h"
 
 #include "database/Databaze.h"
+#include "database/LoanRecords.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
@@ -46,20 +47,6 @@ qint64 Soucet(db::Query &q)
     return soucet;
 }
 
-QString TextCastky(qint64 desetitisiciny)
-{
-    // Whole units and the remainder apart, so no binary fraction shows.
-    const qint64 cele = desetitisiciny / 10000;
-    qint64 zbytek = std::llabs(desetitisiciny % 10000);
-    QString text = (desetitisiciny < 0 && cele == 0 ? QStringLiteral("-") : QString()) + QString::number(cele);
-    if (zbytek) {
-        QString des = QStringLiteral("%1").arg(zbytek, 4, 10, QLatin1Char('0'));
-        while (des.endsWith(QLatin1Char('0')))
-            des.chop(1);
-        text += DateHelper::decimalSeparator() + des;
-    }
-    return text;
-}
 
 }
 
@@ -69,8 +56,6 @@ struct Pozastavit {
     explicit Pozastavit(db::Query &query) : q(query) { q.DisableControls(); }
     ~Pozastavit() { q.EnableControls(); }
 };
-
-QDate dnes() { return TFormTrzba::Dnes ? TFormTrzba::Dnes() : QDate::currentDate(); }
 }
 
 TFormTrzba::TFormTrzba(QWidget *owner) : QDialog(owner)
@@ -136,7 +121,7 @@ void TFormTrzba::FormActivate()
     // Once an opening: the information dialog's closing must not undo the chosen period.
     m_otevren = true;
     Trzba::RezimTrzby = true;
-    const QDate d = dnes();
+    const QDate d = LoanRecords::Dnes();
     MonthCalendarDo->setSelectedDate(d);
     MonthCalendarOd->setSelectedDate(QDate(d.year(), d.month(), 1));
 }
@@ -184,6 +169,6 @@ void TFormTrzba::ButtonUkazClick()
     TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"),
                 Texty::str(u"sTrzbaZaObdobi") + QLatin1Char(' ') + DateHelper::formatDate(obdobi.od)
                     + QStringLiteral(" - ") + DateHelper::formatDate(obdobi.do_) + QLatin1Char(' ')
-                    + Texty::str(u"sJe") + QLatin1Char(' ') + Trzba::TextCastky(soucet) + QLatin1Char(' ')
+                    + Texty::str(u"sJe") + QLatin1Char(' ') + LoanRecords::TextCastky(double(soucet) / 10000.0) + QLatin1Char(' ')
                     + DM->LMDSysInfo1.CurrencySymbol());
 }

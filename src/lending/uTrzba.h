@@ -2,7 +2,6 @@
 // The revenue of loans over a period: the sum of the loan rows' takings between two days.
 #include <QDate>
 #include <QDialog>
-#include <functional>
 
 class QCalendarWidget;
 class QLabel;
@@ -25,8 +24,6 @@ QString VyberObdobi(const Obdobi &o);
 // The sum of the rows' Trzba in ten-thousandths, the stored amounts' own unit, so decimals
 // add up exactly.
 qint64 Soucet(db::Query &q);
-// An amount in ten-thousandths as the shortest decimal text of the locale.
-QString TextCastky(qint64 desetitisiciny);
 }
 
 class TFormTrzba : public QDialog {
@@ -42,9 +39,6 @@ public:
     QPushButton *ButtonUkaz, *ButtonTisk, *ButtonStorno;
 
     void Preloz();
-
-    // Today (test hook; unset: the system's date).
-    static inline std::function<QDate()> Dnes;
 
 public Q_SLOTS:
     void FormActivate();

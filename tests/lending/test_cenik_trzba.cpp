@@ -3,6 +3,7 @@
 
 #include "lending/uEditaceCenaPujceni.h"
 #include "lending/uTrzba.h"
+#include "database/LoanRecords.h"
 #include "platform/DateHelper.h"
 #include "settings/Nastaveni.h"
 
@@ -58,7 +59,7 @@ struct Revenue : LendingWindowsTest {
     void SetUp() override
     {
         LendingWindowsTest::SetUp();
-        TFormTrzba::Dnes = [] { return QDate(2015, 3, 17); };
+        LoanRecords::NastavitHodiny([] { return QDateTime(QDate(2015, 3, 17), QTime(15, 0)); });
         exec("DELETE FROM Pujceni");
     }
     void TearDown() override
@@ -66,7 +67,7 @@ struct Revenue : LendingWindowsTest {
         if (form)
             form->close();
         form.reset();
-        TFormTrzba::Dnes = nullptr;
+        LoanRecords::NastavitHodiny(nullptr);
         LendingWindowsTest::TearDown();
     }
     void open()
