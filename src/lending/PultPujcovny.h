@@ -7,6 +7,7 @@
 // a lookup (the desk: the reservation notice and the price).
 #include "database/LoanRecords.h"
 #include "database/StavDotazu.h"
+#include "lending/uEditaceKontakty.h"
 
 #include <QColor>
 #include <QDialog>
@@ -88,9 +89,8 @@ public:
     void DokoncitHledani();
 
     // The new-contact card: opens it owned by `owner` for a new contact and gives back the saved
-    // contact's number, or "" when nothing was saved. The contact card's module sets it; until
-    // then the new-contact buttons stay disabled.
-    static inline std::function<QString(QWidget *owner)> OtevritNovyKontakt;
+    // contact's number, or "" when nothing was saved (tests put a stand-in here).
+    static inline std::function<QString(QWidget *owner)> OtevritNovyKontakt = ::OtevritNovyKontakt;
 
 public Q_SLOTS:
     void FormShow();

@@ -3,6 +3,7 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "import/DoplnitCiselnik.h"
+#include "lending/uPujceniVraceni.h"
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/QueryModel.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 using DialogHelpers::named;
 
@@ -471,4 +473,30 @@ void TFormPujcovne::ukazatRazeni(const QString &sloupec, bool vzestupne)
     const QSignalBlocker b(h);
     if (f)
         h->setSortIndicator(f->Index(), vzestupne ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void OtevritCenik(QWidget *owner)
+{
+    {
+        std::unique_ptr<TFormPujcovne> form(new TFormPujcovne(owner));
+        FormPujcovne = form.get();
+        struct Uklid {
+            ~Uklid() { FormPujcovne = nullptr; }
+        } uklid;
+        form->Preloz();
+        if (PriceListTest::hook) {
+            form->show();
+            PriceListTest::hook(*form);
+            form->close();
+        } else {
+            form->exec();
+        }
+    }
+    if (PujceniVraceniOtevreno && FormPujceniVraceni) {
+        try {
+            FormPujceniVraceni->ObnovitCenik();
+        } catch (const std::exception &e) {
+            TaskMessage(FormPujceniVraceni, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        }
+    }
 }

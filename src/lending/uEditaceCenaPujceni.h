@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStyledItemDelegate>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -86,3 +87,13 @@ private:
 };
 
 inline TFormPujcovne *FormPujcovne = nullptr;
+
+// The price list command: a fresh form owned by `owner`, its texts, shown modally, freed;
+// then, while the lending desk is open, the desk's price box takes the list's prices again.
+void OtevritCenik(QWidget *owner);
+
+namespace PriceListTest {
+// While a hook is set the form is shown without a modal wait and handed to the hook, then closed.
+using Hook = std::function<void(TFormPujcovne &)>;
+inline Hook hook;
+}

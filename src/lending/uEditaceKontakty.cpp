@@ -581,3 +581,10 @@ int OtevritKartuKontaktu(QWidget *owner, OtevreniKontaktu jak)
     }
     return vysledek;
 }
+
+QString OtevritNovyKontakt(QWidget *owner)
+{
+    Editace::PredanaHodnota.clear();
+    OtevritKartuKontaktu(owner, OtevreniKontaktu::ZPujcovny);
+    return Editace::PredanaHodnota;
+}

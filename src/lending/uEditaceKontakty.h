@@ -113,6 +113,10 @@ enum class OtevreniKontaktu { Novy, Editace, JakoNovy, ZPujcovny };
 // needs a current contact: with an empty contacts list nothing opens. The dialog's result.
 int OtevritKartuKontaktu(QWidget *owner, OtevreniKontaktu jak);
 
+// The lending windows' new contact: a card for a new contact (newsletter box off) owned by
+// `owner`; the saved contact's number, or "" when nothing was saved.
+QString OtevritNovyKontakt(QWidget *owner);
+
 namespace ContactCardTest {
 // While a hook is set the opener shows the card without a modal wait and hands it to the
 // hook, which drives its handlers; a card the hook leaves open is closed without a save.

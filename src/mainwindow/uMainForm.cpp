@@ -1168,7 +1168,7 @@ void TmainForm::aZmenaVzhleduExecute()
 
 void TmainForm::aPujcovneExecute()
 {
-    modalniOkno(&FormPujcovne);
+    modalne([this] { OtevritCenik(this); });
 }
 
 void TmainForm::aTrzbaExecute()

@@ -3,12 +3,14 @@
 
 #include "lending/uEditaceCenaPujceni.h"
 #include "lending/uTrzba.h"
+#include "lending/uPujceniVraceni.h"
 #include "database/LoanRecords.h"
 #include "platform/DateHelper.h"
 #include "settings/Nastaveni.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -318,4 +320,42 @@ TEST_F(Revenue, Screenshots)
 {
     open();
     saveShot(form.get(), "revenue");
+}
+
+TEST_F(PriceList, TheOpenDesksPriceBoxTakesTheNewPricesWhenTheListCloses)
+{
+    TFormPujceniVraceni desk(nullptr, Seznam::Filmy);
+    desk.Preloz();
+    desk.FormShow();
+    desk.FormActivate();
+    FormPujceniVraceni = &desk;
+    auto prices = [&] {
+        QStringList l;
+        for (int i = 0; i < desk.EditTrzba->count(); ++i)
+            l << desk.EditTrzba->itemText(i);
+        return l;
+    };
+    EXPECT_EQ(prices(), (QStringList{"20", "100"}));
+    PriceListTest::hook = [&](TFormPujcovne &f) {
+        EXPECT_EQ(FormPujcovne, &f);
+        f.ButtonNovy->click();
+        f.EditPocetDni->setValue(3);
+        f.EditCena->setText("50");
+        f.ButtonUlozit->click();
+    };
+    OtevritCenik(nullptr);
+    EXPECT_EQ(FormPujcovne, nullptr);
+    EXPECT_EQ(prices(), (QStringList{"20", "50", "100"}));
+    // A desk that is closed is left alone.
+    desk.FormClose();
+    PriceListTest::hook = [&](TFormPujcovne &f) {
+        f.ButtonNovy->click();
+        f.EditPocetDni->setValue(4);
+        f.EditCena->setText("60");
+        f.ButtonUlozit->click();
+    };
+    OtevritCenik(nullptr);
+    EXPECT_EQ(prices(), (QStringList{"20", "50", "100"}));
+    PriceListTest::hook = nullptr;
+    FormPujceniVraceni = nullptr;
 }

@@ -203,10 +203,10 @@ TEST_F(DeskTest, LookupsMarksAndWidth)
 TEST_F(DeskTest, ANewContactIsLookedUpAtOnce)
 {
     auto desk = open(Seznam::Filmy);
-    EXPECT_FALSE(desk->Filmy.SpTBXSpeedButton->isEnabled());   // no contact card to open yet
     EXPECT_TRUE(PujceniVraceniOtevreno);
     close(*desk);
     EXPECT_FALSE(PujceniVraceniOtevreno);
+    const auto karta = TPultPujcovny::OtevritNovyKontakt;
     TPultPujcovny::OtevritNovyKontakt = [this](QWidget *) {
         CatalogueFixture::exec(cat.path, {"INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni) VALUES (57, \"Ida\", \"Nová\")"});
         reopen(DM->ADOQueryKontakty, Seznam::Kontakty);
@@ -220,7 +220,7 @@ TEST_F(DeskTest, ANewContactIsLookedUpAtOnce)
     for (int i = 0; i < 50 && desk->findChild<QTimer *>("TimerKontakty")->isActive(); ++i) QTest::qWait(10);
     EXPECT_EQ(desk->Filmy.EditJmeno->currentText(), "Ida Nová, (57)");
     close(*desk);
-    TPultPujcovny::OtevritNovyKontakt = nullptr;
+    TPultPujcovny::OtevritNovyKontakt = karta;
 }
 
 TEST_F(DeskTest, PriceAndDueDateOnTheDesk)

@@ -3,6 +3,7 @@
 
 #include "database/Editace.h"
 #include "lending/uEditaceKontakty.h"
+#include "lending/uPujceniVraceni.h"
 #include "mainwindow/uCalendar.h"
 #include "platform/DateHelper.h"
 #include "settings/Nastaveni.h"
@@ -16,6 +17,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -315,4 +320,34 @@ TEST_F(ContactCard, Screenshots)
         k.EditHeslo->setText("tajne");
         saveShot(&k, "contact_card_other");
     });
+}
+
+TEST_F(ContactCard, TheDesksNewContactButtonSelectsTheSavedContact)
+{
+    showList(DM->ADOQueryKontakty, Seznam::Kontakty);
+    TFormPujceniVraceni desk(nullptr, Seznam::Filmy);
+    desk.Preloz();
+    desk.FormShow();
+    desk.FormActivate();
+    ASSERT_TRUE(desk.Filmy.SpTBXSpeedButton->isEnabled());
+    ContactCardTest::setHook([&](TFormEditaceKontakty &k) {
+        EXPECT_EQ(k.parent(), &desk);
+        EXPECT_FALSE(k.CheckBoxZasilatNovinky->isChecked());   // unlike the contacts tab's new card
+        fill(k, "Ida", "Nová");
+        k.ButtonUlozit->click();
+    });
+    desk.Filmy.SpTBXSpeedButton->click();
+    EXPECT_EQ(desk.Filmy.EditCisloKontaktu->text(), "3");
+    for (int i = 0; i < 50 && desk.findChild<QTimer *>("TimerKontakty")->isActive(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(desk.Filmy.EditJmeno->currentText(), "Ida Nová, (3)");
+    // A card closed without saving leaves the number edit as it was.
+    ContactCardTest::setHook([&](TFormEditaceKontakty &k) {
+        answers = {101};
+        k.ButtonStorno->click();
+    });
+    desk.Filmy.SpTBXSpeedButton->click();
+    EXPECT_EQ(desk.Filmy.EditCisloKontaktu->text(), "3");
+    EXPECT_EQ(count("Kontakty"), 3);
+    desk.FormClose();
 }
