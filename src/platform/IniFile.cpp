@@ -144,13 +144,13 @@ const Line *findEntry(const Section &s, const QString &key)
 }
 
 // The value as the profile functions give it: blanks and one pair of quotes removed, cut.
-QString readValue(const Line &l)
+QString readValue(const Line &l, bool whole = false)
 {
     QString v = l.value.trimmed();
     if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
         && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
-    if (v.size() > IniFile::MaxValueLength)
+    if (!whole && v.size() > IniFile::MaxValueLength)
         v.truncate(IniFile::MaxValueLength);
     if (v.isNull())
         v = QString(0, QChar());   // present but empty is not "missing"
@@ -234,6 +234,7 @@ struct IniFile::Impl {
     QList<Op> pending;
     Stamp stamp;
     QString error;
+    bool whole = false;
 
     Model loadFromDisk(Stamp *st) const
     {
@@ -278,12 +279,17 @@ QString IniFile::fileName() const
     return d->path;
 }
 
+void IniFile::setReadWholeValues(bool on)
+{
+    d->whole = on;
+}
+
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
     d->refresh();
     const Section *s = findSection(d->model, section);
     const Line *l = s ? findEntry(*s, key) : nullptr;
-    return l ? readValue(*l) : def;
+    return l ? readValue(*l, d->whole) : def;
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int def) const

@@ -16,6 +16,9 @@ public:
     IniFile &operator=(const IniFile &) = delete;
 
     QString fileName() const;
+    // Reads values whole instead of cutting them at MaxValueLength (files of our own
+    // whose values may be longer than the profile functions take).
+    void setReadWholeValues(bool on);
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
     int ReadInteger(const QString &section, const QString &key, int def) const;

@@ -1,0 +1,438 @@
+#include "queries/KartaZaznamu.h"
+
+#include "database/ArchivSlozky.h"
+#include "database/BlobObalu.h"
+#include "platform/DateHelper.h"
+#include "platform/IniFile.h"
+#include "platform/TextHelpers.h"
+#include "platform/db/Query.h"
+#include "settings/CoverStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace Karta {
+
+namespace {
+
+const QString kIni = QStringLiteral("card.ini");
+const QString kSettings = QStringLiteral("SETTINGS");
+const QString kEscaped = QStringLiteral("Escaped");
+const char *const kObal[3] = {"Obal", "Obal2", "Obal3"};
+const char *const kUmisteni[3] = {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"};
+
+const PopisDruhu kFilm{false, "Film", "Nazev_filmu"};
+const PopisDruhu kKniha{true, "Book", "Nazev_knihy"};
+
+QString s(const char *t)
+{
+    return QLatin1String(t);
+}
+
+bool isOneOf(const QString &name, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Columns that are no key of the record section.
+bool bezKlice(const QString &field)
+{
+    return isOneOf(field, {"Id_radku", "Obal", "Obal2", "Obal3"});
+}
+
+// The reading rule "whole number" of the load into the tables.
+bool celeCislo(bool knihy, const QString &klic)
+{
+    if (knihy)
+        return isOneOf(klic, {"Pocet_pujceni", "Vlastni_pocitadlo"});
+    return isOneOf(klic, {"Cislo_disku", "Pocet_disku", "Hodnoceni", "Vlastni_hodnoceni", "Delka_filmu",
+                          "Rok_vydani", "Pocet_pujceni", "Vlastni_pocitadlo"});
+}
+
+// The lending state belongs to the catalogue the card came from.
+bool pujceni(const QString &klic)
+{
+    return isOneOf(klic, {"Pujceno", "Pujceno_komu", "Kontakt_cislo", "Datum_pujceni", "Datum_vraceni",
+                          "Pocet_pujceni"});
+}
+
+bool priponaObrazku(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("bmp")
+           || ext == QLatin1String("png") || ext == QLatin1String("gif");
+}
+
+// A value the profile reader would change (outer blanks, one pair of quotes) goes in quotes.
+QString doIni(const QString &value)
+{
+    const bool okraje = value != value.trimmed();
+    const bool uvozovky = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+                          && value.back() == value.front();
+    return okraje || uvozovky ? u'"' + value + u'"' : value;
+}
+
+// A cover key is a plain file name of the card; anything with a folder part is no cover.
+QString souborObalu(const QString &folder, const QString &key)
+{
+    const QString name = key.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.contains(QChar(0)))
+        return {};
+    const QFileInfo info(QDir(folder).filePath(name));
+    if (info.isSymLink() || !info.isFile())
+        return {};
+    return info.absoluteFilePath();
+}
+
+} // namespace
+
+const PopisDruhu &Popis(bool knihy)
+{
+    return knihy ? kKniha : kFilm;
+}
+
+QString Escapovat(const QString &value)
+{
+    if (!value.contains(u'\n') && !value.contains(u'\r'))
+        return value;
+    QString out;
+    out.reserve(value.size() + 16);
+    for (QChar c : value) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString Odescapovat(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != u'\\' || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar n = value.at(++i);
+        if (n == u'n')
+            out += u'\n';
+        else if (n == u'r')
+            out += u'\r';
+        else if (n == u'\\')
+            out += u'\\';
+        else
+            out += c, out += n;   // not an escape of ours: kept as it was
+    }
+    return out;
+}
+
+QDateTime CistDatum(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    QDateTime d = DateHelper::parseDateTime(t);
+    if (d.isValid())
+        return d;
+    // ISO, with a blank or a "T" before the time.
+    QString iso = t;
+    if (iso.size() > 10 && iso.at(10) == u' ')
+        iso[10] = u'T';
+    d = QDateTime::fromString(iso, Qt::ISODate);
+    if (d.isValid())
+        return d;
+    if (const QDate day = QDate::fromString(t, Qt::ISODate); day.isValid())
+        return QDateTime(day, QTime(0, 0));
+    // d.M.yyyy as Czech Windows writes it, with an optional H:mm[:ss].
+    const QString datum = t.section(u' ', 0, 0);
+    const QString cas = t.section(u' ', 1).trimmed();
+    const QDate day = QDate::fromString(datum, QStringLiteral("d.M.yyyy"));
+    if (!day.isValid())
+        return {};
+    if (cas.isEmpty())
+        return QDateTime(day, QTime(0, 0));
+    QTime time = QTime::fromString(cas, QStringLiteral("H:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(cas, QStringLiteral("H:mm"));
+    return time.isValid() ? QDateTime(day, time) : QDateTime();
+}
+
+std::optional<double> CistCislo(const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(u' ');
+    t.remove(QChar(0xA0));
+    if (t.isEmpty())
+        return std::nullopt;
+    // The last separator is the decimal one; any before it groups digits.
+    const qsizetype last = std::max(t.lastIndexOf(u','), t.lastIndexOf(u'.'));
+    if (last >= 0) {
+        QString whole = t.left(last);
+        whole.remove(u',');
+        whole.remove(u'.');
+        t = whole + u'.' + t.mid(last + 1);
+    }
+    bool ok = false;
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+void ZapsatKartu(db::Query &q, bool knihy, const QString &katalog, const QString &folder)
+{
+    const PopisDruhu &p = Popis(knihy);
+    IniFile ini(QDir(folder).filePath(kIni));
+    ini.WriteString(kSettings, QStringLiteral("NazevDB"), katalog);
+    const QString sekce = s(p.sekce);
+    QStringList escaped;
+    const bool prazdny = !q.Active() || q.IsEmpty();
+    for (const QString &name : q.GetFieldNames()) {
+        if (bezKlice(name))
+            continue;
+        const QString value = prazdny ? QString() : q.FieldByName(name).AsString();
+        const QString written = Escapovat(value);
+        if (written != value)
+            escaped << name;
+        ini.WriteString(sekce, name, doIni(written));
+    }
+    if (!escaped.isEmpty())
+        ini.WriteString(kSettings, kEscaped, escaped.join(u','));
+
+    if (!prazdny) {
+        const qint64 id = q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+        for (int n = 0; n < 3; ++n) {
+            const QString path = q.FieldByName(s(kUmisteni[n])).AsString();
+            if (!path.isEmpty()) {
+                // A file cover travels under its own name; a copy that fails still names it.
+                if (!priponaObrazku(path))
+                    continue;
+                const QString name = CoverStorage::fileNamePart(path);
+                if (name.isEmpty())
+                    continue;
+                const QString target = QDir(folder).filePath(name);
+                QFile::remove(target);
+                QFile::copy(path, target);
+                ini.WriteString(sekce, s(kObal[n]), name);
+                continue;
+            }
+            db::Field &blob = q.FieldByName(s(kObal[n]));
+            if (blob.IsNull())
+                continue;
+            const QByteArray bytes = blob.AsBytes();
+            if (bytes.isEmpty())
+                continue;
+            const ObrazekObalu obrazek = NactiBlobObalu(bytes);
+            const QString name = CoverStorage::fileNamePart(
+                CoverStorage::NazevSouboruObalu(QString(), katalog, knihy, n + 1, int(id), obrazek.druh));
+            QFile f(QDir(folder).filePath(name));
+            if (!f.open(QIODevice::WriteOnly) || f.write(obrazek.data) != obrazek.data.size())
+                throw ChybaKarty(QStringLiteral("%1: %2").arg(f.fileName(), f.errorString()));
+            ini.WriteString(sekce, s(kObal[n]), name);
+        }
+    }
+    if (!ini.UpdateFile())
+        throw ChybaKarty(ini.errorString());
+}
+
+namespace {
+QString sablonaSlozky(const QString &zaklad)
+{
+    QDir().mkpath(zaklad);
+    return QDir(zaklad).filePath(QStringLiteral("Card-XXXXXX"));
+}
+}
+
+PracovniSlozka::PracovniSlozka(const QString &zaklad) : m_dir(sablonaSlozky(zaklad))
+{
+    if (!m_dir.isValid())
+        throw ChybaKarty(QStringLiteral("%1: %2").arg(zaklad, m_dir.errorString()));
+}
+
+void UlozitKartu(db::Query &q, bool knihy, const QString &katalog, const QString &zaklad, const QString &soubor)
+{
+    PracovniSlozka slozka(zaklad);
+    ZapsatKartu(q, knihy, katalog, slozka.cesta());
+    TJvZlibMultiple archiv;
+    archiv.ZabalitSlozku(slozka.cesta(), true, soubor);
+}
+
+OtevrenaKarta::OtevrenaKarta(const QString &file, const QString &zaklad) : soubor(file), m_slozka(zaklad)
+{
+    const QString folder = m_slozka.cesta();
+    try {
+        TJvZlibMultiple archiv;
+        archiv.RozbalitArchiv(file, folder, true, true);
+    } catch (const ArchiveError &e) {
+        throw ChybaKarty(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), e.message()));
+    }
+    const QString iniPath = QDir(folder).filePath(kIni);
+    const QFileInfo info(iniPath);
+    if (info.isSymLink() || !info.isFile())
+        throw ChybaKarty(QStringLiteral("%1: no %2").arg(QFileInfo(file).fileName(), kIni));
+    IniFile ini(iniPath);
+    ini.setReadWholeValues(true);
+    nazevDB = ini.ReadString(kSettings, QStringLiteral("NazevDB"), QString());
+    QSet<QString> escaped;
+    for (const QString &k : ini.ReadString(kSettings, kEscaped, QString()).split(u',', Qt::SkipEmptyParts))
+        escaped.insert(k.trimmed().toLower());
+    for (bool knihy : {false, true}) {
+        const PopisDruhu &p = Popis(knihy);
+        ZaznamKarty z;
+        z.knihy = knihy;
+        const QString sekce = s(p.sekce);
+        z.klice = ini.ReadSection(sekce);
+        for (const QString &k : std::as_const(z.klice)) {
+            const QString key = k.toLower();
+            if (z.hodnoty.contains(key))
+                continue;   // the first of a name counts, as for the profile reader
+            const QString v = ini.ReadString(sekce, k, QString());
+            z.hodnoty.insert(key, escaped.contains(key) ? Odescapovat(v) : v);
+        }
+        if (z.nazev().isEmpty())
+            continue;
+        for (int n = 0; n < 3; ++n)
+            z.obaly[size_t(n)] = souborObalu(folder, z.hodnota(s(kObal[n])));
+        (knihy ? kniha : film) = std::move(z);
+    }
+}
+
+std::optional<ObrazekObalu> ObrazekKarty(const QString &soubor, bool overit)
+{
+    if (soubor.isEmpty())
+        return std::nullopt;
+    QFile f(soubor);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = f.readAll();
+    const auto druh = DruhObrazkuPodleDat(data);
+    if (!druh)
+        return std::nullopt;
+    ObrazekObalu obrazek{*druh, data};
+    if (overit) {
+        try {
+            if (NacistObrazek(obrazek).isNull())
+                return std::nullopt;
+        } catch (const ChybaBlobuObalu &) {
+            return std::nullopt;
+        }
+    }
+    return obrazek;
+}
+
+qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, const QString &soubor)
+{
+    const QString jmeno = QFileInfo(soubor).fileName();
+    auto chyba = [&](const QString &text) {
+        return ChybaKarty(QStringLiteral("%1: %2").arg(jmeno, text));
+    };
+    // Pictures kept in the record must decode; files are copied as they are.
+    std::array<std::optional<ObrazekObalu>, 3> obrazky;
+    for (int n = 0; n < 3; ++n)
+        obrazky[size_t(n)] = ObrazekKarty(z.obaly[size_t(n)], cil.ukladat == 1);
+
+    q.Insert();
+    try {
+        for (const QString &klic : z.klice) {
+            db::Field *f = q.FindField(klic);
+            if (!f || bezKlice(f->FieldName()) || isOneOf(klic, {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"}))
+                continue;
+            if (pujceni(klic)) {
+                if (klic.compare(QLatin1String("Pujceno"), Qt::CaseInsensitive) == 0)
+                    f->setAsBoolean(false);
+                else if (klic.compare(QLatin1String("Pocet_pujceni"), Qt::CaseInsensitive) == 0)
+                    f->setAsInteger(0);
+                continue;
+            }
+            const QString v = z.hodnota(klic);
+            if (v.isEmpty())
+                continue;
+            if (celeCislo(z.knihy, klic)) {
+                bool ok = false;
+                const qint64 n = v.trimmed().toLongLong(&ok);
+                f->setAsInteger(ok ? n : 0);
+            } else if (f->Kind() == db::FieldKind::DateTime) {
+                // A date keeps its time; one that cannot be read stays empty.
+                const QDateTime d = CistDatum(v);
+                if (d.isValid())
+                    f->setAsDateTime(d);
+            } else if (f->Kind() == db::FieldKind::Money || f->Kind() == db::FieldKind::Float) {
+                const auto d = CistCislo(v);
+                if (!d)
+                    throw chyba(QStringLiteral("'%1' is not a valid number for field %2").arg(v, f->FieldName()));
+                f->setAsFloat(*d);
+            } else {
+                f->setAsString(v);
+            }
+        }
+        if (cil.ukladat == 1)
+            for (int n = 0; n < 3; ++n)
+                if (obrazky[size_t(n)])
+                    q.FieldByName(s(kObal[n])).setAsBytes(ZapisBlobObalu(*obrazky[size_t(n)]));
+        q.Post();
+    } catch (const ChybaKarty &) {
+        q.Cancel();
+        throw;
+    } catch (const std::exception &e) {
+        q.Cancel();
+        throw chyba(QString::fromUtf8(e.what()));
+    }
+    const qint64 id = q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+
+    if (cil.ukladat == 0) {
+        std::array<QString, 3> cesty;
+        bool nejaky = false;
+        for (int n = 0; n < 3; ++n) {
+            if (!obrazky[size_t(n)])
+                continue;
+            const QString target = CoverStorage::NazevSouboruObalu(cil.adresarObrazku, cil.katalog, z.knihy, n + 1,
+                                                                   int(id), obrazky[size_t(n)]->druh);
+            // QFile::copy never replaces a file that is there.
+            if (QFile::copy(z.obaly[size_t(n)], target)) {
+                cesty[size_t(n)] = target;
+                nejaky = true;
+            }
+        }
+        if (nejaky) {
+            q.Edit();
+            try {
+                for (int n = 0; n < 3; ++n)
+                    if (!cesty[size_t(n)].isEmpty())
+                        q.FieldByName(s(kUmisteni[n])).setAsString(cesty[size_t(n)]);
+                q.Post();
+            } catch (const std::exception &e) {
+                q.Cancel();
+                for (const QString &c : cesty)
+                    if (!c.isEmpty())
+                        QFile::remove(c);
+                throw chyba(QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    return id;
+}
+
+QString NazvySouboru::dalsi(const QString &nazev, qint64 idRadku)
+{
+    QString base = OdstranZakazaneZnaky(nazev).trimmed();
+    if (base.isEmpty())
+        base = QString::number(idRadku);
+    QString name = base + QStringLiteral(".vmc");
+    for (int n = 2; m_pouzite.contains(name.toLower()); ++n)
+        name = base + QStringLiteral(" (%1).vmc").arg(n);
+    m_pouzite.insert(name.toLower());
+    return name;
+}
+
+} // namespace Karta
