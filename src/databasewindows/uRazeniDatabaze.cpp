@@ -1,4 +1,5 @@
 #include "databasewindows/uRazeniDatabaze.h"
+#include "mainwindow/SpusteniDialogu.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -450,11 +451,5 @@ void TFormRazeniDatabaze::ButtonStornoClick()
 
 void ZobrazitRazeniDatabaze(QWidget *owner)
 {
-    struct Uklid {
-        ~Uklid() { FormRazeniDatabaze = nullptr; }
-    } uklid;
-    std::unique_ptr<TFormRazeniDatabaze> dlg(new TFormRazeniDatabaze(owner));
-    FormRazeniDatabaze = dlg.get();
-    dlg->Preloz();
-    dlg->exec();
+    SpustitDialog<TFormRazeniDatabaze>(owner, &FormRazeniDatabaze);
 }

@@ -46,6 +46,7 @@
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ProgramValues.h"
+#include "mainwindow/SpusteniDialogu.h"
 #include "mainwindow/uOAplikaci.h"
 #include "mainwindow/uVytvoritNovouDatabazi.h"
 #include "platform/DateHelper.h"
@@ -59,6 +60,7 @@
 #include "queries/uNastaveniRychlehoFiltru.h"
 #include "queries/uPodrobnyFiltr.h"
 #include "queries/uSQLEdit.h"
+#include "queries/PrikazyZaznamu.h"
 #include "settings/Nastaveni.h"
 #include "settings/uNastaveni.h"
 #include "texts/Texty.h"
@@ -115,6 +117,10 @@ TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
 
     // The sort order dialog follows these tabs and grids.
     PripojitRazeniKOknu(Views);
+    for (QTabWidget *strip : {Views->TabControlHlavni, Views->TabControlFilmy, Views->TabControlKnihy,
+                              Views->TabControlHudba})
+        connect(strip, &QTabWidget::currentChanged, this, &TmainForm::nastavitPrikazyZaznamu);
+    nastavitPrikazyZaznamu();
 
     if (!mainForm)
         mainForm = this;
@@ -150,18 +156,18 @@ void TmainForm::vytvoritAkce()
     } prikazy[] = {
 #define BEZ(n) {&TmainForm::n, #n, nullptr}
 #define S(n) {&TmainForm::n, #n, &TmainForm::n##Execute}
-        S(aKonec), BEZ(aNovaPolozka), BEZ(aUpravitZaznam), BEZ(aSmazatZaznam), BEZ(aKartaUlozitZaznam),
-        BEZ(aKartaNacistZaznam), BEZ(aKartaUlozitVse), BEZ(aKartaNacistVse), BEZ(aTisk), S(aZrusitFiltr),
+        S(aKonec), S(aNovaPolozka), S(aUpravitZaznam), S(aSmazatZaznam), S(aKartaUlozitZaznam),
+        S(aKartaNacistZaznam), S(aKartaUlozitVse), S(aKartaNacistVse), S(aTisk), S(aZrusitFiltr),
         S(aNastaveniFiltru), S(aNastaveniProgramu), BEZ(aWizard),
         S(aTBHledej), S(aTBHledejDalsi), S(aSQLEdit), S(aSQL), S(aSQLZrusit), S(aSQLUlozitDotaz),
         S(aSQLSmazatDotaz), BEZ(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
         S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
         BEZ(aUlozitRozlozeni), BEZ(aImportDatabaze), BEZ(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
-        S(aZmenaVzhledu), BEZ(aVynulovatVlastniPocitadlo),
-        BEZ(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), BEZ(aAktualizace), S(aZalohovatDatabazi),
-        BEZ(aStatistiky), BEZ(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
+        S(aZmenaVzhledu), S(aVynulovatVlastniPocitadlo),
+        S(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), BEZ(aAktualizace), S(aZalohovatDatabazi),
+        BEZ(aStatistiky), S(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
         S(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), S(aPujcovne), S(aTrzba),
-        BEZ(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
+        S(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
         BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), S(aUlozitFiltr), S(aSmazatFiltr),
         BEZ(aSlideDesigner),
 #undef S
@@ -865,20 +871,22 @@ void TmainForm::FormActivate()
 
 template <class Form> void TmainForm::modalniOkno(Form **odkaz)
 {
-    modalne([this, odkaz] {
-        Form form(this);
-        if (odkaz)
-            *odkaz = &form;
-        form.Preloz();
-        form.exec();
-        if (odkaz)
-            *odkaz = nullptr;
-    });
+    modalne([this, odkaz] { SpustitDialog<Form>(this, odkaz); });
+}
+
+void TmainForm::hlasitChybu(const std::function<void()> &prikaz)
+{
+    // An error that ends a command is reported here; the program goes on.
+    try {
+        prikaz();
+    } catch (const std::exception &e) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+    }
 }
 
 void TmainForm::modalne(const std::function<void()> &dialog)
 {
-    dialog();
+    hlasitChybu(dialog);
     // Coming back from its own dialog activates the window again; another program's
     // window or a second start does not.
     if (m_shown && !m_closed)
@@ -1086,6 +1094,85 @@ void TmainForm::PrelozitSloupce()
 void TmainForm::aKonecExecute()
 {
     close();
+}
+
+void TmainForm::aNovaPolozkaExecute()
+{
+    modalne([this] { PrikazyZaznamu::Novy(*this); });
+}
+
+void TmainForm::aUpravitZaznamExecute()
+{
+    modalne([this] { PrikazyZaznamu::Upravit(*this); });
+}
+
+void TmainForm::aUlozitJakoNovouPolozkuExecute()
+{
+    modalne([this] { PrikazyZaznamu::JakoNovy(*this); });
+}
+
+void TmainForm::aSmazatZaznamExecute()
+{
+    hlasitChybu([this] { PrikazyZaznamu::Smazat(*this); });
+}
+
+void TmainForm::aSmazatVseExecute()
+{
+    hlasitChybu([this] { PrikazyZaznamu::SmazatVse(*this); });
+}
+
+void TmainForm::aPrecislovatDatabaziExecute()
+{
+    hlasitChybu([this] { PrikazyZaznamu::Precislovat(*this); });
+}
+
+void TmainForm::aVynulovatVlastniPocitadloExecute()
+{
+    hlasitChybu([this] { PrikazyZaznamu::Vynulovat(*this); });
+}
+
+void TmainForm::aKartaUlozitZaznamExecute()
+{
+    modalne([this] { PrikazyZaznamu::KartaUlozitZaznam(*this); });
+}
+
+void TmainForm::aKartaUlozitVseExecute()
+{
+    modalne([this] { PrikazyZaznamu::KartaUlozitVse(*this); });
+}
+
+void TmainForm::aKartaNacistZaznamExecute()
+{
+    modalne([this] { PrikazyZaznamu::KartaNacistZaznam(*this); });
+}
+
+void TmainForm::aKartaNacistVseExecute()
+{
+    modalne([this] { PrikazyZaznamu::KartaNacistVse(*this); });
+}
+
+void TmainForm::aTiskExecute()
+{
+    // The detail and presentation pages print themselves; the report dialog of the list pages
+    // comes with report printing.
+    QWebEngineView *b = Prohlizece ? Prohlizece->ShownBrowser() : nullptr;
+    if (!b)
+        return;
+    modalne([b] { TisknoutProhlizec(b); });
+}
+
+void TmainForm::nastavitPrikazyZaznamu()
+{
+    const ListViews &v = *Views;
+    const bool stranka = (v.zobrazena(v.TabItemFilmy) && (v.zobrazena(v.TabItemDetail) || v.zobrazena(v.TabItemPrezentaceFilmu)))
+                         || (v.zobrazena(v.TabItemKnihy)
+                             && (v.zobrazena(v.TabItemDetailKnihy) || v.zobrazena(v.TabItemPrezentaceKnihy)));
+    CommandRegister::SetEnabled(aTisk, stranka);
+    for (auto [action, prikaz] : {std::pair{aNovaPolozka, PrikazZaznamu::Novy}, {aUpravitZaznam, PrikazZaznamu::Upravit},
+                                  {aUlozitJakoNovouPolozku, PrikazZaznamu::JakoNovy}}) {
+        const std::optional<CilPrikazu> cil = CilPodleZalozek(*Views, prikaz);
+        CommandRegister::SetEnabled(action, !cil || PrikazyZaznamu::MaPraci(*cil, prikaz));
+    }
 }
 
 void TmainForm::aVytvoritNovouDatabaziExecute()

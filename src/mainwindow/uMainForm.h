@@ -177,6 +177,19 @@ public Q_SLOTS:
     void PrivestDoPopredi();
 
     void aKonecExecute();
+    // Record commands and record cards (they act on the list the tabs show).
+    void aNovaPolozkaExecute();
+    void aUpravitZaznamExecute();
+    void aUlozitJakoNovouPolozkuExecute();
+    void aSmazatZaznamExecute();
+    void aSmazatVseExecute();
+    void aPrecislovatDatabaziExecute();
+    void aVynulovatVlastniPocitadloExecute();
+    void aKartaUlozitZaznamExecute();
+    void aKartaUlozitVseExecute();
+    void aKartaNacistZaznamExecute();
+    void aKartaNacistVseExecute();
+    void aTiskExecute();
     void aVytvoritNovouDatabaziExecute();
     void aOtevritDatabaziExecute();
     void aZavritDatabaziExecute();
@@ -252,6 +265,10 @@ private:
     void otazkaBezDatabaze();
     void pripomenoutZalohu();
     void nastavitNavigaciAktivnihoSeznamu();
+    // The record and print commands whose work for the page shown is not built stay off there.
+    void nastavitPrikazyZaznamu();
+    // Runs a command, reporting an error that ends it.
+    void hlasitChybu(const std::function<void()> &prikaz);
     // Runs one of the window's modal dialogs, then FormActivate.
     void modalne(const std::function<void()> &dialog);
     // The same for a dialog made, translated and shown here; `odkaz` points to it meanwhile.

@@ -1,4 +1,5 @@
 #include "settings/uNastaveni.h"
+#include "mainwindow/SpusteniDialogu.h"
 #include "settings/uNastaveniCasti.h"
 
 #include "editing/CodeListPickers.h"
@@ -47,17 +48,14 @@ void NastaveniTest::clearHook()
 
 int OtevritNastaveniProgramu(QWidget *owner, int page, const std::function<void(TFormNastaveniProgramu &)> &before)
 {
-    // The dialog is freed and the reference cleared however the showing ends.
-    std::unique_ptr<TFormNastaveniProgramu> form(new TFormNastaveniProgramu(owner));
-    FormNastaveniProgramu = form.get();
-    struct Uklid {
-        ~Uklid() { FormNastaveniProgramu = nullptr; }
-    } uklid;
-    form->Preloz();
-    form->ZobrazitStranku(page);
-    if (before)
-        before(*form);
-    return form->ZobrazitModalne();
+    return SpustitDialog<TFormNastaveniProgramu>(
+        owner, &FormNastaveniProgramu,
+        [page, &before](TFormNastaveniProgramu &form) {
+            form.ZobrazitStranku(page);
+            if (before)
+                before(form);
+        },
+        [](TFormNastaveniProgramu &form) { return form.ZobrazitModalne(); });
 }
 
 int TFormNastaveniProgramu::ZobrazitModalne()

@@ -194,6 +194,11 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sKontaktNeexistuje", nullptr},
     {"STRINGS", "sCenikDenJizExistuje", nullptr},
     {"STRINGS", "sCenaNeniCislo", nullptr},
+    // Our own messages of the record commands and record cards.
+    {"STRINGS", "sNelzeSmazatPujcenouPolozku", nullptr},
+    {"STRINGS", "sNelzeSmazatPujcenePolozky", nullptr},
+    {"STRINGS", "sNelzeSmazatKontaktSPujckami", nullptr},
+    {"STRINGS", "sKartaSeNezdarila", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

@@ -480,19 +480,20 @@ TEST_F(MainForm, EveryEnabledCommandHasWorkBehindIt)
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char(' ')).toStdString();
 
     // The named ones whose work is not built stay disabled; the built ones are on.
-    for (QAction *a : {form.aUpravitZaznam, form.aSmazatZaznam})
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : {form.aKonec, form.aOtevritDatabazi, form.aZalohovatDatabazi, form.aRazeniDatabaze,
-                       form.aTabulka, form.aPodrobnosti, form.aPodrobnostiKnihy, form.aMiniatury,
-                       form.aMiniaturyKnihy, form.aPrvni, form.aSmazatPriznak})
-        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    // The grids' double-click and Delete go to those disabled commands: nothing happens.
-    int edits = 0;
-    QObject::connect(form.aUpravitZaznam, &QAction::triggered, [&] { ++edits; });
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
     v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
-    Q_EMIT v.DBGridDatabaze->doubleClicked(v.DBGridDatabaze->model()->index(0, 2));
-    EXPECT_EQ(edits, 0);
+    for (QAction *a : {form.aKonec, form.aOtevritDatabazi, form.aZalohovatDatabazi, form.aRazeniDatabaze,
+                       form.aTabulka, form.aPodrobnosti, form.aPodrobnostiKnihy, form.aMiniatury,
+                       form.aMiniaturyKnihy, form.aPrvni, form.aSmazatPriznak, form.aUpravitZaznam,
+                       form.aSmazatZaznam, form.aKartaUlozitVse})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // The contact card is not built: the commands that open it stay off while contacts show.
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
+    for (QAction *a : {form.aNovaPolozka, form.aUpravitZaznam, form.aUlozitJakoNovouPolozku})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(form.aSmazatZaznam->isEnabled());
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    EXPECT_TRUE(form.aUpravitZaznam->isEnabled());
 }
 
 TEST_F(MainForm, AnActivationChangeLeavesTheTabAndFocusAlone)

@@ -189,4 +189,16 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Holds the controls bound to a query for a scope: one DisableControls, one EnableControls.
+class ControlsHeld {
+public:
+    explicit ControlsHeld(Query &q) : m_query(q) { q.DisableControls(); }
+    ~ControlsHeld() { m_query.EnableControls(); }
+    ControlsHeld(const ControlsHeld &) = delete;
+    ControlsHeld &operator=(const ControlsHeld &) = delete;
+
+private:
+    Query &m_query;
+};
+
 } // namespace db

@@ -1,0 +1,473 @@
+// The main window's record commands and record-card commands, driven through its actions
+// on a real catalogue.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <gtest/gtest.h>
+
+#include "common/CatalogueFixture.h"
+#include "common/FreshUser.h"
+#include "common/TestFiles.h"
+#include "database/BlobObalu.h"
+#include "database/Databaze.h"
+#include "database/Editace.h"
+#include "database/uDM.h"
+#include "editing/KartaOsoby.h"
+#include "editing/uEditace.h"
+#include "editing/uEditaceCD.h"
+#include "editing/uEditaceKnihy.h"
+#include "mainwindow/ListViews.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/uMainForm.h"
+#include "platform/TaskDialog.h"
+#include "platform/db/Query.h"
+#include "databasewindows/uRazeniDatabaze.h"
+#include "databasewindows/uRenovix.h"
+#include "databasewindows/uZalohaDatabaze.h"
+#include "mainwindow/SpusteniDialogu.h"
+#include "queries/KartaZaznamu.h"
+#include "settings/uNastaveni.h"
+#include <QListWidget>
+#include "queries/PrikazyZaznamu.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+namespace {
+
+struct Prikazy : ::testing::Test {
+    FreshUser user;
+    CatalogueFixture cat;
+    std::unique_ptr<TmainForm> form;
+    QList<TaskDialogRequest> asked;
+    std::deque<int> answers;   // next answers; OK (or cancel for a question) when none is left
+    QTemporaryDir work;
+
+    void SetUp() override
+    {
+        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+        TaskDialogTest::setHook([this](const TaskDialogRequest &r) {
+            asked << r;
+            if (answers.empty())
+                return r.buttons.isEmpty() ? TaskOk : TaskCancel;
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+        Program::SouborNastaveni = user.settingsFile();
+        QDir().mkpath(QFileInfo(user.settingsFile()).absolutePath());
+        form = std::make_unique<TmainForm>();
+        DM->HlavniOkno = form.get();
+        StavDotazu = TStavDotazu();
+        for (int i = 0; i < PocetSeznamu; ++i) {
+            const Seznam s = SeznamPodleIndexu(i);
+            StavDotazu[s].PoleRazeni[0] = {QLatin1String(Popis(s).vychoziRazeni), QStringLiteral("ASC")};
+            SestavitRazeni(s);
+        }
+    }
+    void TearDown() override
+    {
+        PrikazyZaznamu::VybratKartu = nullptr;
+        PrikazyZaznamu::VybratSlozku = nullptr;
+        SpusteniDialogu::TestHook = nullptr;
+        PersonCardTest::clearHook();
+        OdpojitDatabaze();
+        DM->HlavniOkno = &cat.window;
+        form.reset();
+        StavDotazu = TStavDotazu();
+        TaskDialogTest::clearHook();
+    }
+    void open()
+    {
+        cat.open();
+        for (int i = 0; i < PocetSeznamu; ++i)
+            form->Views->ObnovitSeznam(SeznamPodleIndexu(i));
+    }
+    ListViews &v() const { return *form->Views; }
+    db::Query &films() const { return DM->ADOQueryDatabaze; }
+    void show(QWidget *main, QWidget *inner = nullptr)
+    {
+        if (inner)
+            qobject_cast<QTabWidget *>(inner->parentWidget()->parentWidget())->setCurrentWidget(inner);
+        v().TabControlHlavni->setCurrentWidget(main);
+    }
+    int count(const QString &sql) { return TestFiles::valueOf(cat.path, sql).toInt(); }
+    // A statement on the open catalogue.
+    void run(const QString &sql) { DM->ADOConnectionDatabaze.Execute(sql); }
+    // Cancels an editing window, giving up what its activation filled in.
+    template <class W> void cancel(W *w)
+    {
+        const size_t before = answers.size();
+        answers.push_front(101);
+        w->ButtonStornoClick();
+        if (answers.size() == before + 1)
+            answers.pop_front();
+        if (w->isVisible())
+            w->QDialog::done(QDialog::Rejected);
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto &r : asked)
+            t << r.text;
+        return t;
+    }
+};
+
+TEST_F(Prikazy, TheTabsDecideTheListOfEachCommand)
+{
+    using C = CilPrikazu;
+    using P = PrikazZaznamu;
+    ListViews &w = v();
+    const std::optional<C> n = std::nullopt, F = C::Filmy, H = C::Herci, K = C::Kontakty, L = C::Pujceni,
+                           R = C::Rezervace, B = C::Knihy, A = C::Autori, M = C::Hudba;
+    const struct {
+        QWidget *main, *inner;
+        std::optional<C> expected[7];   // new, edit, save as new, delete, renumber, reset, card
+    } rows[] = {
+        {w.TabItemFilmy, w.TabItemDatabaze, {F, F, F, F, F, F, F}},
+        {w.TabItemFilmy, w.TabItemDetail, {F, n, F, n, F, n, F}},
+        {w.TabItemFilmy, w.TabItemPrezentaceFilmu, {n, n, n, n, F, n, F}},
+        {w.TabItemFilmy, w.TabItemHerci, {H, H, n, H, n, n, n}},
+        {w.TabItemKnihy, w.TabItemDatabazeKnihy, {B, B, B, B, B, B, B}},
+        {w.TabItemKnihy, w.TabItemDetailKnihy, {B, n, B, n, B, n, B}},
+        {w.TabItemKnihy, w.TabItemPrezentaceKnihy, {n, n, n, n, B, n, B}},
+        {w.TabItemKnihy, w.TabItemAutori, {A, A, n, A, n, n, n}},
+        {w.TabItemHudba, w.TabItemDatabazeHudba, {M, n, n, n, n, n, n}},
+        {w.TabItemHudba, w.TabItemDetailHudba, {M, n, n, n, n, n, n}},
+        {w.TabItemHudba, w.TabItemPrezentaceHudba, {n, n, n, n, n, n, n}},
+        {w.TabItemKontakty, w.TabItemDatabaze, {K, K, K, K, n, K, n}},
+        {w.TabItemPujceni, w.TabItemDatabazeKnihy, {n, n, n, L, n, n, n}},
+        {w.TabItemRezervace, w.TabItemDetail, {n, n, n, R, n, n, n}},
+    };
+    const P commands[] = {P::Novy, P::Upravit, P::JakoNovy, P::Smazat, P::Precislovat, P::Vynulovat, P::Karta};
+    for (const auto &r : rows) {
+        show(r.main, r.inner);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(CilPodleZalozek(w, commands[i]), r.expected[i])
+                << r.main->objectName().toStdString() << "/" << r.inner->objectName().toStdString() << " #" << i;
+    }
+}
+
+TEST_F(Prikazy, NewEditAndSaveAsNewOpenTheWindowOfTheListShown)
+{
+    // No catalogue: the offer to open one, declined.
+    answers = {101};
+    form->aNovaPolozka->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sNeniOtevrenaDatabaze"));
+    EXPECT_EQ(asked[0].defaultButton, 100);
+
+    open();
+    QStringList seen;
+    auto close = [&] {
+        QTimer::singleShot(0, [&] {
+            if (FormEditace) {
+                seen << "film " + FormEditace->Rezim() + " " + FormEditace->najit<QLineEdit>("EditNazevFilmu")->text();
+                cancel(FormEditace);
+            } else if (FormEditaceKnihy) {
+                seen << "book " + FormEditaceKnihy->Rezim();
+                cancel(FormEditaceKnihy);
+            } else if (FormEditaceHudba) {
+                seen << "music";
+                FormEditaceHudba->close();
+            }
+        });
+    };
+    PersonCardTest::setHook([&](TKartaOsoby &k) { seen << QString(k.popis.formular) + " " + *k.popis.rezim; });
+
+    films().Locate("Nazev_filmu", QString("Kolja"));
+    show(v().TabItemFilmy, v().TabItemDetail);
+    close();
+    form->aNovaPolozka->trigger();
+    form->aUpravitZaznam->trigger();   // not on the detail page
+    show(v().TabItemFilmy, v().TabItemDatabaze);
+    close();
+    form->aUpravitZaznam->trigger();
+    close();
+    form->aUlozitJakoNovouPolozku->trigger();
+    show(v().TabItemFilmy, v().TabItemHerci);
+    form->aNovaPolozka->trigger();
+    show(v().TabItemKnihy, v().TabItemDatabazeKnihy);
+    close();
+    form->aNovaPolozka->trigger();
+    show(v().TabItemKnihy, v().TabItemAutori);
+    form->aUpravitZaznam->trigger();
+    show(v().TabItemHudba, v().TabItemDatabazeHudba);
+    close();
+    form->aNovaPolozka->trigger();
+    show(v().TabItemPujceni);
+    form->aNovaPolozka->trigger();
+
+    EXPECT_EQ(seen, QStringList({"film novy ", "film edit Kolja", "film novy Kolja", "FormEditaceHerci novy",
+                                 "book novy", "FormEditaceAutori edit", "music"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), CatalogueFixture::Films);   // cancelled: nothing added
+    EXPECT_EQ(FormEditace, nullptr);
+}
+
+TEST_F(Prikazy, DeleteRemovesOnlyCoverFilesOfThePicturesFolderThatNoOtherRowNames)
+{
+    QTemporaryDir outside;
+    for (const QString &f : {cat.picturesDir + "vlastni.jpg", cat.picturesDir + "sdileny.jpg",
+                             outside.filePath("venku.jpg")})
+        TestFiles::put(f, "picture");
+    CatalogueFixture::exec(cat.path, {
+        QString("UPDATE Seznam SET Obal_umisteni = \"%1vlastni.jpg\", Obal2_umisteni = \"%1sdileny.jpg\", "
+                "Obal3_umisteni = \"%2\" WHERE Nazev_filmu = \"Pelíšky\"").arg(cat.picturesDir, outside.filePath("venku.jpg")),
+        QString("UPDATE SeznamKnih SET Obal_umisteni = \"%1sdileny.jpg\" WHERE Nazev_knihy = \"R.U.R.\"").arg(cat.picturesDir),
+    });
+    open();
+    show(v().TabItemFilmy, v().TabItemDatabaze);
+    films().Locate("Nazev_filmu", QString("Pelíšky"));
+    Databaze::ObnovitMiniatury = false;
+
+    answers = {101};   // no: nothing changes
+    form->aSmazatZaznam->trigger();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), CatalogueFixture::Films);
+    EXPECT_EQ(asked.last().defaultButton, 101);
+
+    answers = {100};
+    form->aSmazatZaznam->trigger();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Nazev_filmu = \"Pelíšky\""), 0);
+    EXPECT_FALSE(QFile::exists(cat.picturesDir + "vlastni.jpg"));
+    EXPECT_TRUE(QFile::exists(cat.picturesDir + "sdileny.jpg"));
+    EXPECT_TRUE(QFile::exists(outside.filePath("venku.jpg")));
+    EXPECT_TRUE(Databaze::ObnovitMiniatury);
+}
+
+TEST_F(Prikazy, LentItemsAndContactsWithLoansAreNotDeleted)
+{
+    open();
+    show(v().TabItemFilmy, v().TabItemDatabaze);
+    films().Locate("Nazev_filmu", QString("Kolja"));   // lent to contact 1
+    answers = {100, 100};
+    form->aSmazatZaznam->trigger();
+    form->aSmazatVse->trigger();
+    EXPECT_EQ(texts(), QStringList({Texty::str(u"sNelzeSmazatPujcenouPolozku"),
+                                    Texty::str(u"sNelzeSmazatPujcenePolozky")}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), CatalogueFixture::Films);
+
+    show(v().TabItemKontakty);
+    db::Query &contacts = DM->ADOQueryKontakty;
+    contacts.Locate("Cislo", 1);
+    asked.clear();
+    form->aSmazatZaznam->trigger();
+    EXPECT_EQ(texts(), QStringList({Texty::str(u"sNelzeSmazatKontaktSPujckami")}));
+    contacts.Locate("Cislo", 2);
+    answers = {100};
+    form->aSmazatZaznam->trigger();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Kontakty"), CatalogueFixture::Contacts - 1);
+}
+
+TEST_F(Prikazy, DeleteAllRemovesTheShownRowsOnly)
+{
+    StavDotazu[Seznam::Filmy].FiltrPanelu = "(Pujceno = False)";
+    open();
+    show(v().TabItemFilmy, v().TabItemDatabaze);
+    ASSERT_EQ(films().RecordCount(), 2);
+    answers = {100};
+    form->aSmazatVse->trigger();
+    EXPECT_EQ(films().RecordCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), 1);
+    EXPECT_EQ(TestFiles::textOf(cat.path, "SELECT Nazev_filmu FROM Seznam"), "Kolja");
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+}
+
+TEST_F(Prikazy, RenumberFollowsTheShownOrderAndStopsAtLentItems)
+{
+    open();
+    show(v().TabItemFilmy, v().TabItemDetail);
+    answers = {100};
+    form->aPrecislovatDatabazi->trigger();
+    EXPECT_EQ(texts().last(), Texty::str(u"sNelzePrecislovatPujcenePolozky"));
+    EXPECT_EQ(count("SELECT Cislo_disku FROM Seznam WHERE Nazev_filmu = \"Kolja\""), 2);
+
+    run("UPDATE Seznam SET Pujceno = False");
+    StavDotazu[Seznam::Filmy].PoleRazeni[0] = {"Nazev_filmu", "DESC"};
+    SestavitRazeni(Seznam::Filmy);
+    v().ObnovitSeznam(Seznam::Filmy);
+    answers = {100};
+    form->aPrecislovatDatabazi->trigger();
+    EXPECT_EQ(count("SELECT Cislo_disku FROM Seznam WHERE Nazev_filmu = \"Pelíšky\""), 1);
+    EXPECT_EQ(count("SELECT Cislo_disku FROM Seznam WHERE Nazev_filmu = \"Kolja\""), 2);
+    EXPECT_EQ(count("SELECT Cislo_disku FROM Seznam WHERE Nazev_filmu = \"Árie prérie\""), 3);
+    EXPECT_EQ(films().RecNo(), 1);
+
+    // On the contacts tab the question comes and nothing changes.
+    show(v().TabItemKontakty);
+    asked.clear();
+    answers = {100};
+    form->aPrecislovatDatabazi->trigger();
+    EXPECT_EQ(asked.size(), 1);
+}
+
+TEST_F(Prikazy, CounterResetWritesZeroOnItemsAndEmptiesContacts)
+{
+    CatalogueFixture::exec(cat.path, {
+        "UPDATE Seznam SET Vlastni_pocitadlo = 5 WHERE Nazev_filmu <> \"Kolja\"",
+        "UPDATE Seznam SET Vlastni_pocitadlo = NULL WHERE Nazev_filmu = \"Kolja\"",
+        "UPDATE Kontakty SET Vlastni_pocitadlo = 3 WHERE Cislo = 1",
+    });
+    open();
+    show(v().TabItemFilmy, v().TabItemDatabaze);
+    answers = {100};
+    form->aVynulovatVlastniPocitadlo->trigger();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Vlastni_pocitadlo = 0"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Vlastni_pocitadlo IS NULL"), 1);
+
+    show(v().TabItemKontakty);
+    answers = {100};
+    form->aVynulovatVlastniPocitadlo->trigger();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Kontakty WHERE Vlastni_pocitadlo IS NULL"), CatalogueFixture::Contacts);
+
+    // An empty list asks nothing.
+    run("DELETE FROM Kontakty");
+    v().ObnovitSeznam(Seznam::Kontakty);
+    asked.clear();
+    form->aVynulovatVlastniPocitadlo->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(Prikazy, SaveAllWritesTheShownRowsAndComesBackToTheCurrentOne)
+{
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Nazev_filmu = \"Kolja\" WHERE Nazev_filmu = \"Pelíšky\"",
+                                      "UPDATE Seznam SET Nazev_filmu = \"Noc: Den?\" WHERE Cislo_disku = 3"});
+    StavDotazu[Seznam::Filmy].FiltrPanelu = "(Cislo_disku > 1)";
+    StavDotazu[Seznam::Filmy].PoleRazeni[0] = {"Cislo_disku", "DESC"};
+    SestavitRazeni(Seznam::Filmy);
+    open();
+    show(v().TabItemFilmy, v().TabItemDetail);
+    films().Locate("Cislo_disku", 2);
+    const QString folder = work.filePath("karty");
+    QDir().mkpath(folder);
+    PrikazyZaznamu::VybratSlozku = [&](QWidget *, bool novaSlozka) {
+        EXPECT_TRUE(novaSlozka);
+        return folder;
+    };
+    form->aKartaUlozitVse->trigger();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Kolja.vmc", "Noc Den.vmc"}));
+    EXPECT_EQ(films().FieldByName("Cislo_disku").AsInteger(), 2);
+    EXPECT_TRUE(TestFiles::filesBelow(PrikazyZaznamu::ZakladKaret()).isEmpty());
+
+    // Unfiltered: the two films named Kolja give two cards.
+    StavDotazu[Seznam::Filmy].FiltrPanelu.clear();
+    v().ObnovitSeznam(Seznam::Filmy);
+    films().Last();
+    const qint64 last = films().FieldByName("Id_radku").AsLargeInt();
+    const QString all = work.filePath("vse");
+    QDir().mkpath(all);
+    PrikazyZaznamu::VybratSlozku = [&](QWidget *, bool) { return all; };
+    form->aKartaUlozitVse->trigger();
+    EXPECT_EQ(QDir(all).entryList(QDir::Files), QStringList({"Kolja (2).vmc", "Kolja.vmc", "Noc Den.vmc"}));
+    EXPECT_EQ(films().FieldByName("Id_radku").AsLargeInt(), last);
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Loaded back: every card is one new film, shown in the list until it is reloaded.
+    answers.clear();
+    PrikazyZaznamu::VybratSlozku = [&](QWidget *, bool novaSlozka) {
+        EXPECT_FALSE(novaSlozka);
+        return all;
+    };
+    form->aKartaNacistVse->trigger();
+    EXPECT_TRUE(asked.isEmpty()) << texts().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), 2 * CatalogueFixture::Films);
+    EXPECT_EQ(films().RecordCount(), 2 * CatalogueFixture::Films);
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+}
+
+TEST_F(Prikazy, ACardOpensInANewFilmWindowWithItsValuesAndCover)
+{
+    open();
+    show(v().TabItemFilmy, v().TabItemDatabaze);
+    films().Locate("Nazev_filmu", QString("Kolja"));   // its cover 1 is stored in the catalogue
+    const QString card = work.filePath("kolja.vmc");
+    PrikazyZaznamu::VybratKartu = [&](QWidget *, bool ulozit, const QString &navrh) {
+        EXPECT_TRUE(ulozit);
+        EXPECT_EQ(navrh, "Kolja.vmc");
+        return card;
+    };
+    form->aKartaUlozitZaznam->trigger();
+    ASSERT_TRUE(QFile::exists(card));
+
+    PrikazyZaznamu::VybratKartu = [&](QWidget *, bool ulozit, const QString &) {
+        EXPECT_FALSE(ulozit);
+        return card;
+    };
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FormEditace, nullptr);
+        const Zaznam::Formular &f = FormEditace->Editor.f;
+        seen << FormEditace->Rezim() << f.text("EditNazevFilmu") << f.text("EditZanr")
+             << QString::number(f.obaly[0].obrazek.has_value()) << QString::number(f.obaly[0].umisteni)
+             << f.text("EditPujcenoKomu");
+        cancel(FormEditace);
+    });
+    form->aKartaNacistZaznam->trigger();
+    EXPECT_EQ(seen, QStringList({"novy", "Kolja", "Drama", "1", QString::number(Zaznam::SlotObalu::Disk), ""}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), CatalogueFixture::Films);
+
+    // A file that is no card shows the error and no window.
+    TestFiles::put(work.filePath("smeti.vmc"), "junk");
+    PrikazyZaznamu::VybratKartu = [&](QWidget *, bool, const QString &) { return work.filePath("smeti.vmc"); };
+    asked.clear();
+    form->aKartaNacistZaznam->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.startsWith(Texty::str(u"sKartaSeNezdarila")));
+}
+
+TEST_F(Prikazy, EachLauncherOpensAFreshDialogWithItsTextsAndClearsItsReferenceAfterAnError)
+{
+    open();
+    QDialog startup;   // the instance made at start is replaced, never reused
+    const struct {
+        QAction *action;
+        const char *cls;
+        QDialog **reference;
+        int page;   // the settings page shown; -1: no page list
+    } cases[] = {
+        {form->aOAplikaci, "TFormOAplikaci", nullptr, -1},
+        {form->aVytvoritNovouDatabazi, "TFormVytvoritNovouDatabazi", nullptr, -1},
+        {form->aZalohovatDatabazi, "TFormZalohaDatabaze", reinterpret_cast<QDialog **>(&FormZalohaDatabaze), -1},
+        {form->aOptimalizovatDatabazi, "TFormRenovix", reinterpret_cast<QDialog **>(&FormRenovix), -1},
+        {form->aRazeniDatabaze, "TFormRazeniDatabaze", reinterpret_cast<QDialog **>(&FormRazeniDatabaze), -1},
+        {form->aNastaveniProgramu, "TFormNastaveniProgramu", reinterpret_cast<QDialog **>(&FormNastaveniProgramu), 0},
+        {form->aZmenaVzhledu, "TFormNastaveniProgramu", reinterpret_cast<QDialog **>(&FormNastaveniProgramu), 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action->objectName().toStdString());
+        ASSERT_TRUE(c.action->isEnabled());
+        for (bool fail : {false, true}) {
+            if (c.reference)
+                *c.reference = &startup;
+            QString cls, title;
+            bool held = false;
+            int page = -1;
+            SpusteniDialogu::TestHook = [&](QDialog &d) -> int {
+                cls = QLatin1String(d.metaObject()->className());
+                title = d.windowTitle();
+                held = !c.reference || *c.reference == &d;
+                if (auto *s = qobject_cast<TFormNastaveniProgramu *>(&d))
+                    page = s->ListBoxNastaveni->currentRow();
+                if (fail)
+                    throw std::runtime_error("broken dialog");
+                return QDialog::Rejected;
+            };
+            asked.clear();
+            c.action->trigger();
+            SpusteniDialogu::TestHook = nullptr;
+            EXPECT_EQ(cls, c.cls);
+            EXPECT_FALSE(title.isEmpty());
+            EXPECT_TRUE(held);
+            EXPECT_EQ(page, c.page);
+            if (c.reference)
+                EXPECT_EQ(*c.reference, nullptr);
+            EXPECT_EQ(texts(), fail ? QStringList({"broken dialog"}) : QStringList());
+        }
+    }
+}
+
+} // namespace
