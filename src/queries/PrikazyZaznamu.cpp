@@ -7,6 +7,7 @@
 #include "editing/FormEditaceZaznamu.h"
 #include "editing/KartaOsoby.h"
 #include "editing/uEditaceCD.h"
+#include "lending/uEditaceKontakty.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uMainForm.h"
@@ -433,11 +434,9 @@ std::optional<CilPrikazu> CilPodleZalozek(const ListViews &v, PrikazZaznamu prik
 
 namespace PrikazyZaznamu {
 
-bool MaPraci(CilPrikazu cil, PrikazZaznamu prikaz)
+bool MaPraci(CilPrikazu, PrikazZaznamu)
 {
-    // The contact card comes with the lending desk's windows; until then its openers stay off.
-    const bool otevira = prikaz == P::Novy || prikaz == P::Upravit || prikaz == P::JakoNovy;
-    return !(otevira && cil == C::Kontakty);
+    return true;
 }
 
 QString ZakladKaret()
@@ -472,6 +471,11 @@ void otevrit(TmainForm &okno, PrikazZaznamu prikaz)
         break;
     case C::Hudba:
         OtevritHudbu(&okno);
+        break;
+    case C::Kontakty:
+        OtevritKartuKontaktu(&okno, prikaz == P::Novy      ? OtevreniKontaktu::Novy
+                                    : prikaz == P::Upravit ? OtevreniKontaktu::Editace
+                                                           : OtevreniKontaktu::JakoNovy);
         break;
     default:
         break;

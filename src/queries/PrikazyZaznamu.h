@@ -18,7 +18,7 @@ std::optional<CilPrikazu> CilPodleZalozek(const ListViews &v, PrikazZaznamu prik
 
 namespace PrikazyZaznamu {
 
-// Whether the work of the command for that list is built (the contact card is not yet).
+// Whether the work of the command for that list is built.
 bool MaPraci(CilPrikazu cil, PrikazZaznamu prikaz);
 
 void Novy(TmainForm &okno);

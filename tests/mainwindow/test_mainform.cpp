@@ -487,11 +487,9 @@ TEST_F(MainForm, EveryEnabledCommandHasWorkBehindIt)
                        form.aMiniaturyKnihy, form.aPrvni, form.aSmazatPriznak, form.aUpravitZaznam,
                        form.aSmazatZaznam, form.aKartaUlozitVse})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    // The contact card is not built: the commands that open it stay off while contacts show.
     v.TabControlHlavni->setCurrentWidget(v.TabItemKontakty);
-    for (QAction *a : {form.aNovaPolozka, form.aUpravitZaznam, form.aUlozitJakoNovouPolozku})
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(form.aSmazatZaznam->isEnabled());
+    for (QAction *a : {form.aNovaPolozka, form.aUpravitZaznam, form.aUlozitJakoNovouPolozku, form.aSmazatZaznam})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
     EXPECT_TRUE(form.aUpravitZaznam->isEnabled());
 }

@@ -21,6 +21,7 @@
 #include "editing/uEditace.h"
 #include "editing/uEditaceCD.h"
 #include "editing/uEditaceKnihy.h"
+#include "lending/uEditaceKontakty.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uMainForm.h"
@@ -202,9 +203,13 @@ TEST_F(Prikazy, NewEditAndSaveAsNewOpenTheWindowOfTheListShown)
     form->aNovaPolozka->trigger();
     show(v().TabItemPujceni);
     form->aNovaPolozka->trigger();
+    ContactCardTest::setHook([&](TFormEditaceKontakty &) { seen << "contact"; });
+    show(v().TabItemKontakty);
+    form->aUpravitZaznam->trigger();
+    ContactCardTest::clearHook();
 
     EXPECT_EQ(seen, QStringList({"film novy ", "film edit Kolja", "film novy Kolja", "FormEditaceHerci novy",
-                                 "book novy", "FormEditaceAutori edit", "music"}));
+                                 "book novy", "FormEditaceAutori edit", "music", "contact"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), CatalogueFixture::Films);   // cancelled: nothing added
     EXPECT_EQ(FormEditace, nullptr);
 }
