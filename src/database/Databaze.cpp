@@ -6,6 +6,7 @@
 #include "database/Editace.h"
 #include "database/Schema.h"
 #include "database/StavDotazu.h"
+#include "database/Statistika.h"
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
 #include "platform/Paths.h"
@@ -158,19 +159,10 @@ void otevritSeznamy(TDM &dm)
 
 void zobrazitPosledniZalohu(TDM &dm)
 {
-    IHlavniOkno *okno = dm.HlavniOkno;
-    if (!okno)
-        return;
-    db::Field &zaloha = dm.ADOQueryNastaveni.FieldByName(QStringLiteral("Posledni_zaloha"));
-    QString text = zaloha.AsString();
-    bool cervene = true;
-    if (text.isEmpty()) {
-        text = DatabazeText(QStringLiteral("sNeprovedena"));
-    } else {
-        const QDateTime hranice(QDate::currentDate().addDays(-okno->UpozornitNaZalohuStarsi()), QTime(0, 0));
-        cervene = zaloha.AsDateTime() < hranice;
+    if (IHlavniOkno *okno = dm.HlavniOkno) {
+        const PosledniZaloha z = NacistPosledniZalohu(dm, okno->UpozornitNaZalohuStarsi());
+        okno->NastavitPosledniZalohu(z.text, z.cervene);
     }
-    okno->NastavitPosledniZalohu(text, cervene);
 }
 
 }  // namespace

@@ -69,15 +69,6 @@ TmainForm *mainForm = nullptr;
 
 // ---- Construction -----------------------------------------------------------
 
-namespace {
-// The statistics panel's captions and their value labels ("NO"), in panel order.
-const char *const StatistikaPopisky[] = {
-    "LabelDatabaze", "LabelDatum", "LabelPocetFilmu", "LabelPocetDisku", "LabelPocetHercu", "LabelPocetKnih",
-    "LabelPocetAutoru", "LabelPocetKontaktu", "LabelPocetRezervaci", "LabelPujcenoPolozek", "LabelPocetPujceni",
-    "LabelPosledniZaznamZalozen", "LabelPosledniZaznamZalozenKnihy", "LabelPosledniZaloha",
-    "LabelPocetZobrazenychUdaju"};
-const char *const StatistikaBezHodnoty[] = {"LabelDatabaze", "LabelDatum"};
-}
 
 TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
 {
@@ -95,6 +86,7 @@ TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
     vytvoritPanely();
     vytvoritStavovyRadek();
     vytvoritCasovace();
+    vytvoritAktualizaci();
     m_prvky.insert(QStringLiteral("mainForm"), this);
 
     // What the tab change updates and runs elsewhere in the window.
@@ -164,7 +156,7 @@ void TmainForm::vytvoritAkce()
         S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
         BEZ(aUlozitRozlozeni), BEZ(aImportDatabaze), BEZ(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), S(aVynulovatVlastniPocitadlo),
-        S(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), BEZ(aAktualizace), S(aZalohovatDatabazi),
+        S(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), S(aAktualizace), S(aZalohovatDatabazi),
         BEZ(aStatistiky), S(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
         S(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), S(aPujcovne), S(aTrzba),
         S(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
@@ -581,41 +573,8 @@ void TmainForm::vytvoritPanely()
     dpFiltr = dok("dpFiltr", Qt::LeftDockWidgetArea, filtr);
     connect(dpFiltr, &QDockWidget::visibilityChanged, this, &TmainForm::dpFiltrVisibleChanged);
 
-    ScrollBoxStatistika = new QScrollArea;
-    ScrollBoxStatistika->setObjectName(QStringLiteral("ScrollBoxStatistika"));
-    ScrollBoxStatistika->setWidgetResizable(true);
-    PanelStatistiky = new QWidget;
-    PanelStatistiky->setObjectName(QStringLiteral("PanelStatistiky"));
-    auto *stat = new QGridLayout(PanelStatistiky);
-    int row = 0;
-    for (const char *name : StatistikaPopisky) {
-        auto *caption = new QLabel(PanelStatistiky);
-        caption->setObjectName(QLatin1String(name));
-        caption->hide();
-        LabelyStatistiky.insert(caption->objectName(), caption);
-        m_prvky.insert(caption->objectName(), caption);
-        const bool bezHodnoty = std::find_if(std::begin(StatistikaBezHodnoty), std::end(StatistikaBezHodnoty),
-                                             [&](const char *n) { return qstrcmp(n, name) == 0; })
-                                != std::end(StatistikaBezHodnoty);
-        stat->addWidget(caption, row, 0, 1, bezHodnoty ? 2 : 1);
-        if (!bezHodnoty) {
-            auto *value = new QLabel(PanelStatistiky);
-            value->setObjectName(QLatin1String(name) + QStringLiteral("NO"));
-            value->hide();
-            LabelyStatistiky.insert(value->objectName(), value);
-            stat->addWidget(value, row, 1);
-        }
-        ++row;
-    }
-    SpeedButtonRefresh = new QToolButton(PanelStatistiky);
-    SpeedButtonRefresh->setObjectName(QStringLiteral("SpeedButtonRefresh"));
-    SpeedButtonRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    SpeedButtonRefresh->setEnabled(false);   // the statistics refresh connects it
-    SpeedButtonRefresh->hide();
-    stat->addWidget(SpeedButtonRefresh, row++, 0);
-    stat->setRowStretch(row, 1);
-    ScrollBoxStatistika->setWidget(PanelStatistiky);
-    dpStatistika = dok("dpStatistika", Qt::LeftDockWidgetArea, ScrollBoxStatistika);
+    dpStatistika = dok("dpStatistika", Qt::LeftDockWidgetArea, vytvoritPanelStatistiky());
+    pripojitPanelStatistiky();
 
     MemoPoznamky = new QPlainTextEdit;
     MemoPoznamky->setObjectName(QStringLiteral("MemoPoznamky"));
@@ -682,6 +641,7 @@ void TmainForm::vytvoritCasovace()
     TimerVypnout = casovac("TimerVypnout", 2000);
     connect(Timer1, &QTimer::timeout, this, &TmainForm::Timer1Timer);
     connect(TimerKontrolaAktualizace, &QTimer::timeout, this, &TmainForm::TimerKontrolaAktualizaceTimer);
+    connect(TimerStatistika, &QTimer::timeout, this, &TmainForm::TimerStatistikaTimer);
     connect(TimerVypnout, &QTimer::timeout, this, [this] {
         Program::KonecPoAktualizaci = true;
         close();
@@ -1041,6 +1001,7 @@ void TmainForm::Preloz()
                 a->setText(Texty::text(QString::fromLatin1(t.section), QString::fromLatin1(t.key)));
 
     PrelozitSloupce();
+    prelozitPanelStatistiky();
 
     // The filter panel's lists.
     ComboBoxFiltrTabulka->clear();
@@ -1287,12 +1248,6 @@ void TmainForm::dpFiltrVisibleChanged()
     tbPodrobnyFiltrZobrazitFiltr->setVisible(!dpFiltr->isVisible());
 }
 
-void TmainForm::TimerKontrolaAktualizaceTimer()
-{
-    // The update check switches itself off; the check itself comes with the update code.
-    TimerKontrolaAktualizace->stop();
-}
-
 void TmainForm::PrivestDoPopredi()
 {
     if (isMinimized())
@@ -1359,21 +1314,6 @@ void TmainForm::NastavitNazevDatabaze(const QString &text)
 void TmainForm::NastavitStavDatabaze(const QString &text)
 {
     StatusBarLabelItemDatabaze->setText(text);
-}
-
-void TmainForm::SpustitStatistiku()
-{
-    TimerStatistika->start();
-}
-
-void TmainForm::VymazatStatistiku()
-{
-    for (auto it = LabelyStatistiky.cbegin(); it != LabelyStatistiky.cend(); ++it)
-        if (it.key().endsWith(QLatin1String("NO")))
-            it.value()->clear();
-    Label(QStringLiteral("LabelDatabaze"))->clear();
-    Label(QStringLiteral("LabelDatum"))->clear();
-    Label(QStringLiteral("LabelPosledniZalohaNO"))->setStyleSheet(QString());
 }
 
 void TmainForm::ObnovitZobrazeneMiniatury(bool knihy)

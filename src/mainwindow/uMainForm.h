@@ -26,6 +26,9 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TFormStatus;
+class TFormKontrolaAktualizace;
+class TmxWebUpdate;
 
 class TmainForm : public QMainWindow, public IHlavniOkno {
     Q_OBJECT
@@ -94,12 +97,14 @@ public:
     // Statistics labels by name ("LabelPocetFilmu", its value "LabelPocetFilmuNO", ...).
     QHash<QString, QLabel *> LabelyStatistiky;
     QToolButton *SpeedButtonRefresh;
+    // Link labels of the statistics panel (their commands' captions; enabled with them).
     QPlainTextEdit *MemoPoznamky;
     QWidget *PanelNahled;
     QScrollArea *ScrollBoxNahled;
 
     // ---- Status bar ---------------------------------------------------------
     QLabel *StatusBarLabelItemDatabaze, *StatusBarLabelItemDatabazeKontakty, *StatusBarLabelItemDatabazeCiselnik;
+    QLabel *StatusBarLabelItemAktualizace;   // the automatic update check's texts; hidden at start
 
     // ---- Timers (all start disabled) ----------------------------------------
     QTimer *TimerStatistika, *Timer1, *TimerKontrolaAktualizace, *TimerAktualizace, *TimerAktualizaceImport,
@@ -107,6 +112,10 @@ public:
 
     // ---- State --------------------------------------------------------------
     bool RucniKontrolaAktualizace = false;
+    // ---- Update check -------------------------------------------------------
+    TmxWebUpdate *mxWebUpdate;
+    TFormKontrolaAktualizace *FormKontrolaAktualizace = nullptr;   // made on first use
+    bool KontrolaImportu = false;   // the import-definition pass runs (else the program pass)
 
     // ---- Life cycle ---------------------------------------------------------
     // The entry point creates the window, then starts it (FormCreate: settings, language,
@@ -241,6 +250,29 @@ public Q_SLOTS:
     void pMenuDBGridDatabazeTabulkaNavrharClick();
     void pMenuDBGridDatabazeKnihyTabulkaNavrharClick();
 
+    void aAktualizaceExecute();
+    void TimerAktualizaceImportTimer();
+    void TimerAktualizaceTimer();
+    void mxWebUpdateBeforeGetInfo();
+    void mxWebUpdateAfterGetInfo();
+    void mxWebUpdateNoUpdateFound();
+    void mxWebUpdateUpdateAvailable(const QString &current, bool &mayUpdate, const QString &offered);
+    void mxWebUpdateBeforeShowInfo(bool &show);
+    void mxWebUpdateClientFileExists(const QString &name, bool &overwrite);
+    void mxWebUpdateAfterDownload(bool ok, const QString &path, const QString &error);
+
+    // The statistics panel: one computation a start of TimerStatistika; a request while one
+    // runs is served by one more run after it.
+    void TimerStatistikaTimer();
+    void SpeedButtonRefreshClick();
+    void PanelStatistikyClick();
+    void dpStatistikaResize();
+    void dpStatistikaVisibleChanged();
+
+Q_SIGNALS:
+    // A statistics computation has ended (filled, or failed and reported).
+    void statistikaSpoctena();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -262,6 +294,15 @@ private:
     void vytvoritPanely();
     void vytvoritStavovyRadek();
     void vytvoritCasovace();
+    QWidget *vytvoritPanelStatistiky();
+    void pripojitPanelStatistiky();
+    void prelozitPanelStatistiky();
+    // The statistics dock's resize and the panel's click, from the window's event filter.
+    void udalostPaneluStatistiky(QObject *watched, QEvent *event);
+    void spocitatStatistiku();
+    void vytvoritAktualizaci();
+    void kontrolaAktualizaci();
+    void zobrazitStavAktualizace(const QString &text);
     void otazkaBezDatabaze();
     void pripomenoutZalohu();
     void nastavitNavigaciAktivnihoSeznamu();
@@ -297,6 +338,11 @@ public:
 private:   // the saved filter Timer1 puts back
     bool m_closed = false;
     bool m_posledniZalohaProvedena = false;
+    bool m_statistikaBezi = false, m_statistikaZnovu = false;
+    bool m_aktualizaceBezi = false;
+    QString m_nabizenyImport;   // the import package offered in this check
+    QString m_chybaImportu;     // why this automatic check installed no package
+    TFormStatus *m_statusStatistiky = nullptr;
 };
 
 extern TmainForm *mainForm;

@@ -181,6 +181,7 @@ bool TmainForm::FormMouseWheel(int delta)
 
 bool TmainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    udalostPaneluStatistiky(watched, event);
     if (event->type() == QEvent::Wheel && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this) {
         // The box scrolls by its own step, not the one the toolkit would take as well.

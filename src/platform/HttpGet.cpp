@@ -1,5 +1,6 @@
 #include "platform/HttpGet.h"
 
+#include <QSaveFile>
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
@@ -7,26 +8,54 @@
 namespace {
 
 struct Sink {
-    QByteArray *data;
-    qint64 limit;
+    QByteArray *data = nullptr;   // into memory, or
+    QSaveFile *file = nullptr;    // into a file
+    qint64 limit = 0;
+    qint64 received = 0;
     bool tooLarge = false;
+    bool writeFailed = false;
 };
 
 size_t collect(char *ptr, size_t size, size_t count, void *user)
 {
     auto *sink = static_cast<Sink *>(user);
     const size_t n = size * count;
-    if (sink->data->size() + qint64(n) > sink->limit) {
+    if (sink->received + qint64(n) > sink->limit) {
         sink->tooLarge = true;
         return 0;   // makes curl stop with a write error
     }
-    sink->data->append(ptr, qsizetype(n));
+    if (sink->file) {
+        if (sink->file->write(ptr, qint64(n)) != qint64(n)) {
+            sink->writeFailed = true;
+            return 0;
+        }
+    } else {
+        sink->data->append(ptr, qsizetype(n));
+    }
+    sink->received += qint64(n);
     return n;
 }
 
+struct Progress {
+    const HttpProgress *callback = nullptr;
+    curl_off_t reported = -1;
+    bool cancelled = false;
+};
+
+int progressed(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+{
+    auto *p = static_cast<Progress *>(user);
+    if (now == p->reported)
+        return 0;   // curl also calls while nothing arrives
+    p->reported = now;
+    if (!(*p->callback)(total > 0 ? qint64(total) : -1, qint64(now))) {
+        p->cancelled = true;
+        return 1;
+    }
+    return 0;
 }
 
-HttpResult HttpGet(const QString &url, const HttpLimits &limits)
+HttpResult perform(const QString &url, const HttpLimits &limits, const HttpProgress &progress, Sink &sink)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -44,7 +73,9 @@ HttpResult HttpGet(const QString &url, const HttpLimits &limits)
         return result;
     }
     const QByteArray address = parsed.toEncoded();
-    Sink sink{&result.data, limits.maxBytes};
+    sink.limit = limits.maxBytes;
+    Progress state{&progress};
+    char message[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -52,19 +83,78 @@ HttpResult HttpGet(const QString &url, const HttpLimits &limits)
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
+    if (limits.stallTimeoutSeconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutSeconds);
+    }
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (progress) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressed);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    result.status = int(status);
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+        result.contentLength = qint64(length);
+    char *effective = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        result.finalUrl = QString::fromUtf8(effective);
     curl_easy_cleanup(curl);
-    if (code != CURLE_OK || sink.tooLarge) {
-        result.data.clear();
-        result.error = sink.tooLarge ? QStringLiteral("larger than the limit")
-                                     : QString::fromUtf8(curl_easy_strerror(code));
+    if (code != CURLE_OK || sink.tooLarge || sink.writeFailed) {
+        if (sink.tooLarge)
+            result.error = QStringLiteral("larger than the limit");
+        else if (sink.writeFailed)
+            result.error = QStringLiteral("the file cannot be written");
+        else if (state.cancelled)
+            result.error = QStringLiteral("cancelled");
+        else
+            result.error = QString::fromUtf8(*message ? message : curl_easy_strerror(code));
         return result;
     }
     result.ok = true;
     return result;
+}
+
+}  // namespace
+
+HttpResult HttpGet(const QString &url, const HttpLimits &limits, const HttpProgress &progress)
+{
+    HttpResult result;
+    Sink sink;
+    sink.data = &result.data;
+    HttpResult r = perform(url, limits, progress, sink);
+    r.data = r.ok ? std::move(result.data) : QByteArray();
+    return r;
+}
+
+HttpResult HttpGetFile(const QString &url, const QString &path, const HttpLimits &limits,
+                       const HttpProgress &progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        HttpResult r;
+        r.error = file.errorString();
+        return r;
+    }
+    Sink sink;
+    sink.file = &file;
+    HttpResult r = perform(url, limits, progress, sink);
+    if (!r.ok) {
+        file.cancelWriting();
+        return r;
+    }
+    if (!file.commit()) {
+        r.ok = false;
+        r.error = file.errorString();
+    }
+    return r;
 }

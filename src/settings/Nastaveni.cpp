@@ -28,6 +28,7 @@ const std::vector<Klic> &klice()
 {
     static const std::vector<Klic> k = {
         {"vImport", &N::vImport, "1.0.0.0"},
+        {"UpdateServer", &N::UpdateServer, "https://www.vemdo.cz"},
         {"LanguageFile", &N::LanguageFile, "czech.ini"},
         {"LanguageName", &N::LanguageName, "Česky"},
         {"Databaze", &N::Databaze, ""},

@@ -15,6 +15,8 @@ struct NastaveniProgramu {
     // Start, files and slide layouts
     QString vImport, LanguageFile, LanguageName, Databaze, UniverzalniObal;
     QString hpc, vpc, fdc, bdc;
+    // Address of the update server, below which its information pages lie (our own key).
+    QString UpdateServer;
 
     // Defaults of new film records
     QString VychoziTypMedia, VychoziPocetDisku, VychoziHodnoceni;

@@ -199,6 +199,10 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sNelzeSmazatPujcenePolozky", nullptr},
     {"STRINGS", "sNelzeSmazatKontaktSPujckami", nullptr},
     {"STRINGS", "sKartaSeNezdarila", nullptr},
+    // Our own texts of the update check.
+    {"STRINGS", "sAktualizace", nullptr},
+    {"STRINGS", "sAktualizaceImportuSelhala", nullptr},
+    {"STRINGS", "sSlozkuAktualizaceNelzeVytvorit", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

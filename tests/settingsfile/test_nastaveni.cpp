@@ -24,6 +24,8 @@ const Vychozi tabulka[] = {
     {"vImport", 's', "1.0.0.0"}, {"LanguageFile", 's', "czech.ini"}, {"LanguageName", 's', "Česky"},
     {"Databaze", 's', ""}, {"UniverzalniObal", 's', nullptr}, {"hpc", 's', ""}, {"vpc", 's', ""},
     {"fdc", 's', ""}, {"bdc", 's', ""},
+    // The update server's address (a key of our own)
+    {"UpdateServer", 's', "https://www.vemdo.cz"},
     // Defaults of new film records
     {"VychoziTypMedia", 's', ""}, {"VychoziPocetDisku", 's', "1"}, {"VychoziHodnoceni", 's', "50"},
     {"VychoziVlastniHodnoceni", 'i', "4"}, {"VychoziVydavatelstvi", 's', ""}, {"VychoziZeme", 's', ""},
@@ -161,8 +163,8 @@ TEST_F(SettingsFile, TheTableHoldsEveryKeyOfThePartOnce)
     QSet<QString> keys;
     for (const Vychozi &v : tabulka)
         keys.insert(QString::fromLatin1(v.klic).toLower());
-    EXPECT_EQ(std::size(tabulka), 176u);
-    EXPECT_EQ(keys.size(), 176);
+    EXPECT_EQ(std::size(tabulka), 177u);
+    EXPECT_EQ(keys.size(), 177);
 }
 
 TEST_F(SettingsFile, MissingOrEmptyFileGivesEveryDefault)

@@ -1,0 +1,100 @@
+// The statistics panel's refresh against plain SQLite doing the same counting on the same file.
+//
+//   bench_statistics [--films N] [--file PATH] [--keep]
+//
+// Builds (once, or takes --file) a catalogue of N films (default 100,000, no covers), N/5
+// books, N/50 contacts and N/2 loans, with disc counts, acquisition dates and lent items.
+// Opens it as the program does (every list sorted), then alternates, five rounds each, warm:
+// the program's refresh of the figures (films and books summed over the rows their lists
+// show, the other lists' counts, the last backup) and sqlite3 running the same two sums over
+// the same rows. Prints median, minimum and the ratio.
+#include "database/Databaze.h"
+#include "database/Statistika.h"
+#include "database/StavDotazu.h"
+#include "database/uDM.h"
+#include "platform/db/JetSql.h"
+
+#include "BenchSupport.h"
+#include "CatalogueFill.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bench::Options options;
+    if (!bench::parseOptions(app.arguments(), "bench_statistics", options))
+        return 2;
+    bench::CatalogueFile cat(options.file);
+    const QString file = cat.path;
+    cat.tmp.setAutoRemove(!options.keep);
+
+    TDM dm;
+    DM = &dm;
+    bench::FilmsShown window;
+    dm.HlavniOkno = &window;
+    if (!cat.reuse) {
+        QElapsedTimer t;
+        t.start();
+        if (!VytvoritDatabazi(file)) {
+            std::fprintf(stderr, "could not create %s\n", qPrintable(file));
+            return 1;
+        }
+        bench::fill(file, options.films, false);
+        sqlite3 *db = nullptr;
+        bench::check(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
+        bench::check(sqlite3_exec(db,
+                                  "UPDATE Seznam SET Pocet_disku = CASE WHEN Id_radku % 50 = 0 THEN 'x' ELSE Id_radku % 3 + 1 END, "
+                                  "Pujceno = CASE WHEN Id_radku % 7 = 0 THEN -1 ELSE 0 END, "
+                                  "Datum_porizeni = date('2000-01-01', '+' || (Id_radku % 9000) || ' days');"
+                                  "UPDATE SeznamKnih SET Pujceno = CASE WHEN Id_radku % 5 = 0 THEN -1 ELSE 0 END, "
+                                  "Datum_porizeni = date('2001-01-01', '+' || (Id_radku % 7000) || ' days');",
+                                  nullptr, nullptr, nullptr),
+                     db);
+        sqlite3_close(db);
+        std::printf("built %d films in %.1f s (not timed below)\n", options.films, bench::ms(t) / 1000);
+    }
+    for (int i = 0; i < PocetSeznamu; ++i) {
+        const Seznam s = SeznamPodleIndexu(i);
+        StavDotazu[s].KlauzuleRazeni = QStringLiteral(" ORDER BY ") + QLatin1String(Popis(s).vychoziRazeni) + QStringLiteral(" ASC");
+    }
+    Databaze::CestaDatabaze = file;
+    NacistDatabazi(Databaze::CestaDatabaze);
+    std::printf("%d films, %d books shown; median and minimum in ms\n\n", dm.ADOQueryDatabaze.RecordCount(),
+                dm.ADOQueryDatabazeKnihy.RecordCount());
+    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "sqlite3", "min", "ratio");
+
+    // The same two sums over the same rows, straight through the engine on its own handle.
+    const auto sum = [](const char *table, bool discs) {
+        return QStringLiteral("SELECT COUNT(*), %1, SUM(CASE WHEN Pujceno <> 0 THEN 1 ELSE 0 END), MAX(Datum_porizeni) "
+                              "FROM (SELECT * FROM %2)")
+            .arg(discs ? QStringLiteral("SUM(CASE WHEN typeof(Pocet_disku) = 'integer' THEN Pocet_disku ELSE 0 END)")
+                       : QStringLiteral("0"),
+                 QLatin1String(table))
+            .toUtf8();
+    };
+    const QByteArray plainSql[] = {sum("Seznam", true), sum("SeznamKnih", false)};
+    sqlite3 *plain = nullptr;
+    bench::check(sqlite3_open_v2(QFile::encodeName(file).constData(), &plain, SQLITE_OPEN_READONLY, nullptr), plain);
+    StatistikaKatalogu st;
+    qint64 plainDiscs = 0;
+    bench::compare("statistics refresh", 5,
+                   [&] { st = SpocitatStatistiku(dm, file, 30); },
+                   [&] {
+                       for (const QByteArray &sql : plainSql) {
+                           sqlite3_stmt *s = nullptr;
+                           bench::check(sqlite3_prepare_v2(plain, sql.constData(), -1, &s, nullptr), plain);
+                           bench::check(sqlite3_step(s), plain);
+                           if (&sql == &plainSql[0])
+                               plainDiscs = sqlite3_column_int64(s, 1);
+                           sqlite3_finalize(s);
+                       }
+                   });
+    sqlite3_close(plain);
+    std::printf("\nfilms %d, discs %lld (sqlite3 %lld), lent %d, books %d, last film %s\n", st.filmy,
+                static_cast<long long>(st.disky), static_cast<long long>(plainDiscs), st.pujceno, st.knihy,
+                qPrintable(st.posledniFilm));
+    UzavritDatabazi(Databaze::CestaDatabaze, false, false, false);
+    return 0;
+}

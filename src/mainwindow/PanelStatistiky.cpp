@@ -1,0 +1,267 @@
+// The main window's statistics panel: its labels, the computation and the dock's events.
+#include "mainwindow/uMainForm.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#include "database/Databaze.h"
+#include "database/Editace.h"
+#include "database/Statistika.h"
+#include "database/uDM.h"
+#include "mainwindow/uStatus.h"
+#include "platform/DateHelper.h"
+#include "platform/TaskDialog.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+namespace {
+
+// The panel from top to bottom: groups of labels, each beside a picture. A label without a
+// value of its own shows its figure itself (file name, file date); the others have a value
+// label of the same name + "NO".
+struct SkupinaStatistiky {
+    const char *obrazek;
+    QStyle::StandardPixmap ikona;
+    std::initializer_list<const char *> popisky;
+};
+const SkupinaStatistiky skupiny[] = {
+    {"Image2", QStyle::SP_DriveHDIcon, {"LabelDatabaze"}},
+    {"Image1", QStyle::SP_FileDialogInfoView, {"LabelDatum"}},
+    {"Image3", QStyle::SP_MediaPlay,
+     {"LabelPocetFilmu", "LabelPocetDisku", "LabelPocetHercu", "LabelPosledniZaznamZalozen"}},
+    {"Image4", QStyle::SP_FileDialogContentsView,
+     {"LabelPocetKnih", "LabelPocetAutoru", "LabelPosledniZaznamZalozenKnihy"}},
+    {"Image5", QStyle::SP_ArrowRight,
+     {"LabelPocetKontaktu", "LabelPujcenoPolozek", "LabelPocetPujceni", "LabelPocetRezervaci"}},
+    {"Image6", QStyle::SP_DialogSaveButton, {"LabelPosledniZaloha", "LabelZalohovatDatabazi"}},
+    {nullptr, QStyle::SP_CustomBase, {"LabelPocetZobrazenychUdaju", "LabelStatistiky"}},
+};
+bool bezHodnoty(const QString &name)
+{
+    return name == QLatin1String("LabelDatabaze") || name == QLatin1String("LabelDatum");
+}
+
+// The fifteen figures that clearing empties.
+const char *const hodnoty[] = {
+    "LabelPocetFilmuNO", "LabelPocetHercuNO", "LabelPocetKontaktuNO", "LabelPocetRezervaciNO",
+    "LabelPujcenoPolozekNO", "LabelPocetDiskuNO", "LabelPosledniZaznamZalozenNO", "LabelDatabaze", "LabelDatum",
+    "LabelPosledniZalohaNO", "LabelPocetPujceniNO", "LabelPocetZobrazenychUdajuNO", "LabelPocetKnihNO",
+    "LabelPocetAutoruNO", "LabelPosledniZaznamZalozenKnihyNO"};
+
+// Sets the two editing modes for the length of a computation, however it ends.
+struct RezimStatistiky {
+    RezimStatistiky()
+    {
+        Editace::RezimEditaceFilmu = QStringLiteral("statistika");
+        Editace::RezimEditaceKnihy = QStringLiteral("statistika");
+    }
+    ~RezimStatistiky()
+    {
+        Editace::RezimEditaceFilmu.clear();
+        Editace::RezimEditaceKnihy.clear();
+    }
+};
+
+}  // namespace
+
+QWidget *TmainForm::vytvoritPanelStatistiky()
+{
+    ScrollBoxStatistika = new QScrollArea;
+    ScrollBoxStatistika->setObjectName(QStringLiteral("ScrollBoxStatistika"));
+    ScrollBoxStatistika->setWidgetResizable(false);
+    ScrollBoxStatistika->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBoxStatistika->setFocusPolicy(Qt::StrongFocus);
+    PanelStatistiky = new QWidget;
+    PanelStatistiky->setObjectName(QStringLiteral("PanelStatistiky"));
+    PanelStatistiky->resize(143, 450);
+    auto *mrizka = new QGridLayout(PanelStatistiky);
+    mrizka->setColumnStretch(1, 1);
+    int row = 0;
+    auto label = [this](const QString &name) {
+        auto *l = new QLabel(PanelStatistiky);
+        l->setObjectName(name);
+        l->hide();   // shown by the show handler
+        LabelyStatistiky.insert(name, l);
+        return l;
+    };
+    for (const SkupinaStatistiky &s : skupiny) {
+        const int prvni = row;
+        for (const char *n : s.popisky) {
+            const QString name = QLatin1String(n);
+            QLabel *l = label(name);
+            m_prvky.insert(name, l);
+            mrizka->addWidget(l, row++, 1);
+            if (name == QLatin1String("LabelStatistiky") || name == QLatin1String("LabelZalohovatDatabazi"))
+                continue;
+            if (!bezHodnoty(name)) {
+                QLabel *v = label(name + QStringLiteral("NO"));
+                v->setIndent(8);
+                mrizka->addWidget(v, row++, 1);
+            }
+        }
+        if (s.obrazek) {
+            QLabel *obrazek = label(QLatin1String(s.obrazek));
+            obrazek->setPixmap(style()->standardIcon(s.ikona).pixmap(24, 24));
+            obrazek->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+            mrizka->addWidget(obrazek, prvni, 0, row - prvni, 1);
+        }
+        mrizka->setRowMinimumHeight(row++, 6);
+    }
+    for (auto [name, akce] : {std::pair{"LabelStatistiky", aStatistiky}, {"LabelZalohovatDatabazi", aZalohovatDatabazi}}) {
+        QLabel *l = Label(QLatin1String(name));
+        l->setCursor(Qt::PointingHandCursor);
+        l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        l->setEnabled(akce->isEnabled());
+        connect(l, &QLabel::linkActivated, akce, [akce] {
+            if (akce->isEnabled())
+                akce->trigger();
+        });
+        connect(akce, &QAction::changed, l, [l, akce] { l->setEnabled(akce->isEnabled()); });
+    }
+    SpeedButtonRefresh = new QToolButton(PanelStatistiky);
+    SpeedButtonRefresh->setObjectName(QStringLiteral("SpeedButtonRefresh"));
+    SpeedButtonRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    SpeedButtonRefresh->hide();   // shown by the show handler
+    mrizka->addWidget(SpeedButtonRefresh, row++, 1, Qt::AlignLeft);
+    mrizka->setRowStretch(row, 1);
+    ScrollBoxStatistika->setWidget(PanelStatistiky);
+    return ScrollBoxStatistika;
+}
+
+void TmainForm::pripojitPanelStatistiky()
+{
+    connect(SpeedButtonRefresh, &QToolButton::clicked, this, &TmainForm::SpeedButtonRefreshClick);
+    connect(dpStatistika, &QDockWidget::visibilityChanged, this, &TmainForm::dpStatistikaVisibleChanged);
+    dpStatistika->installEventFilter(this);
+    PanelStatistiky->installEventFilter(this);
+}
+
+void TmainForm::udalostPaneluStatistiky(QObject *watched, QEvent *event)
+{
+    if (watched == dpStatistika && event->type() == QEvent::Resize)
+        dpStatistikaResize();
+    else if (watched == PanelStatistiky && event->type() == QEvent::MouseButtonPress)
+        PanelStatistikyClick();
+}
+
+void TmainForm::prelozitPanelStatistiky()
+{
+    // The link labels carry their command's caption.
+    for (auto [name, akce] : {std::pair{"LabelStatistiky", aStatistiky}, {"LabelZalohovatDatabazi", aZalohovatDatabazi}})
+        Label(QLatin1String(name))->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(akce->text().toHtmlEscaped()));
+}
+
+void TmainForm::SpustitStatistiku()
+{
+    TimerStatistika->start();
+}
+
+void TmainForm::SpeedButtonRefreshClick()
+{
+    TimerStatistika->start();
+}
+
+void TmainForm::VymazatStatistiku()
+{
+    for (const char *name : hodnoty)
+        Label(QLatin1String(name))->clear();
+    Label(QStringLiteral("LabelPosledniZalohaNO"))->setStyleSheet(QString());
+}
+
+void TmainForm::TimerStatistikaTimer()
+{
+    TimerStatistika->stop();
+    // The computation lets the window work meanwhile; a request then is served by one more run.
+    if (m_statistikaBezi) {
+        m_statistikaZnovu = true;
+        return;
+    }
+    m_statistikaBezi = true;
+    do {
+        m_statistikaZnovu = false;
+        spocitatStatistiku();
+        Q_EMIT statistikaSpoctena();
+    } while (m_statistikaZnovu && !m_closed);
+    m_statistikaBezi = false;
+}
+
+void TmainForm::spocitatStatistiku()
+{
+    const RezimStatistiky rezim;
+    if (Databaze::CestaDatabaze.isEmpty() || !DM)
+        return;
+    const auto pocet = [](db::Query &q) { return q.Active() ? q.RecordCount() : 0; };
+    TFormStatus *status = nullptr;
+    if (pocet(DM->ADOQueryDatabaze) > 999 || pocet(DM->ADOQueryDatabazeKnihy) > 999) {
+        if (!m_statusStatistiky)
+            m_statusStatistiky = new TFormStatus(this);
+        status = m_statusStatistiky;
+        status->Preloz();
+        status->LabelStatus->setText(Texty::text(u"FORMSTATUS", u"sZpracovavam"));
+        status->ZobrazitMarquee(true);
+        status->show();
+        status->repaint();
+    }
+    // The shown-records figure belongs to the active list, which the computation leaves alone.
+    const QString zobrazeno = Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->text();
+    VymazatStatistiku();
+    Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->setText(zobrazeno);
+    const QString cesta = Databaze::CestaDatabaze;
+    NastavitDatumSouboru(DateHelper::formatDateTime(DatumSouboru(cesta)));
+    try {
+        const StatistikaKatalogu st = SpocitatStatistiku(*DM, cesta, Nastaveni.UpozornitNaZalohuStarsi,
+                                                         [] { QCoreApplication::processEvents(); });
+        const std::pair<const char *, QString> cisla[] = {
+            {"LabelPujcenoPolozekNO", QString::number(st.pujceno)}, {"LabelPocetFilmuNO", QString::number(st.filmy)},
+            {"LabelPocetDiskuNO", QString::number(st.disky)},       {"LabelPocetHercuNO", QString::number(st.herci)},
+            {"LabelPocetKnihNO", QString::number(st.knihy)},        {"LabelPocetAutoruNO", QString::number(st.autori)},
+            {"LabelPocetKontaktuNO", QString::number(st.kontakty)}, {"LabelPocetPujceniNO", QString::number(st.pujceni)},
+            {"LabelPocetRezervaciNO", QString::number(st.rezervace)},
+            {"LabelPosledniZaznamZalozenNO", st.posledniFilm},
+            {"LabelPosledniZaznamZalozenKnihyNO", st.posledniKniha},
+            {"LabelDatabaze", st.databaze},
+        };
+        for (const auto &[name, text] : cisla)
+            Label(QLatin1String(name))->setText(text);
+        NastavitPosledniZalohu(st.zaloha.text, st.zaloha.cervene);
+    } catch (const std::exception &e) {
+        if (status)
+            status->hide();
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+    }
+    if (status) {
+        status->LabelStatus->clear();
+        status->ZobrazitMarquee(false);
+        status->ProgressBarStatusMarq->hide();
+        status->hide();
+    }
+}
+
+void TmainForm::PanelStatistikyClick()
+{
+    // The wheel then scrolls the panel.
+    if (ScrollBoxStatistika->isVisible())
+        ScrollBoxStatistika->setFocus(Qt::MouseFocusReason);
+}
+
+void TmainForm::dpStatistikaResize()
+{
+    const int sirka = std::max(0, dpStatistika->width() - 25);
+    PanelStatistiky->resize(sirka, std::max(PanelStatistiky->sizeHint().height(), PanelStatistiky->minimumSizeHint().height()));
+}
+
+void TmainForm::dpStatistikaVisibleChanged()
+{
+    // Hiding the whole window (its close) is not the user hiding the panel.
+    if (isVisible() && !m_closed)
+        Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
+}

@@ -1,0 +1,184 @@
+#include <QDockWidget>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "common/CatalogueFixture.h"
+#include "common/FreshUser.h"
+#include "common/TaskDialogRecorder.h"
+#include "database/Databaze.h"
+#include "database/Editace.h"
+#include "database/uDM.h"
+#include "editing/Shots.h"
+#include "mainwindow/uMainForm.h"
+#include "mainwindow/uStatus.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+namespace {
+
+struct PanelStatistiky : ::testing::Test, FreshUser {
+    TaskDialogRecorder dialogs;
+    std::unique_ptr<CatalogueFixture> c = std::make_unique<CatalogueFixture>();
+    std::unique_ptr<TmainForm> form = std::make_unique<TmainForm>();
+    int behy = 0;
+
+    void SetUp() override
+    {
+        DM->HlavniOkno = form.get();
+        Nastaveni.KontrolovatAktualizace = false;   // no update check from a shown window
+        QObject::connect(form.get(), &TmainForm::statistikaSpoctena, [this] { ++behy; });
+    }
+    void TearDown() override
+    {
+        form.reset();
+        c.reset();
+    }
+    // Films added in one transaction, then the catalogue opened.
+    void otevrit(int dalsichFilmu = 0)
+    {
+        db::Connection spojeni;
+        spojeni.setConnectionString(Databaze::RetezecPripojeni(c->path));
+        spojeni.Open();
+        spojeni.BeginTrans();
+        for (int i = 0; i < dalsichFilmu; ++i)
+            spojeni.Execute(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Pocet_disku) VALUES (\"F%1\", 1)").arg(i));
+        spojeni.CommitTrans();
+        spojeni.Close();
+        c->open();
+    }
+    QString text(const char *label) const { return form->Label(QLatin1String(label))->text(); }
+};
+
+TEST_F(PanelStatistiky, FillsTheFiguresAndShowsAMissingBackupInRed)
+{
+    otevrit();
+    form->Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->setText(QStringLiteral("3"));
+    form->TimerStatistikaTimer();
+    EXPECT_EQ(behy, 1);
+    EXPECT_EQ(text("LabelPocetFilmuNO"), "3");
+    EXPECT_EQ(text("LabelPocetKnihNO"), "2");
+    EXPECT_EQ(text("LabelPujcenoPolozekNO"), "1");
+    EXPECT_EQ(text("LabelPocetKontaktuNO"), "2");
+    EXPECT_EQ(text("LabelDatabaze"), "Filmy.mdb");
+    EXPECT_FALSE(text("LabelDatum").isEmpty());
+    EXPECT_EQ(text("LabelPocetZobrazenychUdajuNO"), "3") << "the active list's count is not the computation's";
+    EXPECT_EQ(text("LabelPosledniZalohaNO"), Texty::str(u"sNeprovedena"));
+    EXPECT_TRUE(form->Label(QStringLiteral("LabelPosledniZalohaNO"))->styleSheet().contains("red"));
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+    EXPECT_TRUE(Editace::RezimEditaceKnihy.isEmpty());
+    EXPECT_TRUE(dialogs.seen.isEmpty());
+
+    form->VymazatStatistiku();
+    for (QLabel *l : form->LabelyStatistiky)
+        if (l->objectName().endsWith("NO") || l->objectName() == "LabelDatabaze" || l->objectName() == "LabelDatum")
+            EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
+    EXPECT_TRUE(form->Label(QStringLiteral("LabelPosledniZalohaNO"))->styleSheet().isEmpty());
+}
+
+TEST_F(PanelStatistiky, ThePanelAsShownWithItsLinks)
+{
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    form->Preloz();
+    otevrit();
+    form->resize(1000, 700);
+    form->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    form->TimerKontrolaAktualizace->stop();
+    form->TimerStatistikaTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("LabelPocetFilmu"), Texty::text(u"DPSTATISTIKA", u"LabelPocetFilmu"));
+    QLabel *zaloha = form->Label(QStringLiteral("LabelZalohovatDatabazi"));
+    QLabel *statistiky = form->Label(QStringLiteral("LabelStatistiky"));
+    EXPECT_TRUE(zaloha->isVisible());
+    EXPECT_TRUE(zaloha->text().contains(form->aZalohovatDatabazi->text().toHtmlEscaped()));
+    EXPECT_EQ(zaloha->isEnabled(), form->aZalohovatDatabazi->isEnabled());
+    EXPECT_FALSE(statistiky->isEnabled()) << "the statistics window is not built yet";
+    EXPECT_FALSE(form->SpeedButtonRefresh->isHidden());
+    saveShot(form->dpStatistika, "statistics_panel");
+    form->close();
+}
+
+TEST_F(PanelStatistiky, ProgressWindowFromAThousandFilms)
+{
+    for (const int filmu : {999, 1000}) {
+        SCOPED_TRACE(filmu);
+        TearDown();
+        c = std::make_unique<CatalogueFixture>();
+        form = std::make_unique<TmainForm>();
+        SetUp();
+        otevrit(filmu - CatalogueFixture::Films);
+        bool zobrazeno = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            if (auto *s = form->findChild<TFormStatus *>())
+                zobrazeno = s->isVisible() && s->ProgressBarStatusMarq->isVisible();
+        });
+        form->TimerStatistikaTimer();
+        EXPECT_EQ(text("LabelPocetFilmuNO"), QString::number(filmu));
+        EXPECT_EQ(text("LabelPocetDiskuNO"), QString::number(filmu - CatalogueFixture::Films));
+        EXPECT_EQ(zobrazeno, filmu > 999);
+        if (auto *s = form->findChild<TFormStatus *>())
+            EXPECT_FALSE(s->isVisible()) << "hidden again at the end";
+    }
+}
+
+TEST_F(PanelStatistiky, ARequestDuringARunLeadsToExactlyOneMoreRun)
+{
+    otevrit();
+    QString rezimBehem;
+    QTimer::singleShot(0, form.get(), [&] {
+        rezimBehem = Editace::RezimEditaceFilmu + "/" + Editace::RezimEditaceKnihy;
+        // The refresh button twice and the timer firing meanwhile.
+        form->SpeedButtonRefreshClick();
+        form->TimerStatistikaTimer();
+        form->SpeedButtonRefreshClick();
+        form->TimerStatistikaTimer();
+        EXPECT_EQ(behy, 0);
+    });
+    form->TimerStatistikaTimer();
+    EXPECT_EQ(rezimBehem, "statistika/statistika");
+    EXPECT_EQ(behy, 2);
+    QTest::qWait(40);
+    EXPECT_EQ(behy, 2) << "no run left waiting";
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+}
+
+TEST_F(PanelStatistiky, AFailingRunIsReportedAndLeavesTheModesEmpty)
+{
+    otevrit();
+    CatalogueFixture::exec(c->path, {"DROP TABLE SeznamKnih"});
+    form->TimerStatistikaTimer();
+    EXPECT_EQ(behy, 1);
+    ASSERT_EQ(dialogs.seen.size(), 1);
+    EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Error);
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+    EXPECT_TRUE(Editace::RezimEditaceKnihy.isEmpty());
+}
+
+TEST_F(PanelStatistiky, WithoutACatalogueOnlyTheModesAreReset)
+{
+    Editace::RezimEditaceFilmu = "edit";
+    form->TimerStatistikaTimer();
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+    EXPECT_TRUE(text("LabelPocetFilmuNO").isEmpty());
+}
+
+TEST_F(PanelStatistiky, TheSettingFollowsTheDock)
+{
+    form->show();
+    QCoreApplication::processEvents();
+    form->dpStatistika->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Nastaveni.ZobrazitPanelStatistiky);
+    form->dpStatistika->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Nastaveni.ZobrazitPanelStatistiky);
+    form->close();
+}
+
+}  // namespace
