@@ -111,6 +111,11 @@ ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
             obnovitZamrzle();
     };
     connect(h, &QHeaderView::sectionResized, this, zmena);
+    // A hidden column's section reads 0 wide: its last width is kept for the layout.
+    connect(h, &QHeaderView::sectionResized, this, [this](int i, int, int sirka) {
+        if (sirka > 0 && i >= 0 && i < m_sloupce.size())
+            m_sloupce[i].sirka = sirka;
+    });
     connect(h, &QHeaderView::sectionMoved, this, zmena);
     connect(h, &QHeaderView::sectionCountChanged, this, zmena);
     // A reopened list may hold other covers under the same keys.
@@ -211,17 +216,32 @@ void ListGrid::setViditelny(int column, bool visible)
 
 void ListGrid::nastavitSirkuVsech(int sirka)
 {
-    for (int i = 0; i < m_sloupce.size(); ++i) {
-        m_sloupce[i].sirka = sirka;
-        // A hidden section keeps its width for when it is shown again.
-        if (isColumnHidden(i)) {
-            setColumnHidden(i, false);
-            setColumnWidth(i, sirka);
-            setColumnHidden(i, true);
-        } else {
-            setColumnWidth(i, sirka);
-        }
+    for (int i = 0; i < m_sloupce.size(); ++i)
+        nastavitSirku(i, sirka);
+}
+
+void ListGrid::nastavitSirku(int column, int sirka)
+{
+    if (column < 0 || column >= m_sloupce.size() || sirka < 1)
+        return;
+    m_sloupce[column].sirka = sirka;
+    // A hidden section keeps its width for when it is shown again.
+    if (isColumnHidden(column)) {
+        setColumnHidden(column, false);
+        setColumnWidth(column, sirka);
+        setColumnHidden(column, true);
+    } else {
+        setColumnWidth(column, sirka);
     }
+}
+
+int ListGrid::sirkaSloupce(int column) const
+{
+    if (column < 0 || column >= m_sloupce.size())
+        return 0;
+    if (!isColumnHidden(column))
+        return columnWidth(column);
+    return m_sloupce.at(column).sirka > 0 ? m_sloupce.at(column).sirka : GridColumns::kVychoziSirka;
 }
 
 std::optional<ListGrid::ZnackaRazeni> ListGrid::znackaRazeni(const QString &pole) const

@@ -54,6 +54,9 @@ public:
     bool jeViditelny(int column) const { return !isColumnHidden(column); }
     // Every column, hidden ones included, gets this width.
     void nastavitSirkuVsech(int sirka);
+    void nastavitSirku(int column, int sirka);
+    // The width the column has, or had when it was last shown.
+    int sirkaSloupce(int column) const;
 
     // The field names the list is sorted by in slot order (6 slots, empty
     // when unused) with their directions; the actor's films grid has one

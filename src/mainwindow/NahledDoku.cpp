@@ -1,6 +1,6 @@
 #include "mainwindow/NahledDoku.h"
 
-#include "mainwindow/RozlozeniSlidu.h"
+#include "mainwindow/SekceRozlozeni.h"
 
 using VychoziRozlozeni::Strana;
 
@@ -15,8 +15,8 @@ VychoziRozlozeni::RozmeryNahledu rozlozit(Strana strana, QSize dok, const QStrin
         VychoziRozlozeni::pouzit(knihy, strana);
     } else {
         const bool dole = strana == Strana::Dole;
-        const auto a = RozlozeniSlidu::nacist(soubor, dole ? QStringLiteral("GridNahledB.") : QStringLiteral("GridNahledLR."), filmy);
-        const auto b = RozlozeniSlidu::nacist(soubor, dole ? QStringLiteral("GridNahledKnihyB.") : QStringLiteral("GridNahledKnihyLR."), knihy);
+        const auto a = SekceRozlozeni::NacistRozlozeniNahledu(soubor, filmy, dole ? QStringLiteral("GridNahledB.") : QStringLiteral("GridNahledLR."));
+        const auto b = SekceRozlozeni::NacistRozlozeniNahledu(soubor, knihy, dole ? QStringLiteral("GridNahledKnihyB.") : QStringLiteral("GridNahledKnihyLR."));
         // A file sets the panel and the cards; the docked sides keep the dock as it is.
         if (strana != Strana::Plovouci)
             r.sirkaDoku.reset(), r.vyskaDoku.reset();

@@ -43,6 +43,9 @@
 #include "mainwindow/Miniatury.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ListViews.h"
+#include "mainwindow/RozlozeniNastroju.h"
+#include "mainwindow/SekceRozlozeni.h"
+#include "mainwindow/uUlozitRozlozeni.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ProgramValues.h"
@@ -154,7 +157,7 @@ void TmainForm::vytvoritAkce()
         S(aTBHledej), S(aTBHledejDalsi), S(aSQLEdit), S(aSQL), S(aSQLZrusit), S(aSQLUlozitDotaz),
         S(aSQLSmazatDotaz), BEZ(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
         S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
-        BEZ(aUlozitRozlozeni), BEZ(aImportDatabaze), BEZ(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
+        S(aUlozitRozlozeni), BEZ(aImportDatabaze), S(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), S(aVynulovatVlastniPocitadlo),
         S(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), S(aAktualizace), S(aZalohovatDatabazi),
         BEZ(aStatistiky), S(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
@@ -359,9 +362,10 @@ void TmainForm::vytvoritNastrojoveListy()
 
     tbRozlozeni = lista("tbRozlozeni");
     tbRozlozeniText = popisek("tbRozlozeniText");
-    tbRozlozeniComboBox = seznam("tbRozlozeniComboBox", false, 120);
+    tbRozvrzeniComboBox = seznam("tbRozvrzeniComboBox", false, 120);
+    connect(tbRozvrzeniComboBox, &QComboBox::activated, this, &TmainForm::tbRozvrzeniComboBoxClick);
     tbRozlozeni->addWidget(tbRozlozeniText);
-    tbRozlozeni->addWidget(tbRozlozeniComboBox);
+    tbRozlozeni->addWidget(tbRozvrzeniComboBox);
     tbRozlozeni->addActions({aUlozitRozlozeni, aSmazatRozlozeni});
     addToolBarBreak();
 
@@ -734,6 +738,11 @@ void TmainForm::FormCreate()
     NaplnitSloupce(tbHledejComboBoxPolozka, Seznam::Filmy);
     for (StavSeznamu &s : StavDotazu.seznamy)
         s.FiltrPanelu.clear();
+    {
+        IniFile ini(Program::SouborNastaveni);
+        RozlozeniNastroju::Smazat(ini, QStringLiteral("LastLayout"));
+        ini.UpdateFile(); // a file that cannot be written keeps it; the start goes on
+    }
     Program::KonecPoAktualizaci = false;
     Databaze::ObnovitMiniatury = true;
     Databaze::ObnovitMiniaturyKnihy = true;
@@ -755,10 +764,12 @@ void TmainForm::FormShow()
         return;
     Views->TabControlHlavni->setTabVisible(Views->TabControlHlavni->indexOf(Views->TabItemHudba), false);
     Views->PouzitNastaveniMrizek();
+    NacistRozlozeniTabulek();
     NacistRozlozeniKaret();
     VytvoritRychlyFiltr(Texty::languageFilePath(Nastaveni.LanguageFile));
     nacistStavOkna();
     PrizpusobitNahledDoku();
+    NaplnitSeznamRozlozeni(AutomatickeRozlozeni());
     tbPodrobnyFiltrZobrazitFiltr->setVisible(!dpFiltr->isVisible());
     Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
 
@@ -864,6 +875,7 @@ void TmainForm::closeEvent(QCloseEvent *event)
 
 void TmainForm::FormClose()
 {
+    UlozitRozlozeniTabulek();
     Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
     ulozitStavOkna();
     QString chyba;
@@ -918,24 +930,100 @@ void TmainForm::nastavitVelikostIkon(int velikostIkon)
         tb->setIconSize(size);
 }
 
+QList<ListGrid *> TmainForm::MrizkySRozlozenim() const
+{
+    return {Views->DBGridDatabaze, Views->DBGridHerci,        Views->DBGridKontakty, Views->DBGridPujceni,
+            Views->DBGridRezervace, Views->DBGridDatabazeKnihy, Views->DBGridAutori};
+}
+
+void TmainForm::NacistRozlozeniTabulek()
+{
+    {
+        IniFile ini(Program::SouborNastaveni);
+        SekceRozlozeni::OpravitRozlozeniHercu(ini);
+        ini.UpdateFile(); // an unwritable file still loads what it holds
+    }
+    for (ListGrid *g : MrizkySRozlozenim())
+        SekceRozlozeni::NacistRozlozeniTabulky(Program::SouborNastaveni, *g, g->objectName() + QLatin1Char('.'));
+}
+
+void TmainForm::UlozitRozlozeniTabulek()
+{
+    for (ListGrid *g : MrizkySRozlozenim())
+        SekceRozlozeni::UlozitRozlozeniTabulky(Program::SouborNastaveni, *g, g->objectName() + QLatin1Char('.'));
+}
+
 void TmainForm::nacistStavOkna()
 {
-    // Toolbar and dock positions and the window's state and bounds.
-    const IniFile ini(Program::SouborNastaveni);
-    const QByteArray geometry = QByteArray::fromBase64(ini.ReadString(QStringLiteral("mainForm"), QStringLiteral("Geometry"), {}).toLatin1());
-    const QByteArray state = QByteArray::fromBase64(ini.ReadString(QStringLiteral("mainForm"), QStringLiteral("State"), {}).toLatin1());
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    if (!state.isEmpty())
-        restoreState(state);
+    // Toolbar and dock positions, the window's state and bounds and the skin, then the
+    // layout in force at the last exit.
+    const RozlozeniNastroju::StavOkna stav = RozlozeniNastroju::NacistStav(IniFile(Program::SouborNastaveni));
+    if (!stav.geometrie.isEmpty())
+        restoreGeometry(stav.geometrie);
+    if (!stav.stav.isEmpty())
+        restoreState(stav.stav);
+    NacistRozlozeniNastroju(AutomatickeRozlozeni());
 }
 
 void TmainForm::ulozitStavOkna()
 {
     IniFile ini(Program::SouborNastaveni);
-    ini.WriteString(QStringLiteral("mainForm"), QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
-    ini.WriteString(QStringLiteral("mainForm"), QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
+    RozlozeniNastroju::UlozitStav(ini, {saveGeometry(), saveState(), QString()});
+    RozlozeniNastroju::Ulozit(ini, AutomatickeRozlozeni(), {saveState(), QString()});
     ini.UpdateFile();
+}
+
+QString TmainForm::AutomatickeRozlozeni() { return Texty::text(u"MAINFORM", u"tbPredchozi"); }
+
+void TmainForm::NaplnitSeznamRozlozeni(const QString &jmeno)
+{
+    const QSignalBlocker ticho(tbRozvrzeniComboBox);
+    tbRozvrzeniComboBox->clear();
+    tbRozvrzeniComboBox->addItems(RozlozeniNastroju::Seznam(IniFile(Program::SouborNastaveni)));
+    tbRozvrzeniComboBox->setCurrentIndex(tbRozvrzeniComboBox->findText(jmeno, Qt::MatchFixedString));
+}
+
+void TmainForm::UlozitRozlozeniNastroju(const QString &jmeno)
+{
+    IniFile ini(Program::SouborNastaveni);
+    if (!RozlozeniNastroju::Ulozit(ini, jmeno, {saveState(), QString()}))
+        return;
+    if (!ini.UpdateFile()) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+        return;
+    }
+    NaplnitSeznamRozlozeni(RozlozeniNastroju::Jmeno(jmeno));
+}
+
+void TmainForm::NacistRozlozeniNastroju(const QString &jmeno)
+{
+    const auto r = RozlozeniNastroju::Nacist(IniFile(Program::SouborNastaveni), jmeno);
+    if (r && !r->stav.isEmpty())
+        restoreState(r->stav);
+}
+
+void TmainForm::tbRozvrzeniComboBoxClick()
+{
+    if (tbRozvrzeniComboBox->currentIndex() >= 0)
+        NacistRozlozeniNastroju(tbRozvrzeniComboBox->currentText());
+}
+
+void TmainForm::aSmazatRozlozeniExecute()
+{
+    IniFile ini(Program::SouborNastaveni);
+    RozlozeniNastroju::Smazat(ini, tbRozvrzeniComboBox->currentText());
+    if (!ini.UpdateFile())
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+    NaplnitSeznamRozlozeni(AutomatickeRozlozeni());
+}
+
+void TmainForm::aUlozitRozlozeniExecute()
+{
+    modalne([this] {
+        TFormUlozitRozlozeni form(this, [this](const QString &jmeno) { UlozitRozlozeniNastroju(jmeno); });
+        form.Preloz();
+        form.exec();
+    });
 }
 
 // ---- Lists ------------------------------------------------------------------

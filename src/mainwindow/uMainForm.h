@@ -63,7 +63,7 @@ public:
     QToolBar *tbMainFormNavigace, *tbMainFormEditNavigace, *tbMainFormNavigaceKnihy, *tbMainFormEditNavigaceKnihy,
         *tbMainFormNavigaceHudba, *tbMainFormEditNavigaceHudba, *tbMainFormDetail, *tbMainFormDetailKnihy;
     QLabel *tbHledejText, *tbRozlozeniText, *tbSQLtext;
-    QComboBox *tbHledejComboBoxPolozka, *tbSQLComboBox, *tbRozlozeniComboBox;
+    QComboBox *tbHledejComboBoxPolozka, *tbSQLComboBox, *tbRozvrzeniComboBox;
     QLineEdit *tbHledejEdit;
     QAction *tbPriznakMetodaAND, *tbPriznakMetodaOR;
     QAction *tbPriznakTlacitka[8];   // tbPriznak1 .. tbPriznak8
@@ -177,6 +177,16 @@ public:
     VychoziRozlozeni::Strana StranaNahledu() const;
     // The list grids' card layouts at start: their layout files, or the default layouts.
     void NacistRozlozeniKaret();
+    // Table layouts of the seven list grids in Settings.ini.
+    QList<ListGrid *> MrizkySRozlozenim() const;
+    void NacistRozlozeniTabulek();
+    void UlozitRozlozeniTabulek();
+    // Named layouts of the toolbars and docked panels (with the skin) in Settings.ini.
+    // The layout the window keeps by itself from one run to the next is named by this text.
+    static QString AutomatickeRozlozeni();
+    void NaplnitSeznamRozlozeni(const QString &jmeno);
+    void UlozitRozlozeniNastroju(const QString &jmeno);
+    void NacistRozlozeniNastroju(const QString &jmeno);
     // The mouse wheel over the window: the preview and statistics boxes scroll by a
     // twentieth of their panel per notch while they are the active control. True when it did.
     bool FormMouseWheel(int delta);
@@ -213,6 +223,9 @@ public Q_SLOTS:
     void aZobrazitSkrytSloupceExecute();
     void aPujcovneExecute();
     void aTrzbaExecute();
+    void aUlozitRozlozeniExecute();
+    void aSmazatRozlozeniExecute();
+    void tbRozvrzeniComboBoxClick();
     void aZrusitExecute();
     void aZrusitFiltrExecute();
     void aZrusitPodrobnyFiltrExecute();

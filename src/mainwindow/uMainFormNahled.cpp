@@ -7,7 +7,7 @@
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/NahledDoku.h"
-#include "mainwindow/RozlozeniSlidu.h"
+#include "mainwindow/SekceRozlozeni.h"
 #include "settings/Nastaveni.h"
 
 #include <QApplication>
@@ -103,10 +103,9 @@ void TmainForm::NacistRozlozeniKaret()
             VychoziRozlozeni::pouzit(*g);
             continue;
         }
-        const auto h = RozlozeniSlidu::nacist(
-            soubor, knihy ? QStringLiteral("GridDatabazeKnihy.") : QStringLiteral("GridDatabaze."), *g);
-        if (h)
-            g->setVelikostSlidu(h->velikostSlidu != 0 ? h->velikostSlidu : VychoziRozlozeni::kVelikostSlidu);
+        const auto h = SekceRozlozeni::NacistRozlozeniSlidu(
+            soubor, *g, knihy ? QStringLiteral("GridDatabazeKnihy.") : QStringLiteral("GridDatabaze."));
+        g->setVelikostSlidu(h && h->velikostSlidu != 0 ? h->velikostSlidu : VychoziRozlozeni::kVelikostSlidu);
     }
 }
 

@@ -204,6 +204,7 @@ void TFormNastaveniProgramu::ComboBoxJazykovaMutaceChange()
     if (TmainForm *h = hlavni()) {
         h->Preloz();
         h->VytvoritRychlyFiltr(Texty::languageFilePath(Nastaveni.LanguageFile));
+        h->NaplnitSeznamRozlozeni(TmainForm::AutomatickeRozlozeni());
     }
     Preloz();
     LabelAutor->setText(autor);
