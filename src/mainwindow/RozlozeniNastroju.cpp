@@ -79,6 +79,8 @@ void Smazat(IniFile &ini, const QString &jmeno)
     ini.WriteList(kSeznam, jmena);
 }
 
+QString SekceStavu() { return kStav; }
+
 StavOkna NacistStav(const IniFile &ini)
 {
     if (ini.SectionExists(kStav))

@@ -33,6 +33,8 @@ bool Ulozit(IniFile &ini, const QString &jmeno, const Rozlozeni &r);
 // A name not in the list changes nothing.
 void Smazat(IniFile &ini, const QString &jmeno);
 
+// The section of the window's own state, where the window keeps its other choices too.
+QString SekceStavu();
 StavOkna NacistStav(const IniFile &ini);
 void UlozitStav(IniFile &ini, const StavOkna &s);
 

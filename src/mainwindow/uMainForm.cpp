@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -45,6 +46,9 @@
 #include "mainwindow/ListViews.h"
 #include "mainwindow/RozlozeniNastroju.h"
 #include "mainwindow/SekceRozlozeni.h"
+#include "mainwindow/Skiny.h"
+#include "mainwindow/Miniatury.h"
+#include "mainwindow/uCustomize.h"
 #include "mainwindow/uUlozitRozlozeni.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/MainWindowTexts.h"
@@ -155,7 +159,7 @@ void TmainForm::vytvoritAkce()
         S(aKartaNacistZaznam), S(aKartaUlozitVse), S(aKartaNacistVse), S(aTisk), S(aZrusitFiltr),
         S(aNastaveniFiltru), S(aNastaveniProgramu), BEZ(aWizard),
         S(aTBHledej), S(aTBHledejDalsi), S(aSQLEdit), S(aSQL), S(aSQLZrusit), S(aSQLUlozitDotaz),
-        S(aSQLSmazatDotaz), BEZ(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
+        S(aSQLSmazatDotaz), S(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
         S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
         S(aUlozitRozlozeni), BEZ(aImportDatabaze), S(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), S(aVynulovatVlastniPocitadlo),
@@ -663,6 +667,9 @@ void TmainForm::FormCreate()
 {
     // The desktop's own font is the system font here (no separate icon-title font).
     Program::NastavitSlozky();
+    NaplnitSkiny();
+    for (const QAction *a : prikazyZkratek())
+        m_vychoziZkratky.append(a->shortcut());
     // Dock order of the left dock: navigation, filter, statistics, notes.
     Databaze::CestaDatabaze.clear();
 
@@ -957,20 +964,107 @@ void TmainForm::nacistStavOkna()
 {
     // Toolbar and dock positions, the window's state and bounds and the skin, then the
     // layout in force at the last exit.
-    const RozlozeniNastroju::StavOkna stav = RozlozeniNastroju::NacistStav(IniFile(Program::SouborNastaveni));
+    const IniFile ini(Program::SouborNastaveni);
+    const RozlozeniNastroju::StavOkna stav = RozlozeniNastroju::NacistStav(ini);
     if (!stav.geometrie.isEmpty())
         restoreGeometry(stav.geometrie);
     if (!stav.stav.isEmpty())
         restoreState(stav.stav);
+    if (!stav.skin.isEmpty())
+        NastavitSkin(stav.skin);
+    const QString sekce = RozlozeniNastroju::SekceStavu();
+    for (QToolBar *t : findChildren<QToolBar *>())
+        if (const int v = ini.ReadInteger(sekce, QStringLiteral("Text.") + t->objectName(), -1); v >= 0)
+            t->setToolButtonStyle(TFormCustomize::StylTlacitek(v));
+    for (QAction *a : prikazyZkratek())
+        if (const QString k = QStringLiteral("Shortcut.") + a->objectName(); ini.ValueExists(sekce, k))
+            a->setShortcut(QKeySequence::fromString(ini.ReadString(sekce, k, QString()), QKeySequence::PortableText));
     NacistRozlozeniNastroju(AutomatickeRozlozeni());
 }
 
 void TmainForm::ulozitStavOkna()
 {
     IniFile ini(Program::SouborNastaveni);
-    RozlozeniNastroju::UlozitStav(ini, {saveGeometry(), saveState(), QString()});
-    RozlozeniNastroju::Ulozit(ini, AutomatickeRozlozeni(), {saveState(), QString()});
+    RozlozeniNastroju::UlozitStav(ini, {saveGeometry(), saveState(), Skin});
+    RozlozeniNastroju::Ulozit(ini, AutomatickeRozlozeni(), {saveState(), Skin});
+    const QString sekce = RozlozeniNastroju::SekceStavu();
+    for (const QToolBar *t : findChildren<QToolBar *>())
+        if (!t->objectName().isEmpty())
+            ini.WriteInteger(sekce, QStringLiteral("Text.") + t->objectName(), TFormCustomize::VolbaTextu(t->toolButtonStyle()));
+    const QList<QAction *> prikazy = prikazyZkratek();
+    for (int i = 0; i < prikazy.size(); ++i) {
+        const QString k = QStringLiteral("Shortcut.") + prikazy.at(i)->objectName();
+        if (prikazy.at(i)->shortcut() != m_vychoziZkratky.value(i))
+            ini.WriteString(sekce, k, prikazy.at(i)->shortcut().toString(QKeySequence::PortableText));
+        else
+            ini.DeleteKey(sekce, k);
+    }
     ini.UpdateFile();
+}
+
+QList<QAction *> TmainForm::prikazyZkratek() const
+{
+    QList<QAction *> prikazy;
+    for (QAction *a : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+        if (a->objectName().startsWith(QLatin1Char('a')) && !a->text().isEmpty())
+            prikazy.append(a);
+    return prikazy;
+}
+
+void TmainForm::NaplnitSkiny()
+{
+    delete SpTBXSkinGroupItem1;
+    SpTBXSkinGroupItem1 = new QActionGroup(this);
+    mTema->clear();
+    QList<std::pair<QString, QString>> skiny{{Skiny::kVychozi, QString()}};
+    skiny += Skiny::Soubory(Program::AdresarProgramu + QStringLiteral("Skins/"));
+    for (const auto &[jmeno, cesta] : skiny) {
+        QAction *a = mTema->addAction(jmeno);
+        a->setCheckable(true);
+        a->setChecked(jmeno == (Skin.isEmpty() ? Skiny::kVychozi : Skin));
+        a->setData(cesta);
+        SpTBXSkinGroupItem1->addAction(a);
+        connect(a, &QAction::triggered, this, [this, jmeno = jmeno] { NastavitSkin(jmeno); });
+    }
+}
+
+void TmainForm::NastavitSkin(const QString &jmeno)
+{
+    for (QAction *a : SpTBXSkinGroupItem1->actions()) {
+        if (a->text() != jmeno)
+            continue;
+        // An unreadable skin file falls back to the toolkit's look rather than half a skin.
+        qApp->setStyleSheet(a->data().toString().isEmpty() ? QString() : Skiny::Styl(a->data().toString()));
+        a->setChecked(true);
+        Skin = jmeno;
+        SpTBXSkinGroupItem1SkinChange();
+        return;
+    }
+}
+
+void TmainForm::SpTBXSkinGroupItem1SkinChange()
+{
+    const std::optional<char> p = PaletaSkinu(Skin);
+    if (!p)
+        return;
+    for (SeznamMiniatur *m : {Views->MiniaturyFilmu, Views->MiniaturyKnih})
+        if (m)
+            m->NastavitBarvyMiniatur(Paleta(*p));
+}
+
+void TmainForm::aCustomizeExecute()
+{
+    modalne([this] {
+        TFormCustomize::Vychozi v;
+        for (QToolBar *t : findChildren<QToolBar *>())
+            if (!t->objectName().isEmpty() && t != tbRozlozeni)
+                v.listy.append(t);
+        v.prikazy = prikazyZkratek();
+        v.zkratky = m_vychoziZkratky;
+        TFormCustomize form(this, v);
+        form.Preloz();
+        form.exec();
+    });
 }
 
 QString TmainForm::AutomatickeRozlozeni() { return Texty::text(u"MAINFORM", u"tbPredchozi"); }
@@ -986,7 +1080,7 @@ void TmainForm::NaplnitSeznamRozlozeni(const QString &jmeno)
 void TmainForm::UlozitRozlozeniNastroju(const QString &jmeno)
 {
     IniFile ini(Program::SouborNastaveni);
-    if (!RozlozeniNastroju::Ulozit(ini, jmeno, {saveState(), QString()}))
+    if (!RozlozeniNastroju::Ulozit(ini, jmeno, {saveState(), Skin}))
         return;
     if (!ini.UpdateFile()) {
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
@@ -1000,6 +1094,8 @@ void TmainForm::NacistRozlozeniNastroju(const QString &jmeno)
     const auto r = RozlozeniNastroju::Nacist(IniFile(Program::SouborNastaveni), jmeno);
     if (r && !r->stav.isEmpty())
         restoreState(r->stav);
+    if (r && !r->skin.isEmpty())
+        NastavitSkin(r->skin);
 }
 
 void TmainForm::tbRozvrzeniComboBoxClick()

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@ class GridNahledu;
 class ListViews;
 class WebPanes;
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QDockWidget;
 class QLabel;
@@ -187,6 +189,12 @@ public:
     void NaplnitSeznamRozlozeni(const QString &jmeno);
     void UlozitRozlozeniNastroju(const QString &jmeno);
     void NacistRozlozeniNastroju(const QString &jmeno);
+    // Skins of the menu mTema; the current one is kept with the toolbar layouts.
+    QActionGroup *SpTBXSkinGroupItem1 = nullptr;
+    QString Skin;
+    void NaplnitSkiny();
+    void NastavitSkin(const QString &jmeno);
+    void SpTBXSkinGroupItem1SkinChange();
     // The mouse wheel over the window: the preview and statistics boxes scroll by a
     // twentieth of their panel per notch while they are the active control. True when it did.
     bool FormMouseWheel(int delta);
@@ -224,6 +232,7 @@ public Q_SLOTS:
     void aPujcovneExecute();
     void aTrzbaExecute();
     void aUlozitRozlozeniExecute();
+    void aCustomizeExecute();
     void aSmazatRozlozeniExecute();
     void tbRozvrzeniComboBoxClick();
     void aZrusitExecute();
@@ -341,6 +350,8 @@ private:
 
     QHash<QString, QObject *> m_prvky;   // named controls that take texts
     bool m_shown = false;
+    QList<QAction *> prikazyZkratek() const;
+    QList<QKeySequence> m_vychoziZkratky; // the commands' shortcuts as built
     QString m_vybranyFiltr;
 public:
     // The search state, one for all lists: 0 not found, 1 found, 2 the text changed since.

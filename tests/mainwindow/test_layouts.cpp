@@ -1,6 +1,14 @@
 // The main window keeps its grids' table layouts, its toolbars and docks from one start to the
 // next, and named toolbar layouts saved, overwritten, picked and deleted from its layout bar.
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeySequenceEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QHeaderView>
@@ -16,6 +24,8 @@
 #include "mainwindow/ListViews.h"
 #include "mainwindow/RozlozeniNastroju.h"
 #include "mainwindow/uMainForm.h"
+#include "mainwindow/Miniatury.h"
+#include "mainwindow/uCustomize.h"
 #include "mainwindow/uUlozitRozlozeni.h"
 #include "platform/IniFile.h"
 #include "platform/TaskDialog.h"
@@ -170,6 +180,125 @@ TEST_F(Layout, TheOldWindowStateIsTakenOnceAndMovedOut)
     const IniFile ini(settingsFile());
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("mainForm"), QStringLiteral("State")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("mainForm @ Customizer"), QStringLiteral("State")));
+}
+
+// The thumbnail palette the films list draws with now.
+PaletaMiniatur palette(TmainForm &form)
+{
+    auto *d = dynamic_cast<DelegatMiniatur *>(form.Views->ImageListBox->itemDelegate());
+    return d ? d->paleta : PaletaMiniatur{};
+}
+
+TEST_F(Layout, SkinsComeFromTheProgramFolderAndSetTheThumbnailPalette)
+{
+    {
+        TmainForm form;
+        start(form);
+        QStringList names;
+        for (QAction *a : form.SpTBXSkinGroupItem1->actions())
+            names.append(a->text());
+        EXPECT_EQ(names.first(), QStringLiteral("Default"));
+        for (const char *n : {"Aluminum", "Dream", "Office 2013 White", "Office 2013 Light Gray", "Office 2013 Dark Gray"})
+            EXPECT_TRUE(names.contains(QLatin1String(n))) << n;
+        ASSERT_TRUE(form.Views->ImageListBox);
+        // Skin name → palette; a name the table does not know leaves the palette.
+        const struct { const char *skin; char palette; } cases[] = {
+            {"Office 2013 Dark Gray", 'F'}, {"Aluminum", 'B'}, {"Dream", 'C'}, {"Office 2013 White", 'D'},
+            {"Office 2013 Light Gray", 'E'}, {"Default", 'A'}};
+        for (const auto &c : cases) {
+            form.NastavitSkin(QLatin1String(c.skin));
+            EXPECT_EQ(form.Skin, QLatin1String(c.skin));
+            EXPECT_EQ(palette(form).vybrana.barva, Paleta(c.palette).vybrana.barva) << c.skin;
+            EXPECT_EQ(qApp->styleSheet().isEmpty(), c.palette == 'A') << c.skin;
+        }
+        form.NastavitSkin(QStringLiteral("Office 2013 Dark Gray"));
+        form.Skin = QStringLiteral("Mine");
+        form.SpTBXSkinGroupItem1SkinChange();
+        EXPECT_EQ(palette(form).vybrana.barva, Paleta('F').vybrana.barva);
+        form.NastavitSkin(QStringLiteral("Dream"));
+        form.close();
+    }
+    TmainForm form;
+    start(form);
+    EXPECT_EQ(form.Skin, QStringLiteral("Dream")) << "the skin is kept with the layout at exit";
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
+    form.NastavitSkin(QStringLiteral("Default"));
+    form.close();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+}
+
+TEST_F(Layout, TheCustomizerShowsToolbarsTextsAndShortcutsAndResetsThem)
+{
+    {
+        TmainForm form;
+        start(form);
+        ASSERT_TRUE(form.aCustomize->isEnabled());
+        const QKeySequence built = form.aKonec->shortcut();
+        QTimer::singleShot(0, [&form] {
+            auto *d = qobject_cast<TFormCustomize *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Customize"));
+            EXPECT_EQ(d->Tabs->count(), 2);
+            EXPECT_EQ(d->cbText->itemText(3), QStringLiteral("Labels only"));
+            const int row = d->SeznamList->findItems(form.tbSQL->windowTitle(), Qt::MatchExactly).value(0)
+                                ? d->SeznamList->row(d->SeznamList->findItems(form.tbSQL->windowTitle(), Qt::MatchExactly).first())
+                                : -1;
+            ASSERT_GE(row, 0);
+            d->SeznamList->setCurrentRow(row);
+            d->checkVisible->setChecked(false);
+            d->cbText->setCurrentIndex(3);
+            Q_EMIT d->cbText->activated(3);
+            const int konec = d->SeznamPrikazu->row(d->SeznamPrikazu->findItems(
+                form.aKonec->text().remove(QLatin1Char('&')), Qt::MatchStartsWith).first());
+            d->SeznamPrikazu->setCurrentRow(konec);
+            d->EditZkratka->setKeySequence(QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+            d->ChangeShortcut->click();
+            d->CloseButton->click();
+        });
+        form.aCustomize->trigger();
+        EXPECT_TRUE(form.tbSQL->isHidden());
+        EXPECT_EQ(form.tbSQL->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        EXPECT_EQ(form.aKonec->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+        EXPECT_NE(built, form.aKonec->shortcut());
+        form.close();
+    }
+    TmainForm form;
+    start(form);
+    EXPECT_TRUE(form.tbSQL->isHidden());
+    EXPECT_EQ(form.tbSQL->toolButtonStyle(), Qt::ToolButtonTextOnly) << "kept from one start to the next";
+    EXPECT_EQ(form.aKonec->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<TFormCustomize *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->ResetButton->click();
+        d->CloseButton->click();
+    });
+    form.aCustomize->trigger();
+    EXPECT_FALSE(form.tbSQL->isHidden());
+    EXPECT_EQ(form.tbSQL->toolButtonStyle(), Qt::ToolButtonFollowStyle);
+    EXPECT_NE(form.aKonec->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+
+    const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        form.resize(1100, 650);
+        for (const char *skin : {"Aluminum", "Office 2013 Dark Gray"}) {
+            form.NastavitSkin(QLatin1String(skin));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/skin-") + QLatin1String(skin).toString().replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".png")));
+        }
+        form.NastavitSkin(QStringLiteral("Default"));
+        QTimer::singleShot(0, [folder] {
+            auto *d = qobject_cast<TFormCustomize *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            EXPECT_TRUE(d->grab().save(folder + QStringLiteral("/customize.png")));
+            d->SeznamList->setCurrentRow(0);
+            d->Tabs->setCurrentIndex(1);
+            EXPECT_TRUE(d->grab().save(folder + QStringLiteral("/customize-commands.png")));
+            d->CloseButton->click();
+        });
+        form.aCustomize->trigger();
+    }
+    form.close();
 }
 
 } // namespace
