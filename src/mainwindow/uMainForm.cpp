@@ -1024,7 +1024,7 @@ void TmainForm::NaplnitSkiny()
         a->setChecked(jmeno == (Skin.isEmpty() ? Skiny::kVychozi : Skin));
         a->setData(cesta);
         SpTBXSkinGroupItem1->addAction(a);
-        connect(a, &QAction::triggered, this, [this, jmeno = jmeno] { NastavitSkin(jmeno); });
+        CommandRegister::Wire(a, this, [this, jmeno = jmeno] { NastavitSkin(jmeno); });
     }
 }
 
