@@ -77,7 +77,7 @@ QWidget *TmainForm::vytvoritPanelStatistiky()
 {
     ScrollBoxStatistika = new QScrollArea;
     ScrollBoxStatistika->setObjectName(QStringLiteral("ScrollBoxStatistika"));
-    ScrollBoxStatistika->setWidgetResizable(false);
+    ScrollBoxStatistika->setWidgetResizable(true);
     ScrollBoxStatistika->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBoxStatistika->setFocusPolicy(Qt::StrongFocus);
     PanelStatistiky = new QWidget;
@@ -255,8 +255,8 @@ void TmainForm::PanelStatistikyClick()
 
 void TmainForm::dpStatistikaResize()
 {
-    const int sirka = std::max(0, dpStatistika->width() - 25);
-    PanelStatistiky->resize(sirka, std::max(PanelStatistiky->sizeHint().height(), PanelStatistiky->minimumSizeHint().height()));
+    // The box lays the panel out; its height follows the labels shown.
+    PanelStatistiky->setMaximumWidth(std::max(0, dpStatistika->width() - 25));
 }
 
 void TmainForm::dpStatistikaVisibleChanged()

@@ -101,6 +101,7 @@ TEST_F(PanelStatistiky, ThePanelAsShownWithItsLinks)
     EXPECT_FALSE(statistiky->isEnabled()) << "the statistics window is not built yet";
     EXPECT_FALSE(form->SpeedButtonRefresh->isHidden());
     saveShot(form->dpStatistika, "statistics_panel");
+    saveShot(form->PanelStatistiky, "statistics_panel_whole");
     form->close();
 }
 
