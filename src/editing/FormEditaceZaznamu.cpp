@@ -1,6 +1,8 @@
 #include "editing/FormEditaceZaznamu.h"
 
 #include "editing/CoverSlots.h"
+#include "editing/Mover.h"
+#include "editing/uStatusDesigner.h"
 #include "editing/PictureHelpers.h"
 
 #include "database/Databaze.h"
@@ -35,12 +37,36 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QTabWidget>
 #include <QToolButton>
 
 using Zaznam::Typ;
 
 namespace {
+// Outside design mode the wheel scrolls the window's scroll box wherever the cursor is, so it
+// never changes the value of a field under the cursor.
+class KoleckoFormulare : public QObject {
+public:
+    explicit KoleckoFormulare(TFormEditaceZaznamu *f) : QObject(f), m_f(f) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Wheel || !o->isWidgetType()) return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (w->window() != m_f || !m_f->isActiveWindow() || m_f->RezimNavrhu()) return false;
+        QScrollBar *s = m_f->Ramec.ScrollBox->verticalScrollBar();
+        s->setValue(s->value() - static_cast<QWheelEvent *>(e)->angleDelta().y());
+        return true;
+    }
+
+private:
+    TFormEditaceZaznamu *m_f;
+};
+
 QString L(const char *t) { return QString::fromLatin1(t); }
 
 void nastavitText(QWidget *w, const QString &t)
@@ -134,7 +160,7 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     for (auto [n, w] : {std::pair{"LabelPovinne", EditNazev}, std::pair{"LabelPovinne2", EditCislo}}) {
         auto *l = new QLabel(QStringLiteral("*"), w->parentWidget());
         l->setObjectName(L(n));
-        l->setGeometry(w->x() + w->width() + 2, w->y(), 10, 22);
+        l->resize(10, 22);
     }
 
     // The eight flag items at the right end of the upper tab row.
@@ -162,7 +188,6 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
         [this](int slot, const std::optional<ObrazekObalu> &obrazek) { NastavitObal(slot - 1, obrazek); },
         [this] { return EditNazev->text(); });
     ButtonNactiUdaje->setEnabled(false);
-    ButtonNavrhar->setEnabled(false);
     if (auto *box = najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))) {
         box->installEventFilter(this);
         connect(box, &QCheckBox::clicked, this, [this] {
@@ -199,7 +224,38 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     for (const char *n : popis.enterOvladace)
         if (QWidget *w = ovladac(L(n))) w->installEventFilter(this);
 
+    // The layout designer; its handles and panel appear in design mode only.
+    Mover = new TMover(this, popis.druh == Zaznam::Druh::Film);
+    connect(Mover, &TMover::Publikovat, this, &TFormEditaceZaznamu::publikovat);
+    connect(Mover, &TMover::ZamekViditelnosti, this, [this](bool zamceno) {
+        if (FormStatusDesigner) FormStatusDesigner->CheckBoxZobrazit->setEnabled(!zamceno);
+    });
+    auto akce = [this](const char *nazev, void (TFormEditaceZaznamu::*slot)()) {
+        auto *a = new QAction(this);
+        a->setObjectName(L(nazev));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    aNavrhar = akce("aNavrhar", &TFormEditaceZaznamu::aNavrharExecute);
+    aMoverClick = akce("aMoverClick", &TFormEditaceZaznamu::aMoverClickExecute);
+    aMoverSize = akce("aMoverSize", &TFormEditaceZaznamu::aMoverSizeExecute);
+    aMoverVisible = akce("aMoverVisible", &TFormEditaceZaznamu::aMoverVisibleExecute);
+    aVychoziRozlozeniStatusDesigner =
+        akce("aVychoziRozlozeniStatusDesigner", &TFormEditaceZaznamu::aVychoziRozlozeniStatusDesignerExecute);
+    aVychoziRozlozeniVse = akce("aVychoziRozlozeniVse", &TFormEditaceZaznamu::aVychoziRozlozeniVseExecute);
+    connect(ButtonNavrhar, &QPushButton::clicked, aNavrhar, &QAction::trigger);
+    qApp->installEventFilter(new KoleckoFormulare(this));
+
+    // Companion labels stand where the designer puts them.
+    for (const Navrh::DoprovodnyStitek &s : Navrh::DoprovodneStitky(popis.druh == Zaznam::Druh::Film))
+        if (QWidget *w = findChild<QWidget *>(L(s.ovladac)))
+            Mover->UmistitStitek(w);
+
     resize(722, 698);
+    Rozvrzeni::PoziceDleVysky(Ramec, height(), ButtonNavrhar);
+    // The design layout is the default one; the saved one applies over it.
+    for (QWidget *w : OvladaceRozlozeni()) m_navrh.insert(w->objectName(), RozlozeniPrvku{w->y(), w->x(), w->width(), w->height(), !w->isHidden(), Navrh::PoradiTab(w)});
+    NactiRozlozeni(Program::SouborNastaveni);
 }
 
 TFormEditaceZaznamu::~TFormEditaceZaznamu() = default;
@@ -266,6 +322,8 @@ void TFormEditaceZaznamu::Preloz()
         w->setToolTip(hint);
         m_registrovane << w;
     }
+    Mover->VymazatOvladace();
+    for (QWidget *w : m_registrovane) Mover->AddControl(w);
 }
 
 void TFormEditaceZaznamu::NaplnKontakty()
@@ -523,7 +581,6 @@ void TFormEditaceZaznamu::ButtonStornoClick()
     if (v == Vyrizeni::Zustat)
         return;
     Editor.StavZmen = 3;
-    RezimNavrhu = false;
     if (v == Vyrizeni::Ulozeno) {
         done(QDialog::Accepted);
         return;
@@ -584,7 +641,7 @@ void TFormEditaceZaznamu::FormShow()
     // The stored size is the outer one.
     const QSize ram = frameGeometry().size() - geometry().size();
     resize(velikost - (ram.isEmpty() ? QSize(16, 38) : ram));
-    RezimNavrhu = false;
+    RezimNavrhu() = false;
 }
 
 void TFormEditaceZaznamu::FormActivate()
@@ -707,6 +764,13 @@ void TFormEditaceZaznamu::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
     Rozvrzeni::PoziceDleVysky(Ramec, height(), ButtonNavrhar);
+    dokovatNavrhar();
+}
+
+void TFormEditaceZaznamu::moveEvent(QMoveEvent *e)
+{
+    QDialog::moveEvent(e);
+    dokovatNavrhar();
 }
 
 bool TFormEditaceZaznamu::eventFilter(QObject *o, QEvent *e)
@@ -753,6 +817,8 @@ void TFormEditaceZaznamu::closeEvent(QCloseEvent *e)
 
 void TFormEditaceZaznamu::done(int r)
 {
+    // Leaving the window ends design mode, which keeps the layout.
+    if (RezimNavrhu() && Mover->Active()) aNavrharExecute();
     if (!Program::SouborNastaveni.isEmpty()) {
         IniFile ini(Program::SouborNastaveni);
         ZapsatVelikostOkna(ini, L(m_popis.klicFormulare), frameGeometry().size());

@@ -8,6 +8,7 @@
 
 #include "editing/RozvrzeniEditace.h"
 #include "editing/ZaznamEditace.h"
+#include "settings/Nastaveni.h"
 
 class CoverSlots;
 class QCheckBox;
@@ -18,6 +19,8 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class TFormStatusDesigner;
+class TMover;
 
 // What differs between the film window and the book window.
 struct PopisOkna {
@@ -45,6 +48,10 @@ struct PopisOkna {
     const char *poleKarty;                         // EditHlavniRole / EditAutor
     const char *sloupecKarty;                      // Hlavni_role / Autor
     const char *zalozkaKarty;                      // [MAINFORM] caption of the pick dialog
+    std::vector<const char *> vychozi;             // the default layout's entries, in order
+    // Entries of the default layout that also put a label back: control, label.
+    std::vector<std::pair<const char *, const char *>> vychoziStitky;
+    std::vector<const char *> zamekViditelnosti;   // controls the panel can never hide
 };
 
 class TFormEditaceZaznamu : public QDialog {
@@ -94,7 +101,22 @@ public:
 
     // The mode of the editing window of this kind.
     QString &Rezim() const { return Editor.rezim(); }
-    bool RezimNavrhu = false;          // design mode of this window
+    // Design mode of the windows of this kind.
+    bool &RezimNavrhu() const;
+
+    // Layout designer.
+    TMover *Mover = nullptr;
+    TFormStatusDesigner *FormStatusDesigner = nullptr;   // the panel, while in design mode
+    QAction *aNavrhar, *aMoverClick, *aMoverSize, *aMoverVisible, *aVychoziRozlozeniStatusDesigner,
+        *aVychoziRozlozeniVse;
+    // Every control that keeps its layout, in creation order.
+    QList<QWidget *> OvladaceRozlozeni() const;
+    void UlozRozlozeni(const QString &soubor) const;
+    void NactiRozlozeni(const QString &soubor);
+    // The design layout of one control (`vse`: of every entry of the default table).
+    void VychoziRozlozeni(const QString &ovladac, bool vse);
+    // The control of the panel list's selected row (nullptr when none).
+    QWidget *VybranyOvladac() const;
 
     // Test hooks of the card buttons (unset: the actor or author card opens on the chosen row).
     static inline std::function<void(QWidget *owner)> OtevritKartuHerce;
@@ -105,6 +127,12 @@ public:
     static inline std::function<QString(QWidget *, const QStringList &)> VybratJmeno;
 
 public Q_SLOTS:
+    void aNavrharExecute();
+    void aMoverClickExecute();
+    void aMoverSizeExecute();
+    void aMoverVisibleExecute();
+    void aVychoziRozlozeniStatusDesignerExecute();
+    void aVychoziRozlozeniVseExecute();
     void FormShow();
     void FormActivate();
     void ButtonUlozitClick();
@@ -131,6 +159,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
     void reject() override;
@@ -155,6 +184,9 @@ private:
     Qt::KeyboardModifiers m_shiftPujceno;
     const PopisOkna &m_popis;
     QList<QWidget *> m_registrovane;
+    void publikovat(QWidget *w, bool vyber);
+    void dokovatNavrhar();
+    QHash<QString, RozlozeniPrvku> m_navrh;   // the design layout, kept before the saved one applies
     bool m_novyPripraven = false;
     bool m_zavreno = false;
     bool m_zavira = false;

@@ -137,6 +137,34 @@ PopisOkna film()
     p.poleKarty = "EditHlavniRole";
     p.sloupecKarty = "Hlavni_role";
     p.zalozkaKarty = "TabSheetHerci";
+    // The default layout's entries, in the order they are applied.
+    p.vychozi = {
+        "ScrollBox", "Panel", "TabControl1", "TabSheetHlavniUdaje", "LabelNazevFilmu", "EditNazevFilmu",
+        "LabelPuvodniNazevFilmu", "EditPuvodniNazevFilmu", "LabelCisloDisku", "LabelDatumVlozeni", "LabelTypMedia",
+        "LabelPocetDisku", "EditDatumVlozeni", "ComboBoxHodnoceni", "LabelHodnoceni", "ComboBoxVlastniHodnoceni",
+        "LabelVlastniHodnoceni", "ButtonNactiUdaje", "EditTypMedia", "LabelVlastniCisloDisku",
+        "EditVlastniCisloDisku", "EditCisloDisku", "EditPocetDisku", "PanelImageNahled", "TabControl2",
+        "TabSheetUdajeDisk", "EditUmisteni", "LabelUmisteni", "ComboBoxRegion", "LabelRegion", "LabelVlastniPole3",
+        "EditVlastniPole3", "LabelVlastniPole1", "EditVlastniPole2", "LabelVlastniPole2", "EditBonusy",
+        "LabelBonusy", "EditCenaMedia", "LabelCenaMedia", "LabelDatumPorizeni", "EditDatumPorizeni",
+        "CheckBoxVyrazeno", "CheckBoxFilmSmenu", "CheckBoxVlastniCheckBox", "EditPoznamkaDisk", "LabelPoznamkaDisk",
+        "LabelPujcenoKomu", "LabelDatumPujceni", "EditPujcenoKomu", "EditDatumPujceni", "LabelDatumVraceni",
+        "EditDatumVraceni", "LabelZmenenoKym", "LabelZmeneno", "LabelPocetPujceni", "LabelVlastniPocitadlo",
+        "LabelRezervace", "LabelDatumRezervace", "EditRezervace", "EditDatumRezervace", "CheckBoxRezervace",
+        "EditVlastniPole1", "CheckBoxPujceno", "PanelBevel1", "PanelBevel2", "TabSheetUdajeFilm", "EditZanr",
+        "EditDelkaFilmu", "LabelDelkaFilmu", "EditVydavatelstvi", "LabelVydavatelstvi", "EditRokVydani",
+        "LabelRokVydani", "EditZeme", "LabelZeme", "LabelProducent", "LabelRezie", "LabelZanr", "LabelHlavniRole",
+        "LabelPopis", "EditPoznamkaFilm", "LabelPoznamkaFilm", "LabelFormatVidea", "PanelPopis", "MemoPopis",
+        "LabelNamet", "LabelScenar", "LabelHudba", "LabelKamera", "EditOceneni", "LabelOceneni", "EditURL",
+        "LabelURL", "EditZvuk", "LabelZvuk", "EditTitulky", "LabelTitulky", "CheckBoxShlednuto", "EditFormatVidea",
+        "EditRezie", "EditProducent", "EditHlavniRole", "EditNamet", "EditScenar", "EditHudba", "EditKamera",
+        "SpeedButtonHlavniRole",
+    };
+    p.vychoziStitky = {{"EditNazevFilmu", "LabelPovinne"},          {"ComboBoxHodnoceni", "LabelZpusobHodnoceni"},
+                       {"EditCisloDisku", "LabelPovinne2"},         {"EditCenaMedia", "LabelMena"},
+                       {"EditPujcenoKomu", "LabelPovinne3"},        {"EditDatumVraceni", "LabelPovinne4"},
+                       {"EditDelkaFilmu", "LabelMin"}};
+    p.zamekViditelnosti = {"EditNazevFilmu", "EditCisloDisku"};
     return p;
 }
 
@@ -269,6 +297,35 @@ PopisOkna kniha()
     p.poleKarty = "EditAutor";
     p.sloupecKarty = "Autor";
     p.zalozkaKarty = "TabSheetAutori";
+    p.vychozi = {
+        "ScrollBox", "Panel", "TabControl1", "TabSheetHlavniUdaje", "LabelNazevKnihy", "EditNazevKnihy",
+        "LabelOriginalniNazevKnihy", "EditOriginalniNazevKnihy", "LabelCisloKnihy", "LabelDatumVlozeni",
+        "LabelTypMedia", "LabelPocetVytisku", "EditDatumVlozeni", "ComboBoxVlastniHodnoceni",
+        "LabelVlastniHodnoceni", "ButtonNactiUdaje", "EditTypMedia", "LabelInventarniCislo", "EditInventarniCislo",
+        "LabelPovinne2", "EditPocetVytisku", "LabelISBN", "EditISBN", "EditCisloKnihy", "ComboBoxHodnoceniKnihy",
+        "LabelHodnoceniKnihy", "LabelZpusobHodnoceniKnihy", "PanelImageNahled", "TabControl2", "TabSheetUdajeKniha",
+        "EditAutor", "EditRokVydani", "LabelRokVydani", "EditEdice", "LabelEdice", "LabelPrekladatel", "LabelAutor",
+        "LabelIlustrace", "LabelObsah", "EditPoznamka", "LabelPoznamka", "LabelTypPublikace", "PanelObsah",
+        "LabelSerie", "LabelPoradiVSerii", "EditOceneni", "LabelOceneni", "EditURL", "LabelURL", "EditZanr",
+        "LabelZanr", "EditPodzanr", "LabelPodzanr", "CheckBoxPrecteno", "EditTypPublikace", "EditPrekladatel",
+        "EditIlustrace", "EditSerie", "EditPoradiVSerii", "LabelVydani", "LabelAutorObalky", "EditVydani",
+        "EditAutorObalky", "EditRokVydaniOriginalu", "LabelRokVydaniOriginalu", "LabelJazyk", "EditJazyk",
+        "LabelHlavniHrdina", "EditNakladatelstvi", "LabelNakladatelstvi", "LabelVazba", "EditVazba",
+        "LabelJazykOriginalu", "EditJazykOriginalu", "EditHlavniHrdina", "ButtonAutori", "TabSheetUdajeKniha2",
+        "EditUmisteni", "LabelUmisteni", "LabelVlastniPole3", "EditVlastniPole3", "LabelVlastniPole1",
+        "EditVlastniPole2", "LabelVlastniPole2", "EditStav", "LabelStav", "EditCenaMedia", "LabelCenaMedia",
+        "LabelDatumPorizeni", "EditDatumPorizeni", "CheckBoxVyrazeno", "CheckBoxVlastniCheckBox",
+        "LabelPujcenoKomu", "LabelDatumPujceni", "EditPujcenoKomu", "EditDatumPujceni", "LabelDatumVraceni",
+        "EditDatumVraceni", "LabelRezervace", "LabelDatumRezervace", "EditRezervace", "EditDatumRezervace",
+        "CheckBoxRezervace", "EditVlastniPole1", "CheckBoxPujceno", "LabelPovinne3", "LabelPovinne4", "LabelMena",
+        "LabelKnizniFond", "EditKnizniFond", "LabelPocetStran", "LabelElektronickaVerze", "LabelNakladVytisku",
+        "ListBoxElektronickaVerze", "SpeedButtonVlozit", "SpeedButtonSmazat", "LabelZmenenoKym", "LabelZmeneno",
+        "LabelPocetPujceni", "LabelVlastniPocitadlo", "EditVlastniPole4", "LabelVlastniPole4", "EditVlastniPole5",
+        "LabelVlastniPole5", "EditVlastniPole6", "LabelVlastniPole6", "EditPocetStran", "EditNakladVytisku",
+        "LabelZacatekCteni", "EditZacatekCteni", "LabelDocteno", "EditDocteno", "PanelBevel1",
+    };
+    p.vychoziStitky = {{"EditNazevKnihy", "LabelPovinne"}};
+    p.zamekViditelnosti = {"EditNazevKnihy", "EditCisloKnihy"};
     return p;
 }
 } // namespace
