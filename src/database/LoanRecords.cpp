@@ -144,6 +144,20 @@ template <class F> auto vTransakci(db::Connection &c, F prace)
 
 double naMenu(double castka) { return std::round(castka * 10000.0) / 10000.0; }
 
+// What a loan row and a reservation row copy of the contact and the item, and who wrote them.
+void zapsatKdoCo(db::Query &radek, const Kontakt &kontakt, const Polozka &polozka)
+{
+    radek.FieldByName(QStringLiteral("Jmeno")).setAsString(kontakt.jmeno);
+    radek.FieldByName(QStringLiteral("Prijmeni")).setAsString(kontakt.prijmeni);
+    if (const auto n = Cislo(kontakt.cislo)) radek.FieldByName(QStringLiteral("Cislo")).setAsInteger(*n);
+    radek.FieldByName(QStringLiteral("Typ_media")).setAsString(polozka.typMedia);
+    radek.FieldByName(QStringLiteral("Nazev")).setAsString(polozka.nazev);
+    radek.FieldByName(QStringLiteral("Cislo_media")).setAsInteger(polozka.cislo);
+    radek.FieldByName(QStringLiteral("Editoval")).setAsString(JmenoUzivatele());
+    radek.FieldByName(QStringLiteral("Tabulka")).setAsString(s(Popis(polozka.druh).znacka));
+    radek.FieldByName(QStringLiteral("Id_zaznamu")).setAsInteger(polozka.id);
+}
+
 } // namespace
 
 const PopisDruhu &Popis(Druh druh)
@@ -253,18 +267,18 @@ std::optional<Kontakt> NacistKontakt(db::Connection &c, qint64 id)
     return v.front();
 }
 
-std::optional<Rezervace> NajitRezervaciDnes(db::Connection &c, Druh druh, qint64 cislo, const QString &nazev)
+std::optional<Rezervace> NajitRezervaciNaDen(db::Connection &c, Druh druh, qint64 cislo, const QString &nazev,
+                                             const QDate &den)
 {
     db::Query q(&c);
     q.setSQL(QStringLiteral(
         "SELECT Id_radku, Jmeno, Prijmeni, Cislo, Nazev, Zaloha FROM Rezervace WHERE Rezervace <> 0 "
         "AND Cislo_media = :n AND Nazev = :t AND Datum_rezervace >= :od AND Datum_rezervace < :do "
         "AND (Tabulka IS NULL OR Tabulka = :prazdna OR Tabulka = :druh) ORDER BY Id_radku"));
-    const QDate dnes = Dnes();
     q.ParamByName(QStringLiteral("n")).Value = cislo;
     q.ParamByName(QStringLiteral("t")).Value = nazev;
-    q.ParamByName(QStringLiteral("od")).Value = dnes;
-    q.ParamByName(QStringLiteral("do")).Value = dnes.addDays(1);
+    q.ParamByName(QStringLiteral("od")).Value = den;
+    q.ParamByName(QStringLiteral("do")).Value = den.addDays(1);
     q.ParamByName(QStringLiteral("prazdna")).Value = QStringLiteral("");
     q.ParamByName(QStringLiteral("druh")).Value = s(Popis(druh).znacka);
     q.Open();
@@ -277,6 +291,11 @@ std::optional<Rezervace> NajitRezervaciDnes(db::Connection &c, Druh druh, qint64
     r.nazev = q.FieldByName(QStringLiteral("Nazev")).AsString();
     r.zaloha = q.FieldByName(QStringLiteral("Zaloha")).AsString();
     return r;
+}
+
+std::optional<Rezervace> NajitRezervaciDnes(db::Connection &c, Druh druh, qint64 cislo, const QString &nazev)
+{
+    return NajitRezervaciNaDen(c, druh, cislo, nazev, Dnes());
 }
 
 std::optional<qint64> NajitVypujcku(db::Connection &c, Druh druh, qint64 idPolozky)
@@ -409,17 +428,9 @@ VysledekVypujcky ZapsatVypujcku(db::Connection &c, const Vypujcka &v)
         radek.Append();
         radek.FieldByName(QStringLiteral("Datum_pujceni")).setAsDateTime(dnes.startOfDay());
         radek.FieldByName(QStringLiteral("Datum_vraceni")).setAsDateTime(v.termin.startOfDay());
-        radek.FieldByName(QStringLiteral("Jmeno")).setAsString(kontakt.jmeno);
-        radek.FieldByName(QStringLiteral("Prijmeni")).setAsString(kontakt.prijmeni);
-        if (const auto n = Cislo(kontakt.cislo)) radek.FieldByName(QStringLiteral("Cislo")).setAsInteger(*n);
-        radek.FieldByName(QStringLiteral("Typ_media")).setAsString(polozka.typMedia);
-        radek.FieldByName(QStringLiteral("Nazev")).setAsString(polozka.nazev);
-        radek.FieldByName(QStringLiteral("Cislo_media")).setAsInteger(polozka.cislo);
+        zapsatKdoCo(radek, kontakt, polozka);
         radek.FieldByName(QStringLiteral("Pujceno")).setAsBoolean(true);
         radek.FieldByName(QStringLiteral("Trzba")).setAsCurrency(naMenu(v.trzba));
-        radek.FieldByName(QStringLiteral("Editoval")).setAsString(uzivatel);
-        radek.FieldByName(QStringLiteral("Tabulka")).setAsString(s(p.znacka));
-        radek.FieldByName(QStringLiteral("Id_zaznamu")).setAsInteger(polozka.id);
         radek.Post();
         r.idRadku = radek.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
         radek.Close();
@@ -508,6 +519,48 @@ Vraceni VratitPolozku(db::Connection &c, Druh druh, qint64 idPolozky, bool smaza
                     {{QStringLiteral("dnes"), Dnes()}, {QStringLiteral("kdo"), JmenoUzivatele()},
                      {QStringLiteral("id"), *vypujcka}});
         return Vraceni::Vraceno;
+    });
+}
+
+Kontrola ZkontrolovatRezervaci(db::Connection &c, const Rezervovani &r)
+{
+    Kontrola k;
+    const auto polozka = NacistPolozku(c, r.druh, r.idPolozky);
+    if (!polozka) k.odmitnuti = Odmitnuti::ChybiPolozka;
+    else if (!NacistKontakt(c, r.idKontaktu)) k.odmitnuti = Odmitnuti::ChybiKontakt;
+    else if (polozka->vyrazeno) k.odmitnuti = Odmitnuti::Vyrazeno;
+    else if (!r.den.isValid() || r.den < Dnes()) k.odmitnuti = Odmitnuti::MinulyDen;
+    else if ((k.rezervace = NajitRezervaciNaDen(c, r.druh, polozka->cislo, polozka->nazev, r.den)))
+        k.odmitnuti = Odmitnuti::Rezervovano;
+    return k;
+}
+
+VysledekRezervace ZapsatRezervaci(db::Connection &c, const Rezervovani &r)
+{
+    return vTransakci(c, [&] {
+        VysledekRezervace v;
+        const Kontrola k = ZkontrolovatRezervaci(c, r);
+        v.odmitnuti = k.odmitnuti;
+        v.rezervace = k.rezervace;
+        if (v.odmitnuti != Odmitnuti::Zadne) return v;
+        const Polozka polozka = *NacistPolozku(c, r.druh, r.idPolozky);
+        const Kontakt kontakt = *NacistKontakt(c, r.idKontaktu);
+        if (kontakt.blokovat) {
+            v.odmitnuti = Odmitnuti::Blokovano;
+            return v;
+        }
+        db::Query radek(&c);
+        radek.setSQL(QStringLiteral("SELECT * FROM Rezervace WHERE Id_radku = -1"));
+        radek.Open();
+        radek.Append();
+        radek.FieldByName(QStringLiteral("Datum_zadani")).setAsDateTime(Dnes().startOfDay());
+        radek.FieldByName(QStringLiteral("Datum_rezervace")).setAsDateTime(r.den.startOfDay());
+        zapsatKdoCo(radek, kontakt, polozka);
+        radek.FieldByName(QStringLiteral("Rezervace")).setAsBoolean(true);
+        radek.FieldByName(QStringLiteral("Zaloha")).setAsCurrency(naMenu(r.zaloha));
+        radek.Post();
+        v.idRadku = radek.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+        return v;
     });
 }
 

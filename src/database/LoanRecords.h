@@ -79,8 +79,11 @@ std::vector<Polozka> PolozkyUmisteni(db::Connection &c, const QString &umisteni)
 std::vector<Polozka> PolozkyKontaktu(db::Connection &c, Druh druh, const QString &cislo);
 std::vector<Kontakt> NajitKontakty(db::Connection &c, const QString &cislo);
 std::optional<Kontakt> NacistKontakt(db::Connection &c, qint64 id);
-// Today's active reservation of the item (number and title), not one of the other kind;
-// rows without a kind (older files) count.
+// The active reservation of the item (number and title) for a day, whatever time of day the
+// row carries; a reservation of the other kind does not count, rows without a kind (older
+// files) count for both.
+std::optional<Rezervace> NajitRezervaciNaDen(db::Connection &c, Druh druh, qint64 cislo, const QString &nazev,
+                                             const QDate &den);
 std::optional<Rezervace> NajitRezervaciDnes(db::Connection &c, Druh druh, qint64 cislo, const QString &nazev);
 // The item's open loan row.
 std::optional<qint64> NajitVypujcku(db::Connection &c, Druh druh, qint64 idPolozky);
@@ -110,7 +113,11 @@ std::optional<QString> SlevnenaCena(const QString &cena, const QString &sleva, i
 QString SlovoDni(int d);
 
 // Why a loan is refused.
-enum class Odmitnuti { Zadne, RezervovanoJinemu, Vyrazeno, Pujceno, Blokovano, ChybiPolozka, ChybiKontakt };
+enum class Odmitnuti {
+    Zadne, RezervovanoJinemu, Vyrazeno, Pujceno, Blokovano, ChybiPolozka, ChybiKontakt,
+    Rezervovano,   // the item is reserved for that day already (whoever holds it)
+    MinulyDen,     // a reservation for a day before today
+};
 
 struct Kontrola {
     Odmitnuti odmitnuti = Odmitnuti::Zadne;
@@ -145,6 +152,26 @@ enum class Vraceni { Vraceno, NeniPujceno, BezVypujcky };
 // Returns the item in one transaction: item reset, loan row closed, or deleted when
 // `smazatZaznam` is set and the row carries no revenue. Throws on failure (rolled back).
 Vraceni VratitPolozku(db::Connection &c, Druh druh, qint64 idPolozky, bool smazatZaznam);
+
+// A reservation of an item for a contact on a day against a deposit. A lent item can be
+// reserved; lending honours the reservation on its day.
+struct Rezervovani {
+    Druh druh = Druh::Film;
+    qint64 idPolozky = 0, idKontaktu = 0;
+    QDate den;
+    double zaloha = 0;
+};
+// The checks before the reserving question, in this order: the item and the contact exist, the
+// item is not discarded, the day is not before today, the day is free.
+Kontrola ZkontrolovatRezervaci(db::Connection &c, const Rezervovani &r);
+struct VysledekRezervace {
+    Odmitnuti odmitnuti = Odmitnuti::Zadne;
+    std::optional<Rezervace> rezervace;   // the reservation already holding the day
+    qint64 idRadku = 0;                   // the new reservation row
+};
+// Writes the reservation row in one transaction after the same checks and the blocked card.
+// A refusal writes nothing; a failure rolls back and throws db::DbError.
+VysledekRezervace ZapsatRezervaci(db::Connection &c, const Rezervovani &r);
 
 // Clears the item's loan state, leaving every loan row alone.
 void ZrusitStavVypujcky(db::Connection &c, Druh druh, qint64 idPolozky);

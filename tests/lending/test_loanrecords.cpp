@@ -255,3 +255,92 @@ TEST_F(LoanRecordsTest, CtrlResetLeavesLoanRows)
     EXPECT_EQ(row("Seznam", film(3)).value("Pocet_pujceni"), "4");
     EXPECT_EQ(dump("Pujceni"), loans);
 }
+
+TEST_F(LoanRecordsTest, AReservationHoldsItsDayForItsKind)
+{
+    const QDate tomorrow = today().addDays(1);
+    reserve("film", 1, "Pelíšky", tomorrow, "Eva", "Svobodová", 2);
+    CatalogueFixture::exec(cat.path, {"UPDATE Rezervace SET Datum_rezervace = #12/19/2026 14:30:00#"});
+    struct Case { lr::Druh druh; int cislo; const char *nazev; QDate den; bool found; };
+    const Case cases[] = {
+        {lr::Druh::Film, 1, "Pelíšky", tomorrow, true},              // a stored time of day still matches
+        {lr::Druh::Film, 1, "Pelíšky", today(), false},
+        {lr::Druh::Film, 1, "Pelíšky", tomorrow.addDays(1), false},
+        {lr::Druh::Film, 12, "Pelíšky", tomorrow, false},             // number and title both count
+        {lr::Druh::Film, 1, "Pelíšky II", tomorrow, false},
+        {lr::Druh::Kniha, 1, "Pelíšky", tomorrow, false},             // a book of equal number and title
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lr::NajitRezervaciNaDen(conn(), c.druh, c.cislo, QString::fromUtf8(c.nazev), c.den).has_value(), c.found)
+            << c.cislo << " " << c.nazev << " " << c.den.toString().toStdString();
+    // a row of no kind counts for both; an inactive one for none
+    reserve(QString(), 1, "Pelíšky", today(), "Eva", "Svobodová", 2);
+    EXPECT_TRUE(lr::NajitRezervaciNaDen(conn(), lr::Druh::Kniha, 1, "Pelíšky", today()));
+    EXPECT_TRUE(lr::NajitRezervaciDnes(conn(), lr::Druh::Film, 1, "Pelíšky"));
+    CatalogueFixture::exec(cat.path, {"UPDATE Rezervace SET Rezervace = False"});
+    EXPECT_FALSE(lr::NajitRezervaciNaDen(conn(), lr::Druh::Film, 1, "Pelíšky", tomorrow));
+}
+
+TEST_F(LoanRecordsTest, ReservingWritesTheRowAndRefusesWhatCannotBeHeld)
+{
+    const QDate den = today().addDays(3);
+    const lr::VysledekRezervace r = lr::ZapsatRezervaci(conn(), {lr::Druh::Film, film(3), contact(2), den, 12.5});
+    ASSERT_EQ(r.odmitnuti, lr::Odmitnuti::Zadne);   // a lent film can be reserved
+    const auto radek = row("Rezervace", r.idRadku);
+    const QMap<QString, QString> expected = {
+        {"Id_radku", QString::number(r.idRadku)}, {"Datum_zadani", DateHelper::formatDate(today())},
+        {"Datum_rezervace", DateHelper::formatDate(den)}, {"Jmeno", "Eva"}, {"Prijmeni", "Svobodová"},
+        {"Cislo", "2"}, {"Typ_media", "VHS"}, {"Nazev", "Obecná škola"}, {"Cislo_media", "3"},
+        {"Rezervace", "True"}, {"Zaloha", "12,5"}, {"Editoval", JmenoUzivatele()}, {"Tabulka", "film"},
+        {"Id_zaznamu", QString::number(film(3))}};
+    EXPECT_EQ(radek, expected);
+
+    // the reservations list hides the row: the table still holds the day
+    DM->ADOQueryRezervace.Close();
+    DM->ADOQueryRezervace.setSQL("SELECT * FROM Rezervace WHERE Cislo = 99");
+    DM->ADOQueryRezervace.Open();
+    const qint64 book = idOf("SeznamKnih", "Cislo_knihy = 1");
+    struct Case { lr::Druh druh; qint64 item, contact; QDate day; lr::Odmitnuti expected; };
+    const Case cases[] = {
+        {lr::Druh::Film, film(3), contact(2), den, lr::Odmitnuti::Rezervovano},         // her own twice
+        {lr::Druh::Film, film(3), contact(1), den, lr::Odmitnuti::Rezervovano},         // another contact
+        {lr::Druh::Film, film(2), contact(1), den, lr::Odmitnuti::Vyrazeno},
+        {lr::Druh::Film, film(1), contact(1), today().addDays(-1), lr::Odmitnuti::MinulyDen},
+        {lr::Druh::Film, film(1), contact(1), QDate(), lr::Odmitnuti::MinulyDen},
+        {lr::Druh::Film, 9999, contact(1), den, lr::Odmitnuti::ChybiPolozka},
+        {lr::Druh::Film, film(1), 9999, den, lr::Odmitnuti::ChybiKontakt},
+        {lr::Druh::Film, film(1), contact(3), den, lr::Odmitnuti::Blokovano},           // only when writing
+    };
+    const QStringList before = dumpAll();
+    for (const Case &c : cases) {
+        const lr::Rezervovani rez{c.druh, c.item, c.contact, c.day, 10};
+        EXPECT_EQ(lr::ZapsatRezervaci(conn(), rez).odmitnuti, c.expected) << int(c.expected);
+        const auto pred = lr::ZkontrolovatRezervaci(conn(), rez).odmitnuti;
+        EXPECT_EQ(pred, c.expected == lr::Odmitnuti::Blokovano ? lr::Odmitnuti::Zadne : c.expected) << int(c.expected);
+    }
+    EXPECT_EQ(dumpAll(), before);
+    EXPECT_EQ(lr::ZkontrolovatRezervaci(conn(), {lr::Druh::Film, film(3), contact(1), den, 0}).rezervace->jmeno, "Eva");
+
+    // today is free; the same film another day too; a book of equal number and title does not clash
+    EXPECT_EQ(lr::ZapsatRezervaci(conn(), {lr::Druh::Film, film(1), contact(1), today(), 0}).odmitnuti, lr::Odmitnuti::Zadne);
+    EXPECT_EQ(lr::ZapsatRezervaci(conn(), {lr::Druh::Film, film(3), contact(1), den.addDays(1), 0}).odmitnuti,
+              lr::Odmitnuti::Zadne);
+    EXPECT_EQ(lr::ZapsatRezervaci(conn(), {lr::Druh::Kniha, book, contact(2), today(), 0}).odmitnuti, lr::Odmitnuti::Zadne);
+    // and lending honours today's: only Jan may take film 1
+    EXPECT_EQ(lr::ZapsatVypujcku(conn(), {lr::Druh::Film, film(1), contact(2), den, 0}).odmitnuti,
+              lr::Odmitnuti::RezervovanoJinemu);
+    EXPECT_TRUE(lr::ZapsatVypujcku(conn(), {lr::Druh::Film, film(1), contact(1), den, 0}).rezervaceZrusena);
+}
+
+TEST_F(LoanRecordsTest, AFailedReservationWritesNothing)
+{
+    const QStringList before = dumpAll();
+    ASSERT_EQ(sqlite3_exec(conn().handle(),
+                           "CREATE TRIGGER zadna_rezervace BEFORE INSERT ON Rezervace "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(lr::ZapsatRezervaci(conn(), {lr::Druh::Film, film(1), contact(1), today(), 5}), db::DbError);
+    EXPECT_FALSE(conn().InTransaction());
+    EXPECT_EQ(dumpAll(), before);
+}
