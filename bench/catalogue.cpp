@@ -47,6 +47,10 @@ using bench::compare;
 
 constexpr int kScreen = 40; // rows of a first screen
 
+// Every list the data layer has, for the eager opening of earlier builds.
+constexpr SeznamDM kAllLists[] = {SeznamDM::Filmy, SeznamDM::Herci, SeznamDM::HerciFilmy, SeznamDM::Kontakty,
+                                  SeznamDM::Pujceni, SeznamDM::Rezervace, SeznamDM::Knihy, SeznamDM::Autori};
+
 // ---- the plain engine's side ---------------------------------------------
 
 struct Plain {
@@ -161,10 +165,12 @@ int main(int argc, char **argv)
     };
     Plain plain;
 
-    // Open: every list the program opens at start, then the films' first screen.
-    QStringList opened{QStringLiteral("SELECT * FROM Seznam")}; // the actors' films
+    // Open: the shown films list (the others open when first shown), then its first screen. The
+    // second row opens every list at once, as earlier builds did.
+    const QStringList shownLists{SestavitDotaz(Seznam::Filmy)};
+    QStringList allLists{QStringLiteral("SELECT * FROM Seznam")}; // the actors' films
     for (int i = PocetSeznamu - 1; i >= 0; --i)
-        opened << SestavitDotaz(SeznamPodleIndexu(i)); // the films' list last: its keys serve the screen
+        allLists << SestavitDotaz(SeznamPodleIndexu(i)); // the films' list last: its keys serve the screen
     {
         // Every column of the films but the covers (where ever the file keeps them).
         Plain p;
@@ -180,25 +186,30 @@ int main(int argc, char **argv)
     }
     long peakOpen = 0;
     const quint64 coverReads0 = db::Query::coverReads(), blobReads0 = db::Query::blobReads();
-    compare("open to first screen", rounds,
-            [&] {
-                resetPeakRss();
-                Databaze::CestaDatabaze = file;
-                NacistDatabazi(Databaze::CestaDatabaze);
-                firstScreen(0);
-                peakOpen = std::max(peakOpen, peakRssKb());
-            },
-            [&] {
-                plain.open(file);
-                for (const QString &sql : opened)
-                    plain.list(sql);
-                plain.rows("Seznam", shown, 0);
-                plain.close();
-            },
-            [&] {
-                if (!Databaze::CestaDatabaze.isEmpty())
-                    UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
-            });
+    for (const bool all : {false, true})
+        compare(all ? "open, every list at once" : "open to first screen", rounds,
+                [&] {
+                    resetPeakRss();
+                    Databaze::CestaDatabaze = file;
+                    NacistDatabazi(Databaze::CestaDatabaze);
+                    if (all)
+                        for (SeznamDM s : kAllLists)
+                            OtevritSeznam(s);
+                    firstScreen(0);
+                    if (!all)
+                        peakOpen = std::max(peakOpen, peakRssKb());
+                },
+                [&] {
+                    plain.open(file);
+                    for (const QString &sql : all ? allLists : shownLists)
+                        plain.list(sql);
+                    plain.rows("Seznam", shown, 0);
+                    plain.close();
+                },
+                [&] {
+                    if (!Databaze::CestaDatabaze.isEmpty())
+                        UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+                });
     if (Databaze::CestaDatabaze.isEmpty()) {
         Databaze::CestaDatabaze = file;
         NacistDatabazi(Databaze::CestaDatabaze);

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <stdexcept>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -129,32 +130,62 @@ QString textStavu(const QString &path)
            + path;
 }
 
+// True from the binding of the lists of an accepted catalogue until it is disconnected: only then
+// may a list be opened on demand.
+bool seznamyPripojeny = false;
+
+// The lists in the order they are bound: what each one shows and which query reads it.
+const struct {
+    SeznamDM seznam;
+    std::optional<Seznam> stav;
+    db::Query TDM::*query;
+    db::DataSource TDM::*zdroj;
+    const char *tabulka;
+} PopisySeznamu[] = {
+    {SeznamDM::Filmy, Seznam::Filmy, &TDM::ADOQueryDatabaze, &TDM::DataSourceDatabaze, "Seznam"},
+    {SeznamDM::Herci, Seznam::Herci, &TDM::ADOQueryHerci, &TDM::DataSourceHerci, "Ciselnik_Hlavni_role"},
+    {SeznamDM::HerciFilmy, std::nullopt, &TDM::ADOQueryHerciFilmy, &TDM::DataSourceHerciFilmy, "Seznam"},
+    {SeznamDM::Kontakty, Seznam::Kontakty, &TDM::ADOQueryKontakty, &TDM::DataSourceKontakty, "Kontakty"},
+    {SeznamDM::Pujceni, Seznam::Pujceni, &TDM::ADOQueryPujceni, &TDM::DataSourcePujceni, "Pujceni"},
+    {SeznamDM::Rezervace, Seznam::Rezervace, &TDM::ADOQueryRezervace, &TDM::DataSourceRezervace, "Rezervace"},
+    {SeznamDM::Knihy, Seznam::Knihy, &TDM::ADOQueryDatabazeKnihy, &TDM::DataSourceDatabazeKnihy, "SeznamKnih"},
+    {SeznamDM::Autori, Seznam::Autori, &TDM::ADOQueryAutori, &TDM::DataSourceAutori, "Ciselnik_Autor"},
+};
+
+SeznamOtevreni popisSeznamu(TDM &dm, SeznamDM s)
+{
+    for (const auto &p : PopisySeznamu)
+        if (p.seznam == s)
+            return {s, p.stav, dm.*p.query, dm.*p.zdroj, QLatin1String(p.tabulka)};
+    throw std::logic_error("unknown list");
+}
+
+void otevritPopsany(const SeznamOtevreni &s)
+{
+    const QString razeni = s.stav ? StavDotazu[*s.stav].KlauzuleRazeni : QString();
+    PozastaveniZobrazeni pozastaveni(s.query);
+    s.query.Close();
+    s.query.setSQL(QStringLiteral("SELECT * FROM ") + s.tabulka
+                   + (razeni.isEmpty() ? QString() : QLatin1Char(' ') + razeni));
+    s.query.Open();
+}
+
+// Binds every list to its grid; only the shown ones are read now, the others when first shown
+// or first needed (OtevritSeznam).
 void otevritSeznamy(TDM &dm)
 {
     IHlavniOkno *okno = dm.HlavniOkno;
-    const SeznamOtevreni seznamy[] = {
-        {SeznamDM::Filmy, Seznam::Filmy, dm.ADOQueryDatabaze, dm.DataSourceDatabaze, QStringLiteral("Seznam")},
-        {SeznamDM::Herci, Seznam::Herci, dm.ADOQueryHerci, dm.DataSourceHerci, QStringLiteral("Ciselnik_Hlavni_role")},
-        {SeznamDM::HerciFilmy, std::nullopt, dm.ADOQueryHerciFilmy, dm.DataSourceHerciFilmy, QStringLiteral("Seznam")},
-        {SeznamDM::Kontakty, Seznam::Kontakty, dm.ADOQueryKontakty, dm.DataSourceKontakty, QStringLiteral("Kontakty")},
-        {SeznamDM::Pujceni, Seznam::Pujceni, dm.ADOQueryPujceni, dm.DataSourcePujceni, QStringLiteral("Pujceni")},
-        {SeznamDM::Rezervace, Seznam::Rezervace, dm.ADOQueryRezervace, dm.DataSourceRezervace, QStringLiteral("Rezervace")},
-        {SeznamDM::Knihy, Seznam::Knihy, dm.ADOQueryDatabazeKnihy, dm.DataSourceDatabazeKnihy, QStringLiteral("SeznamKnih")},
-        {SeznamDM::Autori, Seznam::Autori, dm.ADOQueryAutori, dm.DataSourceAutori, QStringLiteral("Ciselnik_Autor")},
-    };
-    for (const SeznamOtevreni &s : seznamy) {
+    for (const auto &p : PopisySeznamu) {
+        const SeznamOtevreni s = popisSeznamu(dm, p.seznam);
         if (s.seznam == SeznamDM::Autori && okno)
             okno->NastavitPujcenoPolozek(QStringLiteral("0"));
         if (okno)
             okno->PripojitSeznam(s.seznam, &s.zdroj);
         s.zdroj.setDataSet(&s.query);
-        const QString razeni = s.stav ? StavDotazu[*s.stav].KlauzuleRazeni : QString();
-        PozastaveniZobrazeni pozastaveni(s.query);
         s.query.Close();
-        s.query.setSQL(QStringLiteral("SELECT * FROM ") + s.tabulka
-                       + (razeni.isEmpty() ? QString() : QLatin1Char(' ') + razeni));
-        s.query.Open();
     }
+    seznamyPripojeny = true;
+    OtevritZobrazeneSeznamy();
 }
 
 void zobrazitPosledniZalohu(TDM &dm)
@@ -404,6 +435,44 @@ void OdpojitDatabaze()
     }
     dm.ADOConnectionZalozitDB.Close();
     dm.ZamekDatabaze.Uvolnit();
+    seznamyPripojeny = false;
+}
+
+bool JeSeznamZobrazen(SeznamDM s)
+{
+    const IHlavniOkno *okno = DM ? DM->HlavniOkno : nullptr;
+    // Without a window every list counts as shown, so work without one sees them all.
+    if (!okno)
+        return true;
+    auto z = [okno](Zalozka t) { return okno->JeZalozkaZobrazena(t); };
+    switch (s) {
+    case SeznamDM::Filmy: return z(Zalozka::Filmy);
+    case SeznamDM::Herci:
+    case SeznamDM::HerciFilmy: return z(Zalozka::Filmy) && z(Zalozka::Herci);
+    case SeznamDM::Kontakty: return z(Zalozka::Kontakty);
+    case SeznamDM::Pujceni: return z(Zalozka::Pujceni);
+    case SeznamDM::Rezervace: return z(Zalozka::Rezervace);
+    case SeznamDM::Knihy: return z(Zalozka::Knihy);
+    case SeznamDM::Autori: return z(Zalozka::Knihy) && z(Zalozka::Autori);
+    }
+    return false;
+}
+
+bool OtevritSeznam(SeznamDM s)
+{
+    if (!DM || !seznamyPripojeny)
+        return false;
+    const SeznamOtevreni popis = popisSeznamu(*DM, s);
+    if (!popis.query.Active())
+        otevritPopsany(popis);
+    return true;
+}
+
+void OtevritZobrazeneSeznamy()
+{
+    for (const auto &p : PopisySeznamu)
+        if (JeSeznamZobrazen(p.seznam))
+            OtevritSeznam(p.seznam);
 }
 
 void OhlasitChybuOtevreni(QWidget *parent, const std::exception &chyba)

@@ -1,5 +1,7 @@
 #pragma once
 // The catalogue file's life cycle: creating, opening (with the schema upgrade) and closing.
+#include "database/IHlavniOkno.h"
+
 #include <QDateTime>
 #include <QString>
 #include <exception>
@@ -47,6 +49,18 @@ void UzavritDatabazi(QString &path, bool ask, bool clearPath, bool saveNotes);
 
 // Closes every query and connection of DM and releases the catalogue's lock file.
 void OdpojitDatabaze();
+
+// Lists are read lazily: opening a catalogue reads only the lists its window shows; the window
+// asks for the others when it shows them (OtevritZobrazeneSeznamy on every tab change), and a
+// command that needs a list's rows asks for them with OtevritSeznam first.
+// Whether the main window shows the list now (its tab, or the tab of its page, is the current one);
+// true for every list when no window is attached.
+bool JeSeznamZobrazen(SeznamDM s);
+// Opens the list with its saved sort when it is closed; an open list is left as it stands (its
+// filter and position kept). False without an open catalogue. Throws as Open does.
+bool OtevritSeznam(SeznamDM s);
+// Opens every list the window shows that is still closed.
+void OtevritZobrazeneSeznamy();
 
 // Last-write time of the file at DOS (two-second) resolution; invalid for a missing file or
 // a folder.

@@ -332,6 +332,11 @@ void TFormEditaceZaznamu::NaplnKontakty()
     EditPujcenoKomu->clear();
     EditRezervace->clear();
     db::Query &k = DM->ADOQueryKontakty;
+    try {
+        OtevritSeznam(SeznamDM::Kontakty);
+    } catch (const std::exception &) {
+        // A contacts list that cannot be read offers no contact, as a closed one did.
+    }
     if (!k.Active()) return;
     const QColor barva = Nastaveni.clPujcene;
     k.DisableControls();
@@ -703,6 +708,11 @@ void TFormEditaceZaznamu::KartaClick()
     const auto &otevrit = film ? OtevritKartuHerce : OtevritKartuAutora;
     db::Query &q = film ? DM->ADOQueryHerci : DM->ADOQueryAutori;
     const QString text = textOvladace(ovladac(L(m_popis.poleKarty)));
+    try {
+        if (!text.isEmpty()) OtevritSeznam(film ? SeznamDM::Herci : SeznamDM::Autori);
+    } catch (const std::exception &) {
+        // An unreadable list finds no card, as a closed one did.
+    }
     if (!q.Active() || q.IsEmpty() || text.isEmpty()) return;
     const QStringList kusy = Zaznam::RozdelitJmena(text);
     const QString zalozka = Texty::text(u"MAINFORM", L(m_popis.zalozkaKarty));
@@ -835,6 +845,8 @@ int OtevritEditaci(Zaznam::Druh druh, Otevreni jak, QWidget *owner,
                    const std::function<void(TFormEditaceZaznamu &)> &karta)
 {
     const bool film = druh == Zaznam::Druh::Film;
+    // The window reads and writes through its list, which may not have been shown yet.
+    OtevritSeznam(film ? SeznamDM::Filmy : SeznamDM::Knihy);
     std::unique_ptr<TFormEditaceZaznamu> okno;
     if (film) okno = std::make_unique<TFormEditace>(owner);
     else okno = std::make_unique<TFormEditaceKnihy>(owner);

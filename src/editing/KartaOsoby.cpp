@@ -3,6 +3,7 @@
 #include "editing/uEditaceAutori.h"
 #include "editing/uEditaceHerci.h"
 
+#include "database/Databaze.h"
 #include "database/uDM.h"
 #include "editing/CodeListPickers.h"
 #include "editing/BehOkna.h"
@@ -385,6 +386,8 @@ int OtevritKartuOsoby(QWidget *owner, DruhOsoby druh, const QString &rezim)
     *popis.rezim = rezim;
     int vysledek = QDialog::Rejected;
     try {
+        // The card reads and writes through its list, which may not have been shown yet.
+        OtevritSeznam(druh == DruhOsoby::Herec ? SeznamDM::Herci : SeznamDM::Autori);
         karta->EditJmeno->setFocus();
         karta->Preloz();
         if (rezim == QLatin1String("novy")) {

@@ -239,6 +239,11 @@ QString CisloZTextuKontaktu(const QString &text)
 void NajitKontakt(const QString &cislo)
 {
     db::Query &k = DM->ADOQueryKontakty;
+    try {
+        OtevritSeznam(SeznamDM::Kontakty);
+    } catch (const std::exception &) {
+        // A contacts list that cannot be read offers no contact, as a closed one did.
+    }
     if (!k.Active()) return;
     k.DisableControls();
     bool ok = false;

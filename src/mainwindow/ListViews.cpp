@@ -814,6 +814,12 @@ void ListViews::TabControlHlavniActiveTabChange()
 
     ukazatNahled();
 
+    // Lists not yet read are read when first shown (nothing happens without a catalogue).
+    try {
+        OtevritZobrazeneSeznamy();
+    } catch (const std::exception &e) {
+        Q_EMIT chyba(QString::fromUtf8(e.what()));
+    }
     const bool otevren = katalogOtevren();
     const std::optional<Seznam> aktivni = AktivniSeznam();
     if (otevren && aktivni) {
@@ -1140,6 +1146,12 @@ void ListViews::DBGridHerciFilmyCellClick(int column, int row)
     db::Query *herciFilmy = DBGridHerciFilmy->query();
     db::Query *filmy = DBGridDatabaze->query();
     const int src = DBGridHerciFilmy->gridModel()->sourceColumn(column);
+    try {
+        OtevritSeznam(SeznamDM::Filmy);
+    } catch (const std::exception &e) {
+        Q_EMIT chyba(QString::fromUtf8(e.what()));
+        return;
+    }
     if (!herciFilmy || !filmy || !filmy->Active() || src < 0)
         return;
     filmy->DisableControls();

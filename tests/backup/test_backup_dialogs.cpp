@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "texts/Texty.h"
+#include "widgets/TaskBox.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,9 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "common/TestFiles.h"
 
@@ -237,6 +240,15 @@ TEST_F(BackupDialog, DamagedArchiveLeavesTheOpenCatalogueAndItsCoversAlone)
     EXPECT_EQ(get(f.picturesDir + "Filmy_3_1.jpg"), QByteArray("added after the backup"));
     EXPECT_EQ(get(cover), QByteArray("cover of film 1"));
     EXPECT_EQ(textOf(f.path, "SELECT Obal_umisteni FROM Seznam WHERE Id_radku = 3"), f.picturesDir + "Filmy_3_1.jpg");
+
+    // The message as the user sees it, for a look by eye (TABULON_SCREENSHOTS=folder).
+    const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        std::unique_ptr<QMessageBox> box(TaskBoxes::createBox(&dialog, messages.seen[0]));
+        box->show();
+        QTest::qWait(50);
+        EXPECT_TRUE(box->grab().save(folder + "/failed_restore.png"));
+    }
 }
 
 TEST_F(BackupDialog, RestoreIntoTheOpenCatalogueBringsBackRowsAndCoversWithSettingsAndRestarts)

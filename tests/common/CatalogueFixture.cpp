@@ -103,6 +103,13 @@ void CatalogueFixture::open()
     NacistDatabazi(Databaze::CestaDatabaze);
 }
 
+void CatalogueFixture::openEveryList()
+{
+    for (SeznamDM s : {SeznamDM::Filmy, SeznamDM::Herci, SeznamDM::HerciFilmy, SeznamDM::Kontakty, SeznamDM::Pujceni,
+                       SeznamDM::Rezervace, SeznamDM::Knihy, SeznamDM::Autori})
+        OtevritSeznam(s);
+}
+
 void CatalogueFixture::close()
 {
     UzavritDatabazi(Databaze::CestaDatabaze, false, true, true);

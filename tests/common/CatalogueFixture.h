@@ -69,6 +69,8 @@ public:
     // Databaze::CestaDatabaze := path, then NacistDatabazi (throws as it does).
     void open();
     void close();   // UzavritDatabazi without question, notes saved, path forgotten
+    // Reads every list, as showing each tab in turn would (lists are read when first shown).
+    void openEveryList();
 
     // The sample rows (counts and a few values the tests rely on).
     static constexpr int Films = 3, Books = 2, Contacts = 2, Loans = 2, Reservations = 1,

@@ -216,6 +216,8 @@ TEST(TDM, OtherListsFollowTheirTabs)
     f.open();
     TDM &dm = f.dm();
     EXPECT_EQ(f.window.pocetZaznamu, 2);   // only the contacts list reached the count label
+    f.openEveryList();
+    EXPECT_EQ(f.window.pocetZaznamu, 2);   // hidden lists read later don't reach it either
     f.window.log.clear();
     dm.ADOQueryKontakty.Next();
     EXPECT_EQ(f.window.log, QStringList({"pocet 2", "navigace 1100"}));

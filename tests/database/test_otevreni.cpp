@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QSet>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,12 +49,12 @@ void nastavitZalohu(const QString &soubor, const QDateTime &kdy)
 
 }  // namespace
 
-TEST(NacistDatabazi, OpensEveryListWithItsSortClause)
+TEST(NacistDatabazi, OpensTheShownListAndTheOthersWhenFirstShown)
 {
     RazeniSeznamu razeni;
     CatalogueFixture f;
     Editace::RezimEditaceFilmu = "tisk";
-    f.open();
+    f.open();   // the window shows the films list
     TDM &dm = f.dm();
 
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
@@ -63,28 +64,47 @@ TEST(NacistDatabazi, OpensEveryListWithItsSortClause)
     const struct {
         db::Query &q;
         db::DataSource &ds;
+        SeznamDM seznam;
+        QSet<Zalozka> zalozky;   // the tabs that show it
         const char *sql;
         int radku;
     } seznamy[] = {
-        {dm.ADOQueryDatabaze, dm.DataSourceDatabaze, "SELECT * FROM Seznam  ORDER BY Nazev_filmu ASC", 3},
-        {dm.ADOQueryHerci, dm.DataSourceHerci, "SELECT * FROM Ciselnik_Hlavni_role", 2},
-        {dm.ADOQueryHerciFilmy, dm.DataSourceHerciFilmy, "SELECT * FROM Seznam", 3},
-        {dm.ADOQueryKontakty, dm.DataSourceKontakty, "SELECT * FROM Kontakty", 2},
-        {dm.ADOQueryPujceni, dm.DataSourcePujceni, "SELECT * FROM Pujceni", 2},
-        {dm.ADOQueryRezervace, dm.DataSourceRezervace, "SELECT * FROM Rezervace", 1},
-        {dm.ADOQueryDatabazeKnihy, dm.DataSourceDatabazeKnihy,
-         "SELECT * FROM SeznamKnih  ORDER BY Cislo_knihy DESC, Nazev_knihy ASC", 2},
-        {dm.ADOQueryAutori, dm.DataSourceAutori, "SELECT * FROM Ciselnik_Autor", 1},
+        {dm.ADOQueryHerci, dm.DataSourceHerci, SeznamDM::Herci, {Zalozka::Filmy, Zalozka::Herci},
+         "SELECT * FROM Ciselnik_Hlavni_role", 2},
+        {dm.ADOQueryHerciFilmy, dm.DataSourceHerciFilmy, SeznamDM::HerciFilmy, {Zalozka::Filmy, Zalozka::Herci},
+         "SELECT * FROM Seznam", 3},
+        {dm.ADOQueryKontakty, dm.DataSourceKontakty, SeznamDM::Kontakty, {Zalozka::Kontakty},
+         "SELECT * FROM Kontakty", 2},
+        {dm.ADOQueryPujceni, dm.DataSourcePujceni, SeznamDM::Pujceni, {Zalozka::Pujceni}, "SELECT * FROM Pujceni", 2},
+        {dm.ADOQueryRezervace, dm.DataSourceRezervace, SeznamDM::Rezervace, {Zalozka::Rezervace},
+         "SELECT * FROM Rezervace", 1},
+        {dm.ADOQueryDatabazeKnihy, dm.DataSourceDatabazeKnihy, SeznamDM::Knihy,
+         {Zalozka::Knihy, Zalozka::DatabazeKnihy}, "SELECT * FROM SeznamKnih  ORDER BY Cislo_knihy DESC, Nazev_knihy ASC", 2},
+        {dm.ADOQueryAutori, dm.DataSourceAutori, SeznamDM::Autori, {Zalozka::Knihy, Zalozka::Autori},
+         "SELECT * FROM Ciselnik_Autor", 1},
     };
+    // The shown list is read with its sort clause: Czech order puts "Árie" before "Kolja".
+    EXPECT_TRUE(dm.ADOQueryDatabaze.Active());
+    EXPECT_EQ(dm.ADOQueryDatabaze.SQL(), "SELECT * FROM Seznam  ORDER BY Nazev_filmu ASC");
+    EXPECT_EQ(dm.ADOQueryDatabaze.RecordCount(), 3);
+    EXPECT_EQ(dm.ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString(), "Árie prérie");
+    EXPECT_EQ(dm.DataSourceDatabaze.DataSet(), &dm.ADOQueryDatabaze);
+    // The hidden ones are bound to their grids but not read.
     for (const auto &s : seznamy) {
-        EXPECT_TRUE(s.q.Active()) << s.sql;
-        EXPECT_EQ(s.q.SQL(), s.sql);
-        EXPECT_EQ(s.q.RecordCount(), s.radku) << s.sql;
+        EXPECT_FALSE(s.q.Active()) << s.sql;
         EXPECT_EQ(s.ds.DataSet(), &s.q);
+    }
+    // Showing a list's tab opens it (and only it) with its sort clause.
+    for (const auto &s : seznamy) {
+        SCOPED_TRACE(s.sql);
+        f.window.zalozky = s.zalozky;
+        EXPECT_TRUE(JeSeznamZobrazen(s.seznam));
+        OtevritZobrazeneSeznamy();
+        EXPECT_TRUE(s.q.Active());
+        EXPECT_EQ(s.q.SQL(), s.sql);
+        EXPECT_EQ(s.q.RecordCount(), s.radku);
         EXPECT_FALSE(s.q.ControlsDisabled());
     }
-    // The sort clause holds: Czech order puts "Árie" before "Kolja"; books by number descending.
-    EXPECT_EQ(dm.ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString(), "Árie prérie");
     EXPECT_EQ(dm.ADOQueryDatabazeKnihy.FieldByName("Nazev_knihy").AsString(), "R.U.R.");
     EXPECT_FALSE(dm.ADOQueryCiselnik.Active());
     EXPECT_TRUE(dm.ADOQueryNastaveni.Active());
@@ -104,14 +124,35 @@ TEST(NacistDatabazi, OpensEveryListWithItsSortClause)
     EXPECT_TRUE(w.posledniZalohaCervene);
     EXPECT_FALSE(w.datumSouboru.isEmpty());
     EXPECT_EQ(w.Pocet("statistika"), 1);
-    // "0" goes to the loan label between the books and the authors.
-    EXPECT_LT(w.log.indexOf("nahled 1 R.U.R."), w.log.indexOf("pujceno 0"));
+}
+
+TEST(NacistDatabazi, ACommandOpensAHiddenListAndAnOpenOneKeepsItsFilter)
+{
+    CatalogueFixture f;
+    f.open();
+    TDM &dm = f.dm();
+    // A command needing the contacts (the loan choice of the record card) gets their rows.
+    EXPECT_FALSE(dm.ADOQueryKontakty.Active());
+    EXPECT_TRUE(OtevritSeznam(SeznamDM::Kontakty));
+    EXPECT_EQ(dm.ADOQueryKontakty.RecordCount(), CatalogueFixture::Contacts);
+    // A list already open (here filtered) is left as it stands.
+    dm.ADOQueryDatabaze.Close();
+    dm.ADOQueryDatabaze.setSQL("SELECT * FROM Seznam WHERE Nazev_filmu = 'Kolja'");
+    dm.ADOQueryDatabaze.Open();
+    EXPECT_TRUE(OtevritSeznam(SeznamDM::Filmy));
+    OtevritZobrazeneSeznamy();
+    EXPECT_EQ(dm.ADOQueryDatabaze.RecordCount(), 1);
+    // Without an open catalogue nothing is opened.
+    f.close();
+    EXPECT_FALSE(OtevritSeznam(SeznamDM::Knihy));
+    EXPECT_FALSE(dm.ADOQueryDatabazeKnihy.Active());
 }
 
 TEST(NacistDatabazi, AnEmptySortClauseGivesThePlainSelect)
 {
     CatalogueFixture f;
     f.open();
+    f.openEveryList();
     EXPECT_EQ(f.dm().ADOQueryDatabaze.SQL(), "SELECT * FROM Seznam");
     EXPECT_EQ(f.dm().ADOQueryDatabazeKnihy.SQL(), "SELECT * FROM SeznamKnih");
 }

@@ -36,6 +36,7 @@ protected:
         });
         Zaznam::DoplnitCiselnikHook = [this](const QString &n, const QString &t) { codeLists.append({n, t}); };
         cat.open();
+        cat.openEveryList();   // the records are worked on as units, whatever tab shows
     }
     void TearDown() override
     {

@@ -84,6 +84,7 @@ TEST_F(EditingTest, FilmAndBookWithEveryColumnSaveBackUnchanged)
     const qint64 book = fullBook();
     cat.close();
     cat.open();
+    cat.openEveryList();
 
     for (auto [druh, id, table] : {std::tuple{Druh::Film, film, QStringLiteral("Seznam")},
                                    std::tuple{Druh::Kniha, book, QStringLiteral("SeznamKnih")}}) {

@@ -109,6 +109,7 @@ TEST_F(PersonCards, EditingChangesTheCurrentRowAndAClearedDateIsStoredEmpty)
 {
     CatalogueFixture::exec(f->path, {"UPDATE Ciselnik_Hlavni_role SET Datum_narozeni = #8/27/1945# "
                                      "WHERE Hlavni_role = \"Bolek Polívka\""});
+    f->openEveryList();   // the user stands on the actors list
     db::Query &herci = DM->ADOQueryHerci;
     herci.Requery();
     ASSERT_TRUE(herci.Locate("Hlavni_role", "Bolek Polívka"));

@@ -83,21 +83,32 @@ using Nav = std::array<bool, 4>;
 TEST(GridCatalogue, EveryListShowsItsRowsAndColumns)
 {
     Katalog k;
+    ListViews &v = *k.v;
     struct C {
         ListGrid *g;
         int rows, cols;
+        QWidget *tab, *page;   // the main tab and the page of its strip that show the list
+        QTabWidget *strip = nullptr;
     };
-    const C cases[] = {{k.v->DBGridDatabaze, Vzorek::Films, 58},
-                       {k.v->DBGridDatabazeKnihy, Vzorek::Books, 68},
-                       {k.v->DBGridHerci, Vzorek::Actors, 7},
-                       {k.v->DBGridAutori, Vzorek::Authors, 7},
-                       {k.v->DBGridKontakty, Vzorek::Contacts, 21},
-                       {k.v->DBGridPujceni, Vzorek::Loans, 12},
-                       {k.v->DBGridRezervace, Vzorek::Reservations, 12}};
+    // Films last, so every case is reached by a tab change.
+    const C cases[] = {{v.DBGridDatabazeKnihy, Vzorek::Books, 68, v.TabItemKnihy, v.TabItemDatabazeKnihy, v.TabControlKnihy},
+                       {v.DBGridHerci, Vzorek::Actors, 7, v.TabItemFilmy, v.TabItemHerci, v.TabControlFilmy},
+                       {v.DBGridAutori, Vzorek::Authors, 7, v.TabItemKnihy, v.TabItemAutori, v.TabControlKnihy},
+                       {v.DBGridKontakty, Vzorek::Contacts, 21, v.TabItemKontakty, nullptr},
+                       {v.DBGridPujceni, Vzorek::Loans, 12, v.TabItemPujceni, nullptr},
+                       {v.DBGridRezervace, Vzorek::Reservations, 12, v.TabItemRezervace, nullptr},
+                       {v.DBGridDatabaze, Vzorek::Films, 58, v.TabItemFilmy, v.TabItemDatabaze, v.TabControlFilmy}};
+    // Only the shown films list is read at opening; the others when their tab is first shown.
+    for (const C &c : cases)
+        EXPECT_EQ(c.g->query() && c.g->query()->Active(), c.g == v.DBGridDatabaze) << c.g->objectName().toStdString();
     for (const C &c : cases) {
         SCOPED_TRACE(c.g->objectName().toStdString());
+        v.TabControlHlavni->setCurrentWidget(c.tab);
+        if (c.page)
+            c.strip->setCurrentWidget(c.page);
         ASSERT_NE(c.g->query(), nullptr);
         EXPECT_TRUE(c.g->query()->Active());
+        EXPECT_EQ(k.pocet.text(), QString::number(c.rows));   // the record count of the shown list
         EXPECT_EQ(c.g->model()->rowCount(), c.rows);
         EXPECT_EQ(c.g->model()->columnCount(), c.cols);
         // Every designed column finds its field in the list's table.
@@ -106,7 +117,7 @@ TEST(GridCatalogue, EveryListShowsItsRowsAndColumns)
         EXPECT_TRUE(c.g->isColumnHidden(0)) << "Id_radku is hidden";
     }
     // The films grid shows the fields' texts in the designed order.
-    ListGrid *g = k.v->DBGridDatabaze;
+    ListGrid *g = v.DBGridDatabaze;
     const int nazev = g->indexPole(QStringLiteral("Nazev_filmu"));
     QStringList titles;
     for (int r = 0; r < g->model()->rowCount(); ++r)

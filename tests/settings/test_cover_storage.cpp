@@ -53,6 +53,7 @@ struct CoverCommands : ::testing::Test {
         StavDotazu[Seznam::Filmy].FiltrPanelu = QStringLiteral("Cislo_disku > 1");
         StavDotazu[Seznam::Knihy].KlauzuleRazeni = QStringLiteral(" ORDER BY Nazev_knihy DESC");
         cat->open();
+        cat->openEveryList();
     }
     void TearDown() override
     {
