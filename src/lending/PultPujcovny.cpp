@@ -320,6 +320,14 @@ void TPultPujcovny::changeEvent(QEvent *e)
 void TPultPujcovny::FormShow()
 {
     m_zobrazeno = true;
+    // The pick lists are filled from these lists, which may not have been shown yet.
+    for (SeznamDM s : {SeznamDM::Filmy, SeznamDM::Knihy, SeznamDM::Kontakty}) {
+        try {
+            OtevritSeznam(s);
+        } catch (const std::exception &) {
+            // A list that cannot be read offers nothing to pick, as a closed one did.
+        }
+    }
     for (db::Query *q : {&DM->ADOQueryDatabaze, &DM->ADOQueryDatabazeKnihy, &DM->ADOQueryKontakty})
         q->DisableControls();
     m_drzeno = 1;

@@ -113,6 +113,19 @@ TEST_F(DeskTest, PrefillFollowsTheMainWindowsCurrentRows)
     }
 }
 
+TEST_F(DeskTest, ListsNotShownYetAreReadForThePickLists)
+{
+    // The user opened the catalogue on the films tab: books and contacts were never shown.
+    DM->ADOQueryDatabazeKnihy.Close();
+    DM->ADOQueryKontakty.Close();
+    auto desk = open(Seznam::Filmy);
+    EXPECT_TRUE(DM->ADOQueryDatabazeKnihy.Active());
+    EXPECT_TRUE(DM->ADOQueryKontakty.Active());
+    EXPECT_GT(desk->Knihy.EditNazev->count(), 0);
+    EXPECT_EQ(desk->Filmy.EditJmeno->count(), DM->ADOQueryKontakty.RecordCount());
+    close(*desk);
+}
+
 TEST_F(DeskTest, NumbersOnlyShowsLabels)
 {
     Nastaveni.VDialoguPujceniVraceniPouzivatPouzeCisla = true;
