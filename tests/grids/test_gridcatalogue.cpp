@@ -524,8 +524,8 @@ TEST(GridCatalogue, ThumbnailOfAStoredBookCoverIsWrittenByItsKey)
         q.Post();
     }
     ListViews &v = *k.v;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);   // reads the books list with the cover
     v.DBGridDatabazeKnihy->query()->Requery();
-    v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
     Databaze::ObnovitMiniaturyKnihy = true;
     v.aMiniaturyKnihy->trigger();
     ModelMiniatur *m = v.MiniaturyKnih->model();

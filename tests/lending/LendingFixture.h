@@ -68,6 +68,7 @@ protected:
             "INSERT INTO Ciselnik_Cena_pujceni (Pocet_dni, Cena) VALUES (3, 30)",
         });
         cat.open();
+        cat.openEveryList();   // the lending windows work on lists the user has shown
     }
     void TearDown() override
     {

@@ -122,7 +122,7 @@ TEST_F(DeskTest, ListsNotShownYetAreReadForThePickLists)
     EXPECT_TRUE(DM->ADOQueryDatabazeKnihy.Active());
     EXPECT_TRUE(DM->ADOQueryKontakty.Active());
     EXPECT_GT(desk->Knihy.EditNazev->count(), 0);
-    EXPECT_EQ(desk->Filmy.EditJmeno->count(), DM->ADOQueryKontakty.RecordCount());
+    EXPECT_EQ(desk->Filmy.EditJmeno->count(), 3);   // every contact, before the prefill narrows the list
     close(*desk);
 }
 

@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         LendingTest::SetUp();
-        cat.openEveryList();   // the windows are opened on records of either list
         Program::SouborNastaveni = user.settingsFile();
         QDir().mkpath(QFileInfo(Program::SouborNastaveni).absolutePath());
         if (!FormCalendar) FormCalendar = new TFormCalendar;
