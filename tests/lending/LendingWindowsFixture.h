@@ -33,6 +33,7 @@ protected:
             return a;
         });
         cat.open();
+        cat.openEveryList();   // the windows work on lists the user has shown
     }
     void TearDown() override
     {

@@ -59,7 +59,11 @@ protected:
     CatalogueFixture cat;
     QTemporaryDir work;
 
-    void SetUp() override { cat.open(); }
+    void SetUp() override
+    {
+        cat.open();
+        cat.openEveryList();   // the card commands work on the list shown
+    }
 
     db::Query &films() { return DM->ADOQueryDatabaze; }
     db::Query &books() { return DM->ADOQueryDatabazeKnihy; }
