@@ -475,6 +475,18 @@ void OtevritZobrazeneSeznamy()
             OtevritSeznam(p.seznam);
 }
 
+db::Query &DotazSeznamu(TDM &dm, SeznamDM s)
+{
+    return popisSeznamu(dm, s).query;
+}
+
+QString TabulkaNeotevrenehoSeznamu(SeznamDM s)
+{
+    if (!DM || !seznamyPripojeny)
+        return {};
+    return popisSeznamu(*DM, s).tabulka;
+}
+
 void OhlasitChybuOtevreni(QWidget *parent, const std::exception &chyba)
 {
     TaskMessage(parent, TaskIcon::Error, DatabazeText(QStringLiteral("sChyba")),

@@ -8,6 +8,8 @@
 #include <string>
 
 class QWidget;
+class TDM;
+namespace db { class Query; }
 
 namespace Databaze {
 inline QString CestaDatabaze;       // full path of the open catalogue; empty when none
@@ -61,6 +63,11 @@ bool JeSeznamZobrazen(SeznamDM s);
 bool OtevritSeznam(SeznamDM s);
 // Opens every list the window shows that is still closed.
 void OtevritZobrazeneSeznamy();
+// The query that reads the list.
+db::Query &DotazSeznamu(TDM &dm, SeznamDM s);
+// The table a list not read yet will show whole (every row; its sort aside); empty when no
+// catalogue is bound, so there is nothing to show.
+QString TabulkaNeotevrenehoSeznamu(SeznamDM s);
 
 // Last-write time of the file at DOS (two-second) resolution; invalid for a missing file or
 // a folder.

@@ -49,15 +49,35 @@ struct Souhrn {
     QDateTime posledni;
 };
 
+// The rows a list shows: an open list's own; a list not read yet will show its whole table, so
+// that is what counts for it. Empty SQL when no catalogue is bound.
+struct RadkySeznamu {
+    db::Query &seznam;
+    QString sql;
+    QStringList sloupce;
+};
+
+RadkySeznamu radkySeznamu(TDM &dm, SeznamDM s)
+{
+    db::Query &q = DotazSeznamu(dm, s);
+    if (q.Active())
+        return {q, bezRazeni(q.SQL()), q.GetFieldNames()};
+    const QString tabulka = TabulkaNeotevrenehoSeznamu(s);
+    if (tabulka.isEmpty() || !q.connection() || !q.connection()->Connected())
+        return {q, {}, {}};
+    return {q, QStringLiteral("SELECT * FROM ") + tabulka, q.connection()->GetFieldNames(tabulka)};
+}
+
 // One pass of SQL over the rows the list shows. A column the list lacks (a free SQL text may
 // leave it out) counts as empty.
-Souhrn secist(db::Query &seznam)
+Souhrn secist(TDM &dm, SeznamDM seznam)
 {
     Souhrn s;
-    if (!seznam.Active())
+    const RadkySeznamu r = radkySeznamu(dm, seznam);
+    if (r.sql.isEmpty())
         return s;
     auto sloupec = [&](const char *nazev, const QString &vyraz, const char *jinak) {
-        return seznam.FindField(QLatin1String(nazev)) ? vyraz : QLatin1String(jinak);
+        return r.sloupce.contains(QLatin1String(nazev), Qt::CaseInsensitive) ? vyraz : QLatin1String(jinak);
     };
     const QString sql =
         QStringLiteral("SELECT COUNT(*) AS Pocet, %1 AS Disky, %2 AS Pujceno, %3 AS Posledni FROM (%4) AS Seznam_statistiky")
@@ -65,11 +85,11 @@ Souhrn secist(db::Query &seznam)
                          QStringLiteral("SUM(CASE WHEN typeof(Pocet_disku) = 'integer' THEN Pocet_disku ELSE 0 END)"),
                          "0"),
                  sloupec("Pujceno", QStringLiteral("SUM(CASE WHEN Pujceno <> 0 THEN 1 ELSE 0 END)"), "0"),
-                 sloupec("Datum_porizeni", QStringLiteral("MAX(Datum_porizeni)"), "NULL"), bezRazeni(seznam.SQL()));
-    db::Query q(seznam.connection());
+                 sloupec("Datum_porizeni", QStringLiteral("MAX(Datum_porizeni)"), "NULL"), r.sql);
+    db::Query q(r.seznam.connection());
     q.setSQL(sql);
     q.Open();
-    s.pocet = q.FieldByName(QStringLiteral("Pocet")).AsInteger();
+    s.pocet = r.seznam.Active() ? r.seznam.RecordCount() : q.FieldByName(QStringLiteral("Pocet")).AsInteger();
     s.disky = q.FieldByName(QStringLiteral("Disky")).AsString().toLongLong();
     s.pujceno = q.FieldByName(QStringLiteral("Pujceno")).AsInteger();
     const QDateTime posledni = db::jet::parseIsoDateTime(q.FieldByName(QStringLiteral("Posledni")).AsString());
@@ -80,17 +100,25 @@ Souhrn secist(db::Query &seznam)
     return s;
 }
 
-int pocet(db::Query &q)
-{
-    return q.Active() ? q.RecordCount() : 0;
-}
-
 QString kratkeDatum(const QDateTime &d)
 {
     return d.isValid() ? DateHelper::formatDate(d.date()) : QString();
 }
 
 }  // namespace
+
+int PocetRadkuSeznamu(TDM &dm, SeznamDM s)
+{
+    const RadkySeznamu r = radkySeznamu(dm, s);
+    if (r.seznam.Active())
+        return r.seznam.RecordCount();
+    if (r.sql.isEmpty())
+        return 0;
+    db::Query q(r.seznam.connection());
+    q.setSQL(QStringLiteral("SELECT COUNT(*) AS Pocet FROM (%1) AS Seznam_statistiky").arg(r.sql));
+    q.Open();
+    return q.FieldByName(QStringLiteral("Pocet")).AsInteger();
+}
 
 PosledniZaloha NacistPosledniZalohu(TDM &dm, int upozornitPoDnech)
 {
@@ -120,21 +148,21 @@ StatistikaKatalogu SpocitatStatistiku(TDM &dm, const QString &cesta, int upozorn
     };
     StatistikaKatalogu st;
     st.datum = DateHelper::formatDateTime(DatumSouboru(cesta));
-    const Souhrn filmy = secist(dm.ADOQueryDatabaze);
+    const Souhrn filmy = secist(dm, SeznamDM::Filmy);
     krok();
-    const Souhrn knihy = secist(dm.ADOQueryDatabazeKnihy);
+    const Souhrn knihy = secist(dm, SeznamDM::Knihy);
     krok();
-    st.filmy = pocet(dm.ADOQueryDatabaze);
-    st.knihy = pocet(dm.ADOQueryDatabazeKnihy);
+    st.filmy = filmy.pocet;
+    st.knihy = knihy.pocet;
     st.disky = filmy.disky;
     st.pujceno = filmy.pujceno + knihy.pujceno;
     st.posledniFilm = st.filmy > 0 ? kratkeDatum(filmy.posledni) : QString();
     st.posledniKniha = st.knihy > 0 ? kratkeDatum(knihy.posledni) : QString();
-    st.herci = pocet(dm.ADOQueryHerci);
-    st.autori = pocet(dm.ADOQueryAutori);
-    st.kontakty = pocet(dm.ADOQueryKontakty);
-    st.pujceni = pocet(dm.ADOQueryPujceni);
-    st.rezervace = pocet(dm.ADOQueryRezervace);
+    st.herci = PocetRadkuSeznamu(dm, SeznamDM::Herci);
+    st.autori = PocetRadkuSeznamu(dm, SeznamDM::Autori);
+    st.kontakty = PocetRadkuSeznamu(dm, SeznamDM::Kontakty);
+    st.pujceni = PocetRadkuSeznamu(dm, SeznamDM::Pujceni);
+    st.rezervace = PocetRadkuSeznamu(dm, SeznamDM::Rezervace);
     st.databaze = QFileInfo(cesta).fileName();
     st.zaloha = NacistPosledniZalohu(dm, upozornitPoDnech);
     return st;

@@ -1,5 +1,7 @@
 #pragma once
 // The figures of the statistics panel, counted over DM's lists as they are filtered now.
+#include "database/IHlavniOkno.h"
+
 #include <QString>
 #include <functional>
 
@@ -24,8 +26,12 @@ struct StatistikaKatalogu {
 // or when it is older than today minus `upozornitPoDnech` days.
 PosledniZaloha NacistPosledniZalohu(TDM &dm, int upozornitPoDnech);
 
-// Counts the open lists of DM with the rows they show, through queries of its own: no list moves,
-// reopens or loses its record. `mezikrok` runs between the lists (the window keeps painting).
-// Throws db::DbError when a list cannot be read.
+// The rows the list shows, or will show when it is first read (every row of its table); 0 without
+// a catalogue. Throws db::DbError when the list cannot be read.
+int PocetRadkuSeznamu(TDM &dm, SeznamDM s);
+
+// Counts the lists of DM with the rows they show (PocetRadkuSeznamu), through queries of its own:
+// no list moves, opens, reopens or loses its record. `mezikrok` runs between the lists (the window
+// keeps painting). Throws db::DbError when a list cannot be read.
 StatistikaKatalogu SpocitatStatistiku(TDM &dm, const QString &cesta, int upozornitPoDnech,
                                       const std::function<void()> &mezikrok = {});

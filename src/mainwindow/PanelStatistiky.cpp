@@ -199,9 +199,16 @@ void TmainForm::spocitatStatistiku()
     const RezimStatistiky rezim;
     if (Databaze::CestaDatabaze.isEmpty() || !DM)
         return;
-    const auto pocet = [](db::Query &q) { return q.Active() ? q.RecordCount() : 0; };
+    // A list not read yet counts by its table; a list that cannot be read is reported below.
+    const auto velky = [](SeznamDM s) {
+        try {
+            return PocetRadkuSeznamu(*DM, s) > 999;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
     TFormStatus *status = nullptr;
-    if (pocet(DM->ADOQueryDatabaze) > 999 || pocet(DM->ADOQueryDatabazeKnihy) > 999) {
+    if (velky(SeznamDM::Filmy) || velky(SeznamDM::Knihy)) {
         if (!m_statusStatistiky)
             m_statusStatistiky = new TFormStatus(this);
         status = m_statusStatistiky;

@@ -1,5 +1,6 @@
 #include <QDate>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "common/CatalogueFixture.h"
 #include "database/Databaze.h"
@@ -92,6 +93,46 @@ TEST_F(Statistika, LeavesEveryListAsItWas)
     EXPECT_EQ(filmy.FieldByName("Nazev_filmu").AsString(), nazev);
     EXPECT_EQ(dm.ADOQueryDatabazeKnihy.SQL(), "SELECT Nazev_knihy FROM SeznamKnih WHERE Cislo_knihy = 2");
     EXPECT_EQ(dm.ADOQueryDatabazeKnihy.FieldByName("Nazev_knihy").AsString(), "R.U.R.");
+}
+
+TEST_F(Statistika, ListsNotReadYetCountTheirWholeTableAndStayUnread)
+{
+    CatalogueFixture::exec(c.path, {
+        R"(INSERT INTO SeznamKnih (Nazev_knihy, Pujceno, Datum_porizeni) VALUES ("Lent", True, #5/6/2019#))",
+    });
+    c.open();   // the window shows the films tab only
+    TDM &dm = c.dm();
+    db::Query *neotevrene[] = {&dm.ADOQueryDatabazeKnihy, &dm.ADOQueryHerci, &dm.ADOQueryAutori,
+                               &dm.ADOQueryKontakty, &dm.ADOQueryPujceni, &dm.ADOQueryRezervace};
+    for (db::Query *q : neotevrene)
+        ASSERT_FALSE(q->Active()) << q->Name.toStdString();
+
+    const StatistikaKatalogu pred = SpocitatStatistiku(dm, c.path, 30);
+    EXPECT_EQ(pred.knihy, CatalogueFixture::Books + 1);
+    EXPECT_EQ(pred.posledniKniha, QStringLiteral("6.5.2019"));
+    EXPECT_EQ(pred.herci, CatalogueFixture::Actors);
+    EXPECT_EQ(pred.autori, CatalogueFixture::Authors);
+    EXPECT_EQ(pred.kontakty, CatalogueFixture::Contacts);
+    EXPECT_EQ(pred.pujceni, CatalogueFixture::Loans);
+    EXPECT_EQ(pred.rezervace, CatalogueFixture::Reservations);
+    for (db::Query *q : neotevrene)
+        EXPECT_FALSE(q->Active()) << q->Name.toStdString() << " was read by the count";
+
+    // Read later, the lists show what was counted.
+    c.openEveryList();
+    const StatistikaKatalogu po = SpocitatStatistiku(dm, c.path, 30);
+    const auto cisla = [](const StatistikaKatalogu &st) {
+        return std::vector<qint64>{st.filmy, st.knihy, st.herci, st.autori, st.kontakty, st.pujceni,
+                                   st.rezervace, st.disky, st.pujceno};
+    };
+    EXPECT_EQ(cisla(po), cisla(pred));
+    EXPECT_EQ(po.posledniKniha, pred.posledniKniha);
+    EXPECT_EQ(PocetRadkuSeznamu(dm, SeznamDM::Knihy), CatalogueFixture::Books + 1);
+
+    // Without a catalogue there is nothing to count.
+    c.close();
+    EXPECT_EQ(PocetRadkuSeznamu(dm, SeznamDM::Knihy), 0);
+    EXPECT_EQ(PocetRadkuSeznamu(dm, SeznamDM::Kontakty), 0);
 }
 
 TEST_F(Statistika, EmptyListsHaveNoLatestDate)

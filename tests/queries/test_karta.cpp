@@ -59,7 +59,8 @@ protected:
     CatalogueFixture cat;
     QTemporaryDir work;
 
-    void SetUp() override
+    void SetUp() override { reopen(); }
+    void reopen()
     {
         cat.open();
         cat.openEveryList();   // the card commands work on the list shown
@@ -84,7 +85,7 @@ protected:
     {
         cat.close();
         CatalogueFixture::exec(cat.path, statements);
-        cat.open();
+        reopen();
     }
 };
 
