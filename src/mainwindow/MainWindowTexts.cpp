@@ -59,6 +59,7 @@ QList<Text> build()
     t.append({"aUlozitFiltr", "AKCE", "aUlozitFiltr", true, false});
     t.append({"aSmazatFiltr", "AKCE", "aSmazatFiltr", true, false});
     t.append({"aSlideDesigner", "AKCE", "aNavrhar", true});
+    t.append({"aZobrazitWebVyrobce", "STRINGS", "sWebVyrobce", true});
     for (const char *c : {"pMenuDBGridDatabazeTabulkaNavrhar", "pMenuDBGridDatabazeKnihyTabulkaNavrhar",
                           "pMenuNahledSlideDesigner"})
         t.append({c, "AKCE", "aNavrhar"});

@@ -169,6 +169,7 @@ void TmainForm::vytvoritAkce()
         S(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
         BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), S(aUlozitFiltr), S(aSmazatFiltr),
         BEZ(aSlideDesigner),
+        S(aZobrazitWebVyrobce),
 #undef S
 #undef BEZ
     };
@@ -630,6 +631,12 @@ void TmainForm::vytvoritStavovyRadek()
     StatusBarLabelItemDatabaze = polozka("StatusBarLabelItemDatabaze", 1);
     StatusBarLabelItemDatabazeKontakty = polozka("StatusBarLabelItemDatabazeKontakty", 0);
     StatusBarLabelItemDatabazeCiselnik = polozka("StatusBarLabelItemDatabazeCiselnik", 0);
+    // The maker's item stands at the right end, after every item above.
+    auto *vyrobce = new QToolButton(this);
+    vyrobce->setObjectName(QStringLiteral("StatusBarItemVyrobce"));
+    vyrobce->setAutoRaise(true);
+    vyrobce->setDefaultAction(aZobrazitWebVyrobce);
+    statusBar()->addPermanentWidget(vyrobce);
 }
 
 void TmainForm::vytvoritCasovace()
@@ -1356,6 +1363,11 @@ void TmainForm::aZavritDatabaziExecute()
 void TmainForm::aOAplikaciExecute()
 {
     modalniOkno<TFormOAplikaci>();
+}
+
+void TmainForm::aZobrazitWebVyrobceExecute()
+{
+    OtevritSoubor(QString::fromLatin1(TFormOAplikaci::AdresaVyrobce));
 }
 
 void TmainForm::aZalohovatDatabaziExecute()

@@ -55,7 +55,7 @@ public:
         *aAktualizace, *aZalohovatDatabazi, *aStatistiky, *aPrecislovatDatabazi, *aInformovatONovinkach,
         *aOptimalizovatDatabazi, *aMiniatury, *aPodrobnyFiltr, *aZrusitPodrobnyFiltr, *aPujcovne, *aTrzba,
         *aSmazatVse, *aZobrazitFiltr, *aRazeniDatabaze, *aSmazatPriznak, *aPDF, *aHTML, *aZpet, *aVpred, *aStop,
-        *aRefresh, *aUlozitFiltr, *aSmazatFiltr, *aSlideDesigner, *aTabulkaKnihy, *aPodrobnostiKnihy,
+        *aRefresh, *aUlozitFiltr, *aSmazatFiltr, *aSlideDesigner, *aZobrazitWebVyrobce, *aTabulkaKnihy, *aPodrobnostiKnihy,
         *aMiniaturyKnihy, *aPrvni, *aPredchozi, *aDalsi, *aPosledni;
 
     // ---- Toolbars -----------------------------------------------------------
@@ -221,6 +221,7 @@ public Q_SLOTS:
     void aOtevritDatabaziExecute();
     void aZavritDatabaziExecute();
     void aOAplikaciExecute();
+    void aZobrazitWebVyrobceExecute();
     void aZalohovatDatabaziExecute();
     void aPujcitVratitExecute();
     void aOptimalizovatDatabaziExecute();

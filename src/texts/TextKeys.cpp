@@ -199,6 +199,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sNelzeSmazatPujcenePolozky", nullptr},
     {"STRINGS", "sNelzeSmazatKontaktSPujckami", nullptr},
     {"STRINGS", "sKartaSeNezdarila", nullptr},
+    {"STRINGS", "sWebVyrobce", nullptr},
     // Our own texts of the update check.
     {"STRINGS", "sAktualizace", nullptr},
     {"STRINGS", "sAktualizaceImportuSelhala", nullptr},

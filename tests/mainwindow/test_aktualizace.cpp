@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "common/TaskDialogRecorder.h"
 #include "database/uDM.h"
 #include "mainwindow/WebUpdateCheck.h"
+#include "mainwindow/uOAplikaci.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -104,6 +107,18 @@ TEST_F(Aktualizace, ManualCheckWhenUpToDateSaysSoForBothPasses)
     EXPECT_FALSE(form->RucniKontrolaAktualizace);
     EXPECT_TRUE(status()->isHidden());
     EXPECT_TRUE(urls.opened.isEmpty());
+}
+
+TEST_F(Aktualizace, TheMakersStatusBarItemOpensTheMakersPage)
+{
+    form->Preloz();
+    auto *item = form->statusBar()->findChild<QToolButton *>("StatusBarItemVyrobce");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->defaultAction(), form->aZobrazitWebVyrobce);
+    EXPECT_TRUE(form->aZobrazitWebVyrobce->isEnabled());
+    EXPECT_EQ(item->text(), Texty::str(u"sWebVyrobce"));
+    item->click();
+    EXPECT_EQ(urls.opened, QList<QUrl>{QUrl(QString::fromLatin1(TFormOAplikaci::AdresaVyrobce))});
 }
 
 TEST_F(Aktualizace, AutomaticCheckFollowsTheSettingAndUsesTheStatusBar)
