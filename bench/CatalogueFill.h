@@ -3,15 +3,19 @@
 // VytvoritDatabazi, in the storage the program uses (ISO dates, -1/0, covers as JPEGs in the
 // file: in the cover table, or in the rows of a file of the earlier layout).
 #include "database/BlobObalu.h"
+#include "database/Databaze.h"
 
 #include "BenchSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -147,5 +151,33 @@ inline void fill(const QString &path, int films, bool withCovers)
     sqlite3_close(db);
 }
 
+// Statements run on the file through the plain engine: a benchmark's own touches on the rows.
+inline void exec(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(QFile::encodeName(path).constData(), &db), db);
+    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+// A new catalogue at `path`: made as the program makes one (its pictures in
+// Databaze::AdresarObrazku), filled, then shaped by `touches` (SQL, or null), and written out
+// to disk so the measured steps start alike. Says what was built; false when it cannot be made.
+inline bool build(const QString &path, int films, bool withCovers, const char *touches = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!VytvoritDatabazi(path)) {
+        std::fprintf(stderr, "could not create %s\n", qPrintable(path));
+        return false;
+    }
+    fill(path, films, withCovers);
+    if (touches)
+        exec(path, touches);
+    ::sync();
+    std::printf("built %d films%s in %.1f s, file %.0f MB (not timed below)\n", films,
+                withCovers ? " with covers" : "", ms(t) / 1000, QFileInfo(path).size() / 1048576.0);
+    return true;
+}
 
 } // namespace bench

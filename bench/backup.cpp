@@ -70,11 +70,8 @@ int main(int argc, char **argv)
         QFile::copy(options.file, catalogue);
     } else {
         Databaze::AdresarObrazku = pictures;
-        if (!VytvoritDatabazi(catalogue)) {
-            std::fprintf(stderr, "could not create %s\n", qPrintable(catalogue));
+        if (!bench::build(catalogue, options.films, true))
             return 1;
-        }
-        bench::fill(catalogue, options.films, true);
     }
     // Opened once as the program opens it (an earlier layout moves its covers), then closed.
     Databaze::CestaDatabaze = catalogue;

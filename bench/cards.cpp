@@ -39,13 +39,8 @@ int main(int argc, char **argv)
     DM = &dm;
     bench::FilmsShown window;
     dm.HlavniOkno = &window;
-    if (!file.reuse) {
-        if (!VytvoritDatabazi(file.path)) {
-            std::fprintf(stderr, "cannot create %s\n", qPrintable(file.path));
-            return 1;
-        }
-        bench::fill(file.path, options.films, true);
-    }
+    if (!file.reuse && !bench::build(file.path, options.films, true))
+        return 1;
     Databaze::CestaDatabaze = file.path;
     NacistDatabazi(Databaze::CestaDatabaze);
     const int rows = dm.ADOQueryDatabaze.RecordCount();

@@ -33,7 +33,6 @@
 #include <functional>
 #include <random>
 #include <sqlite3.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -128,17 +127,8 @@ int main(int argc, char **argv)
     DM = &dm;
     bench::FilmsShown window;
     dm.HlavniOkno = &window;
-    QElapsedTimer t;
-    if (!cat.reuse) {
-        t.start();
-        if (!VytvoritDatabazi(file)) {
-            std::fprintf(stderr, "could not create %s\n", qPrintable(file));
-            return 1;
-        }
-        bench::fill(file, options.films, covers);
-        std::printf("built %d films%s in %.1f s (not timed below)\n", options.films, covers ? " with covers" : "", ms(t) / 1000);
-        ::sync();
-    }
+    if (!cat.reuse && !bench::build(file, options.films, covers))
+        return 1;
     // The saved sort state of every list, as a user's settings hold it.
     for (int i = 0; i < PocetSeznamu; ++i) {
         const Seznam s = SeznamPodleIndexu(i);

@@ -50,17 +50,6 @@ public:
     }
 };
 
-void build(const QString &path, int films)
-{
-    QElapsedTimer t;
-    t.start();
-    if (!VytvoritDatabazi(path))
-        throw std::runtime_error("the catalogue could not be created");
-    bench::fill(path, films, true);
-    std::printf("build: %d films in %.1f s, file %.0f MB\n", films, t.elapsed() / 1000.0,
-                QFileInfo(path).size() / 1048576.0);
-}
-
 // Plain sqlite3: the row by key, each column's text put into the template, the cover written.
 class Baseline {
 public:
@@ -131,7 +120,8 @@ int main(int argc, char **argv)
     QDir().mkpath(Databaze::AdresarObrazku);
     try {
         DM = new TDM;
-        if (!catalogue.reuse) build(file, options.films);
+        if (!catalogue.reuse && !bench::build(file, options.films, true))
+            return 1;
         Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
         Nastaveni.Vzhled = QStringLiteral("gray");
         Nastaveni.UniverzalniObal = Paths::programDir() + QStringLiteral("Img/nopic.png");

@@ -36,7 +36,6 @@
 #include <QToolButton>
 #include <cstdio>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -145,23 +144,11 @@ int main(int argc, char **argv)
 
     TDM dm;
     DM = &dm;
-    if (!cat.reuse) {
-        QElapsedTimer t;
-        t.start();
-        if (!VytvoritDatabazi(file)) {
-            std::fprintf(stderr, "could not create %s\n", qPrintable(file));
-            return 1;
-        }
-        bench::fill(file, options.films, false);
-        sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
-        check(sqlite3_exec(db, "UPDATE Seznam SET Priznak = '10000000' WHERE Id_radku % 10 = 0;"
-                               "INSERT INTO Seznam (Nazev_filmu, Rok_vydani, Priznak) VALUES ('Žluťoučký kůň úplně poslední', 2001, '00000000')",
-                           nullptr, nullptr, nullptr), db);
-        sqlite3_close(db);
-        std::printf("built %d films in %.1f s (not timed below)\n", options.films, bench::ms(t) / 1000);
-        ::sync();
-    }
+    if (!cat.reuse
+        && !bench::build(file, options.films, false,
+                         "UPDATE Seznam SET Priznak = '10000000' WHERE Id_radku % 10 = 0;"
+                         "INSERT INTO Seznam (Nazev_filmu, Rok_vydani, Priznak) VALUES ('Žluťoučký kůň úplně poslední', 2001, '00000000')"))
+        return 1;
     const QString jazyk = Texty::languageFilePath(QStringLiteral("czech.ini"));
     Texty::NacistJazyk(jazyk);
     for (int i = 0; i < PocetSeznamu; ++i) {

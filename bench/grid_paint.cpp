@@ -3,8 +3,9 @@
 //
 //   bench_grid_paint [--films N] [--file PATH] [--keep] [--png PATH]
 //
-// Defaults: 100,000 films (30% with a 10-40 KB JPEG cover in Obal), films/5 books,
-// films/50 contacts and loans. --png saves a picture of the main tab strip
+// The catalogue is built as bench_catalogue builds it (default 100,000 films, 30% with one to
+// three 10-40 KB JPEG covers; films/5 books, films/50 contacts, films/2 loans), with flagged,
+// lent, discarded and recent films among them. --png saves a picture of the main tab strip
 // after the paints (films list), and PATH-books.png of the books list.
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
@@ -19,6 +20,7 @@
 #include "platform/db/Query.h"
 
 #include "BenchSupport.h"
+#include "CatalogueFill.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,93 +50,15 @@ public:
     void NastavitNavigaci(bool a, bool b, bool c, bool d) override { v->NastavitNavigaci(a, b, c, d); }
 };
 
-const char *const kSlova[] = {"Pelíšky", "Kolja", "Obecná", "škola", "Vesničko", "má", "středisková",
-                              "Marečku", "podejte", "mi", "pero", "Jáchyme", "hoď", "ho", "do", "stroje",
-                              "Ecce", "homo", "Homolka", "Slavnosti", "sněženek", "Postřižiny", "Rozmarné",
-                              "léto", "Ostře", "sledované", "vlaky", "Šakalí", "léta", "Černí", "baroni"};
-
-struct Gen {
-    std::mt19937 r{7};
-    int num(int a, int b) { return std::uniform_int_distribution<int>(a, b)(r); }
-    QString words(int a, int b)
-    {
-        QStringList w;
-        for (int i = num(a, b); i > 0; --i) w << QString::fromUtf8(kSlova[num(0, std::size(kSlova) - 1)]);
-        return w.join(' ');
-    }
-    QDateTime date() { return QDateTime(QDate(2000, 1, 1).addDays(num(0, 9500)), QTime(0, 0)); }
-};
-
-void build(const QString &path, int films)
-{
-    Gen g;
-    QElapsedTimer t;
-    t.start();
-    if (!VytvoritDatabazi(path))
-        throw std::runtime_error("the catalogue could not be created");
-    db::Connection c;
-    c.setConnectionString(Databaze::RetezecPripojeni(path));
-    c.Open();
-    c.BeginTrans();
-    // Real pictures, so that the slide view decodes what a user's covers hold.
-    const QList<QByteArray> covers = bench::makeCovers(g, 24, [](const QImage &img) {
-        const ObrazekObalu o = UlozitObrazek(img, DruhObrazku::Jpeg);
-        return bench::coverSize(o.data.size()) ? ZapisBlobObalu(o) : QByteArray();
-    });
-    auto fill = [&](const char *table, int rows, const std::function<void(db::Query &, int)> &row) {
-        db::Query q(&c);
-        q.setSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
-        q.Open();
-        for (int i = 0; i < rows; ++i) {
-            q.Append();
-            row(q, i);
-            q.Post();
-        }
-    };
-    auto set = [](db::Query &q, const char *f, const QVariant &v) { q.FieldByName(QLatin1String(f)).setValue(v); };
-    fill("Seznam", films, [&](db::Query &q, int i) {
-        set(q, "Priznak", i % 7 == 0 ? QStringLiteral("10010001") : QStringLiteral("00000000"));
-        set(q, "Nazev_filmu", g.words(1, 3));
-        set(q, "Puvodni_nazev_filmu", g.words(1, 3));
-        set(q, "Cislo_disku", i + 1);
-        set(q, "Datum_vlozeni", g.date());
-        set(q, "Typ_media", g.num(0, 1) ? QStringLiteral("DVD") : QStringLiteral("Blu-ray"));
-        set(q, "Hodnoceni", g.num(0, 100));
-        set(q, "Vlastni_hodnoceni", QString::number(g.num(0, 5)));
-        set(q, "Zanr", g.words(1, 2));
-        set(q, "Rok_vydani", g.num(1950, 2024));
-        set(q, "Popis", g.words(10, 40));
-        set(q, "Rezie", g.words(2, 2));
-        set(q, "Hlavni_role", g.words(2, 6));
-        set(q, "Shlednuto", g.num(0, 1) == 1);
-        set(q, "Pujceno", g.num(0, 9) == 0);
-        set(q, "Vyrazeno", g.num(0, 29) == 0);
-        set(q, "Datum_porizeni", i % 50 == 0 ? QDateTime::currentDateTime() : g.date());
-        set(q, "Umisteni", QStringLiteral("Police %1").arg(g.num(1, 40)));
-        if (g.num(0, 99) < 30) set(q, "Obal", covers[g.num(0, int(covers.size()) - 1)]);
-    });
-    fill("SeznamKnih", films / 5, [&](db::Query &q, int i) {
-        set(q, "Nazev_knihy", g.words(1, 3));
-        set(q, "Cislo_knihy", i + 1);
-        set(q, "Autor", g.words(2, 2));
-        set(q, "Hodnoceni", g.num(0, 100));
-        set(q, "Vlastni_hodnoceni", QString::number(g.num(0, 5)));
-        set(q, "Precteno", g.num(0, 1) == 1);
-        set(q, "Obsah", g.words(10, 30));
-    });
-    fill("Kontakty", std::max(1, films / 50), [&](db::Query &q, int i) {
-        set(q, "Cislo", i + 1);
-        set(q, "Jmeno", g.words(1, 1));
-        set(q, "Prijmeni", g.words(1, 1));
-        set(q, "Heslo", QStringLiteral("tajne%1").arg(i));
-        set(q, "Zasilat_novinky", i % 2 == 0);
-    });
-    c.CommitTrans();
-    c.Close();
-    std::printf("build: %d films in %.1f s, file %.0f MB\n", films, t.elapsed() / 1000.0,
-                QFileInfo(path).size() / 1048576.0);
-}
-
+// What the grid shows apart from plain rows: flagged, lent and discarded films, recent
+// acquisitions (the grid colours them) and shelf places.
+const char *const kPodobaRadku =
+    "UPDATE Seznam SET Priznak = CASE WHEN Id_radku % 7 = 0 THEN '10010001' ELSE Priznak END, "
+    "Pujceno = CASE WHEN Id_radku % 10 = 0 THEN -1 ELSE 0 END, "
+    "Vyrazeno = CASE WHEN Id_radku % 30 = 0 THEN -1 ELSE 0 END, "
+    "Datum_porizeni = CASE WHEN Id_radku % 50 = 0 THEN date('now') "
+    "ELSE date('2000-01-01', '+' || (Id_radku % 9500) || ' days') END, "
+    "Umisteni = 'Police ' || (Id_radku % 40 + 1)";
 
 // The slide view of the films grid: a screen after a jump (covers not decoded yet) and a
 // scroll step of one card, against plain sqlite3 reading the same rows and covers by key and
@@ -324,8 +248,10 @@ int main(int argc, char **argv)
     QDir().mkpath(Databaze::AdresarObrazku);
     try {
         DM = new TDM; // creating a catalogue uses its schema connection
-        if (!reuse) build(file, films);
-        else std::printf("reusing %s\n", qPrintable(file));
+        if (!reuse && !bench::build(file, films, true, kPodobaRadku))
+            return 1;
+        if (reuse)
+            std::printf("reusing %s\n", qPrintable(file));
 
         QMainWindow window;
         window.resize(1280, 800);

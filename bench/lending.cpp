@@ -115,13 +115,8 @@ int main(int argc, char **argv)
     Databaze::AdresarObrazku = QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures/");
     TDM dm;
     DM = &dm;
-    if (!file.reuse) {
-        if (!VytvoritDatabazi(file.path)) {
-            std::fprintf(stderr, "cannot create %s\n", qPrintable(file.path));
-            return 1;
-        }
-        bench::fill(file.path, options.films, false);
-    }
+    if (!file.reuse && !bench::build(file.path, options.films, false))
+        return 1;
     Databaze::CestaDatabaze = file.path;
     NacistDatabazi(Databaze::CestaDatabaze);
     std::printf("lending desk: %d films, %d loans, %s\n", dm.ADOQueryDatabaze.RecordCount(),

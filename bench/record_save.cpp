@@ -11,6 +11,7 @@
 #include "platform/DateHelper.h"
 
 #include "BenchSupport.h"
+#include "CatalogueFill.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,33 +23,6 @@
 namespace {
 
 using bench::ms;
-
-void fill(const QString &path, int films)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Seznam (Nazev_filmu, Puvodni_nazev_filmu, Cislo_disku, Datum_vlozeni, Typ_media, "
-                       "Pocet_disku, Hodnoceni, Vlastni_hodnoceni, Zanr, Popis, Rezie, Hlavni_role, Cena_media, "
-                       "Pujceno, Priznak) VALUES (?1, ?2, ?3, '2010-05-06', 'DVD', 1, 70, '3', 'drama', ?4, "
-                       "'Režisér', 'Herec Jeden, Herečka Druhá', 199.5, 0, '00000000')",
-                       -1, &s, nullptr);
-    for (int i = 1; i <= films; ++i) {
-        const QByteArray title = QStringLiteral("Film číslo %1").arg(i).toUtf8();
-        const QByteArray popis = QStringLiteral("Popis filmu %1, dlouhý text o ději. ").repeated(6).arg(i).toUtf8();
-        sqlite3_bind_text(s, 1, title.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, title.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(s, 3, i);
-        sqlite3_bind_text(s, 4, popis.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    sqlite3_finalize(s);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
 
 // The same work without the layer: insert a film with the record's columns, update an existing
 // one the same way, and after each walk the list's keys in the list's order to that row.
@@ -149,13 +123,8 @@ int main(int argc, char **argv)
     Databaze::AdresarObrazku = QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures/");
     TDM dm;
     DM = &dm;
-    if (!file.reuse) {
-        if (!VytvoritDatabazi(file.path)) {
-            std::fprintf(stderr, "cannot create %s\n", qPrintable(file.path));
-            return 1;
-        }
-        fill(file.path, options.films);
-    }
+    if (!file.reuse && !bench::build(file.path, options.films, false))
+        return 1;
     Databaze::CestaDatabaze = file.path;
     NacistDatabazi(Databaze::CestaDatabaze);
     const int rows = dm.ADOQueryDatabaze.RecordCount();

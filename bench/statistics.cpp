@@ -4,10 +4,11 @@
 //
 // Builds (once, or takes --file) a catalogue of N films (default 100,000, no covers), N/5
 // books, N/50 contacts and N/2 loans, with disc counts, acquisition dates and lent items.
-// Opens it as the program does (every list sorted), then alternates, five rounds each, warm:
-// the program's refresh of the figures (films and books summed over the rows their lists
-// show, the other lists' counts, the last backup) and sqlite3 running the same two sums over
-// the same rows. Prints median, minimum and the ratio.
+// Opens it as the program does (the films list shown and sorted, the others not read yet), then
+// alternates, five rounds each, warm: the program's refresh of the figures (films and books
+// summed over the rows their lists show, the other lists' counts, the last backup) and sqlite3
+// running the same two sums over the same rows and counting the lists not read yet as the
+// program does. Prints median, minimum and the ratio.
 #include "database/Databaze.h"
 #include "database/Statistika.h"
 #include "database/StavDotazu.h"
@@ -34,35 +35,22 @@ int main(int argc, char **argv)
     DM = &dm;
     bench::FilmsShown window;
     dm.HlavniOkno = &window;
-    if (!cat.reuse) {
-        QElapsedTimer t;
-        t.start();
-        if (!VytvoritDatabazi(file)) {
-            std::fprintf(stderr, "could not create %s\n", qPrintable(file));
-            return 1;
-        }
-        bench::fill(file, options.films, false);
-        sqlite3 *db = nullptr;
-        bench::check(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
-        bench::check(sqlite3_exec(db,
-                                  "UPDATE Seznam SET Pocet_disku = CASE WHEN Id_radku % 50 = 0 THEN 'x' ELSE Id_radku % 3 + 1 END, "
-                                  "Pujceno = CASE WHEN Id_radku % 7 = 0 THEN -1 ELSE 0 END, "
-                                  "Datum_porizeni = date('2000-01-01', '+' || (Id_radku % 9000) || ' days');"
-                                  "UPDATE SeznamKnih SET Pujceno = CASE WHEN Id_radku % 5 = 0 THEN -1 ELSE 0 END, "
-                                  "Datum_porizeni = date('2001-01-01', '+' || (Id_radku % 7000) || ' days');",
-                                  nullptr, nullptr, nullptr),
-                     db);
-        sqlite3_close(db);
-        std::printf("built %d films in %.1f s (not timed below)\n", options.films, bench::ms(t) / 1000);
-    }
+    if (!cat.reuse
+        && !bench::build(file, options.films, false,
+                         "UPDATE Seznam SET Pocet_disku = CASE WHEN Id_radku % 50 = 0 THEN 'x' ELSE Id_radku % 3 + 1 END, "
+                         "Pujceno = CASE WHEN Id_radku % 7 = 0 THEN -1 ELSE 0 END, "
+                         "Datum_porizeni = date('2000-01-01', '+' || (Id_radku % 9000) || ' days');"
+                         "UPDATE SeznamKnih SET Pujceno = CASE WHEN Id_radku % 5 = 0 THEN -1 ELSE 0 END, "
+                         "Datum_porizeni = date('2001-01-01', '+' || (Id_radku % 7000) || ' days');"))
+        return 1;
     for (int i = 0; i < PocetSeznamu; ++i) {
         const Seznam s = SeznamPodleIndexu(i);
         StavDotazu[s].KlauzuleRazeni = QStringLiteral(" ORDER BY ") + QLatin1String(Popis(s).vychoziRazeni) + QStringLiteral(" ASC");
     }
     Databaze::CestaDatabaze = file;
     NacistDatabazi(Databaze::CestaDatabaze);
-    std::printf("%d films, %d books shown; median and minimum in ms\n\n", dm.ADOQueryDatabaze.RecordCount(),
-                dm.ADOQueryDatabazeKnihy.RecordCount());
+    std::printf("%d films, %d books; median and minimum in ms\n\n", dm.ADOQueryDatabaze.RecordCount(),
+                PocetRadkuSeznamu(dm, SeznamDM::Knihy));
     std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "sqlite3", "min", "ratio");
 
     // The same two sums over the same rows, straight through the engine on its own handle.
@@ -74,7 +62,11 @@ int main(int argc, char **argv)
                  QLatin1String(table))
             .toUtf8();
     };
-    const QByteArray plainSql[] = {sum("Seznam", true), sum("SeznamKnih", false)};
+    QList<QByteArray> plainSql{sum("Seznam", true), sum("SeznamKnih", false)};
+    // A list not read yet is counted by a query; an open one knows its count.
+    for (const SeznamDM s : {SeznamDM::Herci, SeznamDM::Autori, SeznamDM::Kontakty, SeznamDM::Pujceni, SeznamDM::Rezervace})
+        if (!DotazSeznamu(dm, s).Active())
+            plainSql << QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1)").arg(TabulkaNeotevrenehoSeznamu(s)).toUtf8();
     sqlite3 *plain = nullptr;
     bench::check(sqlite3_open_v2(QFile::encodeName(file).constData(), &plain, SQLITE_OPEN_READONLY, nullptr), plain);
     StatistikaKatalogu st;
@@ -86,7 +78,7 @@ int main(int argc, char **argv)
                            sqlite3_stmt *s = nullptr;
                            bench::check(sqlite3_prepare_v2(plain, sql.constData(), -1, &s, nullptr), plain);
                            bench::check(sqlite3_step(s), plain);
-                           if (&sql == &plainSql[0])
+                           if (&sql == &plainSql.front())
                                plainDiscs = sqlite3_column_int64(s, 1);
                            sqlite3_finalize(s);
                        }
