@@ -4,9 +4,11 @@
 // file: in the cover table, or in the rows of a file of the earlier layout).
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
+#include "database/StavDotazu.h"
 
 #include "BenchSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -158,6 +160,22 @@ inline void exec(const QString &path, const char *sql)
     check(sqlite3_open(QFile::encodeName(path).constData(), &db), db);
     check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
+}
+
+// The picture folder of the catalogue at `path`: "Pictures" beside it, made when missing.
+inline void picturesBeside(const QString &path)
+{
+    Databaze::AdresarObrazku = QFileInfo(path).absolutePath() + QStringLiteral("/Pictures/");
+    QDir().mkpath(Databaze::AdresarObrazku);
+}
+
+// Every list sorted by its default column, as a user's saved sort state has it.
+inline void savedSort()
+{
+    for (int i = 0; i < PocetSeznamu; ++i) {
+        const Seznam s = SeznamPodleIndexu(i);
+        StavDotazu[s].KlauzuleRazeni = QStringLiteral(" ORDER BY ") + QLatin1String(Popis(s).vychoziRazeni) + QStringLiteral(" ASC");
+    }
 }
 
 // A new catalogue at `path`: made as the program makes one (its pictures in

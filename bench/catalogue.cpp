@@ -129,11 +129,7 @@ int main(int argc, char **argv)
     dm.HlavniOkno = &window;
     if (!cat.reuse && !bench::build(file, options.films, covers))
         return 1;
-    // The saved sort state of every list, as a user's settings hold it.
-    for (int i = 0; i < PocetSeznamu; ++i) {
-        const Seznam s = SeznamPodleIndexu(i);
-        StavDotazu[s].KlauzuleRazeni = QStringLiteral(" ORDER BY ") + QLatin1String(Popis(s).vychoziRazeni) + QStringLiteral(" ASC");
-    }
+    bench::savedSort();
     // A first opening moves covers of an earlier layout and reclaims the space, untimed.
     Databaze::CestaDatabaze = file;
     NacistDatabazi(Databaze::CestaDatabaze);

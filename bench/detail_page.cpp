@@ -116,8 +116,7 @@ int main(int argc, char **argv)
         return 2;
     const bench::CatalogueFile catalogue(options.file);
     const QString &file = catalogue.path;
-    Databaze::AdresarObrazku = QFileInfo(file).absolutePath() + QStringLiteral("/Pictures/");
-    QDir().mkpath(Databaze::AdresarObrazku);
+    bench::picturesBeside(file);
     try {
         DM = new TDM;
         if (!catalogue.reuse && !bench::build(file, options.films, true))

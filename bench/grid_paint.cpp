@@ -244,8 +244,7 @@ int main(int argc, char **argv)
     const bench::CatalogueFile catalogue(options.file);
     const QString &file = catalogue.path;
     const bool keep = options.keep, reuse = catalogue.reuse;
-    Databaze::AdresarObrazku = QFileInfo(file).absolutePath() + QStringLiteral("/Pictures/");
-    QDir().mkpath(Databaze::AdresarObrazku);
+    bench::picturesBeside(file);
     try {
         DM = new TDM; // creating a catalogue uses its schema connection
         if (!reuse && !bench::build(file, films, true, kPodobaRadku))
@@ -264,10 +263,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
 
         // Lists open sorted by the saved sort state, as the program opens them.
-        for (int i = 0; i < PocetSeznamu; ++i) {
-            const Seznam s = SeznamPodleIndexu(i);
-            StavDotazu[s].KlauzuleRazeni = QStringLiteral(" ORDER BY ") + QLatin1String(Popis(s).vychoziRazeni) + QStringLiteral(" ASC");
-        }
+        bench::savedSort();
         const quint64 blobs0 = db::Query::blobReads();
         QElapsedTimer t;
         t.start();

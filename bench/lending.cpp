@@ -111,8 +111,7 @@ int main(int argc, char **argv)
     DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
     lr::NastavitHodiny([] { return QDateTime(QDate(2026, 12, 18), QTime(10, 0)); });
     bench::CatalogueFile file(options.file);
-    QDir().mkpath(QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures"));
-    Databaze::AdresarObrazku = QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures/");
+    bench::picturesBeside(file.path);
     TDM dm;
     DM = &dm;
     if (!file.reuse && !bench::build(file.path, options.films, false))

@@ -119,8 +119,7 @@ int main(int argc, char **argv)
     if (!bench::parseOptions(app.arguments(), "bench_record_save", options)) return 2;
     DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
     bench::CatalogueFile file(options.file);
-    QDir().mkpath(QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures"));
-    Databaze::AdresarObrazku = QFileInfo(file.path).absolutePath() + QStringLiteral("/Pictures/");
+    bench::picturesBeside(file.path);
     TDM dm;
     DM = &dm;
     if (!file.reuse && !bench::build(file.path, options.films, false))

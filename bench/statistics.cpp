@@ -43,10 +43,7 @@ int main(int argc, char **argv)
                          "UPDATE SeznamKnih SET Pujceno = CASE WHEN Id_radku % 5 = 0 THEN -1 ELSE 0 END, "
                          "Datum_porizeni = date('2001-01-01', '+' || (Id_radku % 7000) || ' days');"))
         return 1;
-    for (int i = 0; i < PocetSeznamu; ++i) {
-        const Seznam s = SeznamPodleIndexu(i);
-        StavDotazu[s].KlauzuleRazeni = QStringLiteral(" ORDER BY ") + QLatin1String(Popis(s).vychoziRazeni) + QStringLiteral(" ASC");
-    }
+    bench::savedSort();
     Databaze::CestaDatabaze = file;
     NacistDatabazi(Databaze::CestaDatabaze);
     std::printf("%d films, %d books; median and minimum in ms\n\n", dm.ADOQueryDatabaze.RecordCount(),
