@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
@@ -326,6 +327,14 @@ SeznamMiniatur::SeznamMiniatur(QListView *view, ListGrid *grid, bool knihy)
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegat);
     connect(m_view, &QAbstractItemView::clicked, this, &SeznamMiniatur::ItemClick);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &SeznamMiniatur::ItemZoomIn);
+    m_zoom = new QLabel(m_view->viewport());
+    m_zoom->setObjectName(m_view->objectName() + QStringLiteral("Zoom"));
+    m_zoom->setAlignment(Qt::AlignCenter);
+    m_zoom->setAutoFillBackground(true);
+    m_zoom->hide();
+    m_zoom->installEventFilter(this);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &SeznamMiniatur::ItemZoomOut);
     // The list's moves show as the selected thumbnail.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -384,6 +393,40 @@ void SeznamMiniatur::ItemClick(const QModelIndex &index)
     } catch (const std::exception &) {
     }
     q->EnableControls();
+}
+
+void SeznamMiniatur::ItemZoomIn(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    QImageReader r(index.data(ModelMiniatur::UmisteniRole).toString());
+    const QSize puvodni = r.size();
+    if (puvodni.isValid())
+        r.setScaledSize(puvodni.scaled(QSize(1000, 1000), Qt::KeepAspectRatio).boundedTo(puvodni));
+    const QImage obrazek = r.read();
+    if (obrazek.isNull())
+        return;
+    const QSize misto = m_view->viewport()->size() - QSize(20, 20);
+    m_zoom->setPixmap(QPixmap::fromImage(
+        obrazek.size().width() > misto.width() || obrazek.size().height() > misto.height()
+            ? obrazek.scaled(misto, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : obrazek));
+    m_zoom->setGeometry(m_view->viewport()->rect());
+    m_zoom->show();
+    m_zoom->raise();
+}
+
+void SeznamMiniatur::ItemZoomOut() { m_zoom->hide(); }
+
+bool SeznamMiniatur::zvetseno() const { return m_zoom->isVisible(); }
+
+bool SeznamMiniatur::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_zoom && e->type() == QEvent::MouseButtonPress) {
+        ItemZoomOut();
+        return true;
+    }
+    return QObject::eventFilter(o, e);
 }
 
 void SeznamMiniatur::NastavitBarvyMiniatur(const PaletaMiniatur &paleta)

@@ -120,7 +120,15 @@ public:
     // Emptied when another view is chosen while the list is stale.
     void VyprazdnitZastaraly();
     void ItemClick(const QModelIndex &index);
+    // The double-clicked thumbnail's picture shown large over the list, read again from its
+    // location at up to 1000 x 1000; a click on it closes it.
+    void ItemZoomIn(const QModelIndex &index);
+    void ItemZoomOut();
+    bool zvetseno() const;
     void NastavitBarvyMiniatur(const PaletaMiniatur &paleta);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void vybratRadek(int row);
@@ -130,4 +138,5 @@ private:
     bool m_knihy;
     ModelMiniatur *m_model;
     DelegatMiniatur *m_delegat;
+    class QLabel *m_zoom;
 };

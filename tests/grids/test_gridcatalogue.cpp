@@ -502,6 +502,65 @@ TEST(GridCatalogue, ThumbnailsBuiltWhenStaleReadingOnlyShownCovers)
     EXPECT_EQ(m->rowCount(), 0);
 }
 
+TEST(GridCatalogue, ADoubleClickedThumbnailZoomsItsPictureAndAClickClosesIt)
+{
+    Katalog k({QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Velká\", 4)")});
+    const QString dir = k.dir.path() + QLatin1Char('/');
+    QImage velka(1600, 1200, QImage::Format_RGB32);
+    velka.fill(QColor(240, 240, 0));
+    ASSERT_TRUE(velka.save(dir + QStringLiteral("velka.png")));
+    nastavitObal(k.path, 4, QByteArray(), dir + QStringLiteral("velka.png"));
+    // Pelíšky: a damaged stored cover, written out as a file that does not decode.
+    QByteArray poskozeny = ZapisBlobObalu(UlozitObrazek(CatalogueFixture::sampleCover(), DruhObrazku::Png));
+    poskozeny.truncate(poskozeny.size() / 2);
+    nastavitObal(k.path, 1, poskozeny, QString());
+    ListViews &v = *k.v;
+    ListGrid *g = v.DBGridDatabaze;
+    g->query()->Requery();
+    k.window.resize(1400, 1150);
+    k.window.show();
+    CoverCache::vyprazdnit();
+    Databaze::ObnovitMiniatury = true;
+    v.aMiniatury->trigger();
+    ModelMiniatur *m = v.MiniaturyFilmu->model();
+    QWidget *viewport = v.ImageListBox->viewport();
+    ASSERT_GE(viewport->width(), 1020);
+    ASSERT_GE(viewport->height(), 770);
+    auto zoom = [&] { return viewport->findChild<QLabel *>(); };
+    ASSERT_NE(zoom(), nullptr);
+    // As a mouse sends it: a click, then the second press as a double-click.
+    auto poklepat = [&](const char *nazev) {
+        const QPoint bod = v.ImageListBox->visualRect(m->index(radekFilmu(g, QString::fromUtf8(nazev)))).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, bod);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, bod);
+    };
+
+    // Read again from its file at up to 1000 x 1000, aspect kept: not the thumbnail scaled up.
+    poklepat("Velká");
+    ASSERT_TRUE(v.MiniaturyFilmu->zvetseno());
+    EXPECT_TRUE(zoom()->isVisible());
+    EXPECT_EQ(zoom()->pixmap().size(), QSize(1000, 750));
+    EXPECT_EQ(zoom()->pixmap().toImage().pixelColor(500, 375), QColor(240, 240, 0));
+    EXPECT_EQ(zoom()->geometry(), viewport->rect());
+    // A click anywhere on it closes it and leaves the list where it was.
+    const int radek = g->query()->RecNo();
+    QTest::mouseClick(zoom(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(v.MiniaturyFilmu->zvetseno());
+    EXPECT_EQ(g->query()->RecNo(), radek);
+
+    // A picture that does not decode opens nothing.
+    poklepat("Pelíšky");
+    EXPECT_FALSE(v.MiniaturyFilmu->zvetseno());
+    EXPECT_TRUE(QFileInfo::exists(m->umisteni(radekFilmu(g, QStringLiteral("Pelíšky")))));
+
+    // A rebuilt list closes a zoomed picture of the old one.
+    poklepat("Velká");
+    ASSERT_TRUE(v.MiniaturyFilmu->zvetseno());
+    v.ObnovitSeznam(Seznam::Filmy);
+    EXPECT_FALSE(v.MiniaturyFilmu->zvetseno());
+    v.aTabulka->trigger();
+}
+
 TEST(GridCatalogue, ThumbnailOfAStoredBookCoverIsWrittenByItsKey)
 {
     QStringList radky;
