@@ -2,11 +2,13 @@
 #include "mainwindow/uMainForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStyle>
@@ -71,6 +73,34 @@ struct RezimStatistiky {
     }
 };
 
+// A command shown as a link: plain text, so a skin's sheet colours it (rich-text links take the
+// toolkit's one link colour, unreadable on a dark skin). Without a sheet it takes the palette's.
+class OdkazPrikazu : public QLabel {
+public:
+    OdkazPrikazu(QAction *akce, QWidget *parent) : QLabel(parent), m_akce(akce)
+    {
+        setProperty("odkaz", true);
+        setForegroundRole(QPalette::Link);
+        QFont f = font();
+        f.setUnderline(true);
+        setFont(f);
+        setCursor(Qt::PointingHandCursor);
+        setEnabled(akce->isEnabled());
+        connect(akce, &QAction::changed, this, [this] { setEnabled(m_akce->isEnabled()); });
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        QLabel::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_akce->isEnabled())
+            m_akce->trigger();
+    }
+
+private:
+    QAction *m_akce;
+};
+
 }  // namespace
 
 QWidget *TmainForm::vytvoritPanelStatistiky()
@@ -87,7 +117,10 @@ QWidget *TmainForm::vytvoritPanelStatistiky()
     mrizka->setColumnStretch(1, 1);
     int row = 0;
     auto label = [this](const QString &name) {
-        auto *l = new QLabel(PanelStatistiky);
+        QAction *prikaz = name == QLatin1String("LabelStatistiky")          ? aStatistiky
+                          : name == QLatin1String("LabelZalohovatDatabazi") ? aZalohovatDatabazi
+                                                                            : nullptr;
+        QLabel *l = prikaz ? new OdkazPrikazu(prikaz, PanelStatistiky) : new QLabel(PanelStatistiky);
         l->setObjectName(name);
         l->hide();   // shown by the show handler
         LabelyStatistiky.insert(name, l);
@@ -115,17 +148,6 @@ QWidget *TmainForm::vytvoritPanelStatistiky()
             mrizka->addWidget(obrazek, prvni, 0, row - prvni, 1);
         }
         mrizka->setRowMinimumHeight(row++, 6);
-    }
-    for (auto [name, akce] : {std::pair{"LabelStatistiky", aStatistiky}, {"LabelZalohovatDatabazi", aZalohovatDatabazi}}) {
-        QLabel *l = Label(QLatin1String(name));
-        l->setCursor(Qt::PointingHandCursor);
-        l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-        l->setEnabled(akce->isEnabled());
-        connect(l, &QLabel::linkActivated, akce, [akce] {
-            if (akce->isEnabled())
-                akce->trigger();
-        });
-        connect(akce, &QAction::changed, l, [l, akce] { l->setEnabled(akce->isEnabled()); });
     }
     SpeedButtonRefresh = new QToolButton(PanelStatistiky);
     SpeedButtonRefresh->setObjectName(QStringLiteral("SpeedButtonRefresh"));
@@ -157,7 +179,20 @@ void TmainForm::prelozitPanelStatistiky()
 {
     // The link labels carry their command's caption.
     for (auto [name, akce] : {std::pair{"LabelStatistiky", aStatistiky}, {"LabelZalohovatDatabazi", aZalohovatDatabazi}})
-        Label(QLatin1String(name))->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(akce->text().toHtmlEscaped()));
+        Label(QLatin1String(name))->setText(akce->text());
+}
+
+void TmainForm::NastavitVarovani(QLabel *l, bool varovani)
+{
+    // A skin's sheet colours the figure by the property; without a sheet the palette's red shows.
+    l->setProperty("varovani", varovani);
+    QPalette p = QApplication::palette(l);
+    if (varovani)
+        p.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+    l->setPalette(p);
+    l->style()->unpolish(l);
+    l->style()->polish(l);
+    l->update();
 }
 
 void TmainForm::SpustitStatistiku()
@@ -174,7 +209,7 @@ void TmainForm::VymazatStatistiku()
 {
     for (const char *name : hodnoty)
         Label(QLatin1String(name))->clear();
-    Label(QStringLiteral("LabelPosledniZalohaNO"))->setStyleSheet(QString());
+    NastavitVarovani(Label(QStringLiteral("LabelPosledniZalohaNO")), false);
 }
 
 void TmainForm::TimerStatistikaTimer()

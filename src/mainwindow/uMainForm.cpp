@@ -198,6 +198,9 @@ void TmainForm::vytvoritAkce()
     aOtevritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
     aZavritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogDiscardButton));
     aOAplikaci->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+    // The filter panel shows these two by picture only (their captions are hints).
+    aUlozitFiltr->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    aSmazatFiltr->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
     aKonec->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 }
 
@@ -1478,7 +1481,7 @@ void TmainForm::NastavitPosledniZalohu(const QString &text, bool cervene)
 {
     QLabel *l = Label(QStringLiteral("LabelPosledniZalohaNO"));
     l->setText(text);
-    l->setStyleSheet(cervene ? QStringLiteral("color: red;") : QString());
+    NastavitVarovani(l, cervene);
     m_posledniZalohaProvedena = text != Texty::str(u"sNeprovedena");
 }
 

@@ -306,6 +306,7 @@ protected:
     virtual QString VybratSouborDatabaze();
 
 private:
+    static void NastavitVarovani(QLabel *l, bool varovani);
     void vytvoritAkce();
     void vytvoritNahled();
     // The cover viewer for cover 1 of the current film (book) after a double-click on the card.

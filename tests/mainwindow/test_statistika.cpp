@@ -1,6 +1,8 @@
+#include <QAction>
 #include <QDockWidget>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
@@ -70,7 +72,7 @@ TEST_F(PanelStatistiky, FillsTheFiguresAndShowsAMissingBackupInRed)
     EXPECT_FALSE(text("LabelDatum").isEmpty());
     EXPECT_EQ(text("LabelPocetZobrazenychUdajuNO"), "3") << "the active list's count is not the computation's";
     EXPECT_EQ(text("LabelPosledniZalohaNO"), Texty::str(u"sNeprovedena"));
-    EXPECT_TRUE(form->Label(QStringLiteral("LabelPosledniZalohaNO"))->styleSheet().contains("red"));
+    EXPECT_TRUE(form->Label(QStringLiteral("LabelPosledniZalohaNO"))->property("varovani").toBool());
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
     EXPECT_TRUE(Editace::RezimEditaceKnihy.isEmpty());
     EXPECT_TRUE(dialogs.seen.isEmpty());
@@ -79,7 +81,7 @@ TEST_F(PanelStatistiky, FillsTheFiguresAndShowsAMissingBackupInRed)
     for (QLabel *l : form->LabelyStatistiky)
         if (l->objectName().endsWith("NO") || l->objectName() == "LabelDatabaze" || l->objectName() == "LabelDatum")
             EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
-    EXPECT_TRUE(form->Label(QStringLiteral("LabelPosledniZalohaNO"))->styleSheet().isEmpty());
+    EXPECT_FALSE(form->Label(QStringLiteral("LabelPosledniZalohaNO"))->property("varovani").toBool());
 }
 
 TEST_F(PanelStatistiky, ThePanelAsShownWithItsLinks)
@@ -98,9 +100,18 @@ TEST_F(PanelStatistiky, ThePanelAsShownWithItsLinks)
     QLabel *zaloha = form->Label(QStringLiteral("LabelZalohovatDatabazi"));
     QLabel *statistiky = form->Label(QStringLiteral("LabelStatistiky"));
     EXPECT_TRUE(zaloha->isVisible());
-    EXPECT_TRUE(zaloha->text().contains(form->aZalohovatDatabazi->text().toHtmlEscaped()));
+    EXPECT_EQ(zaloha->text(), form->aZalohovatDatabazi->text());
     EXPECT_EQ(zaloha->isEnabled(), form->aZalohovatDatabazi->isEnabled());
     EXPECT_FALSE(statistiky->isEnabled()) << "the statistics window is not built yet";
+    // A link runs its command on a click while the command is enabled, and follows its state.
+    QSignalSpy spusteno(form->aStatistiky, &QAction::triggered);
+    form->aStatistiky->setEnabled(true);
+    EXPECT_TRUE(statistiky->isEnabled());
+    QTest::mouseClick(statistiky, Qt::LeftButton);
+    EXPECT_EQ(spusteno.size(), 1);
+    form->aStatistiky->setEnabled(false);
+    QTest::mouseClick(statistiky, Qt::LeftButton);
+    EXPECT_EQ(spusteno.size(), 1);
     EXPECT_FALSE(form->SpeedButtonRefresh->isHidden());
     saveShot(form->dpStatistika, "statistics_panel");
     saveShot(form->PanelStatistiky, "statistics_panel_whole");
