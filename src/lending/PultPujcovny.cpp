@@ -3,6 +3,7 @@
 #include "database/Databaze.h"
 #include "database/Editace.h"
 #include "database/uDM.h"
+#include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
@@ -350,7 +351,7 @@ void TPultPujcovny::FormShow()
     ZnackyKnih.clear();
     ZnackyKontaktu.clear();
     prefill();
-    SpocitatTerminACenu();
+    NastavitKalendare();
 }
 
 void TPultPujcovny::prefill()
@@ -517,6 +518,90 @@ void TPultPujcovny::SpTBXTabControl1ActiveTabChange()
     SpocitatTerminACenu();
 }
 
+// ---- messages and the shared steps of the actions ----
+
+db::Connection &TPultPujcovny::spojeni() { return DM->ADOConnectionPujceni; }
+
+int TPultPujcovny::otazka(const QString &text, const QString &obsah, bool *overeni, const QString &textOvereni)
+{
+    TaskDialogRequest r;
+    r.title = Texty::str(u"sDotaz");
+    r.text = obsah.isEmpty() ? text : text + QStringLiteral("\n\n") + obsah;
+    r.icon = TaskIcon::Question;
+    r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}}};
+    r.defaultButton = 101;
+    if (overeni) {
+        r.verificationText = textOvereni;
+        r.verificationChecked = true;
+    }
+    return TaskDialog(this, r, overeni);
+}
+
+void TPultPujcovny::varovani(const QString &text) { TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), text); }
+
+void TPultPujcovny::chyba(const QString &text, const QString &obsah)
+{
+    TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), obsah.isEmpty() ? text : text + u'\n' + obsah);
+}
+
+QString TPultPujcovny::nazevSCislem(const lr::Polozka &p)
+{
+    return p.nazev + QStringLiteral(" (") + Texty::str(u"sCislo") + u' ' + QString::number(p.cislo) + u')';
+}
+
+QString TPultPujcovny::kontaktSCislem(const QString &jmeno, const QString &prijmeni, const QString &cislo)
+{
+    return jmeno + u' ' + prijmeni + QStringLiteral(" (") + Texty::str(u"sCislo") + u' ' + cislo + u')';
+}
+
+QString TPultPujcovny::otazkaKomu(const QString &uvod, const lr::Polozka &p, const lr::Kontakt &k)
+{
+    return uvod + u'\n' + nazevSCislem(p) + u'\n' + Texty::str(u"sKomu") + u' ' +
+           kontaktSCislem(k.jmeno, k.prijmeni, k.cislo) + QStringLiteral(" ?");
+}
+
+std::optional<lr::Polozka> TPultPujcovny::jedinaPolozka(Druh d, const QString &cislo, bool hlasitChybejici)
+{
+    HledatPolozku(d, cislo);   // the main window's list shows the item the window acts on
+    const auto v = lr::NajitPolozky(spojeni(), d, cislo);
+    if (v.size() > 1) varovani(Texty::str(u"sCisloNeniJednoznacne") + u'\n' + cislo);
+    if (v.empty() && hlasitChybejici) varovani(Texty::str(u"sCisloNeodpovidaZadnePolozce") + u'\n' + cislo);
+    if (v.size() != 1) return std::nullopt;
+    return v.front();
+}
+
+std::optional<lr::Kontakt> TPultPujcovny::jedinyKontakt(const QString &cislo, bool hlasit, bool hlasitChybejici)
+{
+    HledatKontakt(cislo);
+    const auto v = lr::NajitKontakty(spojeni(), cislo);
+    if (v.size() > 1 && hlasit) varovani(Texty::str(u"sCisloNeniJednoznacne") + u'\n' + cislo);
+    if (v.empty() && hlasitChybejici) varovani(Texty::str(u"sCisloNeodpovidaZadnemuKontaktu") + u'\n' + cislo);
+    if (v.size() != 1) return std::nullopt;
+    return v.front();
+}
+
+void TPultPujcovny::filtrovatCastku(QLineEdit *e) { m_castky.append(e); }
+
+void TPultPujcovny::pridatDoCelkem(double castka)
+{
+    EditCelkem->setText(lr::TextCastky(lr::Castka(EditCelkem->text()).value_or(0) + castka));
+}
+
+void TPultPujcovny::ObnovitSeznam(db::Query &q, Seznam s, qint64 id)
+{
+    q.DisableControls();
+    try {
+        q.Close();
+        q.setSQL(SestavitDotaz(s));
+        q.Open();
+        if (!q.Locate(QStringLiteral("Id_radku"), id)) q.Last();
+    } catch (...) {
+        q.EnableControls();
+        throw;
+    }
+    q.EnableControls();
+}
+
 // ---- the contact panel ----
 
 void TPultPujcovny::ZobrazitKontakt(const char *sekce)
@@ -595,6 +680,12 @@ std::optional<LoanRecords::Kontakt> TPultPujcovny::kontakt(Druh d)
 
 bool TPultPujcovny::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::KeyPress && m_castky.contains(o)) {
+        const QString t = static_cast<QKeyEvent *>(e)->text();
+        const QChar z = t.isEmpty() ? QChar() : t[0];
+        if (!t.isEmpty() && z.unicode() >= 32 && !(z >= u'0' && z <= u'9') && z != DateHelper::decimalSeparator())
+            return true;
+    }
     for (Druh d : {Druh::Film, Druh::Kniha}) {
         Karta &k = karta(d);
         if (o != k.EditCislo && o != k.EditCisloKontaktu) continue;
@@ -668,7 +759,6 @@ void TPultPujcovny::TimerKontaktyTimer()
         }
     }
     PoHledaniKontaktu();
-    EditCelkem->setText(QStringLiteral("0"));
     if (!nalezeno) {
         k.EditCisloKontaktu->clear();
         k.EditJmeno->setCurrentIndex(-1);
@@ -715,7 +805,6 @@ void TPultPujcovny::EditJmenoChange(Druh d)
         ZobrazitKontakt("FORMPUJCENIVRACENI");
     }
     PoHledaniKontaktu();
-    EditCelkem->setText(QStringLiteral("0"));
     if (!nalezeno) {
         k.EditCisloKontaktu->clear();
         k.EditJmeno->setCurrentIndex(-1);

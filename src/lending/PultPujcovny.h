@@ -5,6 +5,7 @@
 // current rows, the width button, and giving the lists back when the window closes.
 // A subclass adds its own amount box and buttons, its texts section and the steps that follow
 // a lookup (the desk: the reservation notice and the price).
+#include "database/Databaze.h"
 #include "database/LoanRecords.h"
 #include "database/StavDotazu.h"
 #include "lending/uEditaceKontakty.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <memory>
 #include <optional>
 
 class QCalendarWidget;
@@ -24,7 +26,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-namespace db { class Query; }
+namespace db { class Connection; class Query; }
 
 // Entries (item index as decimal text, mark word) colouring one pick list.
 using SeznamZnacek = QList<QPair<QString, QString>>;
@@ -116,10 +118,36 @@ protected:
     virtual void PoHledaniKontaktu() {}
     // The due date and price of the desk; the reservation window has none.
     virtual void SpocitatTerminACenu() {}
+    // The calendars as the window opens (the desk: the due date and price).
+    virtual void NastavitKalendare() { SpocitatTerminACenu(); }
     // The buttons along the bottom for the narrow or wide window.
     virtual void RozmistitTlacitka(bool siroka) = 0;
     // The mode value of the pick list walk ("pujceni" / "Rezervace") for a prefill from the list.
     virtual QString RezimNabidek(std::optional<Seznam> zdroj) const;
+
+    // Messages through the task dialog: a question (sAno 100, sNe 101, default sNe) with an
+    // optional ticked check box, a warning, an error.
+    int otazka(const QString &text, const QString &obsah = {}, bool *overeni = nullptr,
+               const QString &textOvereni = {});
+    void varovani(const QString &text);
+    void chyba(const QString &text, const QString &obsah = {});
+    // "title (number N)" and "name surname (number C)", as the questions name them.
+    static QString nazevSCislem(const LoanRecords::Polozka &p);
+    static QString kontaktSCislem(const QString &jmeno, const QString &prijmeni, const QString &cislo);
+    // The question of an action on an item for a contact: its first line, the item, to whom.
+    static QString otazkaKomu(const QString &uvod, const LoanRecords::Polozka &p, const LoanRecords::Kontakt &k);
+    // The one row a number names, with the main window's list narrowed to it; a warning when it
+    // names several, and when `hlasitChybejici` is set also when it names none.
+    std::optional<LoanRecords::Polozka> jedinaPolozka(Druh d, const QString &cislo, bool hlasitChybejici = false);
+    std::optional<LoanRecords::Kontakt> jedinyKontakt(const QString &cislo, bool hlasit, bool hlasitChybejici = false);
+    // EditCelkem raised by an amount written.
+    void pridatDoCelkem(double castka);
+    // Re-runs a list of the main window with its query state and stands on the row `id`
+    // (its last row when the filter hides it).
+    static void ObnovitSeznam(db::Query &q, Seznam s, qint64 id);
+    // An amount edit takes digits, the locale's decimal separator and control keys only.
+    void filtrovatCastku(QLineEdit *e);
+    static db::Connection &spojeni();
 
     void ZobrazitKontakt(const char *sekce);
     void VymazatKontakt();
@@ -150,4 +178,20 @@ private:
     bool m_zobrazeno = false, m_zavreno = false;
     bool m_zpravaAktivni = false;   // a message box took the activation
     int m_drzeno = 0;   // holds taken by FormShow
+    QList<QObject *> m_castky;   // amount edits
 };
+
+// A lending window's command: nothing without a catalogue; otherwise a fresh window owned by
+// `owner`, kept in `odkaz` while it shows, its texts applied, shown modally and freed.
+template <class Okno> void OtevritPult(QWidget *owner, std::optional<Seznam> aktivni, Okno *&odkaz)
+{
+    if (Databaze::CestaDatabaze.isEmpty()) return;
+    std::unique_ptr<Okno> okno(new Okno(owner, aktivni));
+    odkaz = okno.get();
+    struct Uklid {
+        Okno *&odkaz;
+        ~Uklid() { odkaz = nullptr; }
+    } uklid{odkaz};
+    okno->Preloz();
+    okno->exec();
+}

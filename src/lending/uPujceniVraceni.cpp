@@ -31,7 +31,6 @@ namespace lr = LoanRecords;
 namespace {
 
 QString str(const char16_t *key) { return Texty::str(key); }
-db::Connection &spojeni() { return DM->ADOConnectionPujceni; }
 
 lr::Podminky podminky()
 {
@@ -42,11 +41,6 @@ lr::Podminky podminky()
     p.bonusDni = {n.iBonusPondeli, n.iBonusUtery, n.iBonusStreda, n.iBonusCtvrtek, n.iBonusPatek, n.iBonusSobota,
                   n.iBonusNedele};
     return p;
-}
-
-QString kontaktSCislem(const QString &jmeno, const QString &prijmeni, const QString &cislo)
-{
-    return jmeno + u' ' + prijmeni + QStringLiteral(" (") + str(u"sCislo") + u' ' + cislo + u')';
 }
 
 } // namespace
@@ -63,6 +57,7 @@ TFormPujceniVraceni::TFormPujceniVraceni(QWidget *owner, std::optional<Seznam> a
     EditTrzba->setEditable(true);
     EditTrzba->setInsertPolicy(QComboBox::NoInsert);
     EditTrzba->lineEdit()->installEventFilter(this);
+    filtrovatCastku(EditTrzba->lineEdit());
     LabelMena1->setParent(PanelPoplatku);
     CheckBoxRegistrace = named<QCheckBox>(PanelPoplatku, "CheckBoxRegistrace");
     CheckBoxPokuta = named<QCheckBox>(PanelPoplatku, "CheckBoxPokuta");
@@ -140,18 +135,6 @@ void TFormPujceniVraceni::RozmistitTlacitka(bool siroka)
         if (tlacitka[i]) const_cast<QPushButton *>(tlacitka[i])->move(leve[siroka][i], 365);
 }
 
-bool TFormPujceniVraceni::eventFilter(QObject *o, QEvent *e)
-{
-    if (EditTrzba && o == EditTrzba->lineEdit() && e->type() == QEvent::KeyPress) {
-        // An amount takes digits and the decimal separator; control keys pass.
-        const QString t = static_cast<QKeyEvent *>(e)->text();
-        if (!t.isEmpty() && t[0].unicode() >= 32 && !t[0].isDigit() && t[0] != DateHelper::decimalSeparator())
-            return true;
-        if (!t.isEmpty() && t[0].unicode() > 255) return true;
-    }
-    return TPultPujcovny::eventFilter(o, e);
-}
-
 void TFormPujceniVraceni::FormActivate()
 {
     TPultPujcovny::FormActivate();
@@ -181,33 +164,6 @@ void TFormPujceniVraceni::aCiselnikUmisteniExecute()
 }
 
 // ---- messages ----
-
-int TFormPujceniVraceni::otazka(const QString &text, const QString &obsah, bool *overeni)
-{
-    TaskDialogRequest r;
-    r.title = str(u"sDotaz");
-    r.text = obsah.isEmpty() ? text : text + QStringLiteral("\n\n") + obsah;
-    r.icon = TaskIcon::Question;
-    r.buttons = {{100, str(u"sAno"), {}}, {101, str(u"sNe"), {}}};
-    r.defaultButton = 101;
-    if (overeni) {
-        r.verificationText = str(u"sZapsatPokutu");
-        r.verificationChecked = true;
-    }
-    return TaskDialog(this, r, overeni);
-}
-
-void TFormPujceniVraceni::varovani(const QString &text) { TaskMessage(this, TaskIcon::Warning, str(u"sVarovani"), text); }
-
-void TFormPujceniVraceni::chyba(const QString &text, const QString &obsah)
-{
-    TaskMessage(this, TaskIcon::Error, str(u"sChyba"), obsah.isEmpty() ? text : text + u'\n' + obsah);
-}
-
-QString TFormPujceniVraceni::nazevSCislem(const lr::Polozka &p) const
-{
-    return p.nazev + QStringLiteral(" (") + str(u"sCislo") + u' ' + QString::number(p.cislo) + u')';
-}
 
 // ---- due date and price ----
 
@@ -250,6 +206,12 @@ void TFormPujceniVraceni::MonthCalendarClick(Druh d)
 
 void TFormPujceniVraceni::PoNalezeniPolozky(Druh d) { OznamitRezervaci(d); }
 
+void TFormPujceniVraceni::PoHledaniKontaktu()
+{
+    SpocitatTerminACenu();
+    EditCelkem->setText(QStringLiteral("0"));   // the desk's total is the contact's
+}
+
 void TFormPujceniVraceni::OznamitRezervaci(Druh d)
 {
     EditTrzba->setEditText(QString());
@@ -270,31 +232,6 @@ void TFormPujceniVraceni::OznamitRezervaci(Druh d)
 
 // ---- shared steps of the actions ----
 
-std::optional<lr::Polozka> TFormPujceniVraceni::jedinaPolozka(Druh d)
-{
-    const QString cislo = karta(d).EditCislo->text();
-    HledatPolozku(d, cislo);   // the main window's list shows the item the desk acts on
-    const auto v = lr::NajitPolozky(spojeni(), d, cislo);
-    if (v.size() > 1) varovani(str(u"sCisloNeniJednoznacne") + u'\n' + cislo);
-    if (v.size() != 1) return std::nullopt;
-    return v.front();
-}
-
-std::optional<lr::Kontakt> TFormPujceniVraceni::jedinyKontakt(Druh d, bool hlasit)
-{
-    const QString cislo = karta(d).EditCisloKontaktu->text();
-    HledatKontakt(cislo);
-    const auto v = lr::NajitKontakty(spojeni(), cislo);
-    if (v.size() > 1 && hlasit) varovani(str(u"sCisloNeniJednoznacne") + u'\n' + cislo);
-    if (v.size() != 1) return std::nullopt;
-    return v.front();
-}
-
-void TFormPujceniVraceni::pridatDoCelkem(double castka)
-{
-    EditCelkem->setText(lr::TextCastky(lr::Castka(EditCelkem->text()).value_or(0) + castka));
-}
-
 void TFormPujceniVraceni::obnovitPocitadla(const lr::Kontakt &k)
 {
     const auto novy = lr::NacistKontakt(spojeni(), k.id);
@@ -304,28 +241,12 @@ void TFormPujceniVraceni::obnovitPocitadla(const lr::Kontakt &k)
     LabelPujcenoCelkem->setText(Texty::text(sek, u"LabelPujcenoCelkem") + u' ' + novy->pujcenoCelkem);
 }
 
-void TFormPujceniVraceni::ObnovitSeznamVypujcek(qint64 id)
-{
-    db::Query &q = DM->ADOQueryPujceni;
-    q.DisableControls();
-    try {
-        q.Close();
-        q.setSQL(SestavitDotaz(Seznam::Pujceni));
-        q.Open();
-        if (!q.Locate(QStringLiteral("Id_radku"), id)) q.Last();
-    } catch (...) {
-        q.EnableControls();
-        throw;
-    }
-    q.EnableControls();
-}
-
 std::optional<qint64> TFormPujceniVraceni::zapsatPoplatek(const lr::Kontakt &k, const QString &typ, double castka)
 {
     try {
         const qint64 id = lr::ZapsatPoplatek(spojeni(), k.id, typ, castka);
         pridatDoCelkem(castka);   // only what was written counts
-        ObnovitSeznamVypujcek(id);
+        ObnovitSeznam(DM->ADOQueryPujceni, Seznam::Pujceni, id);
         return id;
     } catch (const std::exception &e) {
         chyba(str(u"sPoplatekSeNepodariloZapsat"), QString::fromUtf8(e.what()));
@@ -359,9 +280,9 @@ void TFormPujceniVraceni::pujcitPolozku(Druh d)
         Rezim(bool f) : film(f) { if (film) Editace::RezimEditaceFilmu = QStringLiteral("pujceni"); }
         ~Rezim() { if (film) Editace::RezimEditaceFilmu.clear(); }
     } rezim(d == Druh::Film);
-    const auto polozka = jedinaPolozka(d);
+    const auto polozka = jedinaPolozka(d, karta(d).EditCislo->text());
     if (!polozka) return;
-    const auto kontakt = jedinyKontakt(d, true);
+    const auto kontakt = jedinyKontakt(karta(d).EditCisloKontaktu->text(), true);
     if (!kontakt) return;
 
     const bool poplatky = CheckBoxPokuta->isChecked() || CheckBoxRegistrace->isChecked();
@@ -381,16 +302,14 @@ void TFormPujceniVraceni::pujcitPolozku(Druh d)
     if (k.odmitnuti == lr::Odmitnuti::Pujceno) return varovani(str(u"sPolozkaJeJizPujcena"));
     if (k.odmitnuti != lr::Odmitnuti::Zadne) return;
 
-    const QString dotaz_ = str(u"sPujcit") + u'\n' + nazevSCislem(*polozka) + u'\n' + str(u"sKomu") + u' ' +
-                           kontaktSCislem(kontakt->jmeno, kontakt->prijmeni, kontakt->cislo) + QStringLiteral(" ?");
-    if (otazka(dotaz_) == 100) {
+    if (otazka(otazkaKomu(str(u"sPujcit"), *polozka, *kontakt)) == 100) {
         try {
             const lr::VysledekVypujcky r =
                 lr::ZapsatVypujcku(spojeni(), {d, polozka->id, kontakt->id, karta(d).MonthCalendar->selectedDate(), *castka});
             switch (r.odmitnuti) {
             case lr::Odmitnuti::Zadne:
                 pridatDoCelkem(*castka);
-                ObnovitSeznamVypujcek(r.idRadku);
+                ObnovitSeznam(DM->ADOQueryPujceni, Seznam::Pujceni, r.idRadku);
                 HledatPolozku(d, karta(d).EditCislo->text());
                 HledatKontakt(karta(d).EditCisloKontaktu->text());
                 if (r.rezervaceNezrusena) chyba(str(u"sRezervaciSeNepodariloZrusit"));
@@ -415,7 +334,7 @@ void TFormPujceniVraceni::pujcitPodleUmisteni()
         varovani(str(u"sCastkaNeniCislo"));
         return;
     }
-    const auto kontakt = jedinyKontakt(Druh::Film, true);
+    const auto kontakt = jedinyKontakt(Filmy.EditCisloKontaktu->text(), true);
     if (!kontakt) return;
     if (kontakt->blokovat) {
         varovani(str(u"sKartaJeBlokovanaPolozkuNelzePujcit"));
@@ -461,7 +380,7 @@ void TFormPujceniVraceni::pujcitPodleUmisteni()
             nepujceno << p.nazev + QStringLiteral(" (") + QString::fromUtf8(e.what()) + u')';
         }
     }
-    if (posledni) ObnovitSeznamVypujcek(posledni);
+    if (posledni) ObnovitSeznam(DM->ADOQueryPujceni, Seznam::Pujceni, posledni);
     HledatKontakt(Filmy.EditCisloKontaktu->text());
     obnovitPocitadla(*kontakt);
     if (!nepujceno.isEmpty())
@@ -513,11 +432,13 @@ void TFormPujceniVraceni::ButtonVratitClick()
     DokoncitHledani();
     const Druh d = aktivniDruh();
     if (d == Druh::Film && !EditUmisteni->text().isEmpty()) return;   // a location goes back as a whole
-    const auto polozka = jedinaPolozka(d);
+    const auto polozka = jedinaPolozka(d, karta(d).EditCislo->text());
     if (!polozka || !polozka->pujceno) return;
     ZjistitPokutu(*polozka, false);
     bool pokuta = CheckBoxPokuta->isChecked();
-    if (otazka(str(u"sVratit") + u'\n' + nazevSCislem(*polozka) + u'?', {}, pokuta ? &pokuta : nullptr) != 100) return;
+    if (otazka(str(u"sVratit") + u'\n' + nazevSCislem(*polozka) + u'?', {}, pokuta ? &pokuta : nullptr,
+               str(u"sZapsatPokutu")) != 100)
+        return;
     try {
         if (lr::VratitPolozku(spojeni(), d, polozka->id, Nastaveni.PoVraceniMediaSmazatZaznam) != lr::Vraceni::Vraceno) {
             chyba(str(u"sPolozkuSeNepodariloVratit"));
@@ -530,7 +451,7 @@ void TFormPujceniVraceni::ButtonVratitClick()
     HledatPolozku(d, karta(d).EditCislo->text());
     if (!pokuta || !CheckBoxPokuta->isChecked()) return;
     // the fine goes to the contact on the desk, or to the borrower when none is chosen
-    auto k = jedinyKontakt(d, false);
+    auto k = jedinyKontakt(karta(d).EditCisloKontaktu->text(), false);
     if (!k) {
         const auto v = lr::NajitKontakty(spojeni(), polozka->kontaktCislo);
         if (!v.empty()) k = v.front();
@@ -551,7 +472,7 @@ void TFormPujceniVraceni::ButtonVratitVseClick()
         vratitVse(lent, std::nullopt);
         return;
     }
-    const auto kontakt = jedinyKontakt(d, true);
+    const auto kontakt = jedinyKontakt(karta(d).EditCisloKontaktu->text(), true);
     if (!kontakt) return;
     if (otazka(str(u"sVratitVseOd") + u'\n' + kontaktSCislem(kontakt->jmeno, kontakt->prijmeni, kontakt->cislo) + u'?') != 100)
         return;
@@ -583,14 +504,4 @@ void TFormPujceniVraceni::vratitVse(const std::vector<lr::Polozka> &polozky, con
 
 // ---- the command ----
 
-void OtevritPujceniVraceni(QWidget *owner, std::optional<Seznam> aktivni)
-{
-    if (Databaze::CestaDatabaze.isEmpty()) return;
-    std::unique_ptr<TFormPujceniVraceni> desk(new TFormPujceniVraceni(owner, aktivni));
-    FormPujceniVraceni = desk.get();
-    struct Uklid {
-        ~Uklid() { FormPujceniVraceni = nullptr; }
-    } uklid;
-    desk->Preloz();
-    desk->exec();
-}
+void OtevritPujceniVraceni(QWidget *owner, std::optional<Seznam> aktivni) { OtevritPult(owner, aktivni, FormPujceniVraceni); }

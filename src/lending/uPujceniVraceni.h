@@ -46,10 +46,9 @@ public Q_SLOTS:
 
 protected:
     void PoNalezeniPolozky(Druh d) override;
-    void PoHledaniKontaktu() override { SpocitatTerminACenu(); }
+    void PoHledaniKontaktu() override;
     void SpocitatTerminACenu() override;
     void RozmistitTlacitka(bool siroka) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void OznamitRezervaci(Druh d);
@@ -57,19 +56,10 @@ private:
     bool ZjistitPokutu(const LoanRecords::Polozka &p, bool vseho);
     bool VlozitPokutu(const LoanRecords::Kontakt &k);
     std::optional<qint64> zapsatPoplatek(const LoanRecords::Kontakt &k, const QString &typ, double castka);
-    void ObnovitSeznamVypujcek(qint64 id);
-    void pridatDoCelkem(double castka);
     void obnovitPocitadla(const LoanRecords::Kontakt &k);
-    // The one row the tab's number names, with a warning when it names several.
-    std::optional<LoanRecords::Polozka> jedinaPolozka(Druh d);
-    std::optional<LoanRecords::Kontakt> jedinyKontakt(Druh d, bool hlasit);
     void pujcitPolozku(Druh d);
     void pujcitPodleUmisteni();
     void vratitVse(const std::vector<LoanRecords::Polozka> &polozky, const std::optional<LoanRecords::Kontakt> &kontakt);
-    int otazka(const QString &text, const QString &obsah = {}, bool *overeni = nullptr);
-    void varovani(const QString &text);
-    void chyba(const QString &text, const QString &obsah = {});
-    QString nazevSCislem(const LoanRecords::Polozka &p) const;
 };
 
 // The desk, while one is open.

@@ -35,6 +35,7 @@
 #include "databasewindows/uRenovix.h"
 #include "databasewindows/uZalohaDatabaze.h"
 #include "lending/uPujceniVraceni.h"
+#include "lending/uRezervace.h"
 #include "lending/uEditaceCenaPujceni.h"
 #include "lending/uTrzba.h"
 #include "mainwindow/CommandRegister.h"
@@ -160,7 +161,7 @@ void TmainForm::vytvoritAkce()
         S(aNastaveniFiltru), S(aNastaveniProgramu), BEZ(aWizard),
         S(aTBHledej), S(aTBHledejDalsi), S(aSQLEdit), S(aSQL), S(aSQLZrusit), S(aSQLUlozitDotaz),
         S(aSQLSmazatDotaz), S(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
-        S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), BEZ(aRezervace), S(aOAplikaci),
+        S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), S(aRezervace), S(aOAplikaci),
         S(aUlozitRozlozeni), BEZ(aImportDatabaze), S(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), S(aVynulovatVlastniPocitadlo),
         S(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), S(aAktualizace), S(aZalohovatDatabazi),
@@ -1383,6 +1384,12 @@ void TmainForm::aPujcitVratitExecute()
     if (Databaze::CestaDatabaze.isEmpty()) return;
     TFormPujceniVraceni::aPujcovne = aPujcovne;
     modalne([this] { OtevritPujceniVraceni(this, Views->AktivniSeznam()); });
+}
+
+void TmainForm::aRezervaceExecute()
+{
+    if (Databaze::CestaDatabaze.isEmpty()) return;
+    modalne([this] { OtevritRezervace(this, Views->AktivniSeznam()); });
 }
 
 void TmainForm::aOptimalizovatDatabaziExecute()

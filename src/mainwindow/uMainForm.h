@@ -224,6 +224,7 @@ public Q_SLOTS:
     void aZobrazitWebVyrobceExecute();
     void aZalohovatDatabaziExecute();
     void aPujcitVratitExecute();
+    void aRezervaceExecute();
     void aOptimalizovatDatabaziExecute();
     void aRazeniDatabazeExecute();
     void aZobrazitFiltrExecute();

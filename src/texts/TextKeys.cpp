@@ -204,6 +204,10 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sAktualizace", nullptr},
     {"STRINGS", "sAktualizaceImportuSelhala", nullptr},
     {"STRINGS", "sSlozkuAktualizaceNelzeVytvorit", nullptr},
+    {"STRINGS", "sCisloNeodpovidaZadnePolozce", nullptr},
+    {"STRINGS", "sCisloNeodpovidaZadnemuKontaktu", nullptr},
+    {"STRINGS", "sDenRezervaceUzMinul", nullptr},
+    {"STRINGS", "sRezervaciSeNepodariloZapsat", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

@@ -3,6 +3,8 @@
 // texts, and scripted answers for the task dialogs (with their verification check boxes).
 #include <QMap>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
@@ -79,6 +81,23 @@ protected:
     }
 
     static db::Connection &conn() { return DM->ADOConnectionPujceni; }
+
+    // Re-runs a list of DM with its query state, as the main window shows it.
+    static void reopen(db::Query &q, Seznam s)
+    {
+        q.Close();
+        q.setSQL(SestavitDotaz(s));
+        q.Open();
+    }
+    // A lending window as its command opens it, from the main window's list `list`.
+    template <class Okno> static std::unique_ptr<Okno> openWindow(std::optional<Seznam> list)
+    {
+        auto w = std::make_unique<Okno>(nullptr, list);
+        w->Preloz();
+        w->FormShow();
+        w->FormActivate();
+        return w;
+    }
 
     // A reservation of film/book `cislo` with `nazev` for `den` by contact (jmeno, prijmeni, c).
     void reserve(const QString &tabulka, int cislo, const QString &nazev, const QDate &den,

@@ -50,19 +50,9 @@ protected:
         reopen(DM->ADOQueryKontakty, Seznam::Kontakty);
         reopen(DM->ADOQueryPujceni, Seznam::Pujceni);
     }
-    static void reopen(db::Query &q, Seznam s)
+    static std::unique_ptr<TFormPujceniVraceni> open(std::optional<Seznam> list)
     {
-        q.Close();
-        q.setSQL(SestavitDotaz(s));
-        q.Open();
-    }
-    std::unique_ptr<TFormPujceniVraceni> open(std::optional<Seznam> list)
-    {
-        auto desk = std::make_unique<TFormPujceniVraceni>(nullptr, list);
-        desk->Preloz();
-        desk->FormShow();
-        desk->FormActivate();
-        return desk;
+        return openWindow<TFormPujceniVraceni>(list);
     }
     static void close(TFormPujceniVraceni &desk) { desk.FormClose(); }
     QStringList texts() const
