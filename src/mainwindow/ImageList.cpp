@@ -8,6 +8,14 @@
 
 const ImageList ImageList_16x16(16);
 const ImageList ImageList_24x24(24);
+const ImageList ImageList_32x32(32);
+const ImageList ImageList_48x48(48);
+
+const ImageList *ImageListVelikosti(int velikostIkon)
+{
+    static const ImageList *const listy[] = {&ImageList_16x16, &ImageList_24x24, &ImageList_32x32, &ImageList_48x48};
+    return velikostIkon >= 0 && velikostIkon < 4 ? listy[velikostIkon] : nullptr;
+}
 
 namespace {
 

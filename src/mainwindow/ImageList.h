@@ -1,5 +1,5 @@
 #pragma once
-// The main window's small pictures in two sizes. They are drawn, not loaded:
+// The main window's pictures in four sizes. They are drawn, not loaded:
 // each picture is painted once per size on a 16-unit grid and kept.
 #include <QIcon>
 #include <QPixmap>
@@ -49,3 +49,7 @@ private:
 
 extern const ImageList ImageList_16x16;
 extern const ImageList ImageList_24x24;
+extern const ImageList ImageList_32x32;
+extern const ImageList ImageList_48x48;
+// The list of an icon size index: 0 = 16, 1 = 24, 2 = 32, 3 = 48 pixels; null for another.
+const ImageList *ImageListVelikosti(int velikostIkon);

@@ -71,6 +71,7 @@
 #include "queries/PrikazyZaznamu.h"
 #include "settings/Nastaveni.h"
 #include "settings/uNastaveni.h"
+#include "settings/uWizard.h"
 #include "texts/Texty.h"
 
 TmainForm *mainForm = nullptr;
@@ -158,7 +159,7 @@ void TmainForm::vytvoritAkce()
 #define S(n) {&TmainForm::n, #n, &TmainForm::n##Execute}
         S(aKonec), S(aNovaPolozka), S(aUpravitZaznam), S(aSmazatZaznam), S(aKartaUlozitZaznam),
         S(aKartaNacistZaznam), S(aKartaUlozitVse), S(aKartaNacistVse), S(aTisk), S(aZrusitFiltr),
-        S(aNastaveniFiltru), S(aNastaveniProgramu), BEZ(aWizard),
+        S(aNastaveniFiltru), S(aNastaveniProgramu), S(aWizard),
         S(aTBHledej), S(aTBHledejDalsi), S(aSQLEdit), S(aSQL), S(aSQLZrusit), S(aSQLUlozitDotaz),
         S(aSQLSmazatDotaz), S(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
         S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), S(aRezervace), S(aOAplikaci),
@@ -684,7 +685,12 @@ void TmainForm::FormCreate()
     // Dock order of the left dock: navigation, filter, statistics, notes.
     Databaze::CestaDatabaze.clear();
 
-    // Until the first-run wizard exists a missing settings file starts with the defaults.
+    // A first start: the wizard chooses the language and may create and open a catalogue
+    // before anything is read.
+    if (!QFileInfo::exists(Program::SouborNastaveni))
+        aWizardExecute();
+    // The catalogue the wizard left open, also when its settings could not be written.
+    const QString odPruvodce = Databaze::CestaDatabaze;
     QString chyba;
     NacistNastaveni(Program::SouborNastaveni, &chyba);
     tbSQLComboBox->clear();
@@ -692,7 +698,7 @@ void TmainForm::FormCreate()
     tbSQLComboBox->setEditText(QStringLiteral("SELECT * FROM Seznam"));
     ComboBoxFiltrText->clear();
     ComboBoxFiltrText->addItems(Nastaveni.ComboBoxFiltr);
-    Databaze::CestaDatabaze = Nastaveni.Databaze;
+    Databaze::CestaDatabaze = Nastaveni.Databaze.isEmpty() ? odPruvodce : Nastaveni.Databaze;
 
     if (Nastaveni.PriznakMetoda == QLatin1String("AND")) {
         tbPriznakMetodaAND->setChecked(true);
@@ -939,10 +945,10 @@ void TmainForm::FormResize()
 
 void TmainForm::nastavitVelikostIkon(int velikostIkon)
 {
-    static const int sizes[] = {16, 24, 32, 48};
-    if (velikostIkon < 0 || velikostIkon > 3)
+    const ImageList *list = ImageListVelikosti(velikostIkon);
+    if (!list)
         return;
-    const QSize size(sizes[velikostIkon], sizes[velikostIkon]);
+    const QSize size(list->velikost(), list->velikost());
     for (QToolBar *tb : {tbSoubor, tbZobrazit, tbKonfigurace, tbDatabaze, tbFunkce, tbRozlozeni, tbHledej, tbSQL,
                          tbCiselniky, tbOaplikaci, tbRychlyFiltr, tbPodrobnyFiltr, tbPriznak})
         tb->setIconSize(size);
@@ -1413,6 +1419,11 @@ void TmainForm::aZobrazitFiltrExecute()
 void TmainForm::aNastaveniProgramuExecute()
 {
     modalne([this] { OtevritNastaveniProgramu(this, 0); });
+}
+
+void TmainForm::aWizardExecute()
+{
+    modalne([this] { OtevritWizard(this); });
 }
 
 void TmainForm::aZmenaVzhleduExecute()

@@ -229,6 +229,7 @@ public Q_SLOTS:
     void aRazeniDatabazeExecute();
     void aZobrazitFiltrExecute();
     void aNastaveniProgramuExecute();
+    void aWizardExecute();
     void aZmenaVzhleduExecute();
     void aZobrazitSkrytSloupceExecute();
     void aPujcovneExecute();

@@ -42,22 +42,6 @@ bool jeSlozka(const QString &text)
     return !text.isEmpty() && QFileInfo(text).isDir();
 }
 
-// The instruction, and below it the content (a folder or a path) the message is about.
-QString instrukce(const char *instruction, const QString &content)
-{
-    const QString text = Texty::str(QString::fromLatin1(instruction));
-    return content.isEmpty() ? text : text + QLatin1Char('\n') + content;
-}
-
-void zprava(QWidget *parent, TaskIcon icon, const char *instruction, const QString &content, const char *title)
-{
-    TaskDialogRequest r;
-    r.title = Texty::str(QString::fromLatin1(title));
-    r.text = instrukce(instruction, content);
-    r.icon = icon;
-    TaskDialog(parent, r);
-}
-
 void nastavitStav(const QString &path)
 {
     if (mainForm)
@@ -151,27 +135,19 @@ void TFormVytvoritNovouDatabazi::FormShow()
     EditDatabaze->setText(sekce("NazevDatabaze"));
 }
 
-void TFormVytvoritNovouDatabazi::varovani(const char *key, const QString &content)
-{
-    zprava(this, TaskIcon::Warning, key, content, "sVarovani");
-}
-
 void TFormVytvoritNovouDatabazi::EditAdresarDatabazeChange()
 {
-    if (!jeSlozka(EditAdresarDatabaze->text()))
-        varovani("sNeplatnyNazevAdresare", EditAdresarDatabaze->text());
+    NovyKatalog::VarovatSlozku(this, EditAdresarDatabaze->text());
 }
 
 void TFormVytvoritNovouDatabazi::EditAdresarObrazkyChange()
 {
-    if (!jeSlozka(EditAdresarObrazky->text()))
-        varovani("sNeplatnyNazevAdresare", EditAdresarObrazky->text());
+    NovyKatalog::VarovatSlozku(this, EditAdresarObrazky->text());
 }
 
 void TFormVytvoritNovouDatabazi::EditDatabazeChange()
 {
-    if (!PlatnyNazev(EditDatabaze->text()))
-        varovani("sTentoNazevSouboruneniPlatny", EditDatabaze->text());
+    NovyKatalog::VarovatNazev(this, EditDatabaze->text());
 }
 
 QString TFormVytvoritNovouDatabazi::VybratSlozku(const QString &caption, const QString &start)
@@ -181,13 +157,12 @@ QString TFormVytvoritNovouDatabazi::VybratSlozku(const QString &caption, const Q
 
 void TFormVytvoritNovouDatabazi::vybratDoEditu(QString &remembered, QLineEdit *edit, const QString &fallback)
 {
-    if (!remembered.isEmpty() && !QFileInfo(remembered).isDir())
-        remembered.clear();
-    const QString chosen = VybratSlozku(Texty::str(u"sVyberAdresare"), remembered.isEmpty() ? edit->text() : remembered);
-    if (!chosen.isEmpty())
-        remembered = chosen;
-    // Nothing chosen yet: the default folder. The root stays a single "/".
-    edit->setText(remembered.isEmpty() ? fallback : sSlashem(remembered));
+    edit->setText(NovyKatalog::SlozkaTlacitka(
+        remembered,
+        [&](const QString &start) {
+            return VybratSlozku(Texty::str(u"sVyberAdresare"), start.isEmpty() ? edit->text() : start);
+        },
+        fallback));
 }
 
 void TFormVytvoritNovouDatabazi::EditAdresarDatabazeSubEditButton0Click()
@@ -203,20 +178,10 @@ void TFormVytvoritNovouDatabazi::EditAdresarObrazkySubEditButton0Click()
 
 void TFormVytvoritNovouDatabazi::ButtonVytvoritClick()
 {
-    enum { Zadna = 0, ZavritAZalozit = 100, JenZalozit = 101, Storno = 102 };
-    int volba = Zadna;
-    const bool otevrena = !Databaze::CestaDatabaze.isEmpty();
-    if (otevrena) {
-        TaskDialogRequest r;
-        r.title = Texty::str(u"sDotaz");
-        r.text = instrukce("sProgramPouzivaDatabazi", Databaze::CestaDatabaze);
-        r.icon = TaskIcon::Question;
-        r.commandLinks = true;
-        r.buttons = {{ZavritAZalozit, Texty::str(u"sZavritDatabaziAZalozitNovou"), {}},
-                     {JenZalozit, Texty::str(u"sZalozitDatabazi"), {}},
-                     {Storno, Texty::str(u"sStorno"), {}}};
-        r.defaultButton = ZavritAZalozit;
-        volba = TaskDialog(this, r);
+    using namespace NovyKatalog;
+    int volba = BezOtazky;
+    if (!Databaze::CestaDatabaze.isEmpty()) {
+        volba = Otazka(this);
         if (volba == Storno) {
             ButtonStornoClick();
             return;
@@ -231,62 +196,12 @@ void TFormVytvoritNovouDatabazi::ButtonVytvoritClick()
     const QString N = EditDatabaze->text();
     const QString P = EditAdresarObrazky->text();
     const QString path = D + N + QStringLiteral(".mdb");
-
-    bool ok = PlatnyNazev(N);
-    if (!jeSlozka(D)) {
-        zprava(this, TaskIcon::Error, "sNeplatnyAdresar", D, "sChyba");
-        ok = false;
-    }
-    if (!jeSlozka(P)) {
-        zprava(this, TaskIcon::Error, "sNeplatnyAdresar", P, "sChyba");
-        ok = false;
-    }
-    if (ok && QFileInfo::exists(path)) {
-        // The only check after which the dialog stays open for another name.
-        zprava(this, TaskIcon::Warning, "sZadejteJinyNazevDatabaze", path, "sVarovani");
+    const Vstupy vstupy = Zkontrolovat(this, D, N, P);
+    // A file of that name exists: the dialog stays open for another name.
+    if (vstupy == Vstupy::SouborExistuje)
         return;
-    }
-
-    if (ok) {
-        // The open catalogue is closed only now that the new file can be made.
-        if (volba == ZavritAZalozit)
-            UzavritDatabazi(Databaze::CestaDatabaze, false, true, true);
-        bool vytvoreno = false;
-        if (volba == JenZalozit) {
-            // The new file records its own pictures folder; the open catalogue keeps its own
-            // folder and stays the working one, so nothing needs reopening.
-            const QString puvodni = Databaze::AdresarObrazku;
-            Databaze::AdresarObrazku = P;
-            vytvoreno = VytvoritDatabazi(path);
-            Databaze::AdresarObrazku = puvodni;
-            if (vytvoreno)
-                nastavitStav(Databaze::CestaDatabaze);
-        } else {
-            Databaze::CestaDatabaze = path;
-            Databaze::AdresarObrazku = P;
-            try {
-                vytvoreno = VytvoritDatabazi(path);
-                if (vytvoreno) {
-                    NacistDatabazi(Databaze::CestaDatabaze);
-                    vytvoreno = !Databaze::CestaDatabaze.isEmpty();
-                }
-            } catch (const std::exception &) {
-                vytvoreno = false;
-            }
-            if (vytvoreno) {
-                if (mainForm)
-                    mainForm->ObnovitZobrazeneMiniatury(false);
-                nastavitStav(Databaze::CestaDatabaze);
-            }
-        }
-        if (!vytvoreno) {
-            zprava(this, TaskIcon::Error, "sNepodariloSeZalozitDatabazi", QString(), "sChyba");
-            if (volba != JenZalozit) {
-                Databaze::CestaDatabaze.clear();
-                nastavitStav(QString());
-            }
-        }
-    }
+    if (vstupy == Vstupy::Platne)
+        Zalozit(this, volba, path, P);
     ButtonStornoClick();
 }
 
@@ -298,4 +213,117 @@ void TFormVytvoritNovouDatabazi::ButtonStornoClick()
 void TFormVytvoritNovouDatabazi::reject()
 {
     ButtonStornoClick();
+}
+
+// ---- Shared with the first-run wizard ----------------------------------------------------
+
+int NovyKatalog::Otazka(QWidget *parent)
+{
+    TaskDialogRequest r;
+    r.title = Texty::str(u"sDotaz");
+    r.text = Texty::str(u"sProgramPouzivaDatabazi") + QLatin1Char('\n') + Databaze::CestaDatabaze;
+    r.icon = TaskIcon::Question;
+    r.commandLinks = true;
+    r.buttons = {{ZavritAZalozit, Texty::str(u"sZavritDatabaziAZalozitNovou"), {}},
+                 {JenZalozit, Texty::str(u"sZalozitDatabazi"), {}},
+                 {Storno, Texty::str(u"sStorno"), {}}};
+    r.defaultButton = ZavritAZalozit;
+    return TaskDialog(parent, r);
+}
+
+void NovyKatalog::Zprava(QWidget *parent, TaskIcon icon, const char *instruction, const QString &content,
+                         const char *title)
+{
+    TaskDialogRequest r;
+    r.title = Texty::str(QString::fromLatin1(title));
+    const QString text = Texty::str(QString::fromLatin1(instruction));
+    r.text = content.isEmpty() ? text : text + QLatin1Char('\n') + content;
+    r.icon = icon;
+    TaskDialog(parent, r);
+}
+
+bool NovyKatalog::Zalozit(QWidget *parent, int volba, const QString &path, const QString &pictures)
+{
+    // The open catalogue is closed only now that the new file can be made.
+    if (volba == ZavritAZalozit)
+        UzavritDatabazi(Databaze::CestaDatabaze, false, true, true);
+    bool vytvoreno = false;
+    if (volba == JenZalozit) {
+        // The new file records its own pictures folder; the open catalogue keeps its own
+        // folder and stays the working one, so nothing needs reopening.
+        const QString puvodni = Databaze::AdresarObrazku;
+        Databaze::AdresarObrazku = pictures;
+        vytvoreno = VytvoritDatabazi(path);
+        Databaze::AdresarObrazku = puvodni;
+        if (vytvoreno)
+            nastavitStav(Databaze::CestaDatabaze);
+    } else {
+        Databaze::CestaDatabaze = path;
+        Databaze::AdresarObrazku = pictures;
+        try {
+            vytvoreno = VytvoritDatabazi(path);
+            if (vytvoreno) {
+                NacistDatabazi(Databaze::CestaDatabaze);
+                vytvoreno = !Databaze::CestaDatabaze.isEmpty();
+            }
+        } catch (const std::exception &) {
+            vytvoreno = false;
+        }
+        if (vytvoreno) {
+            if (mainForm)
+                mainForm->ObnovitZobrazeneMiniatury(false);
+            nastavitStav(Databaze::CestaDatabaze);
+        }
+    }
+    if (!vytvoreno) {
+        Zprava(parent, TaskIcon::Error, "sNepodariloSeZalozitDatabazi", QString(), "sChyba");
+        if (volba != JenZalozit) {
+            Databaze::CestaDatabaze.clear();
+            nastavitStav(QString());
+        }
+    }
+    return vytvoreno;
+}
+
+QString NovyKatalog::SlozkaTlacitka(QString &remembered, const std::function<QString(const QString &start)> &picker,
+                                    const QString &fallback)
+{
+    if (!remembered.isEmpty() && !QFileInfo(remembered).isDir())
+        remembered.clear();
+    const QString chosen = picker(remembered);
+    if (!chosen.isEmpty())
+        remembered = chosen;
+    // Nothing chosen yet: the default folder. The root stays a single "/".
+    return remembered.isEmpty() ? fallback : sSlashem(remembered);
+}
+
+void NovyKatalog::VarovatSlozku(QWidget *parent, const QString &text)
+{
+    if (!jeSlozka(text))
+        Zprava(parent, TaskIcon::Warning, "sNeplatnyNazevAdresare", text, "sVarovani");
+}
+
+void NovyKatalog::VarovatNazev(QWidget *parent, const QString &text)
+{
+    if (!PlatnyNazev(text))
+        Zprava(parent, TaskIcon::Warning, "sTentoNazevSouboruneniPlatny", text, "sVarovani");
+}
+
+NovyKatalog::Vstupy NovyKatalog::Zkontrolovat(QWidget *parent, const QString &folder, const QString &name,
+                                              const QString &pictures)
+{
+    bool ok = PlatnyNazev(name);
+    for (const QString &f : {folder, pictures})
+        if (!jeSlozka(f)) {
+            Zprava(parent, TaskIcon::Error, "sNeplatnyAdresar", f, "sChyba");
+            ok = false;
+        }
+    if (!ok)
+        return Vstupy::Neplatne;
+    const QString path = folder + name + QStringLiteral(".mdb");
+    if (QFileInfo::exists(path)) {
+        Zprava(parent, TaskIcon::Warning, "sZadejteJinyNazevDatabaze", path, "sVarovani");
+        return Vstupy::SouborExistuje;
+    }
+    return Vstupy::Platne;
 }

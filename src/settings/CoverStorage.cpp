@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "database/Editace.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
 #include "platform/db/Query.h"
@@ -18,36 +19,49 @@ namespace {
 const char *const PictureColumns[] = {"Obal", "Obal2", "Obal3"};
 const char *const PathColumns[] = {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"};
 
-// One list switched to its whole table; its own query comes back however the work ends.
+// One list switched to its whole table, in edit mode so that its detail page and preview are
+// not rebuilt for every record; its own query comes back, and the mode ends, however the work ends.
 class WholeTable {
 public:
-    WholeTable(db::Query &q, Seznam list, const char *table) : m_q(q), m_list(list)
+    WholeTable(db::Query &q, Seznam list, const char *table)
+        : m_q(q), m_list(list), m_mode(list == Seznam::Knihy ? Editace::RezimEditaceKnihy : Editace::RezimEditaceFilmu)
     {
+        m_mode = QStringLiteral("edit");
         m_q.DisableControls();
-        m_q.Close();
-        m_q.setSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
-        m_q.Open();
-        m_q.First();
+        try {
+            m_q.Close();
+            m_q.setSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+            m_q.Open();
+            m_q.First();
+        } catch (...) {
+            restore();
+            throw;
+        }
     }
-    ~WholeTable()
+    ~WholeTable() { restore(); }
+    db::Query &query() { return m_q; }
+
+private:
+    void restore()
     {
         try {
             if (m_q.Active() && m_q.State() != db::DataSetState::dsBrowse)
                 m_q.Cancel();
             m_q.Close();
+            m_mode.clear();
             m_q.setSQL(SestavitDotaz(m_list));
             m_q.Open();
             m_q.First();
         } catch (...) {
             // The list stays closed; the error that ended the work is the one reported.
         }
+        m_mode.clear();
         m_q.EnableControls();
     }
-    db::Query &query() { return m_q; }
 
-private:
     db::Query &m_q;
     Seznam m_list;
+    QString &m_mode;
 };
 
 std::optional<DruhObrazku> kindByExtension(const QString &path)

@@ -141,10 +141,8 @@ bool priceKeyAccepted(QChar c, QChar decimalSeparator)
     return c.unicode() < 32 || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == decimalSeparator;
 }
 
-QString picturesFolderText(const QString &chosen, const QString &dataFolder, const QString &picturesName)
+QString picturesFolderText(const QString &chosen)
 {
-    if (chosen.isEmpty())
-        return dataFolder + picturesName + QLatin1Char('/');
     QString text = chosen + QLatin1Char('/');
     if (text.endsWith(QLatin1String("//")))
         text.chop(1);
@@ -160,7 +158,8 @@ QList<LanguageFile> languageFiles(const QString &folder)
         const QString s = QStringLiteral("SETTINGS");
         files.append({ini.ReadString(s, QStringLiteral("LanguagesName"), {}),
                       ini.ReadString(s, QStringLiteral("LanguagesFile"), {}),
-                      ini.ReadString(s, QStringLiteral("Autor"), {})});
+                      ini.ReadString(s, QStringLiteral("Autor"), {}),
+                      ini.ReadInteger(s, QStringLiteral("LanguageID"), -1), name});
     }
     return files;
 }
@@ -172,6 +171,18 @@ const LanguageFile *findLanguage(const QList<LanguageFile> &files, const QString
         if (f.name == name)
             found = &f;
     return found;
+}
+
+Language preselectedLanguage(const QList<LanguageFile> &files, int userLanguageId)
+{
+    Language current;
+    bool found = false;
+    for (const LanguageFile &f : files)
+        if (f.id == userLanguageId) {
+            current = {f.fileName, f.name};
+            found = !f.name.isEmpty() && f.id != -1;
+        }
+    return found ? current : Language{QStringLiteral("czech.ini"), QStringLiteral("Česky")};
 }
 
 QStringList siteDefinitions(const QString &folder, const QString &kind, const QString &programVersion)

@@ -56,19 +56,29 @@ QList<bool> applyColumnItems(const QStringList &captions, QList<bool> visible, c
 QString placeholderValue(const QString &text, const QString &placeholder);
 // The price field takes control characters, digits and the decimal separator.
 bool priceKeyAccepted(QChar c, QChar decimalSeparator);
-// The pictures-folder browser's answer (empty when cancelled) as the field's text.
-QString picturesFolderText(const QString &chosen, const QString &dataFolder, const QString &picturesName);
+// The folder chosen in the pictures-folder browser as the field's text.
+QString picturesFolderText(const QString &chosen);
 
 // ---- Lists the pages offer ----------------------------------------------------
 struct LanguageFile {
-    QString name;     // [SETTINGS] LanguagesName
-    QString file;     // [SETTINGS] LanguagesFile
-    QString author;   // [SETTINGS] Autor
+    QString name;       // [SETTINGS] LanguagesName
+    QString file;       // [SETTINGS] LanguagesFile
+    QString author;     // [SETTINGS] Autor
+    int id = -1;        // [SETTINGS] LanguageID, a Windows language identifier
+    QString fileName;   // the file's name in the folder
 };
 // Every "*.ini" of the folder, in the folder's listing order.
 QList<LanguageFile> languageFiles(const QString &folder);
 // The last file of that display name, or nullptr.
 const LanguageFile *findLanguage(const QList<LanguageFile> &files, const QString &name);
+// The language offered on a first start: the last file declaring the user's language
+// identifier, by its name in the folder and its display name; it counts only with a
+// display name, else "czech.ini" named "Česky".
+struct Language {
+    QString file, name;
+    bool operator==(const Language &) const = default;
+};
+Language preselectedLanguage(const QList<LanguageFile> &files, int userLanguageId);
 
 // Site definition files of the import folder: for a kind ("film", "knihy") those made
 // for this program version; for "picture" every picture-search file.

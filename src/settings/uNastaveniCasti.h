@@ -42,6 +42,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
 #include "settings/CoverStorage.h"
+#include "settings/JazykProgramu.h"
 #include "settings/Nastaveni.h"
 #include "settings/SettingsPages.h"
 #include "settings/SmtpPassword.h"

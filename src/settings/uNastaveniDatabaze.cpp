@@ -186,10 +186,12 @@ void TFormNastaveniProgramu::EditAdresarObrazkySubEditButton0Click()
     if (Databaze::CestaDatabaze.isEmpty() || !DM)
         return;
     QString vybrana = VybratAdresar();
+    // A cancelled browser changes nothing.
+    if (vybrana.isEmpty())
+        return;
     if (vybrana.endsWith(QLatin1Char('/')) && vybrana.size() > 1)
         vybrana.chop(1);
-    const QString text = SettingsPages::picturesFolderText(vybrana, Program::AdresarDat,
-                                                           Texty::str(u"sVychoziAdresarProObrazky"));
+    const QString text = SettingsPages::picturesFolderText(vybrana);
     Databaze::AdresarObrazku = text;
     db::Query &q = DM->ADOQueryNastaveni;
     q.DisableControls();

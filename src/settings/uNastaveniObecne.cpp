@@ -192,20 +192,7 @@ void TFormNastaveniProgramu::vytvoritVzhledTabulky()
 
 void TFormNastaveniProgramu::ComboBoxJazykovaMutaceChange()
 {
-    QString autor = Texty::Autor();
-    const QList<SettingsPages::LanguageFile> soubory =
-        SettingsPages::languageFiles(Paths::programDir() + QStringLiteral("Languages/"));
-    if (const SettingsPages::LanguageFile *f = SettingsPages::findLanguage(soubory, ComboBoxJazykovaMutace->currentText())) {
-        Nastaveni.LanguageFile = f->file;
-        Nastaveni.LanguageName = f->name;
-        autor = f->author;
-    }
-    Texty::NacistJazyk(Texty::languageFilePath(Nastaveni.LanguageFile));
-    if (TmainForm *h = hlavni()) {
-        h->Preloz();
-        h->VytvoritRychlyFiltr(Texty::languageFilePath(Nastaveni.LanguageFile));
-        h->NaplnitSeznamRozlozeni(TmainForm::AutomatickeRozlozeni());
-    }
+    const QString autor = PrepnoutJazyk(ComboBoxJazykovaMutace->currentText(), hlavni());
     Preloz();
     LabelAutor->setText(autor);
     Program::AdresarDat = AdresarDokumentu() + QLatin1Char('/') + Texty::str(u"sVychoziAdresarProData") + QLatin1Char('/');

@@ -3,6 +3,7 @@
 
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
+#include "settings/uWizard.h"
 #include "widgets/TaskBox.h"
 
 int main(int argc, char **argv)
@@ -12,6 +13,9 @@ int main(int argc, char **argv)
     TestEnv::isolate();
     QApplication app(argc, argv);
     TaskBoxes::install();
+    // A main window started without a settings file runs the first-run wizard. Unless a test
+    // drives it, it is closed unseen: nothing is written and the start reads the defaults.
+    WizardTest::setHook([](TFormWizard &) { return int(QDialog::Rejected); });
     int helperExit = 0;
     if (HelperProcess::runIfAsked(argc, argv, &helperExit))
         return helperExit;

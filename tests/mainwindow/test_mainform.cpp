@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -42,6 +43,7 @@
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
 #include "settings/uNastaveni.h"
+#include "settings/uWizard.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -171,6 +173,51 @@ TEST_F(MainForm, FirstStartOffersACatalogueAndTheNextStartOpensTheOneCreated)
     showAndSettle(again);
     EXPECT_TRUE(shown.isEmpty()) << texts().join(" / ").toStdString();
     again.close();
+}
+
+TEST_F(MainForm, AFirstStartRunsTheWizardWhoseCatalogueTheWindowThenOpens)
+{
+    const WizardTest::Hook before = WizardTest::hook();
+    TmainForm *starting = nullptr;
+    QString created;
+    int runs = 0;
+    WizardTest::setHook([&](TFormWizard &w) {
+        ++runs;
+        EXPECT_FALSE(starting->isVisible());
+        EXPECT_FALSE(QFile::exists(settingsFile()));
+        w.FormActivate();
+        w.ButtonDalsi->click();   // the catalogue page with its defaults
+        w.ButtonDalsi->click();   // creates and opens the catalogue
+        created = Databaze::CestaDatabaze;
+        w.EditJmeno->setText(QStringLiteral("Eva"));
+        w.ButtonDalsi->click();   // finish
+        return int(QDialog::Accepted);
+    });
+    {
+        TmainForm form;
+        starting = &form;
+        form.FormCreate();
+        EXPECT_EQ(runs, 1);
+        ASSERT_FALSE(created.isEmpty()) << texts().join(" / ").toStdString();
+        EXPECT_EQ(Databaze::CestaDatabaze, created);
+        EXPECT_TRUE(DM->ADOQueryDatabaze.Active());
+        showAndSettle(form);
+        // Neither its own lock refused nor the open-or-create offer.
+        EXPECT_TRUE(shown.isEmpty()) << texts().join(" / ").toStdString();
+        EXPECT_TRUE(form.StatusBarLabelItemDatabaze->text().endsWith(created));
+        form.close();
+    }
+    const IniFile ini(settingsFile());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("USER"), QStringLiteral("Jmeno"), {}), QStringLiteral("Eva"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SETTINGS"), QStringLiteral("Databaze"), {}), created);
+
+    Nastaveni = NastaveniProgramu();
+    TmainForm again;
+    again.FormCreate();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Databaze::CestaDatabaze, created);
+    again.close();
+    WizardTest::setHook(before);
 }
 
 TEST_F(MainForm, ALastCatalogueThatCannotBeOpenedIsReportedAndForgotten)

@@ -240,6 +240,7 @@ TEST(SystemInfoTest, CurrencyAndLanguageOfTheLocale)
         {"cs_CZ", "2", 1029, "Kč"},
         {"en_US", "2", 1033, "$"},
         {"sk_SK", "2", 1051, "€"},
+        {"de_AT", "2", 1031, "€"},
         {"ja_JP", "0", 1041, "￥"},
         {"ar_KW", "3", 1025, "د.ك.‏"},
     };

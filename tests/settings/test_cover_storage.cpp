@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
+#include "database/Editace.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
 #include "platform/db/Query.h"
@@ -192,7 +194,24 @@ TEST_F(CoverCommands, AnErrorEndsTheCommandButTheListsComeBack)
     set("Seznam", 3, "Obal2", odd);
     EXPECT_THROW(toFiles(*DM, cat->picturesDir, cat->path), std::exception);
     expectListsRestored();
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
     EXPECT_EQ(column("Seznam", 3, "Obal2").toByteArray(), odd);
+}
+
+TEST_F(CoverCommands, TheWalkDoesNotRebuildTheDetailPageForEveryRecord)
+{
+    cat->window.zalozky.insert(Zalozka::Detail);
+    for (auto command : std::initializer_list<std::function<void()>>{
+             [] { repointPaths(*DM, "/new/"); }, [this] { toFiles(*DM, cat->picturesDir, cat->path); },
+             [this] { intoCatalogue(*DM, cat->picturesDir); }}) {
+        cat->window.log.clear();
+        command();
+        // Only for the list given back (opened, then on its first record), never per film walked.
+        EXPECT_LE(cat->window.Pocet("detail 0"), 2) << cat->window.log.join(" / ").toStdString();
+        EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+        EXPECT_TRUE(Editace::RezimEditaceKnihy.isEmpty());
+    }
+    expectListsRestored();
 }
 
 TEST_F(CoverCommands, PathsArePointedAtTheFolderAsTyped)

@@ -515,7 +515,7 @@ TEST_F(SettingsDialog, ThePicturesFolderIsCheckedAndStoredInTheCatalogueAtOnce)
         DM->ADOQueryNastaveni.First();
         return DM->ADOQueryNastaveni.FieldByName(QStringLiteral("Ulozeni_obrazku")).AsString();
     };
-    // A chosen folder; then a cancelled browser stores the default pictures folder.
+    // A chosen folder; then a cancelled browser changes nothing.
     const QString chosen = root.filePath(QStringLiteral("Covers"));
     QDir().mkpath(chosen);
     shown.clear();
@@ -528,8 +528,10 @@ TEST_F(SettingsDialog, ThePicturesFolderIsCheckedAndStoredInTheCatalogueAtOnce)
 
     d.folder.clear();
     d.EditAdresarObrazkySubEditButton0Click();
-    const QString fallback = Program::AdresarDat + Texty::str(u"sVychoziAdresarProObrazky") + QLatin1Char('/');
-    EXPECT_EQ(stored(), fallback);
+    EXPECT_EQ(stored(), chosen + QLatin1Char('/'));
+    EXPECT_EQ(Databaze::AdresarObrazku, chosen + QLatin1Char('/'));
+    EXPECT_EQ(d.EditAdresarObrazky->text(), chosen + QLatin1Char('/'));
+    EXPECT_TRUE(shown.isEmpty());
 
     // Without a catalogue the button does nothing.
     const int asked = d.folderAsked;

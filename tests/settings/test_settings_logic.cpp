@@ -159,13 +159,8 @@ TEST(FieldRules, PlaceholderPriceKeysAndPicturesFolder)
     for (const Key &k : keys)
         EXPECT_EQ(priceKeyAccepted(k.c, k.sep), k.ok) << int(k.c.unicode());
 
-    EXPECT_EQ(picturesFolderText(QStringLiteral("/home/eva/Obrázky"), QStringLiteral("/home/eva/Data/"),
-                                 QStringLiteral("Pictures")),
-              QStringLiteral("/home/eva/Obrázky/"));
-    EXPECT_EQ(picturesFolderText(QStringLiteral("/"), QStringLiteral("/d/"), QStringLiteral("Pictures")),
-              QStringLiteral("/"));
-    EXPECT_EQ(picturesFolderText(QString(), QStringLiteral("/home/eva/Data/"), QStringLiteral("Pictures")),
-              QStringLiteral("/home/eva/Data/Pictures/"));
+    EXPECT_EQ(picturesFolderText(QStringLiteral("/home/eva/Obrázky")), QStringLiteral("/home/eva/Obrázky/"));
+    EXPECT_EQ(picturesFolderText(QStringLiteral("/")), QStringLiteral("/"));
 }
 
 // ---- Lists ---------------------------------------------------------------------------
@@ -185,6 +180,39 @@ TEST(PageLists, LanguagesByDisplayNameTheLastFileWinning)
     EXPECT_EQ(en->file, QStringLiteral("c.ini"));
     EXPECT_EQ(en->author, QString());
     EXPECT_EQ(findLanguage(files, QStringLiteral("english")), nullptr);
+    EXPECT_EQ(files[0].id, -1);   // no LanguageID
+    EXPECT_EQ(files[2].fileName, QStringLiteral("c.ini"));
+}
+
+TEST(PageLists, TheFirstStartsLanguageByTheUsersIdentifier)
+{
+    auto file = [](const char *fileName, int id, const char *name) {
+        LanguageFile f;
+        f.fileName = QString::fromLatin1(fileName);
+        f.file = QStringLiteral("declared-") + f.fileName;   // the file's own name is what counts
+        f.id = id;
+        f.name = QString::fromUtf8(name);
+        return f;
+    };
+    const Language czech{QStringLiteral("czech.ini"), QStringLiteral("Česky")};
+    struct Case {
+        const char *what;
+        QList<LanguageFile> files;
+        int user;
+        Language expected;
+    } cases[] = {
+        {"the file of the identifier", {file("cz.ini", 1029, "Česky"), file("en.ini", 1033, "English")}, 1033,
+         {QStringLiteral("en.ini"), QStringLiteral("English")}},
+        {"two files of one identifier: the later", {file("de1.ini", 1031, "Deutsch"), file("de2.ini", 1031, "Deutsch 2")},
+         1031, {QStringLiteral("de2.ini"), QStringLiteral("Deutsch 2")}},
+        {"the later one has no name", {file("sk1.ini", 1051, "Slovensky"), file("sk2.ini", 1051, "")}, 1051, czech},
+        {"the only match has no name", {file("en.ini", 1033, "")}, 1033, czech},
+        {"no file of the identifier", {file("en.ini", 1033, "English")}, 1041, czech},
+        {"no files", {}, 1029, czech},
+        {"an unknown identifier meets a file without one", {file("x.ini", -1, "X")}, -1, czech},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(preselectedLanguage(c.files, c.user), c.expected) << c.what;
 }
 
 TEST(PageLists, SiteDefinitionsByVersionAndKindExactly)
