@@ -170,7 +170,7 @@ void TmainForm::vytvoritAkce()
         S(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), S(aPujcovne), S(aTrzba),
         S(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
         BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), S(aUlozitFiltr), S(aSmazatFiltr),
-        BEZ(aSlideDesigner),
+        S(aSlideDesigner),
         S(aZobrazitWebVyrobce),
 #undef S
 #undef BEZ

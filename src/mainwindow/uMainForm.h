@@ -260,6 +260,7 @@ public Q_SLOTS:
     void tbPriznakMetodaORClick();
     void aTBHledejDalsiExecute();
     void aUlozitFiltrExecute();
+    void aSlideDesignerExecute();
     void aSmazatFiltrExecute();
     // A saved filter chosen in the text's list: put back into the four controls by Timer1.
     void ComboBoxFiltrTextSelect(int index);

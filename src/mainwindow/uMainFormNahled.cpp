@@ -1,5 +1,7 @@
 // The main window's preview dock, its cards and the wheel handling of the dock panels.
 #include "mainwindow/uMainForm.h"
+#include "mainwindow/SpusteniDialogu.h"
+#include "settings/uSlideDesigner.h"
 
 #include "database/uDM.h"
 #include "mainwindow/CommandRegister.h"
@@ -140,6 +142,15 @@ void TmainForm::pMenuNahledSlideDesignerClick()
         MrizkaNavrhare = GridNahledKnihy;
     if (aSlideDesigner->isEnabled())
         aSlideDesigner->trigger();
+}
+
+void TmainForm::aSlideDesignerExecute()
+{
+    // From the menu, without a grid picked by a context menu: the films grid.
+    KartovaMrizka *mrizka = MrizkaNavrhare ? MrizkaNavrhare : Views->DBGridDatabaze;
+    SpustitDialog<TFormSlideDesigner>(this, &FormSlideDesigner,
+                                      [mrizka](TFormSlideDesigner &f) { f.setAssociate(mrizka); });
+    MrizkaNavrhare = nullptr;
 }
 
 void TmainForm::pMenuDBGridDatabazeTabulkaNavrharClick()

@@ -117,6 +117,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sCislo", nullptr},
     {"STRINGS", "sPrilisDlouhyText", nullptr},
     {"STRINGS", "sObalNelzeUlozit", nullptr},
+    {"STRINGS", "sRozlozeniNelzeUlozit", nullptr},
     {"STRINGS", "sZaznamNeexistuje", nullptr},
     {"STRINGS", "sPolozkaJeVyrazena", nullptr},
     {"STRINGS", "sPujcit", nullptr},

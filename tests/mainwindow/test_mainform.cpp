@@ -642,8 +642,8 @@ TEST_F(MainForm, PreviewDockFollowsItsSideAndScrollsByTheWheel)
     EXPECT_TRUE(form.GridNahled->maRadek());
     form.VyprazdnitNahled(false);
     EXPECT_FALSE(form.GridNahled->maRadek());
-    // The designer's item leads nowhere while the designer is not there.
-    EXPECT_FALSE(form.pMenuNahledSlideDesigner->isEnabled());
+    // The card designer's item leads to the designer.
+    EXPECT_TRUE(form.pMenuNahledSlideDesigner->isEnabled());
 }
 
 TEST_F(MainForm, CardScreenshots)
