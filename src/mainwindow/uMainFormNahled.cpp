@@ -36,7 +36,7 @@ void TmainForm::vytvoritNahled()
     PopupMenuNahled->setObjectName(QStringLiteral("PopupMenuNahled"));
     pMenuNahledSlideDesigner = PopupMenuNahled->addAction(aSlideDesigner->text());
     pMenuNahledSlideDesigner->setObjectName(QStringLiteral("pMenuNahledSlideDesigner"));
-    connect(pMenuNahledSlideDesigner, &QAction::triggered, this, &TmainForm::pMenuNahledSlideDesignerClick);
+    CommandRegister::Wire(pMenuNahledSlideDesigner, this, &TmainForm::pMenuNahledSlideDesignerClick);
     // The item only leads to the designer: it is as available as the designer's command.
     auto sledovat = [this] { pMenuNahledSlideDesigner->setEnabled(aSlideDesigner->isEnabled()); };
     connect(aSlideDesigner, &QAction::changed, this, sledovat);
@@ -146,8 +146,12 @@ void TmainForm::pMenuNahledSlideDesignerClick()
 
 void TmainForm::aSlideDesignerExecute()
 {
-    // From the menu, without a grid picked by a context menu: the films grid.
-    KartovaMrizka *mrizka = MrizkaNavrhare ? MrizkaNavrhare : Views->DBGridDatabaze;
+    // From the menu, without a grid picked by a context menu: the grid of the films or books tab shown.
+    KartovaMrizka *mrizka = MrizkaNavrhare;
+    if (!mrizka)
+        mrizka = Views->TabControlHlavni->currentWidget() == Views->TabItemKnihy
+                     ? static_cast<KartovaMrizka *>(Views->DBGridDatabazeKnihy)
+                     : static_cast<KartovaMrizka *>(Views->DBGridDatabaze);
     SpustitDialog<TFormSlideDesigner>(this, &FormSlideDesigner,
                                       [mrizka](TFormSlideDesigner &f) { f.setAssociate(mrizka); });
     MrizkaNavrhare = nullptr;

@@ -39,6 +39,7 @@ struct SlideDesigner : ::testing::Test, FreshUser {
     void SetUp() override
     {
         Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
+        Program::NastavitSlozky();   // this user's folders, not an earlier test's
         dm = std::make_unique<TDM>();
         DM = dm.get();
         TaskDialogTest::setHook([](const TaskDialogRequest &r) { return r.buttons.isEmpty() ? TaskOk : TaskCancel; });
