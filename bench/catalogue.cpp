@@ -171,7 +171,7 @@ int main(int argc, char **argv)
         shown = names.join(u',');
     }
     long peakOpen = 0;
-    const quint64 coverReads0 = db::Query::coverReads(), blobReads0 = db::Query::blobReads();
+    const quint64 coverReads0 = db::Query::coverReads(), scanned0 = db::Query::scanBlobBytes();
     for (const bool all : {false, true})
         compare(all ? "open, every list at once" : "open to first screen", rounds,
                 [&] {
@@ -229,9 +229,9 @@ int main(int argc, char **argv)
             },
             [&] { plain.rows("Seznam", shown, int(plain.keys.size()) - kScreen); },
             [&] { films.First(); });
-    std::printf("%-34s %9llu (blob values read by scans: %llu)\n", "cover reads by the steps above",
-                (unsigned long long)(db::Query::coverReads() - coverReads0),
-                (unsigned long long)(db::Query::blobReads() - blobReads0));
+    // Scans must read no cover byte; the preview reads the current film's covers by its key.
+    std::printf("%-34s %9llu\n", "cover bytes read by list scans", (unsigned long long)(db::Query::scanBlobBytes() - scanned0));
+    std::printf("%-34s %9llu\n", "covers read by key (preview)", (unsigned long long)(db::Query::coverReads() - coverReads0));
     std::printf("%-34s %9ld MB\n", "peak RSS, open to first screen", peakOpen / 1024);
     plain.close();
 

@@ -188,7 +188,7 @@ TEST_F(CoverTable, AFailedCoverWriteLeavesTheRowAsItWas)
 
 TEST_F(CoverTable, ListScansReadNoCover)
 {
-    const quint64 covers = Query::coverReads(), blobs = Query::blobReads();
+    const quint64 covers = Query::coverReads(), blobs = Query::blobReads(), scanned = Query::scanBlobBytes();
     auto q = open(QStringLiteral("SELECT * FROM Seznam WHERE Nazev LIKE '%l%' ORDER BY Nazev"));
     q->setSort(QStringLiteral("Rok DESC"));
     for (int r = 0; r < q->RecordCount(); ++r)
@@ -200,6 +200,12 @@ TEST_F(CoverTable, ListScansReadNoCover)
     ASSERT_TRUE(q->Locate("Nazev", "Pelíšky"));
     EXPECT_EQ(q->FieldByName("Obal").AsBytes(), QByteArray("\x0A\x0B"));
     EXPECT_GT(Query::coverReads(), covers);
+    EXPECT_EQ(Query::scanBlobBytes(), scanned) << "a cover read by its key is no scan";
+
+    // A statement that does read the covers of its rows is counted, byte for byte.
+    auto all = open(QStringLiteral("SELECT s.Nazev, s.Obal FROM Seznam s, Seznam t WHERE s.Id_radku = t.Id_radku AND s.Obal IS NOT NULL"));
+    ASSERT_EQ(all->RecordCount(), 1);
+    EXPECT_EQ(Query::scanBlobBytes(), scanned + 2);
 }
 
 } // namespace

@@ -44,8 +44,8 @@ QStringList splitCoverWrite(sqlite3 *db, const QString &sqliteSql, int *countFro
 // column read by the row's key from there (the text unchanged otherwise).
 QString rewriteCoverReads(sqlite3 *db, const QString &sqliteSql);
 
-// Counts every read of a companion table (tests and benchmarks prove that a
-// list scan reads none).
+// Counts the reads of one row's covers by its key (the preview, the card);
+// a list scan makes none (Query::scanBlobBytes counts what scans read).
 void countCoverRead();
 quint64 coverReads();
 

@@ -24,6 +24,8 @@ using internal::Stmt;
 namespace {
 
 std::atomic<quint64> g_blobReads{0};
+// Bytes of BLOB values taken by statements reading many rows (scans, pages, sorts).
+std::atomic<quint64> g_scanBlobBytes{0};
 
 constexpr int kPageRows = 16;
 constexpr int kMaxPages = 256;
@@ -41,6 +43,7 @@ struct Val {
 };
 using Row = std::vector<Val>;
 
+// For statements reading many rows: the bytes of a BLOB count as read by a scan.
 Val readColumn(sqlite3_stmt *s, int i, bool placeholder)
 {
     Val v;
@@ -64,6 +67,7 @@ Val readColumn(sqlite3_stmt *s, int i, bool placeholder)
         const void *p = sqlite3_column_blob(s, i);
         v.b = QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(s, i));
         ++g_blobReads;
+        g_scanBlobBytes += quint64(v.b.size());
         break;
     }
     default: break;
@@ -861,6 +865,7 @@ struct Query::Impl {
                     e.off = quint32(sortArena.size());
                     sortArena.append(static_cast<const char *>(sqlite3_column_blob(st, at)), size_t(n));
                     e.len = quint32(n);
+                    g_scanBlobBytes += quint64(n);
                     break;
                 }
                 default: break;
@@ -1714,6 +1719,7 @@ void Query::addObserver(QueryObserver *o)
 void Query::removeObserver(QueryObserver *o) { d->observers.removeAll(o); }
 
 quint64 Query::blobReads() { return g_blobReads.load(); }
+quint64 Query::scanBlobBytes() { return g_scanBlobBytes.load(); }
 quint64 Query::coverReads() { return internal::coverReads(); }
 
 int Query::ScanColumn(int col, int from, const std::function<bool(const QString &)> &match)

@@ -161,8 +161,11 @@ public:
 
     // Process-wide count of BLOB values read from the engine (tests, bench).
     static quint64 blobReads();
-    // Process-wide count of reads of the cover tables: none by a list scan.
+    // Process-wide count of one row's cover read by its key (the preview, the card).
     static quint64 coverReads();
+    // Process-wide bytes of BLOB values (covers, pictures) read by statements that read
+    // many rows: list scans, pages of a list, sorts. A list of a catalogue reads none.
+    static quint64 scanBlobBytes();
 
     // Reads one column's text (as AsString gives it) from 0-based row `from` to the end in
     // the query's order until `match` holds; gives that row, or -1. Only that column is
