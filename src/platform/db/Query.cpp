@@ -395,7 +395,10 @@ void registerDisplayText(sqlite3 *db)
 // One row's value of a sort column: its class in SQLite's order and its
 // number or its key (collation key or raw bytes) in the sort's arena.
 struct SortEntry {
-    double num;
+    union {
+        double num; // a number
+        quint64 prefix; // a key's first 8 bytes, big-endian, zero-padded: most compares end here
+    };
     quint32 off, len;
     quint8 cls; // 0 NULL, 1 number, 2 text, 3 BLOB
 };
@@ -833,7 +836,7 @@ struct Query::Impl {
             const qint64 rowid = sqlite3_column_int64(st, 0);
             keys.push_back(rowid);
             for (size_t c = 0; c < nItems; ++c) {
-                Entry e{0, 0, 0, 0};
+                Entry e{};
                 const int at = int(c) + 1;
                 switch (sqlite3_column_type(st, at)) {
                 case SQLITE_INTEGER:
@@ -870,6 +873,12 @@ struct Query::Impl {
                 }
                 default: break;
                 }
+                if (e.cls >= 2) {
+                    const unsigned char *k = reinterpret_cast<const unsigned char *>(sortArena.data()) + e.off;
+                    quint64 prefix = 0;
+                    for (quint32 b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < e.len ? k[b] : 0u);
+                    e.prefix = prefix;
+                }
                 sortEntries.push_back(e);
             }
         }
@@ -882,6 +891,7 @@ struct Query::Impl {
             if (a.cls != b.cls) return a.cls < b.cls ? -1 : 1;
             if (a.cls == 1) return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
             if (a.cls == 0) return 0;
+            if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
             const int c = std::memcmp(arena + a.off, arena + b.off, std::min(a.len, b.len));
             if (c) return c;
             return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
