@@ -24,6 +24,8 @@ struct Options {
     int films = 100000;
     QString file;
     bool keep = false;
+    int rounds = 5;      // --rounds N, at least minRounds
+    int minRounds = 1;
 };
 
 // The catalogue a run works on: the --file given (an existing file is only opened) or a new
@@ -40,7 +42,7 @@ struct CatalogueFile {
     }
 };
 
-// --films N, --file PATH and --keep; anything else prints the usage and gives false.
+// --films N, --file PATH, --keep and --rounds N; anything else prints the usage and gives false.
 inline bool parseOptions(const QStringList &args, const char *program, Options &options)
 {
     for (int i = 1; i < args.size(); ++i) {
@@ -50,8 +52,10 @@ inline bool parseOptions(const QStringList &args, const char *program, Options &
             options.file = args[++i];
         else if (args[i] == QLatin1String("--keep"))
             options.keep = true;
+        else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            options.rounds = std::max(options.minRounds, args[++i].toInt());
         else {
-            std::fprintf(stderr, "usage: %s [--films N] [--file PATH] [--keep]\n", program);
+            std::fprintf(stderr, "usage: %s [--films N] [--file PATH] [--keep] [--rounds N]\n", program);
             return false;
         }
     }

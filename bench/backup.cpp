@@ -44,16 +44,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::Options options;
-    int rounds = 5;
-    QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i)
-        if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) {
-            rounds = std::max(1, args[i + 1].toInt());
-            args.remove(i, 2);
-            --i;
-        }
-    if (!bench::parseOptions(args, "bench_backup", options))
+    if (!bench::parseOptions(app.arguments(), "bench_backup", options))
         return 2;
+    const int rounds = options.rounds;
 
     QTemporaryDir dir;
     const QString root = dir.path() + QLatin1Char('/');

@@ -105,21 +105,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::Options options;
-    int rounds = 5;
-    bool covers = true;
     QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--no-covers")) {
-            covers = false;
-            args.removeAt(i--);
-        } else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) {
-            rounds = std::max(1, args[i + 1].toInt());
-            args.remove(i, 2);
-            --i;
-        }
-    }
+    const bool covers = !args.removeAll(QStringLiteral("--no-covers"));
     if (!bench::parseOptions(args, "bench_catalogue", options))
         return 2;
+    const int rounds = options.rounds;
     bench::CatalogueFile cat(options.file);
     const QString file = cat.path;
 

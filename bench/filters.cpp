@@ -126,16 +126,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::Options options;
-    int rounds = 5;
-    QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i)
-        if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) {
-            rounds = std::max(5, args[i + 1].toInt());
-            args.remove(i, 2);
-            --i;
-        }
-    if (!bench::parseOptions(args, "bench_filters", options))
+    options.minRounds = 5;
+    if (!bench::parseOptions(app.arguments(), "bench_filters", options))
         return 2;
+    const int rounds = options.rounds;
     bench::CatalogueFile cat(options.file);
     const QString file = cat.path;
     QTemporaryDir home;

@@ -125,13 +125,10 @@ void TFormVytvoritNovouDatabazi::showEvent(QShowEvent *event)
 
 void TFormVytvoritNovouDatabazi::FormShow()
 {
-    const QString pictures = Texty::str(u"sVychoziAdresarProObrazky") + QLatin1Char('/');
-    Program::AdresarDat = AdresarDokumentu() + QLatin1Char('/') + Texty::str(u"sVychoziAdresarProData") + QLatin1Char('/');
-    QDir().mkpath(Program::AdresarDat);
-    QDir().mkpath(Program::AdresarDat + pictures);
-    QDir().mkpath(Program::AdresarDat + Texty::str(u"sVychoziAdresarZaloha") + QLatin1Char('/'));
-    EditAdresarDatabaze->setText(Program::AdresarDat);
-    EditAdresarObrazky->setText(Program::AdresarDat + pictures);
+    // A folder that cannot be made shows up through the checks at creation.
+    const NovyKatalog::VychoziSlozky slozky = NovyKatalog::PripravitVychoziSlozky();
+    EditAdresarDatabaze->setText(slozky.data);
+    EditAdresarObrazky->setText(slozky.obrazky);
     EditDatabaze->setText(sekce("NazevDatabaze"));
 }
 
@@ -295,6 +292,20 @@ QString NovyKatalog::SlozkaTlacitka(QString &remembered, const std::function<QSt
         remembered = chosen;
     // Nothing chosen yet: the default folder. The root stays a single "/".
     return remembered.isEmpty() ? fallback : sSlashem(remembered);
+}
+
+NovyKatalog::VychoziSlozky NovyKatalog::PripravitVychoziSlozky()
+{
+    VychoziSlozky s;
+    s.data = AdresarDokumentu() + QLatin1Char('/') + Texty::str(u"sVychoziAdresarProData") + QLatin1Char('/');
+    Program::AdresarDat = s.data;
+    s.obrazky = s.data + Texty::str(u"sVychoziAdresarProObrazky") + QLatin1Char('/');
+    for (const QString &slozka : {s.data, s.obrazky, s.data + Texty::str(u"sVychoziAdresarZaloha") + QLatin1Char('/')})
+        if (!QDir().mkpath(slozka)) {
+            s.nezdarena = slozka;
+            break;
+        }
+    return s;
 }
 
 void NovyKatalog::VarovatSlozku(QWidget *parent, const QString &text)

@@ -82,4 +82,11 @@ bool Zalozit(QWidget *parent, int volba, const QString &path, const QString &pic
 // while none has been chosen.
 QString SlozkaTlacitka(QString &remembered, const std::function<QString(const QString &start)> &picker,
                        const QString &fallback);
+// The default folders under the user's documents: the data folder (made the program's data
+// folder) with its pictures and backup folders, made when missing. Both folders end with "/";
+// `nezdarena` names the first folder that could not be made (empty when all exist).
+struct VychoziSlozky {
+    QString data, obrazky, nezdarena;
+};
+VychoziSlozky PripravitVychoziSlozky();
 }

@@ -454,17 +454,13 @@ void TFormWizard::SpTBXSkinGroupItem1SkinChange()
 
 void TFormWizard::pripravitSlozky()
 {
-    const QString data =
-        AdresarDokumentu() + QLatin1Char('/') + Texty::str(u"sVychoziAdresarProData") + QLatin1Char('/');
-    Program::AdresarDat = data;
-    const QString obrazky = data + Texty::str(u"sVychoziAdresarProObrazky") + QLatin1Char('/');
-    for (const QString &slozka : {data, obrazky, data + Texty::str(u"sVychoziAdresarZaloha") + QLatin1Char('/')})
-        if (!QDir().mkpath(slozka)) {
-            NovyKatalog::Zprava(this, TaskIcon::Error, "sNeplatnyAdresar", slozka, "sChyba");
-            return;
-        }
-    EditAdresarDatabaze->setText(data);
-    EditAdresarObrazky->setText(obrazky);
+    const NovyKatalog::VychoziSlozky slozky = NovyKatalog::PripravitVychoziSlozky();
+    if (!slozky.nezdarena.isEmpty()) {
+        NovyKatalog::Zprava(this, TaskIcon::Error, "sNeplatnyAdresar", slozky.nezdarena, "sChyba");
+        return;
+    }
+    EditAdresarDatabaze->setText(slozky.data);
+    EditAdresarObrazky->setText(slozky.obrazky);
     EditDatabaze->setText(Texty::text(u"FORMVYTVORITNOVOUDATABAZI", u"NazevDatabaze"));
 }
 
