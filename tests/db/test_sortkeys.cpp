@@ -2,6 +2,9 @@
 #include "DbFixture.h"
 #include "platform/db/JetSql.h"
 
+#include <QFile>
+#include <sqlite3.h>
+
 namespace {
 
 class SortKeys : public DbTest {
@@ -97,6 +100,92 @@ TEST_F(SortKeys, ReopenedListsKeepTheirOrderAndRows)
     for (; !q->Eof(); q->Next()) got.append(q->FieldByName("Nazev").AsString());
     // LIKE folds case, not accents; ties (ch, Ch) keep the order of the rows.
     EXPECT_EQ(got, (QStringList{"chata", "ch", "Ch", "Cukr", "CUKR"}));
+}
+
+} // namespace
+
+namespace {
+
+// A table large enough to be read in several parts at once.
+class LargeSort : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("CREATE TABLE T (Id_radku AUTOINCREMENT, Nazev TEXT(50), Rok INTEGER)"));
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        const char *fill = R"(
+            CREATE TEMP TABLE w (t TEXT);
+            INSERT INTO w VALUES ('chata'), ('Hrad'), ('Cukr'), ('Čaj'), ('čapek'), ('CUKR'), ('Ábel'), ('abeceda'),
+                ('Zámek'), ('Žába'), ('Řeka'), ('Reka'), ('rež'), ('ch'), ('H'), ('i'), ('Ch'), (''), ('Ďábel'),
+                ('Dům'), ('Ústí'), ('Uhel'), ('éčko'), ('Ecko'), ('2001'), ('10'), ('Ångström'), ('Œil'), ('hrad'),
+                ('Černí Šakalí podejte'), ('Černí Šakalí podejte pero');
+            BEGIN;
+            WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)
+            INSERT INTO T (Nazev, Rok)
+            SELECT CASE WHEN i % 97 = 0 THEN NULL
+                        ELSE (SELECT t FROM w WHERE rowid = 1 + i % 31) || CASE WHEN i % 3 = 0 THEN '' ELSE ' ' || (i * 7919 % 1000) END END,
+                   CASE i % 11 WHEN 0 THEN NULL WHEN 1 THEN 'x' || (i % 5) WHEN 2 THEN 1990.5 ELSE 1990 + i % 7 END
+            FROM c;
+            COMMIT;)";
+        char *err = nullptr;
+        EXPECT_EQ(sqlite3_exec(h, fill, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(h);
+    }
+    QList<qint64> ids(const QString &sql)
+    {
+        db::Query q(&conn);
+        q.setSQL(sql);
+        if (db::Parameter *p = q.Parameters.FindParam(QStringLiteral("od"))) p->Value = 1993;
+        q.Open();
+        QList<qint64> out;
+        out.reserve(q.RecordCount());
+        for (; !q.Eof(); q.Next()) out.append(q.FieldByName("Id_radku").AsLargeInt());
+        return out;
+    }
+};
+
+TEST_F(LargeSort, PartsReadAtOnceGiveTheEngineOrder)
+{
+    // The engine sorts when told the collation; equal values keep the order of the rows there too.
+    struct Case {
+        const char *ours, *engine;
+    } cases[] = {
+        {"ORDER BY Nazev", "ORDER BY Nazev COLLATE NOCASE, Id_radku"},
+        {"ORDER BY Nazev DESC", "ORDER BY Nazev COLLATE NOCASE DESC, Id_radku"},
+        {"ORDER BY Rok DESC, Nazev", "ORDER BY Rok DESC, Nazev COLLATE NOCASE, Id_radku"},
+        {"WHERE Nazev LIKE '%a%' ORDER BY Nazev", "WHERE Nazev LIKE '%a%' ORDER BY Nazev COLLATE NOCASE, Id_radku"},
+        {"WHERE Rok >= :od ORDER BY Nazev DESC", "WHERE Rok >= :od ORDER BY Nazev COLLATE NOCASE DESC, Id_radku"},
+        {"WHERE Id_radku > 59990 OR Id_radku < 3 ORDER BY Rok", "WHERE Id_radku > 59990 OR Id_radku < 3 ORDER BY Rok, Id_radku"},
+    };
+    for (const Case &c : cases) {
+        const QString base = QStringLiteral("SELECT * FROM T ");
+        const QList<qint64> ours = ids(base + c.ours), engine = ids(base + c.engine);
+        ASSERT_EQ(ours.size(), engine.size()) << c.ours;
+        EXPECT_FALSE(ours.isEmpty()) << c.ours;
+        const auto diff = std::mismatch(ours.begin(), ours.end(), engine.begin());
+        EXPECT_TRUE(diff.first == ours.end()) << c.ours << ": the orders part at place " << (diff.first - ours.begin());
+    }
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")).size(), 60000);
+}
+
+TEST_F(LargeSort, UncommittedRowsAndFailuresOfTheScan)
+{
+    // Rows written in this connection's open transaction are in the list.
+    conn.BeginTrans();
+    exec(QStringLiteral("INSERT INTO T (Nazev) VALUES ('Áaa nový')"));
+    const QList<qint64> inTransaction = ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev"));
+    conn.RollbackTrans();
+    EXPECT_EQ(inTransaction.size(), 60001);
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")).size(), 60000);
+
+    // An error while the rows are read leaves the list closed with the engine's message.
+    db::Query q(&conn);
+    q.setSQL(QStringLiteral("SELECT * FROM T WHERE Rok < abs(-9223372036854775807 - 1) ORDER BY Nazev"));
+    EXPECT_THROW(q.Open(), db::DbError);
+    EXPECT_FALSE(q.Active());
 }
 
 } // namespace

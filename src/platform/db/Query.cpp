@@ -7,12 +7,17 @@
 #include "platform/db/SqlTokens.h"
 
 #include <QHash>
+#include <QThread>
+#include <QThreadPool>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <exception>
+#include <functional>
+#include <latch>
 #include <mutex>
 #include <unordered_map>
 
@@ -29,6 +34,8 @@ std::atomic<quint64> g_scanBlobBytes{0};
 
 constexpr int kPageRows = 16;
 constexpr int kMaxPages = 256;
+// Rows of a large table read by one thread when a list is sorted.
+constexpr qint64 kRowsPerScanPart = 25000;
 
 // One stored value. A BLOB of a keyed query is not fetched by a scan: it is a
 // placeholder holding its length until a field asks for its bytes.
@@ -403,65 +410,209 @@ struct SortEntry {
     quint8 cls; // 0 NULL, 1 number, 2 text, 3 BLOB
 };
 
-// Collation keys of one text column kept from the last sort of it, by rowid:
-// the next sort computes a key only for a value that changed (each value is
-// compared with the one its key was made from, so another program's writes
-// never leave a stale key).
-struct SortKeyCache {
-    struct Slot {
-        quint32 off = 0, valueLen = 0, keyLen = 0;
-        bool used = false;
+// A row's place in a sort: its first sort value inline (most compares end
+// here, with no look into the row's other values) and where the row is.
+struct SortRec {
+    union {
+        double num;
+        quint64 prefix;
     };
-    std::string arena; // per slot: the value's bytes, then its key
-    std::vector<Slot> byRowid;
-    size_t live = 0; // bytes of the arena that slots still point at
+    quint32 row; // in its part
+    quint8 cls;
+    quint8 part;
+};
 
-    const Slot *find(qint64 rowid, const char *value, int len) const
+struct SortItem {
+    int col;
+    bool desc;
+    bool text;
+};
+
+// One part of an ordered scan (a range of rowids read on a connection of its
+// own when the table is large): its rows, their sort values and their order.
+struct SortPart {
+    std::vector<qint64> rowids;
+    std::vector<SortEntry> entries; // one per sort item and row
+    std::string arena; // the keys and bytes the entries point at
+    std::vector<SortRec> order;
+    std::exception_ptr error;
+
+    void clear()
     {
-        if (rowid < 0 || rowid >= qint64(byRowid.size())) return nullptr;
-        const Slot &s = byRowid[size_t(rowid)];
-        if (!s.used || s.valueLen != quint32(len) || std::memcmp(arena.data() + s.off, value, size_t(len)) != 0) return nullptr;
-        return &s;
-    }
-    void put(qint64 rowid, const char *value, int len, const char *key, size_t keyLen)
-    {
-        if (rowid < 0 || rowid > qint64(64) << 20) return; // keys far beyond any list: not kept
-        if (rowid >= qint64(byRowid.size())) byRowid.resize(size_t(rowid) + 1);
-        Slot &s = byRowid[size_t(rowid)];
-        if (s.used) live -= s.valueLen + s.keyLen;
-        live += size_t(len) + keyLen;
-        s.off = quint32(arena.size());
-        s.valueLen = quint32(len);
-        s.keyLen = quint32(keyLen);
-        s.used = true;
-        arena.append(value, size_t(len));
-        arena.append(key, keyLen);
-    }
-    // Drops the bytes of replaced keys once they are most of the arena.
-    void compact()
-    {
-        if (arena.size() < 2 * live + (size_t(1) << 20)) return;
-        std::string fresh;
-        fresh.reserve(live);
-        for (Slot &s : byRowid) {
-            if (!s.used) continue;
-            const size_t off = fresh.size();
-            fresh.append(arena, s.off, s.valueLen + s.keyLen);
-            s.off = quint32(off);
-        }
-        arena.swap(fresh);
+        rowids.clear();
+        entries.clear();
+        arena.clear();
+        order.clear();
+        error = nullptr;
     }
 };
 
-SortKeyCache &sortKeyCache(sqlite3 *h, const QString &table, const QString &column)
+int compareSortEntries(const SortEntry &a, const char *arenaA, const SortEntry &b, const char *arenaB)
 {
-    static std::unordered_map<std::string, SortKeyCache> caches;
-    static const void *lastHandle = nullptr;
-    if (lastHandle != h) {
-        caches.clear(); // another file: nothing of the last one is worth keeping
-        lastHandle = h;
+    if (a.cls != b.cls) return a.cls < b.cls ? -1 : 1;
+    if (a.cls == 1) return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+    if (a.cls == 0) return 0;
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    const int c = std::memcmp(arenaA + a.off, arenaB + b.off, std::min(a.len, b.len));
+    if (c) return c;
+    return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
+}
+
+// SQLite's order of the sort items; ties keep the order of the scan (parts
+// in rowid order, each in its own scan order).
+struct SortLess {
+    const std::vector<SortPart> &parts;
+    const std::vector<SortItem> &items;
+
+    bool operator()(const SortRec &a, const SortRec &b) const
+    {
+        int r = 0;
+        if (a.cls != b.cls) r = a.cls < b.cls ? -1 : 1;
+        else if (a.cls == 1) r = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+        else if (a.cls >= 2 && a.prefix != b.prefix) r = a.prefix < b.prefix ? -1 : 1;
+        if (r) return items[0].desc ? r > 0 : r < 0;
+        const size_t n = items.size();
+        const SortPart &pa = parts[a.part], &pb = parts[b.part];
+        const SortEntry *ea = &pa.entries[size_t(a.row) * n], *eb = &pb.entries[size_t(b.row) * n];
+        for (size_t c = a.cls >= 2 ? 0 : 1; c < n; ++c) {
+            r = compareSortEntries(ea[c], pa.arena.data(), eb[c], pb.arena.data());
+            if (r) return items[c].desc ? r > 0 : r < 0;
+        }
+        return a.part != b.part ? a.part < b.part : a.row < b.row;
     }
-    return caches[(table.toLower() + u'\n' + column.toLower()).toStdString()];
+};
+
+// Runs fn(0) ... fn(n - 1), the first on the calling thread, the others on
+// the layer's threads, and returns when all are done.
+void runParallel(int n, const std::function<void(int)> &fn)
+{
+    static QThreadPool pool;
+    static std::once_flag sized;
+    std::call_once(sized, [] { pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount())); });
+    std::latch done(n - 1);
+    for (int i = 1; i < n; ++i)
+        pool.start([&fn, &done, i] {
+            fn(i);
+            done.count_down();
+        });
+    fn(0);
+    done.wait();
+}
+
+// Merges the sorted parts into `out`: the output is cut at splitters drawn
+// from the parts into slices, each merged by a thread of its own.
+void mergeSortParts(std::vector<SortPart> &parts, const SortLess &less, std::vector<SortRec> &out)
+{
+    const size_t nParts = parts.size();
+    size_t total = 0;
+    for (const SortPart &p : parts) total += p.order.size();
+    out.resize(total);
+    if (nParts == 1) {
+        std::copy(parts[0].order.begin(), parts[0].order.end(), out.begin());
+        return;
+    }
+    const size_t slices = nParts;
+    std::vector<SortRec> samples;
+    constexpr size_t kSamples = 32;
+    for (const SortPart &p : parts)
+        for (size_t k = 1; k <= kSamples && !p.order.empty(); ++k) samples.push_back(p.order[p.order.size() * k / (kSamples + 1)]);
+    std::sort(samples.begin(), samples.end(), less);
+    // cut[p * (slices + 1) + t]: where slice t starts in part p's order
+    std::vector<size_t> cut(nParts * (slices + 1));
+    for (size_t p = 0; p < nParts; ++p) {
+        const std::vector<SortRec> &o = parts[p].order;
+        cut[p * (slices + 1)] = 0;
+        cut[p * (slices + 1) + slices] = o.size();
+        for (size_t t = 1; t < slices; ++t)
+            cut[p * (slices + 1) + t] = samples.empty() ? o.size()
+                                                        : size_t(std::lower_bound(o.begin(), o.end(), samples[samples.size() * t / slices], less) - o.begin());
+    }
+    std::vector<size_t> at(slices + 1, 0);
+    for (size_t t = 0; t < slices; ++t) {
+        at[t + 1] = at[t];
+        for (size_t p = 0; p < nParts; ++p) at[t + 1] += cut[p * (slices + 1) + t + 1] - cut[p * (slices + 1) + t];
+    }
+    runParallel(int(slices), [&](int t) {
+        SortRec *o = out.data() + at[size_t(t)];
+        std::vector<size_t> bounds{0};
+        for (size_t p = 0; p < nParts; ++p) {
+            const size_t from = cut[p * (slices + 1) + size_t(t)], to = cut[p * (slices + 1) + size_t(t) + 1];
+            if (from == to) continue;
+            std::copy(parts[p].order.begin() + std::ptrdiff_t(from), parts[p].order.begin() + std::ptrdiff_t(to), o + bounds.back());
+            bounds.push_back(bounds.back() + (to - from));
+        }
+        while (bounds.size() > 2) {
+            const size_t runs = bounds.size() - 1;
+            std::vector<size_t> next{0};
+            for (size_t i = 0; i < runs; i += 2) {
+                if (i + 1 < runs) std::inplace_merge(o + bounds[i], o + bounds[i + 1], o + bounds[i + 2], less);
+                next.push_back(bounds[std::min(i + 2, runs)]);
+            }
+            bounds.swap(next);
+        }
+    });
+}
+
+// Reads the rows of a sort statement (rowid, then one column per item) into
+// part `partNo` and puts them in order.
+void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vector<SortPart> &parts, quint8 partNo)
+{
+    static thread_local jet::TextSortKeys collation; // opening the Czech rules costs milliseconds
+    SortPart &out = parts[partNo];
+    const size_t nItems = items.size();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        out.rowids.push_back(sqlite3_column_int64(st, 0));
+        for (size_t c = 0; c < nItems; ++c) {
+            SortEntry e{};
+            const int at = int(c) + 1;
+            switch (sqlite3_column_type(st, at)) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                e.cls = 1;
+                e.num = sqlite3_column_double(st, at) + 0.0; // -0 sorts as 0
+                break;
+            case SQLITE_TEXT: {
+                e.cls = 2;
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, at));
+                const int n = sqlite3_column_bytes(st, at);
+                e.off = quint32(out.arena.size());
+                if (items[c].text) collation.append(p, n, out.arena);
+                else out.arena.append(p, size_t(n));
+                e.len = quint32(out.arena.size() - e.off);
+                break;
+            }
+            case SQLITE_BLOB: {
+                e.cls = 3;
+                const int n = sqlite3_column_bytes(st, at);
+                e.off = quint32(out.arena.size());
+                out.arena.append(static_cast<const char *>(sqlite3_column_blob(st, at)), size_t(n));
+                e.len = quint32(n);
+                g_scanBlobBytes += quint64(n);
+                break;
+            }
+            default: break;
+            }
+            if (e.cls >= 2) {
+                const unsigned char *k = reinterpret_cast<const unsigned char *>(out.arena.data()) + e.off;
+                quint64 prefix = 0;
+                for (quint32 b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < e.len ? k[b] : 0u);
+                e.prefix = prefix;
+            }
+            out.entries.push_back(e);
+        }
+    }
+    if (rc != SQLITE_DONE) internal::throwSqlite(sqlite3_db_handle(st), rc);
+    out.order.resize(out.rowids.size());
+    for (size_t r = 0; r < out.order.size(); ++r) {
+        const SortEntry &e = out.entries[r * nItems];
+        SortRec &x = out.order[r];
+        std::memcpy(&x, &e, sizeof(quint64)); // the number or the key's first bytes
+        x.row = quint32(r);
+        x.cls = e.cls;
+        x.part = partNo;
+    }
+    std::sort(out.order.begin(), out.order.end(), SortLess{parts, items});
 }
 
 struct Query::Impl {
@@ -477,8 +628,8 @@ struct Query::Impl {
     // Keyed: the keys in order and a page cache of fetched values. Their
     // storage (and the sort's scratch) is kept between reopens.
     std::vector<qint64> keys;
-    std::string sortArena;
-    std::vector<SortEntry> sortEntries;
+    std::vector<SortPart> sortParts;
+    std::vector<SortRec> sortMerged;
     Stmt fetch;
     std::unordered_map<int, Stmt> blobFetch;
     std::unordered_map<int, std::vector<Row>> pages;
@@ -768,6 +919,8 @@ struct Query::Impl {
     // in order by precomputed collation keys (bytewise compares instead of a
     // collation call per comparison). SQLite's order: NULL, numbers, texts (by
     // the column's collation), BLOBs; DESC reverses it; ties keep scan order.
+    // A large table is read and sorted in rowid ranges by several threads,
+    // then merged.
     bool loadOrderedKeys(sqlite3 *h, const QString &fromTail, const std::vector<ColInfo> &all)
     {
         const QList<sql::Token> tokens = sql::tokenize(fromTail, false);
@@ -785,12 +938,7 @@ struct Query::Impl {
             }
         }
         if (order < 0) return false;
-        struct Item {
-            int col;
-            bool desc;
-            bool text;
-        };
-        std::vector<Item> items;
+        std::vector<SortItem> items;
         int i = order + 2;
         while (i < sig.size()) {
             const sql::Token &t = tokens[sig[i]];
@@ -798,7 +946,7 @@ struct Query::Impl {
             const QString name = t.type == sql::Token::Word ? t.text : t.value;
             auto it = std::find_if(all.begin(), all.end(), [&](const ColInfo &c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
             if (it == all.end() || it->apart) return false;
-            Item item{int(it - all.begin()), false, isTextKind(it->kind)};
+            SortItem item{int(it - all.begin()), false, isTextKind(it->kind)};
             ++i;
             if (i < sig.size() && (tokens[sig[i]].isWord("ASC") || tokens[sig[i]].isWord("DESC"))) {
                 item.desc = tokens[sig[i]].isWord("DESC");
@@ -811,105 +959,91 @@ struct Query::Impl {
             }
             if (i < sig.size()) return false; // COLLATE, NULLS, LIMIT...: the engine sorts
         }
-        if (items.empty()) return false;
-        QString head;
-        for (int k = 0; k < sig[order]; ++k) head += tokens[k].text;
+        if (items.empty() || items.size() > 255) return false;
+        QString head; // FROM ... [WHERE ...]
+        int where = -1;
+        for (int k = 0; k < sig[order]; ++k) {
+            if (where < 0 && tokens[k].isWord("WHERE")) where = k;
+            head += tokens[k].text;
+        }
         QStringList sel;
-        for (const Item &it : items) sel.append(sql::quoteName(all[size_t(it.col)].name));
-        Stmt k(h, internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid, %1 ").arg(sel.join(u',')) + head));
-        bindParams(k.get());
+        for (const SortItem &it : items) sel.append(sql::quoteName(all[size_t(it.col)].name));
+        const QString select = QStringLiteral("SELECT rowid, %1 ").arg(sel.join(u','));
 
-        using Entry = SortEntry;
-        const size_t nItems = items.size();
-        sortEntries.clear();
-        sortArena.clear();
-        keys.clear();
-        static thread_local jet::TextSortKeys collation; // opening the Czech rules costs milliseconds
-        // The keys of the earlier sorts of each text column (shared by the queries of every thread).
-        static std::mutex cachesInUse;
-        std::lock_guard lock(cachesInUse);
-        std::vector<SortKeyCache *> caches(nItems, nullptr);
-        for (size_t c = 0; c < nItems; ++c)
-            if (items[c].text) caches[c] = &sortKeyCache(h, table, all[size_t(items[c].col)].name);
-        sqlite3_stmt *st = k.get();
-        while (k.step()) {
-            const qint64 rowid = sqlite3_column_int64(st, 0);
-            keys.push_back(rowid);
-            for (size_t c = 0; c < nItems; ++c) {
-                Entry e{};
-                const int at = int(c) + 1;
-                switch (sqlite3_column_type(st, at)) {
-                case SQLITE_INTEGER:
-                case SQLITE_FLOAT:
-                    e.cls = 1;
-                    e.num = sqlite3_column_double(st, at);
-                    break;
-                case SQLITE_TEXT: {
-                    e.cls = 2;
-                    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, at));
-                    const int n = sqlite3_column_bytes(st, at);
-                    e.off = quint32(sortArena.size());
-                    if (items[c].text) {
-                        if (const SortKeyCache::Slot *hit = caches[c]->find(rowid, p, n)) {
-                            sortArena.append(caches[c]->arena.data() + hit->off + hit->valueLen, hit->keyLen);
-                        } else {
-                            collation.append(p, n, sortArena);
-                            caches[c]->put(rowid, p, n, sortArena.data() + e.off, sortArena.size() - e.off);
-                        }
-                    } else {
-                        sortArena.append(p, size_t(n));
-                    }
-                    e.len = quint32(sortArena.size() - e.off);
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    e.cls = 3;
-                    const int n = sqlite3_column_bytes(st, at);
-                    e.off = quint32(sortArena.size());
-                    sortArena.append(static_cast<const char *>(sqlite3_column_blob(st, at)), size_t(n));
-                    e.len = quint32(n);
-                    g_scanBlobBytes += quint64(n);
-                    break;
-                }
-                default: break;
-                }
-                if (e.cls >= 2) {
-                    const unsigned char *k = reinterpret_cast<const unsigned char *>(sortArena.data()) + e.off;
-                    quint64 prefix = 0;
-                    for (quint32 b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < e.len ? k[b] : 0u);
-                    e.prefix = prefix;
-                }
-                sortEntries.push_back(e);
+        // A large table is read in parts of rowids, each on a connection of its
+        // own, all at once. Only when this connection has nothing uncommitted
+        // (the others would not see it); the pending statement below holds the
+        // read lock meanwhile, so no other program commits between the parts.
+        const int most = std::min(QThread::idealThreadCount(), 64);
+        Stmt span;
+        std::vector<std::pair<qint64, qint64>> ranges;
+        const char *file = sqlite3_db_filename(h, "main");
+        if (most > 1 && file && *file && sqlite3_get_autocommit(h)) {
+            // One aggregate per query: only then does the engine read just the ends of the table.
+            span = Stmt(h, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(sql::quoteName(table)));
+            if (span.step() && sqlite3_column_type(span.get(), 0) != SQLITE_NULL) {
+                const qint64 lo = sqlite3_column_int64(span.get(), 0), hi = sqlite3_column_int64(span.get(), 1);
+                const qint64 n = std::min<qint64>(most, (hi - lo) / kRowsPerScanPart + 1);
+                auto bound = [&](qint64 p) { return lo + qint64((__int128(hi - lo) + 1) * p / n); };
+                for (qint64 p = 0; p < n && n > 1; ++p) ranges.emplace_back(bound(p), p + 1 == n ? hi : bound(p + 1) - 1);
             }
         }
-        for (SortKeyCache *cache : caches)
-            if (cache) cache->compact();
-        std::vector<quint32> perm(keys.size());
-        for (size_t r = 0; r < perm.size(); ++r) perm[r] = quint32(r);
-        const char *arena = sortArena.data();
-        auto cmpEntry = [&](const Entry &a, const Entry &b) {
-            if (a.cls != b.cls) return a.cls < b.cls ? -1 : 1;
-            if (a.cls == 1) return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
-            if (a.cls == 0) return 0;
-            if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-            const int c = std::memcmp(arena + a.off, arena + b.off, std::min(a.len, b.len));
-            if (c) return c;
-            return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
-        };
-        std::sort(perm.begin(), perm.end(), [&](quint32 x, quint32 y) {
-            const Entry *ex = &sortEntries[size_t(x) * nItems], *ey = &sortEntries[size_t(y) * nItems];
-            for (size_t c = 0; c < nItems; ++c) {
-                const int r = cmpEntry(ex[c], ey[c]);
-                if (r) return items[c].desc ? r > 0 : r < 0;
+        QString partSql;
+        if (!ranges.empty()) {
+            QString from = head, cond;
+            if (where >= 0) {
+                from.clear();
+                for (int k = 0; k < where; ++k) from += tokens[k].text;
+                for (int k = where + 1; k < sig[order]; ++k) cond += tokens[k].text;
             }
-            return x < y;
+            partSql = internal::rewriteCoverReads(h, select + from + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2")
+                                                         + (cond.isEmpty() ? QString() : QStringLiteral(" AND (") + cond + u')'));
+        }
+        const QString wholeSql = internal::rewriteCoverReads(h, select + head);
+
+        const int nParts = ranges.empty() ? 1 : int(ranges.size());
+        sortParts.resize(size_t(nParts));
+        for (SortPart &part : sortParts) part.clear();
+        keys.clear();
+        const QByteArray path = file ? QByteArray(file) : QByteArray();
+        runParallel(nParts, [&](int p) {
+            sqlite3 *own = nullptr;
+            try {
+                if (ranges.empty()) {
+                    Stmt k(h, wholeSql);
+                    bindParams(k.get());
+                    scanSortPart(k.get(), items, sortParts, quint8(p));
+                    return;
+                }
+                const int rc = sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+                if (rc != SQLITE_OK) internal::throwSqlite(own, rc);
+                sqlite3_busy_timeout(own, 5000);
+                jet::registerFunctions(own);
+                {
+                    Stmt k(own, partSql);
+                    sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
+                    sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
+                    bindParams(k.get());
+                    scanSortPart(k.get(), items, sortParts, quint8(p));
+                }
+            } catch (...) {
+                sortParts[size_t(p)].error = std::current_exception();
+            }
+            if (own) sqlite3_close_v2(own);
         });
-        std::vector<qint64> sorted(keys.size());
-        for (size_t r = 0; r < perm.size(); ++r) sorted[r] = keys[perm[r]];
-        keys.swap(sorted);
+        span.reset();
+        for (const SortPart &part : sortParts)
+            if (part.error) std::rethrow_exception(part.error);
+
+        // The parts' orders merged into one.
+        const SortLess less{sortParts, items};
+        mergeSortParts(sortParts, less, sortMerged);
+        keys.resize(sortMerged.size());
+        for (size_t r = 0; r < sortMerged.size(); ++r) keys[r] = sortParts[sortMerged[r].part].rowids[sortMerged[r].row];
         // The scratch of the sort keeps its capacity for the next reopen,
         // unless it grew far beyond what a list needs.
-        if (sortArena.capacity() > (size_t(64) << 20)) std::string().swap(sortArena);
+        for (SortPart &part : sortParts)
+            if (part.arena.capacity() > (size_t(64) << 20)) std::string().swap(part.arena);
         return true;
     }
 
