@@ -122,7 +122,7 @@ protected:
                 ('Dům'), ('Ústí'), ('Uhel'), ('éčko'), ('Ecko'), ('2001'), ('10'), ('Ångström'), ('Œil'), ('hrad'),
                 ('Černí Šakalí podejte'), ('Černí Šakalí podejte pero');
             BEGIN;
-            WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 60000)
+            WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 30000)
             INSERT INTO T (Nazev, Rok)
             SELECT CASE WHEN i % 97 = 0 THEN NULL
                         ELSE (SELECT t FROM w WHERE rowid = 1 + i % 31) || CASE WHEN i % 3 = 0 THEN '' ELSE ' ' || (i * 7919 % 1000) END END,
@@ -158,7 +158,7 @@ TEST_F(LargeSort, PartsReadAtOnceGiveTheEngineOrder)
         {"ORDER BY Rok DESC, Nazev", "ORDER BY Rok DESC, Nazev COLLATE NOCASE, Id_radku"},
         {"WHERE Nazev LIKE '%a%' ORDER BY Nazev", "WHERE Nazev LIKE '%a%' ORDER BY Nazev COLLATE NOCASE, Id_radku"},
         {"WHERE Rok >= :od ORDER BY Nazev DESC", "WHERE Rok >= :od ORDER BY Nazev COLLATE NOCASE DESC, Id_radku"},
-        {"WHERE Id_radku > 59990 OR Id_radku < 3 ORDER BY Rok", "WHERE Id_radku > 59990 OR Id_radku < 3 ORDER BY Rok, Id_radku"},
+        {"WHERE Id_radku > 29990 OR Id_radku < 3 ORDER BY Rok", "WHERE Id_radku > 29990 OR Id_radku < 3 ORDER BY Rok, Id_radku"},
     };
     for (const Case &c : cases) {
         const QString base = QStringLiteral("SELECT * FROM T ");
@@ -168,7 +168,7 @@ TEST_F(LargeSort, PartsReadAtOnceGiveTheEngineOrder)
         const auto diff = std::mismatch(ours.begin(), ours.end(), engine.begin());
         EXPECT_TRUE(diff.first == ours.end()) << c.ours << ": the orders part at place " << (diff.first - ours.begin());
     }
-    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")).size(), 60000);
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")).size(), 30000);
 }
 
 TEST_F(LargeSort, UncommittedRowsAndFailuresOfTheScan)
@@ -178,8 +178,8 @@ TEST_F(LargeSort, UncommittedRowsAndFailuresOfTheScan)
     exec(QStringLiteral("INSERT INTO T (Nazev) VALUES ('Áaa nový')"));
     const QList<qint64> inTransaction = ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev"));
     conn.RollbackTrans();
-    EXPECT_EQ(inTransaction.size(), 60001);
-    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")).size(), 60000);
+    EXPECT_EQ(inTransaction.size(), 30001);
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")).size(), 30000);
 
     // An error while the rows are read leaves the list closed with the engine's message.
     db::Query q(&conn);

@@ -35,7 +35,7 @@ std::atomic<quint64> g_scanBlobBytes{0};
 constexpr int kPageRows = 16;
 constexpr int kMaxPages = 256;
 // Rows of a large table read by one thread when a list is sorted.
-constexpr qint64 kRowsPerScanPart = 25000;
+constexpr qint64 kRowsPerScanPart = 12500;
 
 // One stored value. A BLOB of a keyed query is not fetched by a scan: it is a
 // placeholder holding its length until a field asks for its bytes.
