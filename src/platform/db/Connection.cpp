@@ -16,6 +16,12 @@
 
 namespace db {
 
+namespace {
+// The engine's memory statistics take one process-wide lock on every allocation, which
+// serialises the threads that read a large list in parts; nothing here reads them.
+[[maybe_unused]] const int g_noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+} // namespace
+
 namespace internal {
 
 void throwSqlite(sqlite3 *db, int rc, const QString &sql)

@@ -499,6 +499,53 @@ void runParallel(int n, const std::function<void(int)> &fn)
     done.wait();
 }
 
+// Rowid ranges of `table`, one for each thread, when it is large enough to be
+// read in parts on connections of their own: only when `h` has nothing
+// uncommitted (they would not see it) and is a file. `lock` is left pending:
+// it holds the file's read lock, so no other program commits until it is reset.
+std::vector<std::pair<qint64, qint64>> planScanParts(sqlite3 *h, const QString &table, Stmt &lock)
+{
+    std::vector<std::pair<qint64, qint64>> ranges;
+    const int most = std::min(QThread::idealThreadCount(), 64);
+    const char *file = sqlite3_db_filename(h, "main");
+    if (most < 2 || !file || !*file || !sqlite3_get_autocommit(h)) return ranges;
+    // One aggregate per query: only then does the engine read just the ends of the table.
+    lock = Stmt(h, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(sql::quoteName(table)));
+    if (!lock.step() || sqlite3_column_type(lock.get(), 0) == SQLITE_NULL) return ranges;
+    const qint64 lo = sqlite3_column_int64(lock.get(), 0), hi = sqlite3_column_int64(lock.get(), 1);
+    const qint64 n = std::min<qint64>(most, (hi - lo) / kRowsPerScanPart + 1);
+    auto bound = [&](qint64 p) { return lo + qint64((__int128(hi - lo) + 1) * p / n); };
+    for (qint64 p = 0; p < n && n > 1; ++p) ranges.emplace_back(bound(p), p + 1 == n ? hi : bound(p + 1) - 1);
+    return ranges;
+}
+
+// A read-only connection to the file of `h` with the catalogue's functions,
+// for one part of a scan.
+class PartConnection {
+public:
+    explicit PartConnection(sqlite3 *h)
+    {
+        const int rc = sqlite3_open_v2(sqlite3_db_filename(h, "main"), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            try {
+                internal::throwSqlite(m_db, rc);
+            } catch (...) {
+                sqlite3_close_v2(m_db);
+                throw;
+            }
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+        jet::registerFunctions(m_db);
+    }
+    ~PartConnection() { sqlite3_close_v2(m_db); }
+    PartConnection(const PartConnection &) = delete;
+    PartConnection &operator=(const PartConnection &) = delete;
+    sqlite3 *get() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
 // Merges the sorted parts into `out`: the output is cut at splitters drawn
 // from the parts into slices, each merged by a thread of its own.
 void mergeSortParts(std::vector<SortPart> &parts, const SortLess &less, std::vector<SortRec> &out)
@@ -970,24 +1017,9 @@ struct Query::Impl {
         for (const SortItem &it : items) sel.append(sql::quoteName(all[size_t(it.col)].name));
         const QString select = QStringLiteral("SELECT rowid, %1 ").arg(sel.join(u','));
 
-        // A large table is read in parts of rowids, each on a connection of its
-        // own, all at once. Only when this connection has nothing uncommitted
-        // (the others would not see it); the pending statement below holds the
-        // read lock meanwhile, so no other program commits between the parts.
-        const int most = std::min(QThread::idealThreadCount(), 64);
-        Stmt span;
-        std::vector<std::pair<qint64, qint64>> ranges;
-        const char *file = sqlite3_db_filename(h, "main");
-        if (most > 1 && file && *file && sqlite3_get_autocommit(h)) {
-            // One aggregate per query: only then does the engine read just the ends of the table.
-            span = Stmt(h, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(sql::quoteName(table)));
-            if (span.step() && sqlite3_column_type(span.get(), 0) != SQLITE_NULL) {
-                const qint64 lo = sqlite3_column_int64(span.get(), 0), hi = sqlite3_column_int64(span.get(), 1);
-                const qint64 n = std::min<qint64>(most, (hi - lo) / kRowsPerScanPart + 1);
-                auto bound = [&](qint64 p) { return lo + qint64((__int128(hi - lo) + 1) * p / n); };
-                for (qint64 p = 0; p < n && n > 1; ++p) ranges.emplace_back(bound(p), p + 1 == n ? hi : bound(p + 1) - 1);
-            }
-        }
+        // A large table is read in parts, each sorted on a thread of its own, then merged.
+        Stmt lock;
+        const std::vector<std::pair<qint64, qint64>> ranges = planScanParts(h, table, lock);
         QString partSql;
         if (!ranges.empty()) {
             QString from = head, cond;
@@ -1005,9 +1037,7 @@ struct Query::Impl {
         sortParts.resize(size_t(nParts));
         for (SortPart &part : sortParts) part.clear();
         keys.clear();
-        const QByteArray path = file ? QByteArray(file) : QByteArray();
         runParallel(nParts, [&](int p) {
-            sqlite3 *own = nullptr;
             try {
                 if (ranges.empty()) {
                     Stmt k(h, wholeSql);
@@ -1015,23 +1045,17 @@ struct Query::Impl {
                     scanSortPart(k.get(), items, sortParts, quint8(p));
                     return;
                 }
-                const int rc = sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-                if (rc != SQLITE_OK) internal::throwSqlite(own, rc);
-                sqlite3_busy_timeout(own, 5000);
-                jet::registerFunctions(own);
-                {
-                    Stmt k(own, partSql);
-                    sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
-                    sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
-                    bindParams(k.get());
-                    scanSortPart(k.get(), items, sortParts, quint8(p));
-                }
+                PartConnection own(h);
+                Stmt k(own.get(), partSql);
+                sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
+                sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
+                bindParams(k.get());
+                scanSortPart(k.get(), items, sortParts, quint8(p));
             } catch (...) {
                 sortParts[size_t(p)].error = std::current_exception();
             }
-            if (own) sqlite3_close_v2(own);
         });
-        span.reset();
+        lock.reset();
         for (const SortPart &part : sortParts)
             if (part.error) std::rethrow_exception(part.error);
 
@@ -1883,11 +1907,21 @@ int Query::ScanColumn(int col, int from, const std::function<bool(const QString 
     constexpr int kChunk = 256;
     QStringList marks;
     for (int i = 1; i <= kChunk; ++i) marks.append(QStringLiteral("?%1").arg(i));
-    Stmt s(d->db(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                        .arg(sql::quoteName(d->cols[size_t(col)].name), sql::quoteName(d->table), marks.join(u',')));
+    const QString column = sql::quoteName(d->cols[size_t(col)].name), table = sql::quoteName(d->table);
+    Stmt s(d->db(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)").arg(column, table, marks.join(u',')));
     std::unordered_map<qint64, Val> values;
-    for (int start = std::max(0, from); start < n; start += kChunk) {
-        const int end = std::min(n, start + kChunk);
+    // Far from the end of a large table: the rows near the start are read by their keys (a hit
+    // close by is found at once), then the whole table in parts at once, in rowid order, and the
+    // list's keys are looked up among the rows that match.
+    int scanTo = n;
+    Stmt lock;
+    std::vector<std::pair<qint64, qint64>> ranges;
+    if (n - from > 16 * kChunk + kRowsPerScanPart) {
+        ranges = planScanParts(d->db(), d->table, lock);
+        if (!ranges.empty()) scanTo = std::max(0, from) + 16 * kChunk;
+    }
+    for (int start = std::max(0, from); start < scanTo; start += kChunk) {
+        const int end = std::min(scanTo, start + kChunk);
         for (int k = 0; k < kChunk; ++k) {
             if (start + k < end) sqlite3_bind_int64(s.get(), k + 1, d->keys[size_t(start + k)]);
             else sqlite3_bind_null(s.get(), k + 1);
@@ -1903,6 +1937,31 @@ int Query::ScanColumn(int col, int from, const std::function<bool(const QString 
                 return r;
         }
     }
+    if (scanTo == n) return -1;
+    std::vector<std::vector<qint64>> hits(ranges.size());
+    std::vector<std::exception_ptr> errors(ranges.size());
+    const QString partSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2").arg(column, table);
+    sqlite3 *h = d->db();
+    runParallel(int(ranges.size()), [&](int p) {
+        try {
+            PartConnection own(h);
+            Stmt k(own.get(), partSql);
+            sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
+            sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
+            while (k.step())
+                if (match(displayOf(readColumn(k.get(), 1, false), kind))) hits[size_t(p)].push_back(sqlite3_column_int64(k.get(), 0));
+        } catch (...) {
+            errors[size_t(p)] = std::current_exception();
+        }
+    });
+    lock.reset();
+    for (const std::exception_ptr &e : errors)
+        if (e) std::rethrow_exception(e);
+    std::vector<qint64> matching; // ascending: the parts are in rowid order, each read in it
+    for (const std::vector<qint64> &part : hits) matching.insert(matching.end(), part.begin(), part.end());
+    if (matching.empty()) return -1;
+    for (int r = scanTo; r < n; ++r)
+        if (std::binary_search(matching.begin(), matching.end(), d->keys[size_t(r)])) return r;
     return -1;
 }
 

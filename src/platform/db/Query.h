@@ -170,6 +170,8 @@ public:
     // Reads one column's text (as AsString gives it) from 0-based row `from` to the end in
     // the query's order until `match` holds; gives that row, or -1. Only that column is
     // read; the cursor does not move and no event is raised. Blob columns are not scanned.
+    // A large table is read by several threads at once: `match` may run on any of them at
+    // the same time, so it must only read what it shares.
     int ScanColumn(int col, int from, const std::function<bool(const QString &)> &match);
 
     // Internal row access for fields and models.
