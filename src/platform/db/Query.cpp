@@ -19,6 +19,7 @@
 #include <functional>
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace db {
@@ -435,7 +436,6 @@ struct SortPart {
     std::vector<SortEntry> entries; // one per sort item and row
     std::string arena; // the keys and bytes the entries point at
     std::vector<SortRec> order;
-    std::exception_ptr error;
 
     void clear()
     {
@@ -443,7 +443,6 @@ struct SortPart {
         entries.clear();
         arena.clear();
         order.clear();
-        error = nullptr;
     }
 };
 
@@ -483,20 +482,31 @@ struct SortLess {
 };
 
 // Runs fn(0) ... fn(n - 1), the first on the calling thread, the others on
-// the layer's threads, and returns when all are done.
+// the layer's threads, and returns when all are done; then throws the first
+// exception any of them threw.
 void runParallel(int n, const std::function<void(int)> &fn)
 {
     static QThreadPool pool;
     static std::once_flag sized;
     std::call_once(sized, [] { pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount())); });
+    std::vector<std::exception_ptr> errors(size_t(std::max(n, 1)));
+    auto run = [&](int i) {
+        try {
+            fn(i);
+        } catch (...) {
+            errors[size_t(i)] = std::current_exception();
+        }
+    };
     std::latch done(n - 1);
     for (int i = 1; i < n; ++i)
-        pool.start([&fn, &done, i] {
-            fn(i);
+        pool.start([&run, &done, i] {
+            run(i);
             done.count_down();
         });
-    fn(0);
+    run(0);
     done.wait();
+    for (const std::exception_ptr &e : errors)
+        if (e) std::rethrow_exception(e);
 }
 
 // Rowid ranges of `table`, one for each thread, when it is large enough to be
@@ -553,11 +563,11 @@ void mergeSortParts(std::vector<SortPart> &parts, const SortLess &less, std::vec
     const size_t nParts = parts.size();
     size_t total = 0;
     for (const SortPart &p : parts) total += p.order.size();
-    out.resize(total);
     if (nParts == 1) {
-        std::copy(parts[0].order.begin(), parts[0].order.end(), out.begin());
+        out.swap(parts[0].order);
         return;
     }
+    out.resize(total);
     const size_t slices = nParts;
     std::vector<SortRec> samples;
     constexpr size_t kSamples = 32;
@@ -1006,7 +1016,7 @@ struct Query::Impl {
             }
             if (i < sig.size()) return false; // COLLATE, NULLS, LIMIT...: the engine sorts
         }
-        if (items.empty() || items.size() > 255) return false;
+        if (items.empty()) return false;
         QString head; // FROM ... [WHERE ...]
         int where = -1;
         for (int k = 0; k < sig[order]; ++k) {
@@ -1020,7 +1030,7 @@ struct Query::Impl {
         // A large table is read in parts, each sorted on a thread of its own, then merged.
         Stmt lock;
         const std::vector<std::pair<qint64, qint64>> ranges = planScanParts(h, table, lock);
-        QString partSql;
+        QString scan = select + head;
         if (!ranges.empty()) {
             QString from = head, cond;
             if (where >= 0) {
@@ -1028,36 +1038,26 @@ struct Query::Impl {
                 for (int k = 0; k < where; ++k) from += tokens[k].text;
                 for (int k = where + 1; k < sig[order]; ++k) cond += tokens[k].text;
             }
-            partSql = internal::rewriteCoverReads(h, select + from + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2")
-                                                         + (cond.isEmpty() ? QString() : QStringLiteral(" AND (") + cond + u')'));
+            scan = select + from + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2") + (cond.isEmpty() ? QString() : QStringLiteral(" AND (") + cond + u')');
         }
-        const QString wholeSql = internal::rewriteCoverReads(h, select + head);
+        scan = internal::rewriteCoverReads(h, scan);
 
         const int nParts = ranges.empty() ? 1 : int(ranges.size());
         sortParts.resize(size_t(nParts));
         for (SortPart &part : sortParts) part.clear();
         keys.clear();
         runParallel(nParts, [&](int p) {
-            try {
-                if (ranges.empty()) {
-                    Stmt k(h, wholeSql);
-                    bindParams(k.get());
-                    scanSortPart(k.get(), items, sortParts, quint8(p));
-                    return;
-                }
-                PartConnection own(h);
-                Stmt k(own.get(), partSql);
+            std::optional<PartConnection> own;
+            if (!ranges.empty()) own.emplace(h);
+            Stmt k(own ? own->get() : h, scan);
+            if (own) {
                 sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
                 sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
-                bindParams(k.get());
-                scanSortPart(k.get(), items, sortParts, quint8(p));
-            } catch (...) {
-                sortParts[size_t(p)].error = std::current_exception();
             }
+            bindParams(k.get());
+            scanSortPart(k.get(), items, sortParts, quint8(p));
         });
         lock.reset();
-        for (const SortPart &part : sortParts)
-            if (part.error) std::rethrow_exception(part.error);
 
         // The parts' orders merged into one.
         const SortLess less{sortParts, items};
@@ -1939,24 +1939,17 @@ int Query::ScanColumn(int col, int from, const std::function<bool(const QString 
     }
     if (scanTo == n) return -1;
     std::vector<std::vector<qint64>> hits(ranges.size());
-    std::vector<std::exception_ptr> errors(ranges.size());
     const QString partSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2").arg(column, table);
     sqlite3 *h = d->db();
     runParallel(int(ranges.size()), [&](int p) {
-        try {
-            PartConnection own(h);
-            Stmt k(own.get(), partSql);
-            sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
-            sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
-            while (k.step())
-                if (match(displayOf(readColumn(k.get(), 1, false), kind))) hits[size_t(p)].push_back(sqlite3_column_int64(k.get(), 0));
-        } catch (...) {
-            errors[size_t(p)] = std::current_exception();
-        }
+        PartConnection own(h);
+        Stmt k(own.get(), partSql);
+        sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
+        sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
+        while (k.step())
+            if (match(displayOf(readColumn(k.get(), 1, false), kind))) hits[size_t(p)].push_back(sqlite3_column_int64(k.get(), 0));
     });
     lock.reset();
-    for (const std::exception_ptr &e : errors)
-        if (e) std::rethrow_exception(e);
     std::vector<qint64> matching; // ascending: the parts are in rowid order, each read in it
     for (const std::vector<qint64> &part : hits) matching.insert(matching.end(), part.begin(), part.end());
     if (matching.empty()) return -1;
