@@ -34,6 +34,7 @@
 #include "databasewindows/uRazeniDatabaze.h"
 #include "databasewindows/uRenovix.h"
 #include "databasewindows/uZalohaDatabaze.h"
+#include "output/uExport.h"
 #include "lending/uPujceniVraceni.h"
 #include "lending/uRezervace.h"
 #include "lending/uEditaceCenaPujceni.h"
@@ -165,7 +166,7 @@ void TmainForm::vytvoritAkce()
         S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), S(aRezervace), S(aOAplikaci),
         S(aUlozitRozlozeni), BEZ(aImportDatabaze), S(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), S(aVynulovatVlastniPocitadlo),
-        S(aUlozitJakoNovouPolozku), BEZ(aExportDatabaze), S(aAktualizace), S(aZalohovatDatabazi),
+        S(aUlozitJakoNovouPolozku), S(aExportDatabaze), S(aAktualizace), S(aZalohovatDatabazi),
         BEZ(aStatistiky), S(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
         S(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), S(aPujcovne), S(aTrzba),
         S(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
@@ -1383,6 +1384,11 @@ void TmainForm::aZobrazitWebVyrobceExecute()
 void TmainForm::aZalohovatDatabaziExecute()
 {
     modalniOkno(&FormZalohaDatabaze);
+}
+
+void TmainForm::aExportDatabazeExecute()
+{
+    modalniOkno(&FormExport);
 }
 
 void TmainForm::aPujcitVratitExecute()

@@ -223,6 +223,7 @@ public Q_SLOTS:
     void aOAplikaciExecute();
     void aZobrazitWebVyrobceExecute();
     void aZalohovatDatabaziExecute();
+    void aExportDatabazeExecute();
     void aPujcitVratitExecute();
     void aRezervaceExecute();
     void aOptimalizovatDatabaziExecute();

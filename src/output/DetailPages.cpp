@@ -72,7 +72,7 @@ void VytvoritDetail(DruhStranky druh, const QString &soubor, const ZdrojZaznamu 
     k.univerzalniObal = SouborUrl(volby.slozka + QStringLiteral("img/") + QFileInfo(s.UniverzalniObal).fileName());
     k.rezimObalu = RezimObalu::Export;
     k.slozka = volby.slozka;
-    k.nazevKatalogu = QFileInfo(s.Databaze).completeBaseName();
+    k.nazevKatalogu = QFileInfo(volby.katalog.isEmpty() ? s.Databaze : volby.katalog).completeBaseName();
     k.zmensovat = volby.zmensovat;
     k.odkazObal2 = volby.odkazObal2;
     ZapsatStranku(SlozkaMotivu(druh, s, adresarProgramu), soubor, k);

@@ -34,6 +34,7 @@ struct VolbyExportu {
     QString slozka;             // the export's html folder, ending with "/"; its img/ exists
     bool zmensovat = false;     // CheckBoxZmensovatObrazky
     bool odkazObal2 = false;    // CheckBoxExportovatObal2
+    QString katalog;            // the open catalogue, whose name stored covers take; empty: the setting's
 };
 // The name of the i-th exported record's page: "item_" + i + ".html".
 QString NazevDetailu(int i);

@@ -90,7 +90,9 @@ void zmensit(const QString &cil, int cislo, const Kontext &k)
 
 QString odkazNaSoubor(const QString &path) { return SouborUrl(path); }
 
-QStringList radky(const QString &path)
+} // namespace
+
+QStringList RadkySablony(const QString &path)
 {
     QString error;
     QString text = TextFile::read(path, &error);
@@ -103,8 +105,6 @@ QStringList radky(const QString &path)
         lines.removeLast();
     return lines;
 }
-
-} // namespace
 
 QString ZdrojZaznamu::Text(const QString &pole) const
 {
@@ -407,7 +407,7 @@ QString SlozkaMotivu(const QString &adresarProgramu, DruhStranky druh, const QSt
 QStringList SouboryMotivu(const QString &slozkaMotivu)
 {
     QStringList out;
-    for (const QString &line : radky(slozkaMotivu + QStringLiteral("theme.txt"))) {
+    for (const QString &line : RadkySablony(slozkaMotivu + QStringLiteral("theme.txt"))) {
         if (line.isEmpty() || line.contains(QLatin1Char('/')) || line.contains(QLatin1Char('\\'))
             || line.contains(QLatin1String("..")))
             continue;
@@ -424,11 +424,11 @@ void ZapsatStranku(const QString &slozkaMotivu, const QString &soubor, Kontext &
         out += line;
         out += QLatin1String("\r\n");
     };
-    for (const QString &line : radky(slozkaMotivu + QStringLiteral("header.txt")))
+    for (const QString &line : RadkySablony(slozkaMotivu + QStringLiteral("header.txt")))
         pridat(NahraditZnackyHlavicky(line, k.druh, k.uzivatel, k.rozmery, k.texty));
-    for (const QString &line : radky(slozkaMotivu + QStringLiteral("main.txt")))
+    for (const QString &line : RadkySablony(slozkaMotivu + QStringLiteral("main.txt")))
         pridat(NahraditZnackyZaznamu(line, k));
-    for (const QString &line : radky(slozkaMotivu + QStringLiteral("footer.txt")))
+    for (const QString &line : RadkySablony(slozkaMotivu + QStringLiteral("footer.txt")))
         pridat(NahraditZnackyPaticky(line, k.uzivatel, k.texty));
     QString error;
     if (!TextFile::write(soubor, out, &error))

@@ -113,6 +113,9 @@ struct Obal {
 // and returns its reference. Throws ChybaSablony or ChybaBlobuObalu for an unreadable picture.
 Obal OdkazNaObal(int cislo, Kontext &k);
 
+// The lines of a template (CR LF, CR or LF). Throws ChybaSablony when it cannot be read.
+QStringList RadkySablony(const QString &path);
+
 // The folder of a theme: program folder + "Html/movie/" (or "Html/book/") + name + "/".
 QString SlozkaMotivu(const QString &adresarProgramu, DruhStranky druh, const QString &nazev);
 // Names of theme.txt that may be copied: empty lines and any holding a path separator or ".."

@@ -209,6 +209,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sCisloNeodpovidaZadnemuKontaktu", nullptr},
     {"STRINGS", "sDenRezervaceUzMinul", nullptr},
     {"STRINGS", "sRezervaciSeNepodariloZapsat", nullptr},
+    {"STRINGS", "sExportNicNezapsal", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

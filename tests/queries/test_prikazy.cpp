@@ -25,6 +25,7 @@
 #include "mainwindow/ListViews.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uMainForm.h"
+#include "output/uExport.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Query.h"
 #include "databasewindows/uRazeniDatabaze.h"
@@ -437,6 +438,7 @@ TEST_F(Prikazy, EachLauncherOpensAFreshDialogWithItsTextsAndClearsItsReferenceAf
         {form->aOAplikaci, "TFormOAplikaci", nullptr, -1},
         {form->aVytvoritNovouDatabazi, "TFormVytvoritNovouDatabazi", nullptr, -1},
         {form->aZalohovatDatabazi, "TFormZalohaDatabaze", reinterpret_cast<QDialog **>(&FormZalohaDatabaze), -1},
+        {form->aExportDatabaze, "TFormExport", reinterpret_cast<QDialog **>(&FormExport), -1},
         {form->aOptimalizovatDatabazi, "TFormRenovix", reinterpret_cast<QDialog **>(&FormRenovix), -1},
         {form->aRazeniDatabaze, "TFormRazeniDatabaze", reinterpret_cast<QDialog **>(&FormRazeniDatabaze), -1},
         {form->aNastaveniProgramu, "TFormNastaveniProgramu", reinterpret_cast<QDialog **>(&FormNastaveniProgramu), 0},

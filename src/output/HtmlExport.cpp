@@ -1,0 +1,225 @@
+#include "output/HtmlExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "output/BehExportu.h"
+#include "output/DetailPages.h"
+#include "platform/TextFile.h"
+#include "platform/TextHelpers.h"
+#include "platform/db/Query.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+namespace HtmlExport {
+
+using namespace HtmlTheme;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void pridat(QString &out, const QString &line)
+{
+    out += line;
+    out += kCrLf;
+}
+
+// A copy that replaces its target; a failed one is skipped (the page names a missing file).
+void kopirovat(const QString &z, const QString &na)
+{
+    if (QFileInfo::exists(na))
+        QFile::remove(na);
+    QFile::copy(z, na);
+}
+
+// Pages of an earlier, longer export would still link each other: they go first.
+void smazatStareStranky(const QString &web)
+{
+    static const QRegularExpression stranka(QStringLiteral("^(index|item)_[0-9]+\\.html$"));
+    const QDir dir(web);
+    for (const QString &name : dir.entryList({QStringLiteral("index_*.html"), QStringLiteral("item_*.html")}, QDir::Files))
+        if (stranka.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+}
+
+void zapsat(const QString &soubor, const QString &text)
+{
+    QString error;
+    if (!TextFile::write(soubor, text, &error))
+        throw ChybaSablony(QStringLiteral("The page %1 cannot be written: %2").arg(soubor, error).toStdString());
+}
+
+} // namespace
+
+QString SlozkaWebu(DruhStranky druh, const QString &slozka)
+{
+    QString f = slozka;
+    if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    return f + (druh == DruhStranky::Film ? QStringLiteral("html/") : QStringLiteral("html_books/"));
+}
+
+QString NazevStranky(int n)
+{
+    return n <= 1 ? QStringLiteral("index.html") : QStringLiteral("index_%1.html").arg(n);
+}
+
+int PocetStranek(int n, int p)
+{
+    p = std::max(1, p);
+    return n <= p ? 1 : (n + p - 1) / p;
+}
+
+int PrvniStrankaSkupiny(int c, int p)
+{
+    p = std::max(1, p);
+    return 1 + p * ((c - 1) / p);
+}
+
+QString Navigace(int p, int n, int g, int c)
+{
+    if (p <= 0)
+        return {};
+    const int stranek = PocetStranek(n, p);
+    QString out;
+    const auto odkaz = [&](int cil, const QString &popis) {
+        out += QStringLiteral("<a href=\"") + NazevStranky(cil) + QStringLiteral("\" >") + popis
+               + QStringLiteral("</a>&nbsp;&nbsp;");
+    };
+    if (g >= 2)
+        odkaz(g - 1, QStringLiteral("<<<"));
+    for (int s = g; s <= std::min(g + p - 1, stranek); ++s)
+        odkaz(s, s == c ? QStringLiteral("[%1]").arg(s) : QString::number(s));
+    if (g + p <= stranek)
+        odkaz(g + p, QStringLiteral(">>>"));
+    return out;
+}
+
+QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Volby &volby,
+                   const NastaveniProgramu &nastaveni, const QString &adresarProgramu, const Prubeh &prubeh)
+{
+    NastaveniProgramu s = nastaveni;
+    QString &motiv = druh == DruhStranky::Film ? s.Vzhled : s.VzhledKnihy;
+    if (!volby.motiv.isEmpty())
+        motiv = volby.motiv;
+    const QString slozkaMotivu = DetailPages::SlozkaMotivu(druh, s, adresarProgramu);
+
+    const QString web = SlozkaWebu(druh, volby.slozka);
+    if (!QDir().mkpath(web + QStringLiteral("img")))
+        throw ChybaSablony(QStringLiteral("The folder %1 cannot be created.").arg(web).toStdString());
+    smazatStareStranky(web);
+
+    const QString obal = QFileInfo(s.UniverzalniObal).fileName();
+    if (!obal.isEmpty())
+        kopirovat(s.UniverzalniObal, web + QStringLiteral("img/") + obal);
+    for (int n = 0; n <= 5; ++n)
+        kopirovat(adresarProgramu + QStringLiteral("Img/%1.png").arg(n), web + QStringLiteral("img/%1.png").arg(n));
+    for (const QString &name : SouboryMotivu(slozkaMotivu))
+        kopirovat(slozkaMotivu + name, web + name);
+
+    // Templates are read once: they do not change during a run.
+    const QStringList hlavicka = RadkySablony(slozkaMotivu + QStringLiteral("header.txt"));
+    const QStringList zaznam = RadkySablony(slozkaMotivu + QStringLiteral("all.txt"));
+    const QStringList paticka = RadkySablony(slozkaMotivu + QStringLiteral("footer.txt"));
+
+    ZaznamDotazu radek(seznam);
+    Kontext k = DetailPages::KontextStranky(druh, Uzivatel::ExportSeznam, s, radek);
+    k.hodnoceni = QStringLiteral("img/");
+    k.univerzalniObal = SouborUrl(web + QStringLiteral("img/") + obal);
+    k.rezimObalu = RezimObalu::ExportPrepsat;
+    k.slozka = web;
+    k.nazevKatalogu = QFileInfo(volby.katalog.isEmpty() ? s.Databaze : volby.katalog).completeBaseName();
+    k.zmensovat = volby.zmensovat;
+    k.odkazObal2 = volby.odkazObal2;
+    k.obalNalezen = false;
+
+    QString zacatekStranky, konecStranky;
+    for (const QString &line : hlavicka)
+        pridat(zacatekStranky, NahraditZnackyHlavicky(line, druh, Uzivatel::ExportSeznam, k.rozmery, k.texty));
+    for (const QString &line : paticka)
+        pridat(konecStranky, NahraditZnackyPaticky(line, Uzivatel::ExportSeznam, k.texty));
+
+    const QString odkazDetail = Html(Texty::text(u"MAINFORM", u"TabSheetDetail"));
+    const QString znackaDetail = QStringLiteral("$Link_item$");
+    const QString poleNazvu = druh == DruhStranky::Film ? QStringLiteral("Nazev_filmu") : QStringLiteral("Nazev_knihy");
+    DetailPages::VolbyExportu detail;
+    detail.slozka = web;
+    detail.zmensovat = volby.zmensovat;
+    detail.odkazObal2 = volby.odkazObal2;
+    detail.katalog = volby.katalog;
+
+    const int p = std::max(1, volby.polozek);
+    const bool strankovat = !volby.jednaStranka;
+
+    BehExportu beh(seznam, rezim);
+    rezim = QStringLiteral("edit");
+    const int pocet = seznam.Active() ? seznam.RecordCount() : 0;
+    if (prubeh.zacatek)
+        prubeh.zacatek(pocet);
+
+    int cislo = 1, skupina = 1, zapocato = 1, naStrance = 0;
+    QString stranka;
+    const auto zacit = [&] {
+        stranka = zacatekStranky;
+        if (strankovat) {
+            for (const QString &line : {QStringLiteral("<br>"), QStringLiteral("<center>"),
+                                        Navigace(p, pocet, skupina, cislo), QStringLiteral("</center>"),
+                                        QStringLiteral("<br>")})
+                pridat(stranka, line);
+        }
+    };
+    const auto ukoncit = [&] {
+        if (strankovat) {
+            for (const QString &line : {QStringLiteral("<center>"), Navigace(p, pocet, skupina, cislo),
+                                        QStringLiteral("</center>"), QStringLiteral("<br>")})
+                pridat(stranka, line);
+        }
+        stranka += konecStranky;
+        zapsat(web + NazevStranky(cislo), stranka);
+    };
+
+    zacit();
+    rezim = QStringLiteral("export");
+    if (pocet > 0)
+        seznam.First();
+    for (int i = 0; i < pocet; ++i) {
+        if (strankovat && naStrance == p) {
+            ukoncit();
+            if (++zapocato > p) {
+                skupina += p;
+                zapocato = 1;
+            }
+            ++cislo;
+            zacit();
+            naStrance = 0;
+        }
+        const QString odkaz = volby.detaily ? QStringLiteral("<a href=\"") + DetailPages::NazevDetailu(i)
+                                                  + QStringLiteral("\">") + odkazDetail + QStringLiteral("</a>")
+                                            : QString();
+        for (const QString &line : zaznam) {
+            // A line without a placeholder has nothing to replace.
+            if (!line.contains(QLatin1Char('$'))) {
+                pridat(stranka, line);
+                continue;
+            }
+            QString out = NahraditZnackyZaznamu(line, k);
+            if (out.contains(znackaDetail))
+                out = NahraditVse(out, znackaDetail, odkaz);
+            pridat(stranka, out);
+        }
+        if (volby.detaily)
+            DetailPages::VytvoritDetail(druh, web + DetailPages::NazevDetailu(i), radek, detail, s, adresarProgramu);
+        ++naStrance;
+        if (prubeh.zaznam)
+            prubeh.zaznam(i, radek.Text(poleNazvu));
+        seznam.Next();
+    }
+    ukoncit();
+    return web + NazevStranky(1);
+}
+
+} // namespace HtmlExport

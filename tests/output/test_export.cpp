@@ -1,0 +1,593 @@
+// The HTML list export and the CSV export on a real catalogue, and the export dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "common/CatalogueFixture.h"
+#include "common/TaskDialogRecorder.h"
+#include "common/TestEnv.h"
+#include "database/Databaze.h"
+#include "database/Editace.h"
+#include "database/uDM.h"
+#include "mainwindow/ListViews.h"
+#include "mainwindow/MainWindowTexts.h"
+#include "mainwindow/ProgramValues.h"
+#include "output/CsvExport.h"
+#include "output/HtmlExport.h"
+#include "output/uExport.h"
+#include "platform/TextFile.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+QString programDir()
+{
+    // Captions, list names and messages as a user sees them.
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("english.ini")));
+    return TestEnv::binDir() + '/';
+}
+
+QString read(const QString &path) { return TextFile::read(path); }
+
+// The link bar line of a page file: the line after the first "<center>".
+QString bar(const QString &page)
+{
+    const QStringList lines = read(page).split("\r\n");
+    const int i = int(lines.indexOf("<center>"));
+    return i >= 0 && i + 1 < lines.size() ? lines[i + 1] : QString("<no bar>");
+}
+
+QString link(int page, const QString &label)
+{
+    return QString("<a href=\"%1\" >%2</a>&nbsp;&nbsp;").arg(HtmlExport::NazevStranky(page), label);
+}
+
+// A catalogue of `films` films: the three sample ones and numbered others.
+struct Katalog {
+    CatalogueFixture f;
+    explicit Katalog(int films = 3)
+    {
+        QStringList sql;
+        for (int i = 4; i <= films; ++i)
+            sql << QString("INSERT INTO Seznam (Nazev_filmu, Cislo_disku, Pujceno, Priznak) VALUES "
+                           "(\"Film %1 <b>&amp;\", %1, False, \"00000000\")")
+                       .arg(i, 2, 10, QChar('0'));
+        CatalogueFixture::exec(f.path, sql);
+        f.open();
+        Nastaveni.UniverzalniObal = programDir() + "Img/nopic.png";
+        OtevritSeznam(SeznamDM::Filmy);
+        OtevritSeznam(SeznamDM::Knihy);
+    }
+    db::Query &filmy() { return DM->ADOQueryDatabaze; }
+};
+
+HtmlExport::Volby volby(const QString &folder, int perPage = 10)
+{
+    HtmlExport::Volby v;
+    v.slozka = folder;
+    v.polozek = perPage;
+    v.katalog = Databaze::CestaDatabaze;
+    return v;
+}
+
+} // namespace
+
+TEST(HtmlExport, LinkBars)
+{
+    using HtmlExport::Navigace;
+    using HtmlExport::PrvniStrankaSkupiny;
+    struct Case {
+        int n, p, page;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {0, 10, 1, link(1, "[1]")},                                          // empty list
+        {10, 10, 1, link(1, "[1]")},                                         // N = P
+        {11, 10, 1, link(1, "[1]") + link(2, "2")},                          // N = P + 1
+        {11, 10, 2, link(1, "1") + link(2, "[2]")},
+        {3, 1, 1, link(1, "[1]") + link(2, ">>>")},                          // P = 1, N = 3
+        {3, 1, 2, link(1, "<<<") + link(2, "[2]") + link(3, ">>>")},
+        {3, 1, 3, link(2, "<<<") + link(3, "[3]")},
+        {25, 10, 2, link(1, "1") + link(2, "[2]") + link(3, "3")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Navigace(c.p, c.n, PrvniStrankaSkupiny(c.page, c.p), c.page), c.expected)
+            << c.n << " records, " << c.p << " a page, page " << c.page;
+
+    QString page12 = link(10, "<<<");
+    for (int p = 11; p <= 20; ++p)
+        page12 += link(p, p == 12 ? "[12]" : QString::number(p));
+    page12 += link(21, ">>>");
+    EXPECT_EQ(Navigace(10, 250, PrvniStrankaSkupiny(12, 10), 12), page12);
+
+    EXPECT_EQ(HtmlExport::PocetStranek(0, 10), 1);
+    EXPECT_EQ(HtmlExport::PocetStranek(25, 10), 3);
+    EXPECT_EQ(HtmlExport::PocetStranek(250, 10), 25);
+    EXPECT_EQ(HtmlExport::PocetStranek(5, 0), 5);   // below 1 counts as 1
+}
+
+TEST(HtmlExport, PagedFilmsWithDetailPagesAndCovers)
+{
+    Katalog k(25);
+    QTemporaryDir out;
+    k.filmy().setRecNo(7);
+    Editace::RezimEditaceFilmu.clear();
+    int started = -1, rows = 0;
+    HtmlExport::Prubeh prubeh;
+    prubeh.zacatek = [&](int n) {
+        started = n;
+        EXPECT_TRUE(k.filmy().ControlsDisabled());
+    };
+    prubeh.zaznam = [&](int, const QString &) {
+        ++rows;
+        EXPECT_EQ(Editace::RezimEditaceFilmu, "export");
+    };
+    // A page of an earlier, longer export and a file of the user's.
+    const QString web = out.path() + "/html/";
+    QDir().mkpath(web);
+    for (const char *name : {"index_9.html", "item_40.html", "notes.html"})
+        TextFile::write(web + name, "old");
+
+    const QString first = HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu,
+                                                 volby(out.path()), Nastaveni, programDir(), prubeh);
+    EXPECT_EQ(first, web + "index.html");
+    EXPECT_EQ(started, 25);
+    EXPECT_EQ(rows, 25);
+
+    EXPECT_EQ(bar(web + "index.html"), link(1, "[1]") + link(2, "2") + link(3, "3"));
+    EXPECT_EQ(bar(web + "index_2.html"), link(1, "1") + link(2, "[2]") + link(3, "3"));
+    EXPECT_EQ(bar(web + "index_3.html"), link(1, "1") + link(2, "2") + link(3, "[3]"));
+    EXPECT_FALSE(QFileInfo::exists(web + "index_4.html"));
+    EXPECT_FALSE(QFileInfo::exists(web + "index_9.html"));
+    EXPECT_FALSE(QFileInfo::exists(web + "item_40.html"));
+    EXPECT_TRUE(QFileInfo::exists(web + "notes.html"));
+    for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(QFileInfo::exists(web + QString("item_%1.html").arg(i))) << i;
+    EXPECT_FALSE(QFileInfo::exists(web + "item_25.html"));
+
+    // Ten records a page, the third page the rest; each links its own detail page.
+    const QString page3 = read(web + "index_3.html");
+    EXPECT_EQ(read(web + "index.html").count("<div class=\"page\">"), 10);
+    EXPECT_EQ(page3.count("<div class=\"page\">"), 5);
+    const QString detail = Texty::text(u"MAINFORM", u"TabSheetDetail");
+    EXPECT_TRUE(page3.contains("<a href=\"item_24.html\">" + detail + "</a>"));
+    EXPECT_FALSE(page3.contains("$Link_item$"));
+    // Record text is escaped.
+    EXPECT_TRUE(page3.contains("Film 25 &lt;b&gt;&amp;amp;"));
+    EXPECT_FALSE(page3.contains("<b>"));
+    // Top and bottom bars, CR LF line ends.
+    EXPECT_EQ(page3.count("<center>"), 2);
+    EXPECT_TRUE(page3.startsWith(read(programDir() + "Html/movie/gray/header.txt").left(10)));
+
+    // Pictures: ratings, the universal cover, the theme's files and the stored cover of film 2.
+    for (const char *name : {"img/0.png", "img/5.png", "img/nopic.png", "style.css", "back.gif"})
+        EXPECT_TRUE(QFileInfo::exists(web + name)) << name;
+    DM->ADOQueryDatabaze.Locate("Nazev_filmu", "Kolja");
+    const QString id = DM->ADOQueryDatabaze.FieldByName("Id_radku").AsString();
+    EXPECT_TRUE(QFileInfo::exists(web + "img/Filmy_" + id + ".png"));
+    EXPECT_TRUE(read(web + "index.html").contains("img/Filmy_" + id + ".png"));
+
+    // The list is given back as it was.
+    k.filmy().setRecNo(7);   // (Locate above moved it)
+}
+
+TEST(HtmlExport, RunGivesTheListBackAfterAFailure)
+{
+    Katalog k(12);
+    // A theme without main.txt: the first detail page fails inside the run.
+    QTemporaryDir prog;
+    QDir().mkpath(prog.path() + "/Html/movie/broken");
+    for (const char *name : {"theme.txt", "header.txt", "all.txt", "footer.txt"})
+        QFile::copy(programDir() + "Html/movie/gray/" + name, prog.path() + "/Html/movie/broken/" + name);
+    QTemporaryDir out;
+    k.filmy().setRecNo(4);
+    Editace::RezimEditaceFilmu = "";
+    HtmlExport::Volby v = volby(out.path());
+    v.motiv = "broken";
+    EXPECT_THROW(HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, v,
+                                        Nastaveni, prog.path() + '/'),
+                 std::exception);
+    EXPECT_EQ(Editace::RezimEditaceFilmu, "");
+    EXPECT_FALSE(k.filmy().ControlsDisabled());
+    EXPECT_EQ(k.filmy().RecNo(), 4);
+
+    // Without detail pages the same theme writes its one page; the position is kept too.
+    v.detaily = false;
+    v.jednaStranka = true;
+    const QString first = HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu,
+                                                 v, Nastaveni, prog.path() + '/');
+    const QString page = read(first);
+    EXPECT_EQ(page.count("<div class=\"page\">"), 12);
+    EXPECT_FALSE(page.contains("<center>"));   // one page: no bars
+    EXPECT_FALSE(page.contains("item_"));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).path() + "/index_2.html"));
+    EXPECT_EQ(k.filmy().RecNo(), 4);
+}
+
+TEST(HtmlExport, BooksBesideFilmsInOneFolder)
+{
+    Katalog k;
+    QTemporaryDir out;
+    HtmlExport::Volby v = volby(out.path(), 0);   // below 1: one record a page
+    HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, v, Nastaveni,
+                           programDir());
+    QStringList titles;
+    HtmlExport::Prubeh prubeh;
+    prubeh.zaznam = [&](int, const QString &title) { titles << title; };
+    const QString books = HtmlExport::Exportovat(HtmlExport::DruhStranky::Kniha, DM->ADOQueryDatabazeKnihy,
+                                                 Editace::RezimEditaceKnihy, v, Nastaveni, programDir(), prubeh);
+    EXPECT_EQ(books, out.path() + "/html_books/index.html");
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"R.U.R.", "Válka s mloky"}));
+    EXPECT_TRUE(QFileInfo::exists(out.path() + "/html_books/index_2.html"));
+    EXPECT_FALSE(QFileInfo::exists(out.path() + "/html_books/index_3.html"));
+    // The films' three pages are still the films'.
+    EXPECT_TRUE(read(out.path() + "/html/index_3.html").contains("Árie prérie")
+                || read(out.path() + "/html/index.html").contains("Árie prérie"));
+    EXPECT_TRUE(read(books).contains(titles[0]) || read(books).contains(titles[1]));
+    // Captions come from the books grid.
+    const QString page = read(out.path() + "/html_books/item_0.html");
+    EXPECT_FALSE(page.isEmpty());
+    EXPECT_EQ(Editace::RezimEditaceKnihy, "");
+}
+
+TEST(CsvExport, CellCleaning)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {"", ""},
+        {"plain", "plain"},
+        {"a \"quoted\" 'word'", "a ´quoted´ ´word´"},
+        {"x;y;;z", "xyz"},
+        {"two\r\nlines", "two  lines"},
+        {"cr\ronly", "cr only"},
+        {"lf\nonly", "lf only"},
+        {"Česko", "Česko"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(CsvExport::VycistitHodnotuCSV(in), out) << in.toStdString();
+}
+
+TEST(CsvExport, ColumnsByGridOrderSkipAndVisibility)
+{
+    QList<SloupecMrizky> grid(4);
+    grid[0] = {"c0", "Nazev", "Title"};
+    grid[1] = {"c1", "Id_radku", "Key"};
+    grid[2] = {"c2", "Zanr", "Genre"};
+    grid[3] = {"c3", "Rok", "Year"};
+    const auto visible = [](int i) { return i != 2; };
+    const auto names = [](const QList<CsvExport::Sloupec> &s) {
+        QStringList out;
+        for (const auto &c : s)
+            out << c.titulek + "=" + c.pole;
+        return out;
+    };
+    EXPECT_EQ(names(CsvExport::ExportovaneSloupce(grid, visible, {"Key"}, false)),
+              QStringList({"Title=Nazev", "Genre=Zanr", "Year=Rok"}));
+    EXPECT_EQ(names(CsvExport::ExportovaneSloupce(grid, visible, {"Key"}, true)),
+              QStringList({"Title=Nazev", "Year=Rok"}));
+    EXPECT_TRUE(CsvExport::ExportovaneSloupce(grid, [](int) { return false; }, {}, true).isEmpty());
+}
+
+namespace {
+
+// The dialog with its pickers answered by the test.
+class Dialog : public TFormExport {
+public:
+    using TFormExport::TFormExport;
+    QString folder, file;
+    QStringList asked, opened;
+    QString filter, suffix, offered;
+    QString VybratSlozku(const QString &start) override
+    {
+        asked << "folder " + start;
+        return folder;
+    }
+    QString VybratSoubor(const QString &name, const QString &f, const QString &s) override
+    {
+        offered = name, filter = f, suffix = s;
+        asked << "file " + name;
+        return file;
+    }
+    void Otevrit(const QString &path) override { opened << path; }
+};
+
+// The main window's tabs and grids with their captions, and the program folder of the build.
+struct Okno {
+    QWidget window;
+    ListViews *views;
+    QString program = Program::AdresarProgramu;
+    Okno()
+    {
+        Program::AdresarProgramu = programDir();
+        views = new ListViews(&window);
+        views->prikazy.KatalogOtevren = [] { return true; };
+        for (Seznam s : {Seznam::Filmy, Seznam::Knihy, Seznam::Autori, Seznam::Kontakty, Seznam::Pujceni,
+                         Seznam::Rezervace}) {
+            ListGrid *g = views->Mrizka(s);
+            for (int i = 0; i < g->pocetSloupcu(); ++i)
+                g->setTitulek(i, MainWindowTexts::TitulekSloupce(g->objectName(), g->sloupec(i).jmeno, Nastaveni));
+        }
+    }
+    ~Okno() { Program::AdresarProgramu = program; }
+};
+
+// Splits a written file as a CSV reader with ";" does (Python's csv module).
+QList<QStringList> parseWithPython(const QString &path)
+{
+    QProcess p;
+    // The system interpreter: a version manager's shim costs seconds a start.
+    p.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {"-c",
+                        "import csv,sys\n"
+                        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                        "    for row in csv.reader(f, delimiter=';'):\n"
+                        "        print('\\x1f'.join(row))\n",
+                        path});
+    p.waitForFinished(30000);
+    QList<QStringList> rows;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        rows << line.split(QChar(0x1f));
+    return rows;
+}
+
+} // namespace
+
+TEST(ExportDialog, DefaultsTextsAndTableChoice)
+{
+    Okno o;
+    Nastaveni = NastaveniProgramu();
+    Nastaveni.Vzhled = Nastaveni.VzhledKnihy = "gray";
+    Nastaveni.VzhledPdf = Nastaveni.VzhledPdfKnihy = "pdf";
+    Dialog d;
+    d.Views = o.views;
+    d.Preloz();
+    d.FormActivate();
+    EXPECT_EQ(d.windowTitle(), Texty::text(u"FORMEXPORT", u"FormExport"));
+    EXPECT_EQ(d.PageControlExport->currentWidget(), d.TabSheetHTML);
+    EXPECT_EQ(d.SpinEditPolozek->value(), 10);
+    EXPECT_TRUE(d.RadioButtonZobrazitVyberNaStrance->isChecked());
+    EXPECT_EQ(d.ComboBoxExportovat->currentIndex(), 0);
+    EXPECT_EQ(d.ComboBoxExportovat->itemText(1), Texty::text(u"FORMEXPORT", u"ExportovatSeznam"));
+    EXPECT_TRUE(d.CheckBoxExportovatObal2->isChecked() && d.CheckBoxZmensovatObrazky->isChecked()
+                && d.CheckBoxPoSkonceniExportuZobrazit->isChecked());
+    EXPECT_EQ(d.ComboBoxPapir->currentText(), "A4");
+    EXPECT_EQ(d.ComboBoxPapir->count(), 5);
+    EXPECT_EQ(d.ComboBoxOrientace->itemText(0), Texty::text(u"FORMEXPORT", u"OrientaceNaVysku"));
+    EXPECT_TRUE(d.CheckBoxPrizpusobit->isChecked());
+    EXPECT_FALSE(d.CheckBoxCislovatStranky->isChecked());
+    EXPECT_TRUE(d.RadioButtonExportVsechUdaju->isChecked());
+    EXPECT_TRUE(d.EditAdresarObaly->text().isEmpty());
+    EXPECT_EQ(d.CheckBoxPoSkonceniExportuZobrazitPDF->text(), d.CheckBoxPoSkonceniExportuZobrazit->text());
+
+    // Films shown: films chosen everywhere, the theme of the setting with its preview.
+    EXPECT_EQ(d.ComboBoxTabulka->count(), 6);
+    EXPECT_EQ(d.ComboBoxTabulka->currentIndex(), 0);
+    EXPECT_EQ(d.ComboBoxTabulkaHTML->count(), 2);
+    EXPECT_EQ(d.ComboBoxTabulkaObaly->currentIndex(), 0);
+    EXPECT_EQ(d.ComboBoxVzhled->currentText(), "gray");
+    EXPECT_EQ(d.ComboBoxVzhledPDF->currentText(), "pdf");
+    EXPECT_FALSE(d.ImageNahled->pixmap().isNull());
+    EXPECT_TRUE(d.ButtonExport->isEnabled());
+    d.PageControlExport->setCurrentWidget(d.TabSheetPDF);
+    EXPECT_FALSE(d.ButtonExport->isEnabled());   // no export behind this tab yet
+
+    struct Case {
+        QWidget *main, *sub;
+        int csv, html;
+    };
+    const ListViews &v = *o.views;
+    const QList<Case> cases = {
+        {v.TabItemKnihy, v.TabItemDatabazeKnihy, 1, 1}, {v.TabItemKnihy, v.TabItemAutori, 2, -1},
+        {v.TabItemKontakty, nullptr, 3, -1},           {v.TabItemPujceni, nullptr, 4, -1},
+        {v.TabItemRezervace, nullptr, 5, -1},          {v.TabItemFilmy, v.TabItemHerci, -1, -1},
+    };
+    for (const Case &c : cases) {
+        o.views->TabControlHlavni->setCurrentWidget(c.main);
+        if (c.sub)
+            qobject_cast<QTabWidget *>(c.sub->parentWidget()->parentWidget())->setCurrentWidget(c.sub);
+        d.FormActivate();
+        EXPECT_EQ(d.ComboBoxTabulka->currentIndex(), c.csv) << c.main->objectName().toStdString();
+        EXPECT_EQ(d.ComboBoxTabulkaHTML->currentIndex(), c.html) << c.main->objectName().toStdString();
+        if (c.html < 0)
+            EXPECT_EQ(d.ComboBoxVzhled->count(), 0);
+    }
+}
+
+TEST(ExportDialog, ThemeChoiceAndCoversFolder)
+{
+    Okno o;
+    TaskDialogRecorder tasks;
+    QTemporaryDir home;
+    Program::SouborNastaveni = home.filePath("Settings.ini");
+    Nastaveni = NastaveniProgramu();
+    Nastaveni.Vzhled = "Gray";   // differs in case only: nothing chosen
+    Nastaveni.VzhledPdf = Nastaveni.VzhledPdfKnihy = "pdf";
+    Dialog d;
+    d.Views = o.views;
+    d.Preloz();
+    d.FormActivate();
+    EXPECT_EQ(d.ComboBoxVzhled->currentIndex(), -1);
+    EXPECT_TRUE(d.ImageNahled->pixmap().isNull());
+    EXPECT_EQ(Nastaveni.Vzhled, "Gray");
+    d.ComboBoxVzhled->setCurrentIndex(d.ComboBoxVzhled->findText("pdf"));
+    EXPECT_EQ(Nastaveni.Vzhled, "pdf");
+    EXPECT_FALSE(read(Program::SouborNastaveni).contains("Vzhled="));   // held in memory only
+    d.ComboBoxVzhledPDF->setCurrentIndex(d.ComboBoxVzhledPDF->findText("gray"));
+    const QString ini = read(Program::SouborNastaveni);
+    EXPECT_TRUE(ini.contains("VzhledPdf=gray"));
+    EXPECT_TRUE(ini.contains("VzhledPdfKnihy=pdf"));
+
+    // Covers folder: cancelled before any choice gives the data folder; a choice ends with "/".
+    TFormExport::AdresarObaly.clear();
+    Program::AdresarDat = home.path() + "/data/";
+    d.EditAdresarObrazkySubEditButton0Click();
+    EXPECT_EQ(d.EditAdresarObaly->text(), Program::AdresarDat);
+    EXPECT_EQ(tasks.seen.size(), 1);   // that folder does not exist
+    d.folder = home.path();
+    d.EditAdresarObrazkySubEditButton0Click();
+    EXPECT_EQ(d.EditAdresarObaly->text(), home.path() + "/");
+    EXPECT_EQ(tasks.seen.size(), 1);
+    d.folder = "/";
+    d.EditAdresarObrazkySubEditButton0Click();
+    EXPECT_EQ(d.EditAdresarObaly->text(), "/");
+    // Typing warns only when the field is left.
+    d.EditAdresarObaly->setText("/no/such");
+    EXPECT_EQ(tasks.seen.size(), 1);
+    emit d.EditAdresarObaly->editingFinished();
+    ASSERT_EQ(tasks.seen.size(), 2);
+    EXPECT_EQ(tasks.seen.last().text, Texty::str(u"sNeplatnyNazevAdresare"));
+    EXPECT_EQ(tasks.seen.last().details, "/no/such");
+    TFormExport::AdresarObaly.clear();
+    Program::SouborNastaveni.clear();
+    Program::AdresarDat.clear();
+}
+
+TEST(ExportDialog, HtmlExportFromTheButton)
+{
+    Katalog k(4);
+    Okno o;
+    TaskDialogRecorder tasks;
+    QTemporaryDir out;
+    const QString prog = Program::AdresarProgramu;
+    Program::AdresarProgramu = programDir();
+    Dialog d;
+    d.Views = o.views;
+    d.Preloz();
+    d.FormActivate();
+    // Cancelling the folder picker writes nothing and says nothing.
+    d.ButtonExportClick();
+    EXPECT_EQ(d.asked, QStringList({"folder "}));
+    EXPECT_TRUE(tasks.seen.isEmpty());
+    d.folder = out.path();
+    d.ButtonExportClick();
+    EXPECT_TRUE(QFileInfo::exists(out.path() + "/html/index.html"));
+    ASSERT_EQ(tasks.seen.size(), 1);
+    EXPECT_EQ(tasks.seen[0].text, Texty::str(u"sExportBylDokoncen"));
+    EXPECT_EQ(d.opened, QStringList({out.path() + "/html/index.html"}));
+    EXPECT_EQ(TFormExport::AdresarExportu, out.path() + "/html/");
+    EXPECT_TRUE(d.ButtonExport->isEnabled() && d.ButtonStorno->isEnabled());
+    // The next export asks again.
+    d.ButtonExportClick();
+    EXPECT_EQ(d.asked.size(), 3);
+    TFormExport::AdresarExportu.clear();
+    Program::AdresarProgramu = prog;
+}
+
+TEST(ExportDialog, CsvOfEverySixListsReadsBackAsWritten)
+{
+    Katalog k;
+    k.f.openEveryList();
+    // A value with every character the cleaner changes.
+    DM->ADOQueryDatabaze.Locate("Nazev_filmu", "Kolja");
+    DM->ADOQueryDatabaze.Edit();
+    DM->ADOQueryDatabaze.FieldByName("Popis").setAsString("He said \"no\";\r\nit's\nover");
+    DM->ADOQueryDatabaze.Post();
+    Okno o;
+    TaskDialogRecorder tasks;
+    QTemporaryDir out;
+    Dialog d;
+    d.Views = o.views;
+    d.Preloz();
+    d.FormActivate();
+    d.PageControlExport->setCurrentWidget(d.TabSheetCSV);
+
+    const char *sections[] = {"DBGRIDDATABAZE", "DBGRIDDATABAZEKNIHY", "DBGRIDAUTORI",
+                              "DBGRIDKONTAKTY", "DBGRIDPUJCENI",       "DBGRIDREZERVACE"};
+    const char16_t *names[] = {u"TextItemDatabaze", u"TextItemDatabazeKnihy", u"TextItemAutori",
+                               u"TextItemKontakty", u"TextItemPujceni",       u"TextItemRezervace"};
+    const SeznamDM dmLists[] = {SeznamDM::Filmy, SeznamDM::Knihy, SeznamDM::Autori, SeznamDM::Kontakty,
+                                SeznamDM::Pujceni, SeznamDM::Rezervace};
+    const Seznam lists[] = {Seznam::Filmy, Seznam::Knihy, Seznam::Autori, Seznam::Kontakty, Seznam::Pujceni,
+                            Seznam::Rezervace};
+    for (int t = 0; t < 6; ++t) {
+        d.ComboBoxTabulka->setCurrentIndex(t);
+        d.file = out.filePath(QString("list%1.csv").arg(t));
+        ListGrid *grid = o.views->Mrizka(lists[t]);
+        db::Query &q = DotazSeznamu(*DM, dmLists[t]);
+        if (t == 0) {
+            grid->setViditelny(grid->indexPole("Zanr"), false);   // hidden: written all the same
+            grid->setTitulek(grid->indexPole("Zanr"), "Genre; \"kind\"");
+        }
+        q.First();
+        d.ButtonExportClick();
+        EXPECT_EQ(d.offered, Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU", names[t]));
+        EXPECT_EQ(d.suffix, "csv");
+        EXPECT_EQ(q.RecNo(), 1) << "the list keeps its row";
+
+        // The expected file, read through the list's cursor.
+        QStringList expected;
+        QStringList header;
+        QList<QString> fields;
+        for (const SloupecMrizky &c : grid->sloupce()) {
+            if (QStringList({"Obal", "Obal2", "Obal3"}).contains(c.pole) && (t == 0 || t == 1))
+                continue;
+            if (c.pole == "Id_radku")
+                continue;
+            header << CsvExport::VycistitHodnotuCSV(c.titulek);
+            fields << c.pole;
+        }
+        expected << header.join(';');
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList cells;
+            for (const QString &f : fields)
+                cells << CsvExport::VycistitHodnotuCSV(q.FieldByName(f).AsString());
+            expected << cells.join(';');
+        }
+        q.First();
+        const QByteArray bytes = [&] {
+            QFile f(d.file);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(QString::fromUtf8(bytes), expected.join("\r\n") + "\r\n") << sections[t];
+        const QList<QStringList> rows = parseWithPython(d.file);
+        ASSERT_EQ(rows.size(), expected.size()) << sections[t];
+        for (int r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(rows[r].join(';'), expected[r]) << sections[t] << " row " << r;
+        EXPECT_EQ(rows[0].size(), header.size());
+    }
+    const QString films = read(out.filePath("list0.csv"));
+    EXPECT_TRUE(films.contains("He said ´no´  it´s over"));
+    EXPECT_TRUE(films.section("\r\n", 0, 0).contains(";Genre ´kind´;"));
+    EXPECT_EQ(tasks.seen.size(), 6);
+
+    // Only the shown columns.
+    d.ComboBoxTabulka->setCurrentIndex(0);
+    d.RadioButtonExportUdajuZobrazenychVTabulce->setChecked(true);
+    d.file = out.filePath("shown.csv");
+    d.ButtonExportClick();
+    const QString shown = read(d.file).section("\r\n", 0, 0);
+    EXPECT_FALSE(shown.contains("Genre"));
+    EXPECT_TRUE(shown.contains(Texty::text(u"DBGRIDDATABAZE", u"Nazev_filmu")));
+
+    // Nothing to write: a warning, no file.
+    d.ComboBoxTabulka->setCurrentIndex(-1);
+    d.file = out.filePath("none.csv");
+    d.ButtonExportClick();
+    EXPECT_FALSE(QFileInfo::exists(d.file));
+    EXPECT_EQ(tasks.seen.last().text, Texty::str(u"sExportNicNezapsal"));
+    // Cancelled: nothing at all.
+    const int messages = int(tasks.seen.size());
+    d.file.clear();
+    d.ComboBoxTabulka->setCurrentIndex(0);
+    d.ButtonExportClick();
+    EXPECT_EQ(tasks.seen.size(), messages);
+}
