@@ -107,16 +107,16 @@ QString slozkaTypu(bool knihy)
     return Program::AdresarProgramu + (knihy ? QStringLiteral("Html/book/") : QStringLiteral("Html/movie/"));
 }
 
-// The page of a tab: its icon at the upper right, then the controls.
+// The page of a tab: its controls in a grid, the tab's icon at the upper right beside the
+// heading of row 0.
 QGridLayout *stranka(QWidget *page, QStyle::StandardPixmap icon)
 {
-    auto *v = new QVBoxLayout(page);
+    auto *g = new QGridLayout(page);
+    g->setVerticalSpacing(4);
     auto *ikona = new QLabel(page);
     ikona->setPixmap(page->style()->standardIcon(icon).pixmap(24, 24));
-    v->addWidget(ikona, 0, Qt::AlignRight);
-    auto *g = new QGridLayout;
-    v->addLayout(g);
-    v->addStretch(1);
+    g->addWidget(ikona, 0, 0, 1, -1, Qt::AlignRight | Qt::AlignTop);
+    g->setRowStretch(20, 1);
     return g;
 }
 
@@ -182,13 +182,13 @@ TFormExport::TFormExport(QWidget *owner) : QDialog(owner)
         g->addLayout(pocet, 2, 0, 1, 3);
         g->addWidget(RadioButtonZobrazitVseNaJedneStrance, 3, 0, 1, 3);
         g->addWidget(LabelExportvat, 4, 0);
-        g->addWidget(ComboBoxExportovat, 4, 1, 1, 2);
+        g->addWidget(ComboBoxExportovat, 4, 1);
         g->addWidget(CheckBoxExportovatObal2, 5, 0, 1, 2);
         g->addWidget(CheckBoxZmensovatObrazky, 6, 0, 1, 2);
         g->addWidget(CheckBoxPoSkonceniExportuZobrazit, 7, 0, 1, 2);
         g->addWidget(LabelVzhled, 8, 0);
         g->addWidget(ComboBoxVzhled, 8, 1);
-        g->addWidget(ImageNahled, 5, 2, 4, 1);
+        g->addWidget(ImageNahled, 4, 2, 5, 1, Qt::AlignTop);
         g->addWidget(ButtonNastaveniDetailu, 9, 2);
     }
 

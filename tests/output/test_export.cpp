@@ -385,6 +385,15 @@ TEST(ExportDialog, DefaultsTextsAndTableChoice)
     EXPECT_EQ(d.ComboBoxVzhledPDF->currentText(), "pdf");
     EXPECT_FALSE(d.ImageNahled->pixmap().isNull());
     EXPECT_TRUE(d.ButtonExport->isEnabled());
+    if (const QByteArray dir = qgetenv("TABULON_SCREENSHOTS"); !dir.isEmpty()) {
+        d.show();
+        for (QWidget *tab : {d.TabSheetHTML, d.TabSheetPDF, d.TabSheetCSV, d.TabSheetObaly}) {
+            d.PageControlExport->setCurrentWidget(tab);
+            d.grab().save(QString::fromLocal8Bit(dir) + "/export_dialog_" + tab->objectName() + ".png");
+        }
+        d.hide();
+        d.PageControlExport->setCurrentWidget(d.TabSheetHTML);
+    }
     d.PageControlExport->setCurrentWidget(d.TabSheetPDF);
     EXPECT_FALSE(d.ButtonExport->isEnabled());   // no export behind this tab yet
 
