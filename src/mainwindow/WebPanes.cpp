@@ -2,15 +2,14 @@
 
 #include <QBoxLayout>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
@@ -21,7 +20,10 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/ListViews.h"
+#include "mainwindow/SpusteniDialogu.h"
 #include "output/DetailPages.h"
+#include "output/uExportPdf.h"
+#include "platform/EventWait.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
@@ -31,20 +33,6 @@
 namespace {
 
 const QString kPrazdna = QStringLiteral("about:blank");
-
-// Waits for a browser's asynchronous answer, at most `ms` milliseconds.
-template <class Done>
-bool waitFor(Done done, int ms)
-{
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(ms);
-    while (!done() && timer.isActive())
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 // The detail browsers show their local page; a presentation shows web addresses only.
 QUrl allowedUrl(const QString &adresa, bool localFiles)
@@ -266,6 +254,40 @@ void WebPanes::aHTMLExecute()
     UlozitJakoMHT(b, dialog.selectedFiles().constFirst());
 }
 
+void WebPanes::aPDFExecute()
+{
+    ExportPdf::Snimek = false;
+    const bool filmy = m_views.zobrazena(m_views.TabItemFilmy), knihy = m_views.zobrazena(m_views.TabItemKnihy);
+    QString page;
+    QWebEngineView *presentation = nullptr;
+    if ((filmy && m_views.zobrazena(m_views.TabItemDetail)) || (knihy && m_views.zobrazena(m_views.TabItemDetailKnihy))) {
+        const auto druh = knihy ? DetailPages::DruhStranky::Kniha : DetailPages::DruhStranky::Film;
+        page = DetailPages::SlozkaNahledu(druh, Paths::privateTempDir() + QStringLiteral("Vemdo/"))
+               + QStringLiteral("nahled.html");
+        // A page not shown yet is written now, so the window never shows an older record's.
+        if (!QFileInfo::exists(page) && hasRecords(knihy)) {
+            try {
+                VytvoritNahled(knihy);
+            } catch (const std::exception &) {
+            }
+        }
+    } else if (filmy && m_views.zobrazena(m_views.TabItemPrezentaceFilmu)) {
+        presentation = Browser(Prohlizec::Prezentace);
+    } else if (knihy && m_views.zobrazena(m_views.TabItemPrezentaceKnihy)) {
+        presentation = Browser(Prohlizec::PrezentaceKnihy);
+    } else {
+        return;
+    }
+    SpustitDialog<TFormExportPdf>(m_window, &FormExportPdf, [&](TFormExportPdf &form) {
+        if (presentation) {
+            ExportPdf::Snimek = true;
+            form.Prezentace = presentation;
+        } else if (!form.NacistStranku(page)) {
+            form.ButtonExportPdf->setEnabled(false);
+        }
+    });
+}
+
 void UlozitJakoMHT(QWebEngineView *browser, const QString &file)
 {
     if (!browser || browser->url().isEmpty())
@@ -281,7 +303,7 @@ void UlozitJakoMHT(QWebEngineView *browser, const QString &file)
                                        });
     QFile::remove(file);
     browser->page()->save(file, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-    waitFor([&] { return finished; }, 30000);
+    WaitUntil([&] { return finished; }, 30000);
     QObject::disconnect(conn);
     if (!ok || !QFileInfo::exists(file))
         throw std::runtime_error(QStringLiteral("The page cannot be saved to %1.").arg(file).toStdString());
@@ -301,7 +323,7 @@ bool TisknoutNaTiskarnu(QWebEngineView *browser, QPrinter &printer)
                                                ok = success;
                                            });
         browser->printToPdf(file, printer.pageLayout(), printer.pageRanges());
-        waitFor([&] { return finished; }, 60000);
+        WaitUntil([&] { return finished; }, 60000);
         QObject::disconnect(conn);
         return ok;
     }
@@ -310,7 +332,7 @@ bool TisknoutNaTiskarnu(QWebEngineView *browser, QPrinter &printer)
         ok = success;
     });
     browser->print(&printer);
-    waitFor([&] { return finished; }, 60000);
+    WaitUntil([&] { return finished; }, 60000);
     QObject::disconnect(conn);
     return ok;
 }
@@ -346,7 +368,7 @@ QPoint VelikostStranky(QWebEngineView *browser)
                 size = QPoint(l[0].toInt(), l[1].toInt());
             done = true;
         });
-    waitFor([&] { return done; }, 10000);
+    WaitUntil([&] { return done; }, 10000);
     return size;
 }
 
@@ -364,7 +386,7 @@ QImage VykreslitStrankuDoBitmapy(QWebEngineView *browser, double scale)
     browser->page()->runJavaScript(QStringLiteral("window.scrollTo(0,0)"));
     // Let the engine lay out and paint at the new size.
     for (int i = 0; i < 10; ++i)
-        waitFor([] { return false; }, 50);
+        WaitUntil([] { return false; }, 50);
     QImage shot = browser->grab().toImage();
     if (wasHidden)
         browser->hide();

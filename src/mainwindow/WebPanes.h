@@ -46,6 +46,8 @@ public Q_SLOTS:
     void aStopExecute();
     void aRefreshExecute();
     void aHTMLExecute();
+    // The PDF window with the detail page, or with a picture of the presentation page.
+    void aPDFExecute();
 
 private:
     void detailClick(bool knihy);

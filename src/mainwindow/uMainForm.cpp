@@ -516,6 +516,7 @@ void TmainForm::vytvoritProhlizece()
     CommandRegister::Wire(aStop, Prohlizece, &WebPanes::aStopExecute);
     CommandRegister::Wire(aRefresh, Prohlizece, &WebPanes::aRefreshExecute);
     CommandRegister::Wire(aHTML, Prohlizece, &WebPanes::aHTMLExecute);
+    CommandRegister::Wire(aPDF, Prohlizece, &WebPanes::aPDFExecute);
 }
 
 void TmainForm::Navigovat(Prohlizec p, const QString &adresa) { Prohlizece->Navigovat(p, adresa); }

@@ -210,6 +210,17 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sDenRezervaceUzMinul", nullptr},
     {"STRINGS", "sRezervaciSeNepodariloZapsat", nullptr},
     {"STRINGS", "sExportNicNezapsal", nullptr},
+    // Our own messages of the PDF output.
+    {"STRINGS", "sPdfOkrajeBezTiskoveOblasti", nullptr},
+    {"STRINGS", "sPdfCisloStrankyMimoStranku", nullptr},
+    {"STRINGS", "sPdfFormatCislaStranky", nullptr},
+    {"STRINGS", "sPdfBezStranek", nullptr},
+    {"STRINGS", "sPdfTiskSelhal", nullptr},
+    {"STRINGS", "sPdfNelzeUlozit", nullptr},
+    {"STRINGS", "sPdfStrankuNelzeNacist", nullptr},
+    {"STRINGS", "sPdfSnimekSelhal", nullptr},
+    {"STRINGS", "sExportBezDatabaze", nullptr},
+    {"STRINGS", "sSouborExistujePrepsat", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

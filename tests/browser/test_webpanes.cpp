@@ -3,6 +3,8 @@
 // the configured User-Agent, history, refused addresses, web archive, snapshot and printing.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -20,11 +23,16 @@
 #include <QWebEngineView>
 
 #include "common/CatalogueFixture.h"
+#include "common/PdfTools.h"
+#include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
 #include "database/uDM.h"
 #include "mainwindow/ListViews.h"
+#include "mainwindow/SpusteniDialogu.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/uMainForm.h"
+#include "output/uExportPdf.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
@@ -253,4 +261,114 @@ TEST_F(WebPanesTest, ArchivePrintAndSnapshot)
     const QStringList lines = TextFile::read(folder + "index.html").split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[4], "<img src=\"" + QUrl::fromLocalFile(folder + "obrazek.bmp").toString() + "\">");
+}
+
+// The PDF command on a detail tab: the window shows the current record's page and saves it,
+// again and again with other settings, asking before it replaces a file.
+TEST_F(WebPanesTest, PdfOfTheDetailPage)
+{
+    ASSERT_NE(showFirstFilmDetail(), nullptr);
+    const QString title = DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString();
+    QTemporaryDir out;
+    QString target;
+    QStringList opened;
+    PdfVystup::ChooseFileHook = [&](QWidget *, const QString &) { return target; };
+    PdfVystup::OpenHook = [&](const QString &file) { opened << file; };
+    TaskDialogRecorder dialogs;
+    bool shown = false;
+    SpusteniDialogu::TestHook = [&](QDialog &d) {
+        auto &f = static_cast<TFormExportPdf &>(d);
+        shown = true;
+        EXPECT_EQ(FormExportPdf, &f);
+        EXPECT_TRUE(f.Viewer->url().toLocalFile().endsWith(workPage(false)));
+        EXPECT_TRUE(f.ButtonExportPdf->isEnabled());
+        target = out.filePath("wide.pdf");
+        f.ComboBoxOrientace->setCurrentIndex(1);
+        f.ButtonExportPdfClick();
+        target = out.filePath("tall.pdf");
+        f.ComboBoxOrientace->setCurrentIndex(0);
+        f.CheckBoxPoSkonceniExportuZobrazit->setChecked(false);
+        f.CheckBoxCislovatStranky->setChecked(true);
+        f.ButtonExportPdfClick();
+        EXPECT_TRUE(dialogs.seen.isEmpty()) << dialogs.texts().join("|").toStdString();
+        // Onto an existing file: declined, the save dialog comes back and is cancelled.
+        dialogs.answer = 101;
+        target = out.filePath("wide.pdf");
+        int asked = 0;
+        PdfVystup::ChooseFileHook = [&](QWidget *, const QString &) { return asked++ ? QString() : target; };
+        const QString before = PdfTools::pageSize(target);
+        f.ComboBoxOrientace->setCurrentIndex(0);
+        f.ButtonExportPdfClick();
+        EXPECT_EQ(asked, 2);
+        EXPECT_TRUE(dialogs.has(u"sSouborExistujePrepsat"));
+        EXPECT_EQ(PdfTools::pageSize(target), before);
+        return 0;
+    };
+    form->aPDF->trigger();
+    SpusteniDialogu::TestHook = nullptr;
+    PdfVystup::ChooseFileHook = nullptr;
+    PdfVystup::OpenHook = nullptr;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(FormExportPdf, nullptr);
+    EXPECT_EQ(PdfTools::pageSize(out.filePath("wide.pdf")), "842 x 595");
+    EXPECT_EQ(PdfTools::pageSize(out.filePath("tall.pdf")), "595 x 842");
+    EXPECT_TRUE(PdfTools::text(out.filePath("tall.pdf")).contains(title)) << title.toStdString();
+    const int pages = PdfTools::pages(out.filePath("tall.pdf"));
+    EXPECT_TRUE(PdfTools::text(out.filePath("tall.pdf"), 1).contains(QString("Page 1/%1").arg(pages)));
+    EXPECT_EQ(opened, QStringList{out.filePath("wide.pdf")});
+    EXPECT_FALSE(QFile::exists(Paths::privateTempDir() + "Vemdo/obrazek.bmp"));
+
+    if (const QByteArray dir = qgetenv("TABULON_SCREENSHOTS"); !dir.isEmpty())
+        QProcess::execute("pdftoppm", {"-r", "60", "-f", "1", "-l", "1", "-png", out.filePath("tall.pdf"),
+                                       QString::fromLocal8Bit(dir) + "/pdf_detail"});
+}
+
+// On a presentation tab the window shows a picture of the whole page; a page that cannot be
+// pictured is reported and leaves nothing to save.
+TEST_F(WebPanesTest, PdfOfThePresentationPage)
+{
+    PageServer server;
+    ListViews &v = *form->Views;
+    showSheet(v.TabItemKnihy, v.TabControlKnihy, v.TabItemPrezentaceKnihy);
+    QWebEngineView *b = form->Prohlizece->Browser(Prohlizec::PrezentaceKnihy);
+    b->load(QUrl(server.url("/b")));
+    ASSERT_TRUE(loaded(b, QUrl(server.url("/b"))));
+    const QString work = Paths::privateTempDir() + "Vemdo/";
+    QFile::remove(work + "obrazek.bmp");
+    QTemporaryDir out;
+    PdfVystup::ChooseFileHook = [&](QWidget *, const QString &) { return out.filePath("shot.pdf"); };
+    PdfVystup::OpenHook = [](const QString &) {};
+    TaskDialogRecorder dialogs;
+    SpusteniDialogu::TestHook = [&](QDialog &d) {
+        auto &f = static_cast<TFormExportPdf &>(d);
+        EXPECT_TRUE(ExportPdf::Snimek);
+        f.FormActivate();
+        EXPECT_FALSE(ExportPdf::Snimek);
+        EXPECT_TRUE(f.Viewer->url().toLocalFile().endsWith("Vemdo/index.html"));
+        f.ButtonExportPdfClick();
+        return 0;
+    };
+    form->aPDF->trigger();
+    EXPECT_TRUE(QFile::exists(work + "obrazek.bmp"));
+    EXPECT_EQ(PdfTools::pages(out.filePath("shot.pdf")), 1);
+    EXPECT_TRUE(dialogs.seen.isEmpty()) << dialogs.texts().join("|").toStdString();
+
+    // A picture that cannot be written (a folder in its place) leaves nothing to save.
+    QFile::remove(work + "obrazek.bmp");
+    ASSERT_TRUE(QDir().mkpath(work + "obrazek.bmp"));
+    QFile::remove(out.filePath("shot.pdf"));
+    SpusteniDialogu::TestHook = [&](QDialog &d) {
+        auto &f = static_cast<TFormExportPdf &>(d);
+        f.FormActivate();
+        EXPECT_FALSE(f.ButtonExportPdf->isEnabled());
+        f.ButtonExportPdfClick();
+        return 0;
+    };
+    form->aPDF->trigger();
+    SpusteniDialogu::TestHook = nullptr;
+    PdfVystup::ChooseFileHook = nullptr;
+    PdfVystup::OpenHook = nullptr;
+    QDir(work + "obrazek.bmp").removeRecursively();
+    EXPECT_TRUE(dialogs.has(u"sPdfSnimekSelhal"));
+    EXPECT_FALSE(QFile::exists(out.filePath("shot.pdf")));
 }

@@ -87,7 +87,7 @@ TEST(TextKeys, SectionsAndCounts)
         seen.insert(sectionKey(q(k.section), q(k.key)));
     }
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(Texty::entries().size(), 1482u);   // messages of our own on top
+    EXPECT_EQ(Texty::entries().size(), 1492u);   // messages of our own on top
 }
 
 // Each shipped language file carries every entry with a text, and nothing else
