@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "mainwindow/ProgramValues.h"
 #include "mainwindow/WebPanes.h"
 #include "output/PdfVystup.h"
 #include "platform/EventWait.h"
+#include "platform/Paths.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
@@ -136,7 +136,7 @@ void TFormExportPdf::FormActivate()
     // One try: a failure is reported once and leaves nothing to save, rather than asking
     // again each time the message gives the window back its focus.
     ExportPdf::Snimek = false;
-    const QString folder = Program::PracovniSlozka();
+    const QString folder = Paths::privateTempDir() + QStringLiteral("Vemdo/");
     const bool ok = Prezentace && QDir().mkpath(folder) && UlozitSnimekProhlizece(Prezentace, folder)
                     && NacistStranku(folder + QStringLiteral("index.html"));
     if (!ok) {
