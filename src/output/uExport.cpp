@@ -21,7 +21,9 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 #include <memory>
 
 #include "database/Databaze.h"
@@ -34,6 +36,9 @@
 #include "mainwindow/uStatus.h"
 #include "output/CsvExport.h"
 #include "output/HtmlExport.h"
+#include "output/PdfVystup.h"
+#include "platform/EventWait.h"
+#include "platform/Paths.h"
 #include "platform/IniFile.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
@@ -319,6 +324,12 @@ TFormExport::TFormExport(QWidget *owner) : QDialog(owner)
             ExportDoHTMLFilmu();
         else if (ComboBoxTabulkaHTML->currentIndex() == 1)
             ExportDoHTMLKnih();
+    });
+    NastavitExport(TabSheetPDF, [this] {
+        if (ComboBoxTabulkaPDF->currentIndex() == 0)
+            ExportDoPDFFilmu();
+        else if (ComboBoxTabulkaPDF->currentIndex() == 1)
+            ExportDoPDFKnih();
     });
     NastavitExport(TabSheetCSV, [this] { ExportDoCSV(); });
 }
@@ -636,6 +647,67 @@ QString TFormExport::ExportDoHTML(bool knihy, HtmlExport::Volby volby)
                                Program::AdresarProgramu, prubeh);
     AdresarExportu = QFileInfo(stranka).absolutePath() + QLatin1Char('/');
     return stranka;
+}
+
+void TFormExport::ExportDoPDFFilmu() { ExportDoPDF(false); }
+
+void TFormExport::ExportDoPDFKnih() { ExportDoPDF(true); }
+
+void TFormExport::ExportDoPDF(bool knihy)
+{
+    if (Databaze::CestaDatabaze.isEmpty() || !DM) {
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(u"sExportNicNezapsal"));
+        return;
+    }
+    // The page goes through the HTML export's options, not its tab: the user's HTML choices
+    // and the theme settings stay as they are.
+    HtmlExport::Volby volby;
+    volby.slozka = Paths::privateTempDir() + QStringLiteral("Vemdo/PDF/");
+    volby.jednaStranka = true;
+    volby.detaily = false;
+    volby.odkazObal2 = false;
+    volby.zmensovat = true;
+    volby.motiv = knihy ? Nastaveni.VzhledPdfKnihy : Nastaveni.VzhledPdf;
+    volby.katalog = Databaze::CestaDatabaze;
+    // An earlier run's page is never printed as new data.
+    const QString web = HtmlExport::SlozkaWebu(knihy ? HtmlExport::DruhStranky::Kniha : HtmlExport::DruhStranky::Film,
+                                               volby.slozka);
+    if (!QDir(web).removeRecursively() || !QDir().mkpath(volby.slozka))
+        throw Html2Pdf::ChybaPdf(Texty::str(u"sPdfNelzeUlozit") + QStringLiteral("\n") + volby.slozka);
+    const QString stranka = ExportDoHTML(knihy, volby);
+    if (stranka.isEmpty())
+        return;
+
+    auto *view = qobject_cast<QWebEngineView *>(Viewer);
+    if (!view) {
+        view = new QWebEngineView(this);
+        view->setObjectName(QStringLiteral("Viewer"));
+        view->hide();
+        Viewer = view;
+    }
+    bool loaded = false, ok = false;
+    const auto conn = connect(view, &QWebEngineView::loadFinished, this, [&](bool success) {
+        loaded = true;
+        ok = success;
+    });
+    view->load(QUrl::fromLocalFile(stranka));
+    WaitUntil([&] { return loaded; }, 10 * 60 * 1000);
+    disconnect(conn);
+    if (!ok)
+        throw Html2Pdf::ChybaPdf(Texty::str(u"sPdfStrankuNelzeNacist") + QStringLiteral("\n") + stranka);
+
+    const QString soubor = PdfVystup::ChoosePdfFile(this, Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU",
+                                                                       knihy ? u"TextItemDatabazeKnihy"
+                                                                             : u"TextItemDatabaze"));
+    if (soubor.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    PdfVystup::SavePage(this, view->page(),
+                        PdfVystup::ReadControls({ComboBoxPapir, ComboBoxOrientace, SpinEditLeft, SpinEditTop,
+                                                 SpinEditRight, SpinEditBottom, CheckBoxPrizpusobit,
+                                                 CheckBoxCislovatStranky}),
+                        soubor, CheckBoxPoSkonceniExportuZobrazitPDF->isChecked());
 }
 
 void TFormExport::ExportDoCSV()

@@ -83,6 +83,9 @@ public:
 
     void ExportDoHTMLFilmu();
     void ExportDoHTMLKnih();
+    // The list on one page through the PDF theme, rendered with the PDF tab's paper.
+    void ExportDoPDFFilmu();
+    void ExportDoPDFKnih();
     // The HTML tab's choices (the folder: AdresarExportu).
     HtmlExport::Volby VolbyHTML() const;
     // The list's site with the progress window; an empty folder in `volby` is asked for.
@@ -123,6 +126,7 @@ private:
     void spustit(const std::function<void()> &export_);
     void obnovitTlacitko();
     void ExportDoHTML(bool knihy);
+    void ExportDoPDF(bool knihy);
 
     QHash<QWidget *, std::function<void()>> m_exporty;
     bool m_bezi = false;

@@ -219,7 +219,6 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sPdfNelzeUlozit", nullptr},
     {"STRINGS", "sPdfStrankuNelzeNacist", nullptr},
     {"STRINGS", "sPdfSnimekSelhal", nullptr},
-    {"STRINGS", "sExportBezDatabaze", nullptr},
     {"STRINGS", "sSouborExistujePrepsat", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include "common/CatalogueFixture.h"
+#include "common/PdfTools.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
 #include "database/Databaze.h"
@@ -27,6 +28,7 @@
 #include "mainwindow/ProgramValues.h"
 #include "output/CsvExport.h"
 #include "output/HtmlExport.h"
+#include "output/PdfVystup.h"
 #include "output/uExport.h"
 #include "platform/TextFile.h"
 #include "settings/Nastaveni.h"
@@ -497,6 +499,67 @@ TEST(ExportDialog, HtmlExportFromTheButton)
     EXPECT_EQ(d.asked.size(), 3);
     TFormExport::AdresarExportu.clear();
     Program::AdresarProgramu = prog;
+}
+
+// The films list as PDF from the PDF tab: every title in the list's order on numbered pages,
+// the user's HTML choices and themes untouched; without a catalogue it refuses.
+TEST(ExportDialog, PdfOfTheFilmsList)
+{
+    Katalog k(60);
+    Okno o;
+    TaskDialogRecorder tasks;
+    QTemporaryDir out;
+    Dialog d;
+    d.Views = o.views;
+    d.Preloz();
+    d.FormActivate();
+    Nastaveni.Vzhled = "gray";
+    d.ComboBoxExportovat->setCurrentIndex(1);
+    d.CheckBoxZmensovatObrazky->setChecked(false);
+    d.PageControlExport->setCurrentWidget(d.TabSheetPDF);
+    d.ComboBoxTabulkaPDF->setCurrentIndex(0);
+    d.CheckBoxCislovatStranky->setChecked(true);
+    QStringList offered, opened;
+    PdfVystup::ChooseFileHook = [&](QWidget *, const QString &name) {
+        offered << name;
+        return out.filePath("films.pdf");
+    };
+    PdfVystup::OpenHook = [&](const QString &file) { opened << file; };
+    d.ButtonExportClick();
+
+    QStringList titles;
+    for (k.filmy().First(); !k.filmy().Eof(); k.filmy().Next())
+        titles << k.filmy().FieldByName("Nazev_filmu").AsString();
+    ASSERT_EQ(titles.size(), 60);
+    const QString text = PdfTools::text(out.filePath("films.pdf"));
+    qsizetype at = 0;
+    for (const QString &title : titles) {
+        const qsizetype next = text.indexOf(title, at);
+        ASSERT_GE(next, at) << title.toStdString();
+        at = next + 1;
+    }
+    const int pages = PdfTools::pages(out.filePath("films.pdf"));
+    EXPECT_GT(pages, 1);
+    EXPECT_TRUE(PdfTools::text(out.filePath("films.pdf"), 2).contains(QString("Page 2/%1").arg(pages)));
+    EXPECT_EQ(PdfTools::pageSize(out.filePath("films.pdf")), "595 x 842");
+    EXPECT_EQ(offered, QStringList{Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU", u"TextItemDatabaze")});
+    EXPECT_EQ(opened, QStringList{out.filePath("films.pdf")});
+    EXPECT_TRUE(tasks.seen.isEmpty()) << tasks.texts().join("|").toStdString();
+    EXPECT_EQ(Nastaveni.Vzhled, "gray");
+    EXPECT_EQ(d.ComboBoxExportovat->currentIndex(), 1);
+    EXPECT_FALSE(d.CheckBoxZmensovatObrazky->isChecked());
+
+    // No catalogue: said so, nothing asked or written.
+    k.f.close();
+    QFile::remove(out.filePath("films.pdf"));
+    d.ButtonExportClick();
+    ASSERT_EQ(tasks.seen.size(), 1);
+    EXPECT_EQ(tasks.seen[0].text, Texty::str(u"sExportNicNezapsal"));
+    EXPECT_EQ(offered.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("films.pdf")));
+    PdfVystup::ChooseFileHook = nullptr;
+    PdfVystup::OpenHook = nullptr;
+    TFormExport::AdresarExportu.clear();
 }
 
 TEST(ExportDialog, CsvOfEverySixListsReadsBackAsWritten)
