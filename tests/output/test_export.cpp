@@ -548,6 +548,9 @@ TEST(ExportDialog, PdfOfTheFilmsList)
     EXPECT_EQ(Nastaveni.Vzhled, "gray");
     EXPECT_EQ(d.ComboBoxExportovat->currentIndex(), 1);
     EXPECT_FALSE(d.CheckBoxZmensovatObrazky->isChecked());
+    if (const QByteArray dir = qgetenv("TABULON_SCREENSHOTS"); !dir.isEmpty())
+        QProcess::execute("pdftoppm", {"-r", "60", "-f", "1", "-l", "1", "-png", out.filePath("films.pdf"),
+                                       QString::fromLocal8Bit(dir) + "/pdf_films_list"});
 
     // No catalogue: said so, nothing asked or written.
     k.f.close();
