@@ -397,6 +397,8 @@ TEST(ExportDialog, DefaultsTextsAndTableChoice)
         d.PageControlExport->setCurrentWidget(d.TabSheetHTML);
     }
     d.PageControlExport->setCurrentWidget(d.TabSheetPDF);
+    EXPECT_TRUE(d.ButtonExport->isEnabled());
+    d.PageControlExport->setCurrentWidget(d.TabSheetObaly);
     EXPECT_FALSE(d.ButtonExport->isEnabled());   // no export behind this tab yet
 
     struct Case {
