@@ -23,3 +23,10 @@ QString binDir() { return QStringLiteral(TABULON_BIN_DIR); }
 QString sourceDir() { return QStringLiteral(TABULON_SOURCE_DIR); }
 
 }
+
+int TestEnv::killTrials(int normal)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("TABULON_KILL_TRIALS", &ok);
+    return ok && n > 0 ? n : normal;
+}

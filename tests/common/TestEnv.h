@@ -7,4 +7,6 @@ namespace TestEnv {
 void isolate();
 QString binDir();        // build/bin with the executables and the program folder
 QString sourceDir();
+// Trials of a kill loop: a few in the normal run, TABULON_KILL_TRIALS=100 for the full measure.
+int killTrials(int normal = 10);
 }
