@@ -4,11 +4,15 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <iostream>
 
 #include "common/HelperProcess.h"
+#include "common/TestEnv.h"
 #include "database/ZamekKatalogu.h"
 #include "platform/db/Compaction.h"
 
@@ -59,6 +63,16 @@ const HelperProcess::Register drziKatalog("hold-catalogue", [](const QStringList
     HelperProcess::say(zamek.Zamknout(args.value(0), &kdo) ? "ready" : "refused " + kdo.toUtf8());
     HelperProcess::waitForEnd();
     return 0;
+});
+
+// A second program taking and releasing the lock again and again until it is killed.
+const HelperProcess::Register zamykaDokola("lock-loop", [](const QStringList &args) {
+    HelperProcess::say("ready");
+    for (;;) {
+        ZamekKatalogu zamek;
+        if (!zamek.Zamknout(args.value(0)))
+            return 1;
+    }
 });
 
 void vytvorit(const QString &cesta, const QByteArray &obsah = "catalogue")
@@ -192,4 +206,45 @@ TEST(ZamekKatalogu, AnotherProcessIsRefusedUnderEveryNameOfTheFile)
     prvni.Uvolnit();
     EXPECT_FALSE(db::catalogueLockedElsewhere(odkaz));
     EXPECT_TRUE(druhy.Zamknout(odkaz));
+}
+
+// A program killed while writing its lock file leaves it naming nobody: the next start takes it.
+TEST(ZamekKatalogu, ALockFileNamingNoHolderIsTakenAtOnce)
+{
+    QTemporaryDir dir;
+    const QString katalog = dir.filePath("Filmy.mdb");
+    for (const QByteArray &left : {QByteArray(), QByteArray("4242"), QByteArray("\n\n")}) {
+        vytvorit(dir.filePath("Filmy.ldb"), left);
+        EXPECT_FALSE(ZamekKatalogu::JeZamcenJinde(katalog)) << left.toStdString();
+        vytvorit(dir.filePath("Filmy.ldb"), left);
+        ZamekKatalogu zamek;
+        QString kdo;
+        EXPECT_TRUE(zamek.Zamknout(katalog, &kdo)) << left.toStdString() << ": " << kdo.toStdString();
+    }
+}
+
+TEST(ZamekKatalogu, AProgramKilledWhileTakingTheLockLeavesItFree)
+{
+    QTemporaryDir dir;
+    const QString katalog = dir.filePath("Filmy.mdb");
+    vytvorit(katalog);
+    const int trials = TestEnv::killTrials(20);
+    int blocked = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        {
+            HelperProcess::Running victim("lock-loop", {katalog});
+            ASSERT_EQ(victim.firstLine(), "ready");
+            QThread::msleep(QRandomGenerator::global()->bounded(5, 100));
+            ::kill(pid_t(victim.pid()), SIGKILL);
+            victim.process().waitForFinished();
+        }
+        ZamekKatalogu zamek;
+        QString kdo;
+        if (!zamek.Zamknout(katalog, &kdo)) {
+            ++blocked;
+            ADD_FAILURE() << "trial " << trial << ": " << kdo.toStdString() << " / "
+                          << obsah(dir.filePath("Filmy.ldb")).toStdString();
+        }
+    }
+    std::cout << "lock takers killed " << trials << " times, " << blocked << " blocked\n";
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -54,6 +55,22 @@ QString lockFileHolder(QLockFile &lock, const QString &path)
     return path;
 }
 
+// A lock file that names no holder was left by a program killed while writing it: a live
+// holder names itself within moments and keeps its file locked. Waiting for it to age out
+// would keep the catalogue shut for half a minute.
+void takeOverUnnamedLock(QLockFile &lock, const QString &path)
+{
+    qint64 pid = 0;
+    QString host, program;
+    for (int look = 0; look < 2; ++look) {
+        if (!QFileInfo::exists(path) || lock.getLockInfo(&pid, &host, &program))
+            return;
+        if (look == 0)
+            QThread::msleep(50);
+    }
+    lock.removeStaleLockFile();   // refuses while any process holds the file locked
+}
+
 int openForLock(const QString &real)
 {
     return ::open(QFile::encodeName(real).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -95,6 +112,7 @@ bool catalogueLockedElsewhere(const QString &catalogue, QString *holder)
     if (!QFileInfo::exists(path))
         return false;
     QLockFile lock(path);
+    takeOverUnnamedLock(lock, path);
     if (lock.tryLock(0)) {
         lock.unlock();
         return false;
@@ -121,6 +139,7 @@ CatalogueLock::Result CatalogueLock::take(const QString &catalogue, QString *hol
     const QString real = resolvedCataloguePath(catalogue);
     const QString path = catalogueLockPath(real);
     auto file = std::make_unique<QLockFile>(path);
+    takeOverUnnamedLock(*file, path);
     bool withFile = true;
     if (!file->tryLock(0)) {
         if (file->error() == QLockFile::LockFailedError) {
