@@ -22,13 +22,45 @@ struct Line {
     QString value;           // untrimmed text after the first "="
 };
 
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
 struct Section {
     QString name;            // null for the lines before the first section
     QString header;          // raw header line; empty for a section we created
     QList<Line> lines;
+    // The first entry of each name, and where a new entry goes (after the last one), so
+    // a lookup or a write costs the same in a section of a hundred thousand keys.
+    QHash<QString, qsizetype> keys;
+    qsizetype afterLastEntry = 0;
+
+    void index()
+    {
+        keys.clear();
+        afterLastEntry = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].entry) {
+                if (const QString k = folded(lines[i].key); !keys.contains(k))
+                    keys.insert(k, i);
+                afterLastEntry = i + 1;
+            }
+    }
 };
 
-using Model = QList<Section>;
+struct Model {
+    QList<Section> sections;                // [0]: the lines before the first section
+    QHash<QString, qsizetype> firstSection; // the first section of each name
+
+    void index()
+    {
+        firstSection.clear();
+        for (qsizetype i = 1; i < sections.size(); ++i)
+            if (const QString k = folded(sections[i].name); !firstSection.contains(k))
+                firstSection.insert(k, i);
+    }
+};
 
 struct Op {
     enum Kind { Write, DeleteKey, EraseSection } kind;
@@ -67,13 +99,14 @@ Stamp stampOf(const QString &path)
 
 bool sameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0 || a.toCaseFolded() == b.toCaseFolded();
 }
 
 Model parse(const QString &text)
 {
     Model model;
-    model.append(Section{});   // lines before the first section header
+    QList<Section> &sections = model.sections;
+    sections.append(Section{});   // lines before the first section header
     if (text.isEmpty())
         return model;
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -88,26 +121,29 @@ Model parse(const QString &text)
             Section s;
             s.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
             s.header = raw;
-            model.append(s);
+            sections.append(s);
             continue;
         }
         Line line;
         line.raw = raw;
         const qsizetype eq = t.indexOf(QLatin1Char('='));
-        if (model.size() > 1 && eq > 0 && !t.startsWith(QLatin1Char(';'))) {
+        if (sections.size() > 1 && eq > 0 && !t.startsWith(QLatin1Char(';'))) {
             line.key = t.left(eq).trimmed();
             line.value = t.mid(eq + 1);
             line.entry = !line.key.isEmpty();
         }
-        model.last().lines.append(line);
+        sections.last().lines.append(line);
     }
+    for (Section &s : sections)
+        s.index();
+    model.index();
     return model;
 }
 
 QString serialise(const Model &model)
 {
     QString out;
-    for (const Section &s : model) {
+    for (const Section &s : model.sections) {
         if (!s.name.isNull()) {
             if (!out.isEmpty() && s.header.isEmpty() && !out.endsWith(QLatin1String("\n\n")))
                 out += QLatin1Char('\n');
@@ -124,10 +160,8 @@ QString serialise(const Model &model)
 
 const Section *findSection(const Model &model, const QString &name)
 {
-    for (qsizetype i = 1; i < model.size(); ++i)
-        if (sameName(model[i].name, name))
-            return &model[i];
-    return nullptr;
+    const auto at = model.firstSection.constFind(folded(name));
+    return at == model.firstSection.cend() ? nullptr : &model.sections[*at];
 }
 
 Section *findSection(Model &model, const QString &name)
@@ -137,10 +171,8 @@ Section *findSection(Model &model, const QString &name)
 
 const Line *findEntry(const Section &s, const QString &key)
 {
-    for (const Line &l : s.lines)
-        if (l.entry && sameName(l.key, key))
-            return &l;
-    return nullptr;
+    const auto at = s.keys.constFind(folded(key));
+    return at == s.keys.cend() ? nullptr : &s.lines[*at];
 }
 
 // The value as the profile functions give it: blanks and one pair of quotes removed, cut.
@@ -182,18 +214,25 @@ QString oneLine(QString value)
 
 void apply(Model &model, const Op &op)
 {
+    QList<Section> &sections = model.sections;
     switch (op.kind) {
     case Op::EraseSection:
-        for (qsizetype i = model.size() - 1; i >= 1; --i)
-            if (sameName(model[i].name, op.section))
-                model.removeAt(i);
+        if (!findSection(model, op.section))
+            return;
+        for (qsizetype i = sections.size() - 1; i >= 1; --i)
+            if (sameName(sections[i].name, op.section))
+                sections.removeAt(i);
+        model.index();
         return;
     case Op::DeleteKey:
-        for (qsizetype i = 1; i < model.size(); ++i) {
-            if (!sameName(model[i].name, op.section))
+        if (!findSection(model, op.section))
+            return;
+        for (qsizetype i = 1; i < sections.size(); ++i) {
+            Section &s = sections[i];
+            if (!sameName(s.name, op.section))
                 continue;
-            auto &lines = model[i].lines;
-            lines.removeIf([&](const Line &l) { return l.entry && sameName(l.key, op.key); });
+            s.lines.removeIf([&](const Line &l) { return l.entry && sameName(l.key, op.key); });
+            s.index();
         }
         return;
     case Op::Write: {
@@ -201,26 +240,26 @@ void apply(Model &model, const Op &op)
         if (!s) {
             Section fresh;
             fresh.name = op.section;
-            model.append(fresh);
-            s = &model.last();
+            sections.append(fresh);
+            model.firstSection.insert(folded(op.section), sections.size() - 1);
+            s = &sections.last();
         }
-        for (Line &l : s->lines) {
-            if (l.entry && sameName(l.key, op.key)) {
-                l.value = op.value;
-                l.changed = true;
-                return;
-            }
+        if (const auto at = s->keys.constFind(folded(op.key)); at != s->keys.cend()) {
+            Line &l = s->lines[*at];
+            l.value = op.value;
+            l.changed = true;
+            return;
         }
         Line line;
         line.entry = true;
         line.changed = true;
         line.key = op.key;
         line.value = op.value;
-        qsizetype at = 0;
-        for (qsizetype i = 0; i < s->lines.size(); ++i)
-            if (s->lines[i].entry)
-                at = i + 1;
+        // Only lines that are no entry follow the insertion point, so no indexed entry moves.
+        const qsizetype at = s->afterLastEntry;
         s->lines.insert(at, line);
+        s->keys.insert(folded(op.key), at);
+        s->afterLastEntry = at + 1;
         return;
     }
     }
@@ -356,9 +395,9 @@ QStringList IniFile::ReadSections() const
 {
     d->refresh();
     QStringList names;
-    for (qsizetype i = 1; i < d->model.size(); ++i) {
-        const QString &n = d->model[i].name;
-        if (!names.contains(n, Qt::CaseInsensitive))
+    for (qsizetype i = 1; i < d->model.sections.size(); ++i) {
+        const QString &n = d->model.sections[i].name;
+        if (d->model.firstSection.value(folded(n)) == i)
             names.append(n);
     }
     return names;

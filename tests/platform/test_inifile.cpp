@@ -280,6 +280,33 @@ TEST_F(IniTest, SectionsKeysEraseAndDelete)
     EXPECT_EQ(readBytes(file()), QByteArray("[A]\ny=2\n[Empty]\n"));
 }
 
+// Lookups go through an index kept across every kind of change: the first of repeated
+// sections and keys wins, new keys go after the last entry (before trailing comments).
+TEST_F(IniTest, LookupsFollowEveryChange)
+{
+    writeBytes(file(), "[A]\nk=1\nK=second\n; tail\n\n[B]\nx=1\n[a]\nk=other\nm=2\n");
+    IniFile ini(file());
+    EXPECT_EQ(ini.ReadString("a", "K", {}), "1");
+    EXPECT_EQ(ini.ReadString("A", "m", "none"), "none");   // only the first [A] is read
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"A", "B"}));
+    ini.WriteString("A", "n", "3");
+    ini.WriteString("A", "k", "4");
+    ini.DeleteKey("A", "k");   // every entry of the name goes, in every [A]
+    EXPECT_EQ(ini.ReadString("A", "k", "gone"), "gone");
+    ini.WriteString("A", "k", "5");
+    EXPECT_EQ(ini.ReadString("A", "n", {}), "3");
+    ini.EraseSection("b");
+    ini.WriteString("B", "y", "6");
+    ini.WriteString("C", "z", "7");
+    EXPECT_EQ(ini.ReadString("b", "y", {}), "6");
+    EXPECT_EQ(ini.ReadString("A", "k", {}), "5");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(readBytes(file()), QByteArray("[A]\nn=3\nk=5\n; tail\n\n[a]\nm=2\n\n[B]\ny=6\n\n[C]\nz=7\n"));
+    IniFile again(file());
+    EXPECT_EQ(again.ReadSections(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(again.ReadSection("A"), (QStringList{"n", "k"}));
+}
+
 TEST_F(IniTest, ListConvention)
 {
     writeBytes(file(), "[COMBOBOXSQL]\nPocet=2\nPolozka0=SELECT * FROM Seznam\n"
