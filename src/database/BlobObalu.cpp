@@ -1,4 +1,5 @@
 #include "database/BlobObalu.h"
+#include "platform/PictureLimits.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -95,6 +96,8 @@ QImage NacistObrazek(const ObrazekObalu &obrazek)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, popis(obrazek.druh).format);
     reader.setDecideFormatFromContent(false);
+    if (QString refused; !PictureLimits::check(reader, &refused))
+        throw ChybaBlobuObalu(("cover picture cannot be read: " + refused).toStdString());
     QImage image = reader.read();
     if (image.isNull())
         throw ChybaBlobuObalu(("cover picture cannot be read: " + reader.errorString()).toStdString());

@@ -1,4 +1,5 @@
 #include "database/uDM.h"
+#include "platform/PictureLimits.h"
 
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
@@ -38,7 +39,7 @@ QImage nacistSoubor(const QString &cesta)
         return {};
     QImageReader reader(cesta, format);
     reader.setDecideFormatFromContent(false);
-    return reader.read();
+    return PictureLimits::check(reader) ? reader.read() : QImage();
 }
 
 bool katalogOtevren() { return !Databaze::CestaDatabaze.isEmpty(); }

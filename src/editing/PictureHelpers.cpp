@@ -1,4 +1,5 @@
 #include "editing/PictureHelpers.h"
+#include "platform/PictureLimits.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -147,7 +148,10 @@ void RozmeryBmp(const QString &path, quint32 &width, quint32 &height)
 void RozmeryObrazku(const QString &path, quint32 &width, quint32 &height, QImage &picture)
 {
     QImageReader reader(path);
-    QImage loaded = reader.read();
+    QString refused;
+    QImage loaded = PictureLimits::check(reader, &refused) ? reader.read() : QImage();
+    if (!refused.isEmpty())
+        throw ChybaObrazku(("cannot read picture " + path + ": " + refused).toStdString());
     if (loaded.isNull())
         throw ChybaObrazku(("cannot read picture " + path + ": " + reader.errorString()).toStdString());
     picture = loaded;
@@ -180,7 +184,7 @@ QString InfoObrazku(const std::optional<ObrazekObalu> &picture)
     case DruhObrazku::Gif: {
         kind = "sTypGIF";
         QImageReader reader(&buffer, "gif");
-        const QSize size = reader.size();
+        const QSize size = PictureLimits::check(reader) ? reader.size() : QSize();
         if (size.isValid()) {
             width = quint32(size.width());
             height = quint32(size.height());

@@ -1,4 +1,5 @@
 #include "editing/uNajdiObrazek.h"
+#include "platform/PictureLimits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -383,6 +384,8 @@ void TFormNajdiObrazek::rebuildThumbnails()
     });
     for (const QFileInfo &f : sorted) {
         QImageReader reader(f.absoluteFilePath());
+        if (!PictureLimits::check(reader))
+            continue;
         QSize size = reader.size();
         if (size.isValid()) {
             size.scale(ImageListBox->iconSize(), Qt::KeepAspectRatio);

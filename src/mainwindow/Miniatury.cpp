@@ -1,4 +1,5 @@
 #include "mainwindow/Miniatury.h"
+#include "platform/PictureLimits.h"
 
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
@@ -70,6 +71,10 @@ void DekoderMiniatur::run()
             m_fronta.pop_front();
         }
         QImageReader r(ukol.first);
+        if (!PictureLimits::check(r)) {
+            Q_EMIT hotovo(ukol.first, ukol.second, QImage());
+            continue;
+        }
         const QSize puvodni = r.size();
         if (puvodni.isValid())
             r.setScaledSize(puvodni.scaled(ukol.second, Qt::KeepAspectRatio).boundedTo(puvodni));
@@ -400,6 +405,8 @@ void SeznamMiniatur::ItemZoomIn(const QModelIndex &index)
     if (!index.isValid())
         return;
     QImageReader r(index.data(ModelMiniatur::UmisteniRole).toString());
+    if (!PictureLimits::check(r))
+        return;
     const QSize puvodni = r.size();
     if (puvodni.isValid())
         r.setScaledSize(puvodni.scaled(QSize(1000, 1000), Qt::KeepAspectRatio).boundedTo(puvodni));

@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "database/BlobObalu.h"
 
@@ -122,4 +123,50 @@ TEST(BlobObalu, SavedPictureReadsBack)
         EXPECT_EQ(NacistObrazek(NactiBlobObalu(ZapisBlobObalu(o))).size(), QSize(3, 4));
     }
     EXPECT_THROW(UlozitObrazek(QImage(), DruhObrazku::Gif), ChybaBlobuObalu);
+}
+
+namespace {
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 c = 0xffffffffu;
+    for (const char ch : data) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+QByteArray chunk(const QByteArray &type, const QByteArray &data, quint32 declared)
+{
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((declared >> shift) & 0xff);
+    const quint32 crc = crc32(type + data);
+    out += type + data;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((crc >> shift) & 0xff);
+    return out;
+}
+
+} // namespace
+
+// A hundred bytes whose text chunk declares 1.44 GB: refused before the decoder reserves it.
+TEST(BlobObalu, APictureDeclaringMoreThanItHoldsIsRefusedUnread)
+{
+    const QByteArray ihdr("\x00\x00\x00\x10\x00\x00\x00\x10\x08\x02\x00\x00\x00", 13);
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr, 13) +
+                           chunk("zTXt", QByteArray("Comment\0\0x\x9c", 11), 1440000000u);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    try {
+        NacistObrazek({DruhObrazku::Png, png});
+        FAIL() << "decoded";
+    } catch (const ChybaBlobuObalu &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("declares more")) << e.what();
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "kB more at the peak";
 }

@@ -1,0 +1,17 @@
+#pragma once
+// What a picture decode may cost. Covers come from files, catalogues, cards and downloads
+// that anyone may have made: a picture is refused before decoding when its own structure
+// declares more than it holds, and no decode may allocate more than a cover ever needs.
+#include <QString>
+
+class QImageReader;
+
+namespace PictureLimits {
+
+constexpr int AllocationMb = 256;
+
+// Call before size() or read(): false (with the reason) when the picture is refused; the
+// reader then has the allocation cap set.
+bool check(QImageReader &reader, QString *error = nullptr);
+
+} // namespace PictureLimits
