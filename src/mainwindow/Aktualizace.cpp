@@ -2,12 +2,19 @@
 #include "mainwindow/uMainForm.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QProgressDialog>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <atomic>
+#include <climits>
 
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/WebUpdateCheck.h"
@@ -199,6 +206,41 @@ void TmainForm::mxWebUpdateClientFileExists(const QString &, bool &overwrite)
     overwrite = true;
 }
 
+namespace {
+
+// A package of thousands of entries unpacks on a pool thread; the window answers and shows
+// how far it got.
+UnpackResult rozbalitDefinice(QWidget *okno, const QString &zip, const QString &slozka)
+{
+    std::atomic<qint64> hotovo{0}, celkem{0};
+    auto vysledek = QtConcurrent::run([&] {
+        return UnpackDefinitions(zip, slozka, 4 * 1024 * 1024, [&](qint64 d, qint64 c) {
+            celkem = c;
+            hotovo = d;
+        });
+    });
+    if (!vysledek.isFinished()) {
+        QProgressDialog prubeh(Texty::str(u"sRozbalujiSoubor"), QString(), 0, 0, okno);
+        prubeh.setWindowModality(Qt::ApplicationModal);
+        prubeh.setMinimumDuration(500);
+        QEventLoop smycka;
+        QFutureWatcher<UnpackResult> hlidac;
+        QObject::connect(&hlidac, &QFutureWatcherBase::finished, &smycka, &QEventLoop::quit);
+        QTimer stav;
+        QObject::connect(&stav, &QTimer::timeout, [&] {
+            prubeh.setMaximum(int(qMin<qint64>(celkem, INT_MAX)));
+            prubeh.setValue(int(qMin<qint64>(hotovo, INT_MAX)));
+        });
+        stav.start(100);
+        hlidac.setFuture(vysledek);
+        if (!vysledek.isFinished())
+            smycka.exec();
+    }
+    return vysledek.result();
+}
+
+} // namespace
+
 void TmainForm::mxWebUpdateAfterDownload(bool ok, const QString &path, const QString &error)
 {
     if (!KontrolaImportu)
@@ -206,7 +248,7 @@ void TmainForm::mxWebUpdateAfterDownload(bool ok, const QString &path, const QSt
     QString chyba = error;
     if (ok) {
         const QString slozka = QFileInfo(path).absolutePath() + QLatin1Char('/');
-        const UnpackResult rozbaleni = UnpackDefinitions(path, slozka);
+        const UnpackResult rozbaleni = rozbalitDefinice(this, path, slozka);
         QFile::remove(path);
         if (rozbaleni.ok) {
             InstallDefinitions(slozka, Paths::dataRoot() + QStringLiteral("Import/"),

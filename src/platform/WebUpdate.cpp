@@ -5,8 +5,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <zip.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/IniFile.h"
 #include "platform/SystemHelpers.h"
@@ -119,7 +125,8 @@ bool acceptableName(const QString &name)
 
 }  // namespace
 
-UnpackResult UnpackDefinitions(const QString &zipPath, const QString &folder, qint64 maxEntryBytes)
+UnpackResult UnpackDefinitions(const QString &zipPath, const QString &folder, qint64 maxEntryBytes,
+                               const std::function<void(qint64, qint64)> &progress)
 {
     UnpackResult result;
     int error = 0;
@@ -131,9 +138,24 @@ UnpackResult UnpackDefinitions(const QString &zipPath, const QString &folder, qi
         zip_error_fini(&e);
         return result;
     }
+    struct Discard {
+        zip_t *a;
+        ~Discard() { zip_discard(a); }
+    } discard{archive};
     const QString base = QDir(folder).absolutePath() + QLatin1Char('/');
+    // Entries go into a folder of their own first: the set takes its place only when every
+    // entry read back whole, so a damaged package leaves nothing of it behind.
+    QTemporaryDir work(base + QStringLiteral(".unpack-XXXXXX"));
+    if (!work.isValid()) {
+        result.error = QStringLiteral("cannot create a folder in %1").arg(base);
+        return result;
+    }
+    const QString privateBase = work.path() + QLatin1Char('/');
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    QByteArray data;
     for (zip_int64_t i = 0; i < count; ++i) {
+        if (progress)
+            progress(i, count);
         const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         zip_stat_t st;
@@ -146,26 +168,50 @@ UnpackResult UnpackDefinitions(const QString &zipPath, const QString &folder, qi
         zip_file_t *entry = zip_fopen_index(archive, zip_uint64_t(i), 0);
         if (!entry) {
             result.error = QString::fromUtf8(zip_strerror(archive));
-            zip_close(archive);
             return result;
         }
-        QByteArray data(qsizetype(st.size), '\0');
-        const zip_int64_t got = data.isEmpty() ? 0 : zip_fread(entry, data.data(), zip_uint64_t(data.size()));
+        // Read to the stream's end, one byte past the declared size: only there does the
+        // library check the entry's checksum, and only so is an entry longer than declared seen.
+        data.resize(qsizetype(st.size) + 1);
+        zip_int64_t got = 0, n = 0;
+        while (got < zip_int64_t(data.size())
+               && (n = zip_fread(entry, data.data() + got, zip_uint64_t(data.size() - got))) > 0)
+            got += n;
+        if (n > 0 || got == zip_int64_t(data.size())) {
+            char probe;
+            n = zip_fread(entry, &probe, 1);
+        }
         zip_fclose(entry);
-        if (got != zip_int64_t(st.size)) {
+        data.resize(qsizetype(qMin<zip_int64_t>(got, data.size())));
+        const bool whole = n == 0 && got == zip_int64_t(st.size)
+                           && (!(st.valid & ZIP_STAT_CRC)
+                               || quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())))
+                                      == st.crc);
+        if (!whole) {
             result.error = QStringLiteral("damaged entry %1").arg(name);
-            zip_discard(archive);
             return result;
         }
-        QSaveFile out(base + name);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        QFile out(privateBase + name);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(data) != data.size() || !out.flush()) {
             result.error = out.errorString();
-            zip_discard(archive);
             return result;
         }
         result.files << name;
     }
-    zip_discard(archive);
+    // One flush of the file system for the whole set, then the names move into place.
+    const int dirFd = ::open(QFile::encodeName(work.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::syncfs(dirFd);
+        ::close(dirFd);
+    }
+    for (const QString &name : std::as_const(result.files))
+        if (std::rename(QFile::encodeName(privateBase + name).constData(), QFile::encodeName(base + name).constData())
+            != 0) {
+            result.error = QStringLiteral("cannot write %1").arg(base + name);
+            return result;
+        }
+    if (progress)
+        progress(count, count);
     result.ok = true;
     return result;
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/HttpGet.h"
 
@@ -41,9 +42,11 @@ struct UnpackResult {
 };
 // Writes the ".ini" entries of the ZIP archive `zipPath` into `folder`. An entry whose name is
 // empty, absolute, holds a path separator or "..", or does not end in ".ini" is refused, as is
-// one larger than `maxEntryBytes`; nothing is written outside `folder`. Fails for an archive
-// that cannot be read.
-UnpackResult UnpackDefinitions(const QString &zipPath, const QString &folder, qint64 maxEntryBytes = 4 * 1024 * 1024);
+// one larger than `maxEntryBytes`; nothing is written outside `folder`. Fails, writing none of
+// them, for an archive that cannot be read or an entry whose size or checksum is not what its
+// header says. `progress` hears the entries done and their count (on the calling thread).
+UnpackResult UnpackDefinitions(const QString &zipPath, const QString &folder, qint64 maxEntryBytes = 4 * 1024 * 1024,
+                               const std::function<void(qint64 done, qint64 total)> &progress = {});
 
 // The installed version of a definition file: [VERZE] verze of `userFolder`'s file of that
 // name, else of `programFolder`'s, else 0.

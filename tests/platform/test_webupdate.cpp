@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <zip.h>
 
 #include "common/LocalHttpServer.h"
@@ -148,6 +149,74 @@ TEST(WebUpdate, UnpacksOnlyPlainDefinitionFiles)
     EXPECT_FALSE(bad.ok);
     EXPECT_FALSE(bad.error.isEmpty());
     EXPECT_FALSE(UnpackDefinitions(root.filePath("missing.zip"), target).ok);
+}
+
+// Sets a 32-bit field of the entry's local and central headers (offsets in the local header:
+// 14 checksum, 22 uncompressed size; the central header holds them two bytes later).
+void patchEntry(const QString &zip, const QByteArray &name, int localOffset, quint32 value)
+{
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const QByteArray le(reinterpret_cast<const char *>(&value), 4);   // the test machines are little-endian
+    int patched = 0;
+    for (const auto &[signature, nameAt, shift] :
+         {std::tuple{QByteArray("PK\x03\x04"), 30, 0}, std::tuple{QByteArray("PK\x01\x02"), 46, 2}})
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            if (bytes.mid(at + nameAt, name.size()) == name) {
+                bytes.replace(at + localOffset + shift, 4, le);
+                ++patched;
+            }
+    ASSERT_EQ(patched, 2);
+    f.seek(0);
+    f.write(bytes);
+}
+
+// A package is installed whole or not at all: a wrong checksum, a size its header does not
+// say, any damaged entry leave the folder as it was.
+TEST(WebUpdate, ADamagedPackageWritesNoneOfItsEntries)
+{
+    QTemporaryDir root;
+    const QString target = root.filePath("Update/");
+    QDir().mkpath(target);
+    const QByteArray good = "[VERZE]\nverze=2\n";
+    const QByteArray big(50 * 1024 * 1024, ';');
+    const struct {
+        const char *what;
+        int field;
+        quint32 value;
+        QByteArray data;
+    } cases[] = {
+        {"a wrong checksum", 14, 0x12345678u, good},
+        {"10 bytes declared for 50 MB", 22, 10u, big},
+        {"more declared than held", 22, quint32(good.size() + 5), good},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString zip = root.filePath("import.zip");
+        makeZip(zip, {{"a.ini", good}, {"b.ini", c.data}, {"c.ini", good}});
+        patchEntry(zip, "b.ini", c.field, c.value);
+        const UnpackResult r = UnpackDefinitions(zip, target);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains("b.ini")) << r.error.toStdString();
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+    // A sound package of many entries, with progress to the end.
+    QList<QPair<QByteArray, QByteArray>> many;
+    for (int i = 0; i < 500; ++i)
+        many.append({"d" + QByteArray::number(i) + ".ini", good});
+    makeZip(root.filePath("many.zip"), many);
+    qint64 last = -1, total = 0;
+    const UnpackResult r = UnpackDefinitions(root.filePath("many.zip"), target, 4 * 1024 * 1024,
+                                             [&](qint64 done, qint64 all) {
+                                                 EXPECT_GE(done, last);
+                                                 last = done;
+                                                 total = all;
+                                             });
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(last, 500);
+    EXPECT_EQ(total, 500);
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 500);
 }
 
 void definition(const QString &path, int verze, const QString &program = {})
