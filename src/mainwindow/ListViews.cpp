@@ -6,6 +6,7 @@
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/GridState.h"
 #include "mainwindow/ImageList.h"
+#include "mainwindow/ZastavitelnyPrikaz.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReadOnlySelect.h"
@@ -559,11 +560,17 @@ QString ListViews::otevritSeznam(Seznam s, const QString &sql, bool vlastni)
             explicit Pozastaveni(db::Query &query) : q(query) { q.DisableControls(); }
             ~Pozastaveni() { q.EnableControls(); }
         } pozastaveni(*q);
-        try {
+        auto otevrit = [&] {
             q->Close();
             q->setSQL(sql);
             q->Open();
             q->First();
+        };
+        try {
+            if (q->connection())
+                chyba = SpustitZastavitelne(*q->connection(), otevrit);
+            else
+                otevrit();
         } catch (const std::exception &e) {
             chyba = QString::fromUtf8(e.what());
         }

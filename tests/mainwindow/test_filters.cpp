@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QProgressDialog>
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
@@ -705,6 +706,42 @@ TEST_F(Filtry, SqlBoxRunsOneReadingStatementAndKeepsTheListOnAnyRefusal)
     EXPECT_EQ(filmy().SQL(), sql);
     EXPECT_EQ(nazvy(), QStringList{"Kolja"});
     EXPECT_TRUE(v.DBGridDatabaze->znackaRazeni("Nazev_filmu").has_value());
+}
+
+// A statement that never ends: a box with Cancel appears, the window answers, Cancel stops it.
+TEST_F(Filtry, ARunawayStatementIsCancelledAndTheListStaysAsItWas)
+{
+    klik("K");
+    const QString sql = filmy().SQL();
+    const QStringList rows = nazvy();
+    bool boxSeen = false;
+    QTimer cancel;
+    cancel.setInterval(100);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget())) {
+            boxSeen = true;
+            box->cancel();
+        }
+    });
+    cancel.start();
+    shown.clear();
+    form->tbSQLComboBox->setEditText("SELECT * FROM Seznam WHERE Id_radku IN (WITH RECURSIVE r(x) AS "
+                                     "(SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT x FROM r WHERE x < 0)");
+    form->aSQL->trigger();
+    cancel.stop();
+    EXPECT_TRUE(boxSeen);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(Texty::str(u"sPrikazZastaven"))) << shown[0].text.toStdString();
+    EXPECT_EQ(filmy().SQL(), sql);
+    EXPECT_EQ(nazvy(), rows);
+
+    // A value of gigabytes is refused before it is made.
+    shown.clear();
+    form->tbSQLComboBox->setEditText("SELECT Seznam.*, randomblob(900000000) AS Velky FROM Seznam");
+    form->aSQL->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(filmy().SQL(), sql);
+    EXPECT_EQ(nazvy(), rows);
 }
 
 TEST_F(Filtry, SqlHistoryLivesInTheSettingsFileAndTheEditorTakesTextBackOnlyByItsButton)

@@ -87,7 +87,7 @@ TEST(TextKeys, SectionsAndCounts)
         seen.insert(sectionKey(q(k.section), q(k.key)));
     }
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(Texty::entries().size(), 1491u);   // messages of our own on top
+    EXPECT_EQ(Texty::entries().size(), 1494u);   // messages of our own on top
 }
 
 // Each shipped language file carries every entry with a text, and nothing else
