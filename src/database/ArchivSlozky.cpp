@@ -542,6 +542,13 @@ private:
                 fail(ArchiveError::Kind::Decompression,
                      QStringLiteral("Decompression error in \"%1\": %2").arg(fullPath, zlibError(Z_DATA_ERROR)));
         }
+        // An entry that holds less than it declares is damaged, not a shorter file.
+        if (counter != quint64(uncompressed))
+            fail(ArchiveError::Kind::Decompression,
+                 QStringLiteral("Decompression error in \"%1\": the entry holds %2 of the %3 bytes it declares")
+                     .arg(fullPath)
+                     .arg(counter)
+                     .arg(uncompressed));
         // Whatever the entry holds past its stream's end is not file data.
         if (left > 0)
             skip(quint32(left));

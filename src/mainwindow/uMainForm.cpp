@@ -741,18 +741,21 @@ void TmainForm::FormCreate()
         VymazatStatistiku();
         VyprazdnitNahled(false);
         bool otevrena = false;
+        QString pricina;   // e.g. which program holds the catalogue
         try {
             if (DM) {
                 NacistDatabazi(Databaze::CestaDatabaze);
                 otevrena = !Databaze::CestaDatabaze.isEmpty();
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             otevrena = false;
+            pricina = QString::fromUtf8(e.what());
         }
         if (!otevrena) {
             TaskDialogRequest r;
             r.title = Texty::str(u"sChyba");
-            r.text = Texty::str(u"sNepodariloSeOtevritDatabazi");
+            r.text = pricina.isEmpty() ? Texty::str(u"sNepodariloSeOtevritDatabazi")
+                                       : TextSPricinou(Texty::str(u"sNepodariloSeOtevritDatabazi"), pricina);
             r.icon = TaskIcon::Error;
             TaskDialog(this, r);
             Databaze::CestaDatabaze.clear();

@@ -319,27 +319,36 @@ TEST_F(ArchiveTest, FailedPackingKeepsThePreviousArchive)
 
 } // namespace
 
-TEST_F(ArchiveTest, AnEntryWritesNoMoreThanItDeclares)
+TEST_F(ArchiveTest, AnEntryMustHoldExactlyWhatItDeclares)
 {
-    // 4 MB of data behind a header that declares 40 bytes, then a sound entry.
-    const QByteArray bomb(4 * 1024 * 1024, 'a');
-    QByteArray lying = entry("", "bomba.jpg", bomb);
-    lying.replace(1 + 0 + 1 + 9, 4, u32(40));
-    const QString archive = saveArchive(lying + entry("", "dobry.txt", "ok"));
-    TJvZlibMultiple z;
-    try {
-        z.RozbalitArchiv(archive, path("out"), true, true);
-        ADD_FAILURE() << "an entry larger than declared was accepted";
-    } catch (const ArchiveError &e) {
-        EXPECT_EQ(e.kind(), ArchiveError::Kind::Decompression);
-        EXPECT_TRUE(e.message().contains("bomba.jpg")) << e.what();
+    const struct {
+        const char *name;
+        QByteArray data;
+        quint32 declared;
+    } cases[] = {
+        {"bomba.jpg", QByteArray(4 * 1024 * 1024, 'a'), 40},   // 4 MB behind a header of 40 bytes
+        {"kratky.jpg", QByteArray(10, 'b'), 50 * 1024 * 1024},  // 10 bytes behind a header of 50 MB
+    };
+    for (const auto &c : cases) {
+        QDir(path("out")).removeRecursively();
+        QByteArray lying = entry("", c.name, c.data);
+        lying.replace(1 + 0 + 1 + int(qstrlen(c.name)), 4, u32(c.declared));
+        const QString archive = saveArchive(lying + entry("", "dobry.txt", "ok"));
+        TJvZlibMultiple z;
+        try {
+            z.RozbalitArchiv(archive, path("out"), true, true);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const ArchiveError &e) {
+            EXPECT_EQ(e.kind(), ArchiveError::Kind::Decompression) << c.name;
+            EXPECT_TRUE(e.message().contains(c.name)) << e.what();
+        }
+        // No file of it stays, whole or partial.
+        EXPECT_EQ(filesBelow(path("out")), QStringList()) << c.name;
+        qint64 written = 0;
+        for (const QString &f : QDir(path("out")).entryList(QDir::Files | QDir::Hidden))
+            written += QFileInfo(path("out/" + f)).size();
+        EXPECT_EQ(written, 0) << c.name;
     }
-    // No file of it stays, whole or partial.
-    EXPECT_EQ(filesBelow(path("out")), QStringList());
-    qint64 written = 0;
-    for (const QString &f : QDir(path("out")).entryList(QDir::Files | QDir::Hidden))
-        written += QFileInfo(path("out/" + f)).size();
-    EXPECT_EQ(written, 0);
 }
 
 TEST_F(ArchiveTest, DeclaredSizesBeyondTheFreeSpaceAreRefusedBeforeWriting)

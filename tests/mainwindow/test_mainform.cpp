@@ -28,6 +28,7 @@
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
+#include "database/ZamekKatalogu.h"
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/GridNahledu.h"
 #include "mainwindow/ListGrid.h"
@@ -231,7 +232,8 @@ TEST_F(MainForm, ALastCatalogueThatCannotBeOpenedIsReportedAndForgotten)
     TmainForm form;
     form.FormCreate();
     ASSERT_EQ(shown.size(), 1) << "the error comes before the window is shown";
-    EXPECT_EQ(shown[0].text, Texty::str(u"sNepodariloSeOtevritDatabazi"));
+    EXPECT_TRUE(shown[0].text.startsWith(Texty::str(u"sNepodariloSeOtevritDatabazi") + "\n"))
+        << shown[0].text.toStdString();
     EXPECT_EQ(shown[0].title, Texty::str(u"sChyba"));
     EXPECT_EQ(shown[0].icon, TaskIcon::Error);
     EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
@@ -245,6 +247,26 @@ TEST_F(MainForm, ALastCatalogueThatCannotBeOpenedIsReportedAndForgotten)
     form.close();
     EXPECT_EQ(IniFile(settingsFile()).ReadString(QStringLiteral("SETTINGS"), QStringLiteral("Databaze"), QStringLiteral("x")),
               QString());
+}
+
+// The start's refusal says which program holds the catalogue.
+TEST_F(MainForm, ALastCatalogueHeldByAnotherProgramNamesItsHolder)
+{
+    const QString catalogue = documents() + QStringLiteral("Filmy.mdb");
+    QDir().mkpath(documents());
+    Databaze::AdresarObrazku = documents();
+    ASSERT_TRUE(VytvoritDatabazi(catalogue));
+    writeSetting(QStringLiteral("Databaze"), catalogue);
+    Nastaveni = NastaveniProgramu();
+    ZamekKatalogu other;
+    ASSERT_TRUE(other.Zamknout(catalogue));
+    TmainForm form;
+    form.FormCreate();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(Texty::str(u"sNepodariloSeOtevritDatabazi")));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("PID %1").arg(QCoreApplication::applicationPid())))
+        << shown[0].text.toStdString();
+    form.close();
 }
 
 TEST_F(MainForm, ClosingOrAFailedOpenEmptiesTheStatisticsAndTheStatusBar)
