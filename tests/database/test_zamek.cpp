@@ -228,7 +228,7 @@ TEST(ZamekKatalogu, AProgramKilledWhileTakingTheLockLeavesItFree)
     QTemporaryDir dir;
     const QString katalog = dir.filePath("Filmy.mdb");
     vytvorit(katalog);
-    const int trials = TestEnv::killTrials(20);
+    const int trials = TestEnv::killTrials();
     int blocked = 0;
     for (int trial = 0; trial < trials; ++trial) {
         {

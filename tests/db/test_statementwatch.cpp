@@ -24,7 +24,7 @@ TEST_F(Watch, AStatementThatNeverEndsStopsWhenAskedAndTheConnectionGoesOn)
 
 TEST_F(Watch, RowsWithoutEndAreStoppedAtTheMemoryBound)
 {
-    db::StatementWatch w(conn, [] { return true; }, 64ll << 20);
+    db::StatementWatch w(conn, [] { return true; }, 16ll << 20);
     EXPECT_THROW(open(QString::fromLatin1(kEndlessRows)), db::DbError);
     EXPECT_EQ(w.stopped(), db::StatementWatch::Stop::Memory);
 }
@@ -36,7 +36,11 @@ TEST_F(Watch, OneValueLongerThanTheBoundIsRefusedAtOnce)
         EXPECT_THROW(open("SELECT randomblob(900000000)"), db::DbError);
         EXPECT_EQ(w.stopped(), db::StatementWatch::Stop::None);
     }
-    EXPECT_EQ(scalar("SELECT length(randomblob(120000000))"), "120000000");   // no bound without a watch
+    {
+        db::StatementWatch w(conn, [] { return true; }, 0, 1000);
+        EXPECT_THROW(open("SELECT randomblob(2000)"), db::DbError);
+    }
+    EXPECT_EQ(scalar("SELECT length(randomblob(2000))"), "2000");   // the bound goes with the watch
 }
 
 } // namespace
