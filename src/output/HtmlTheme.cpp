@@ -106,6 +106,69 @@ QStringList RadkySablony(const QString &path)
     return lines;
 }
 
+namespace {
+
+// A name for `zdroj` in the news page's folder: its own, or with "_2", "_3"... before the
+// extension when another picture holds it.
+QString volneJmeno(const QString &jmeno, const QString &zdroj, QHash<QString, QString> &obaly)
+{
+    const qsizetype dot = jmeno.lastIndexOf(QLatin1Char('.'));
+    const QString kmen = dot < 0 ? jmeno : jmeno.left(dot), ext = dot < 0 ? QString() : jmeno.mid(dot);
+    QString kandidat = jmeno;
+    for (int n = 2;; ++n) {
+        const auto it = obaly.constFind(kandidat.toLower());
+        if (it == obaly.constEnd()) {
+            obaly.insert(kandidat.toLower(), zdroj);
+            return kandidat;
+        }
+        if (*it == zdroj)
+            return kandidat;
+        kandidat = kmen + QStringLiteral("_%1").arg(n) + ext;
+    }
+}
+
+QString odkazPosty(const QString &jmeno) { return Html(QString::fromLatin1(QUrl::toPercentEncoding(jmeno))); }
+
+// Cover N of the news page: the stored file copied beside the page, or the picture of the
+// catalogue written there; nothing when there is neither.
+Obal obalPosty(int cislo, const QString &cesta, Kontext &k)
+{
+    static const char *const obrazky[] = {"Obal", "Obal2", "Obal3"};
+    static const char *const cast[] = {"_", "_2_", "_3_"};
+    static const QStringList pripony = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
+                                        QStringLiteral(".png"), QStringLiteral(".gif")};
+    QHash<QString, QString> mistni;
+    QHash<QString, QString> &obaly = k.obalyStranky ? *k.obalyStranky : mistni;
+    Obal o;
+    if (!cesta.isEmpty()) {
+        if (!pripony.contains(pripona(jmenoSouboru(cesta)).toLower()))
+            return o;
+        const QString jmeno = volneJmeno(jmenoSouboru(cesta), QStringLiteral("file:") + cesta, obaly);
+        const QString cil = k.slozka + jmeno;
+        if (!QFileInfo::exists(cil))
+            QFile::copy(cesta, cil);   // a missing source leaves a reference to nothing, as a lost file would
+        o.nalezen = true;
+        o.odkaz = odkazPosty(jmeno);
+        return o;
+    }
+    const QByteArray blob = k.zaznam->Blob(QLatin1String(obrazky[cislo - 1]));
+    if (blob.isEmpty())
+        return o;
+    const ObrazekObalu obrazek = NactiBlobObalu(blob);   // throws for an unknown kind
+    const QString id = k.zaznam->Text(QStringLiteral("Id_radku"));
+    const QString jmeno = volneJmeno(k.nazevKatalogu + QLatin1String(cast[cislo - 1]) + id + priponaDruhu(obrazek.druh),
+                                     QStringLiteral("db:%1:%2").arg(cislo).arg(id), obaly);
+    const QString cil = k.slozka + jmeno;
+    QFile f(cil);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(obrazek.data) != obrazek.data.size())
+        throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
+    o.nalezen = true;
+    o.odkaz = odkazPosty(jmeno);
+    return o;
+}
+
+} // namespace
+
 QString ZdrojZaznamu::Text(const QString &pole) const
 {
     for (int i = 0; i < PocetPoli(); ++i)
@@ -339,6 +402,8 @@ Obal OdkazNaObal(int cislo, Kontext &k)
     if (!k.zaznam || cislo < 1 || cislo > 3)
         return o;
     const QString cesta = k.zaznam->Text(QLatin1String(cesty[cislo - 1]));
+    if (k.rezimObalu == RezimObalu::Posta)
+        return obalPosty(cislo, cesta, k);
     static const QStringList pripony = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
                                         QStringLiteral(".png"), QStringLiteral(".gif")};
     const bool vyExportu = exportuje(k);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
@@ -68,7 +69,8 @@ struct TextyStranky {
 enum class RezimObalu {
     Export,          // export folder's img/, named after the catalogue; an existing file is kept
     ExportPrepsat,   // the same, an existing file replaced (list pages)
-    Pracovni         // the page's own folder as obal.png, obal2.jpg...; stored paths referenced in place
+    Pracovni,        // the page's own folder as obal.png, obal2.jpg...; stored paths referenced in place
+    Posta            // copied beside the news page under their own names, referenced by bare name
 };
 
 struct Kontext {
@@ -87,6 +89,9 @@ struct Kontext {
     bool zmensovat = false;     // scale written pictures into their cover's box
     bool odkazObal2 = false;    // link cover 2 around cover 1 ($Link_start$, $Link_end$)
     bool obalNalezen = false;   // ObalNalezen: kept from line to line of one page
+    // Posta: the cover files already in the page's folder, name -> where each came from, so
+    // two records whose covers share a file name keep their own pictures.
+    QHash<QString, QString> *obalyStranky = nullptr;
 };
 
 // Text put into HTML: escaped for text and attributes, "$" as "&#36;".
