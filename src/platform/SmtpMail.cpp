@@ -1,0 +1,270 @@
+#include "platform/SmtpMail.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QUuid>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace SmtpMail {
+
+// Encoded words joined by `oddelovac`.
+QByteArray kodovat(const QString &text, const char *oddelovac);
+
+namespace {
+
+bool jeAscii(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.unicode() > 126 || (c.unicode() < 32 && c != QLatin1Char('\t')))
+            return false;
+    return true;
+}
+
+// Header text without line breaks, which would start a header of their own.
+QString bezZlomu(QString s)
+{
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+QByteArray adresa(const QString &s) { return bezZlomu(s).trimmed().toUtf8(); }
+
+QByteArray base64Radky(const QByteArray &data)
+{
+    const QByteArray b = data.toBase64();
+    QByteArray out;
+    out.reserve(b.size() + b.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b.size(); i += 76) {
+        out += b.mid(i, 76);
+        out += "\r\n";
+    }
+    return out;
+}
+
+// A quoted parameter value: plain ASCII as it is, other text as an encoded word.
+QByteArray parametr(const QString &value)
+{
+    QString v = bezZlomu(value);
+    if (jeAscii(v)) {
+        v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        v.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        return '"' + v.toLatin1() + '"';
+    }
+    return '"' + kodovat(v, " ") + '"';
+}
+
+QByteArray domena(const QString &od)
+{
+    const QString d = od.section(QLatin1Char('@'), -1).trimmed();
+    QByteArray out;
+    for (const QChar c : d)
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            out += char(c.unicode());
+        else if (c == QLatin1Char('.') || c == QLatin1Char('-'))
+            out += char(c.unicode());
+    return out.isEmpty() ? QByteArray("localhost") : out;
+}
+
+} // namespace
+
+QByteArray kodovat(const QString &text, const char *oddelovac)
+{
+    const QString s = bezZlomu(text);
+    if (jeAscii(s))
+        return s.toLatin1();
+    // Encoded words of at most 75 characters, each holding whole characters.
+    QByteArray out, kus;
+    const auto uzavrit = [&] {
+        if (kus.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += oddelovac;
+        out += "=?UTF-8?B?" + kus.toBase64() + "?=";
+        kus.clear();
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QString znak(s[i]);
+        if (s[i].isHighSurrogate() && i + 1 < s.size())
+            znak += s[++i];
+        const QByteArray bajty = znak.toUtf8();
+        if ((kus.size() + bajty.size() + 2) / 3 * 4 > 54)   // with "Subject: " within 76
+            uzavrit();
+        kus += bajty;
+    }
+    uzavrit();
+    return out;
+}
+
+QByteArray KodovatHlavicku(const QString &text) { return kodovat(text, "\r\n "); }
+
+QByteArray QuotedPrintable(const QByteArray &utf8)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray text = utf8;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    QByteArray out;
+    out.reserve(text.size() * 11 / 10 + 16);
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QByteArray &line = lines[n];
+        int sirka = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const uchar c = uchar(line[i]);
+            const bool posledni = i + 1 == line.size();
+            QByteArray kod;
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !posledni))
+                kod = QByteArray(1, char(c));
+            else
+                kod = QByteArray{"="} + hex[c >> 4] + hex[c & 15];
+            if (sirka + kod.size() > 75) {
+                out += "=\r\n";
+                sirka = 0;
+            }
+            out += kod;
+            sirka += int(kod.size());
+        }
+        if (n + 1 < lines.size())
+            out += "\r\n";
+    }
+    return out;
+}
+
+QByteArray TypSouboru(const QString &nazev)
+{
+    static const QHash<QString, QByteArray> typy = {
+        {"png", "image/png"},        {"jpg", "image/jpeg"},     {"jpeg", "image/jpeg"}, {"gif", "image/gif"},
+        {"bmp", "image/bmp"},        {"svg", "image/svg+xml"},  {"css", "text/css"},    {"html", "text/html"},
+        {"htm", "text/html"},        {"txt", "text/plain"},     {"pdf", "application/pdf"},
+    };
+    return typy.value(QFileInfo(nazev).suffix().toLower(), "application/octet-stream");
+}
+
+QByteArray Sestavit(const Zprava &z)
+{
+    const QByteArray hranice = "=_" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    const QDateTime datum = z.datum.isValid() ? z.datum : QDateTime::currentDateTime();
+    QByteArray out;
+    out += "From: " + adresa(z.od) + "\r\n";
+    if (!z.komu.isEmpty()) {
+        QByteArrayList komu;
+        for (const QString &a : z.komu)
+            komu << adresa(a);
+        out += "To: " + komu.join(",\r\n ") + "\r\n";
+    }
+    out += "Subject: " + KodovatHlavicku(z.predmet) + "\r\n";
+    out += "Date: " + QLocale::c().toString(datum, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")).toLatin1();
+    const int posun = datum.offsetFromUtc() / 60;
+    out += (posun < 0 ? "-" : "+") + QByteArray::number(qAbs(posun) / 60).rightJustified(2, '0')
+           + QByteArray::number(qAbs(posun) % 60).rightJustified(2, '0') + "\r\n";
+    out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::Id128) + '@' + domena(z.od) + ">\r\n";
+    out += "MIME-Version: 1.0\r\n";
+    out += "Content-Type: multipart/mixed; boundary=\"" + hranice + "\"\r\n\r\n";
+    out += "This is a multi-part message in MIME format.\r\n";
+
+    out += "--" + hranice + "\r\n";
+    out += "Content-Type: text/html; charset=UTF-8\r\n";
+    out += "Content-Transfer-Encoding: quoted-printable\r\n";
+    out += "Content-Disposition: inline\r\n\r\n";
+    out += QuotedPrintable(z.html.toUtf8()) + "\r\n";
+    for (const Priloha &p : z.prilohy) {
+        out += "--" + hranice + "\r\n";
+        out += "Content-Type: " + TypSouboru(p.nazev) + ";\r\n name=" + parametr(p.nazev) + "\r\n";
+        out += "Content-Transfer-Encoding: base64\r\n";
+        out += "Content-Disposition: attachment;\r\n filename=" + parametr(p.nazev) + "\r\n\r\n";
+        out += base64Radky(p.data);
+    }
+    out += "--" + hranice + "--\r\n";
+    return out;
+}
+
+namespace {
+
+struct Cteni {
+    const QByteArray *data;
+    qsizetype pozice = 0;
+};
+
+size_t cist(char *buffer, size_t size, size_t nitems, void *userp)
+{
+    auto *c = static_cast<Cteni *>(userp);
+    const qsizetype n = std::min<qsizetype>(qsizetype(size * nitems), c->data->size() - c->pozice);
+    memcpy(buffer, c->data->constData() + c->pozice, size_t(n));
+    c->pozice += n;
+    return size_t(n);
+}
+
+} // namespace
+
+Vysledek Poslat(const Server &server, const QString &odesilatel, const QStringList &prijemci, const QByteArray &zprava)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    Vysledek v;
+    if (prijemci.isEmpty()) {
+        v.chyba = QStringLiteral("No recipient.");
+        return v;
+    }
+    const QString host = server.host.trimmed();
+    if (host.isEmpty() || host.contains(QLatin1Char('/')) || host.contains(QLatin1Char('@'))
+        || server.port <= 0 || server.port > 65535) {
+        v.chyba = QStringLiteral("The server address is not valid.");
+        return v;
+    }
+    CURL *curl = curl_easy_init();
+    if (!curl) {
+        v.chyba = QStringLiteral("The mail library cannot start.");
+        return v;
+    }
+    // Port 465 speaks TLS from the first byte; any other upgrades when the server offers it.
+    const QString hostUrl = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    const QByteArray url = QStringLiteral("%1://%2:%3")
+                               .arg(server.port == 465 ? QLatin1String("smtps") : QLatin1String("smtp"), hostUrl)
+                               .arg(server.port)
+                               .toUtf8();
+    const QByteArray od = '<' + adresa(odesilatel) + '>';
+    const QByteArray user = server.uzivatel.toUtf8(), heslo = server.heslo.toUtf8();
+    const QByteArray ca = server.certifikaty.toLocal8Bit();
+    curl_slist *rcpt = nullptr;
+    for (const QString &p : prijemci)
+        rcpt = curl_slist_append(rcpt, ('<' + adresa(p) + '>').constData());
+    Cteni cteni{&zprava};
+    char chyba[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, heslo.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, od.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(zprava.size()));
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, cist);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &cteni);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, server.casovyLimit);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, server.casovyLimit);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, chyba);
+    const CURLcode rc = curl_easy_perform(curl);
+    if (rc == CURLE_OK) {
+        v.ok = true;
+    } else {
+        v.chyba = QString::fromUtf8(chyba[0] ? chyba : curl_easy_strerror(rc));
+        if (rc == CURLE_LOGIN_DENIED)
+            v.chyba = QStringLiteral("The server refused the user name or password (%1).").arg(v.chyba);
+    }
+    curl_slist_free_all(rcpt);
+    curl_easy_cleanup(curl);
+    return v;
+}
+
+} // namespace SmtpMail

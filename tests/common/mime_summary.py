@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Reads a mail message from stdin and prints what Python's email package makes of it (JSON)."""
+import email
+import email.policy
+import email.utils
+import hashlib
+import json
+import sys
+
+raw = sys.stdin.buffer.read()
+msg = email.message_from_bytes(raw, policy=email.policy.default)
+out = {
+    "defects": [type(d).__name__ for d in msg.defects],
+    "from": str(msg["From"] or ""),
+    "to": [a for _, a in email.utils.getaddresses([str(v) for v in msg.get_all("To", [])])],
+    "cc": msg.get_all("Cc", []),
+    "bcc": msg.get_all("Bcc", []),
+    "subject": str(msg["Subject"] or ""),
+    "date_ok": msg["Date"] is not None and msg["Date"].datetime is not None,
+    "message_id": str(msg["Message-ID"] or ""),
+    "mime_version": str(msg["MIME-Version"] or ""),
+    "content_type": msg.get_content_type(),
+    "parts": [],
+}
+for part in msg.iter_parts() if msg.is_multipart() else []:
+    payload = part.get_payload(decode=True) or b""
+    entry = {
+        "content_type": part.get_content_type(),
+        "charset": part.get_content_charset(),
+        "encoding": str(part["Content-Transfer-Encoding"] or ""),
+        "disposition": part.get_content_disposition(),
+        "filename": part.get_filename(),
+        "sha256": hashlib.sha256(payload).hexdigest(),
+        "defects": [type(d).__name__ for d in part.defects],
+    }
+    if part.get_content_maintype() == "text":
+        entry["text"] = part.get_content()
+    out["parts"].append(entry)
+print(json.dumps(out, ensure_ascii=False))

@@ -1,0 +1,200 @@
+// Mail as the recipient's software reads it (Python's email package parses what was built)
+// and as an SMTP server on the loopback receives it: TLS, login, refusals.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "common/LocalHttpServer.h"
+#include "common/LocalSmtpServer.h"
+#include "common/TestEnv.h"
+#include "platform/SmtpMail.h"
+
+using namespace SmtpMail;
+
+namespace {
+
+QJsonObject parse(const QByteArray &raw)
+{
+    QProcess p;
+    p.start("python3", {TestEnv::sourceDir() + "/tests/common/mime_summary.py"});
+    p.write(raw);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QString sha(const QByteArray &data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex(); }
+
+Zprava sample()
+{
+    Zprava z;
+    z.od = "shop@example.test";
+    z.komu = {"shop@example.test"};
+    z.predmet = "Novinky v půjčovně: Pelíšky, Vesničko má středisková a další filmy, které právě dorazily";
+    QString dlouhy(200, QChar('x'));
+    z.html = "<html><body>\n<p>Žluťoučký kůň = 100 %</p>   \n.a line starting with a dot\n" + dlouhy
+             + "\n<p>end</p>\n</body></html>";
+    QByteArray binary;
+    for (int i = 0; i < 3000; ++i)
+        binary += char(i * 7 % 256);
+    z.prilohy = {{"5.png", binary}, {"obálka filmu.jpg", "jpeg"}, {"style.css", "p{}"}, {"data.xyz", "?"}};
+    return z;
+}
+
+struct Certificate {
+    QByteArray pem, key;
+    QTemporaryDir dir;
+    QString file;
+    bool make()
+    {
+        if (!LocalHttpServer::makeSelfSigned(&pem, &key))
+            return false;
+        file = dir.filePath("ca.pem");
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(pem) == pem.size();
+    }
+};
+
+} // namespace
+
+TEST(SmtpMail, MessageIsMultipartWithHtmlAndAttachments)
+{
+    const Zprava z = sample();
+    const QByteArray raw = Sestavit(z);
+    // Every line ends with CR LF and stays within the line limit.
+    for (const QByteArray &line : raw.split('\n')) {
+        EXPECT_LE(line.size(), 78) << line.toStdString();
+        EXPECT_FALSE(line.contains('\r') && !line.endsWith('\r'));
+    }
+    EXPECT_FALSE(raw.contains("\n\n"));
+    const QJsonObject m = parse(raw);
+    EXPECT_TRUE(m["defects"].toArray().isEmpty()) << QJsonDocument(m).toJson().toStdString();
+    EXPECT_EQ(m["subject"].toString(), z.predmet);
+    EXPECT_EQ(m["from"].toString(), "shop@example.test");
+    EXPECT_EQ(m["to"].toArray(), QJsonArray({"shop@example.test"}));
+    EXPECT_TRUE(m["date_ok"].toBool());
+    EXPECT_TRUE(m["message_id"].toString().endsWith("@example.test>"));
+    EXPECT_EQ(m["mime_version"].toString(), "1.0");
+    EXPECT_EQ(m["content_type"].toString(), "multipart/mixed");
+
+    const QJsonArray parts = m["parts"].toArray();
+    ASSERT_EQ(parts.size(), 5);
+    const QJsonObject html = parts[0].toObject();
+    EXPECT_EQ(html["content_type"].toString(), "text/html");
+    EXPECT_EQ(html["charset"].toString(), "utf-8");
+    EXPECT_EQ(html["encoding"].toString(), "quoted-printable");
+    EXPECT_EQ(html["disposition"].toString(), "inline");
+    EXPECT_EQ(html["text"].toString().replace("\r\n", "\n").toStdString(), z.html.toStdString());
+    const struct {
+        const char *type, *name;
+    } expected[] = {{"image/png", "5.png"},
+                    {"image/jpeg", "obálka filmu.jpg"},
+                    {"text/css", "style.css"},
+                    {"application/octet-stream", "data.xyz"}};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject p = parts[i + 1].toObject();
+        EXPECT_EQ(p["content_type"].toString(), expected[i].type);
+        EXPECT_EQ(p["encoding"].toString(), "base64");
+        EXPECT_EQ(p["disposition"].toString(), "attachment");
+        EXPECT_EQ(p["filename"].toString(), QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(p["sha256"].toString(), sha(z.prilohy[i].data));
+    }
+}
+
+TEST(SmtpMail, HeadersCannotBeInjected)
+{
+    Zprava z = sample();
+    z.predmet = "Hello\r\nBcc: victim@example.test";
+    z.komu = {"a@example.test\r\nX-Evil: 1"};
+    const QJsonObject m = parse(Sestavit(z));
+    EXPECT_TRUE(m["bcc"].toArray().isEmpty());
+    EXPECT_EQ(m["subject"].toString(), "Hello  Bcc: victim@example.test");
+}
+
+TEST(SmtpMail, QuotedPrintableKeepsLinesShortAndEdgesEncoded)
+{
+    const struct {
+        QByteArray in, out;
+    } cases[] = {
+        {"a = b", "a =3D b"},
+        {"trailing space \nnext", "trailing space=20\r\nnext"},
+        {"tab\t", "tab=09"},
+        {"\xc5\xbe", "=C5=BE"},
+        {QByteArray(80, 'a'), QByteArray(75, 'a') + "=\r\n" + QByteArray(5, 'a')},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QuotedPrintable(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(SmtpMail, LoopbackServerReceivesTheMessage)
+{
+    LocalSmtpServer server;
+    const QByteArray raw = Sestavit(sample());
+    const Vysledek v = Poslat({"127.0.0.1", server.port()}, "shop@example.test",
+                              {"a@example.test", "b@example.test"}, raw);
+    ASSERT_TRUE(v.ok) << v.chyba.toStdString();
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].from, "shop@example.test");
+    EXPECT_EQ(got[0].recipients, QList<QByteArray>({"a@example.test", "b@example.test"}));
+    EXPECT_EQ(got[0].data, raw);   // a line starting with a dot comes through whole
+    EXPECT_EQ(server.connections(), 1);
+}
+
+TEST(SmtpMail, StartTlsBeforeLoginAndCertificateChecked)
+{
+    Certificate cert;
+    if (!cert.make())
+        GTEST_SKIP() << "openssl is missing";
+    LocalSmtpServer::Options o;
+    o.user = "shop";
+    o.password = "tajné heslo";
+    o.certificatePem = cert.pem;
+    o.keyPem = cert.key;
+    LocalSmtpServer server(o);
+    Server s{"127.0.0.1", server.port(), "shop", QString::fromUtf8("tajné heslo"), cert.file};
+
+    const Vysledek ok = Poslat(s, "shop@example.test", {"a@example.test"}, Sestavit(sample()));
+    ASSERT_TRUE(ok.ok) << ok.chyba.toStdString();
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_TRUE(server.messages()[0].tls);
+    EXPECT_EQ(server.messages()[0].user, "shop");
+
+    // A certificate nobody vouches for ends the send before the password leaves.
+    s.certifikaty.clear();
+    EXPECT_FALSE(Poslat(s, "shop@example.test", {"a@example.test"}, Sestavit(sample())).ok);
+    for (const auto &[password, tls] : server.passwordsSeen())
+        EXPECT_TRUE(tls);
+    EXPECT_EQ(server.passwordsSeen().size(), 1);
+    EXPECT_EQ(server.messages().size(), 1);
+}
+
+TEST(SmtpMail, RefusalsFailTheSend)
+{
+    LocalSmtpServer::Options o;
+    o.user = "shop";
+    o.password = "right";
+    o.refused = {"gone@example.test"};
+    LocalSmtpServer server(o);
+    const QByteArray raw = Sestavit(sample());
+
+    const Vysledek wrong = Poslat({"127.0.0.1", server.port(), "shop", "wrong"}, "shop@example.test",
+                                  {"a@example.test"}, raw);
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_TRUE(wrong.chyba.contains("password")) << wrong.chyba.toStdString();
+
+    const Vysledek refused = Poslat({"127.0.0.1", server.port(), "shop", "right"}, "shop@example.test",
+                                    {"a@example.test", "gone@example.test"}, raw);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(server.messages().isEmpty());
+
+    EXPECT_FALSE(Poslat({"127.0.0.1", server.port(), "shop", "right"}, "shop@example.test", {}, raw).ok);
+    EXPECT_TRUE(Poslat({"127.0.0.1", server.port(), "shop", "right"}, "shop@example.test", {"a@example.test"}, raw).ok);
+}
