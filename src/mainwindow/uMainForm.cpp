@@ -58,6 +58,7 @@
 #include "mainwindow/SpusteniDialogu.h"
 #include "mainwindow/uOAplikaci.h"
 #include "mainwindow/uVytvoritNovouDatabazi.h"
+#include "output/uInformovatONovinkach.h"
 #include "platform/DateHelper.h"
 #include "platform/IniFile.h"
 #include "platform/db/Query.h"
@@ -167,7 +168,7 @@ void TmainForm::vytvoritAkce()
         S(aUlozitRozlozeni), BEZ(aImportDatabaze), S(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), S(aVynulovatVlastniPocitadlo),
         S(aUlozitJakoNovouPolozku), S(aExportDatabaze), S(aAktualizace), S(aZalohovatDatabazi),
-        BEZ(aStatistiky), S(aPrecislovatDatabazi), BEZ(aInformovatONovinkach), S(aOptimalizovatDatabazi),
+        BEZ(aStatistiky), S(aPrecislovatDatabazi), S(aInformovatONovinkach), S(aOptimalizovatDatabazi),
         S(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), S(aPujcovne), S(aTrzba),
         S(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
         BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), S(aUlozitFiltr), S(aSmazatFiltr),
@@ -1444,6 +1445,25 @@ void TmainForm::aZmenaVzhleduExecute()
 void TmainForm::aPujcovneExecute()
 {
     modalne([this] { OtevritCenik(this); });
+}
+
+void TmainForm::aInformovatONovinkachExecute()
+{
+    // The page of the list the window shows: films or books with their list, detail or presentation.
+    std::optional<HtmlTheme::DruhStranky> druh;
+    const auto zobrazeno = [this](Zalozka hlavni, std::initializer_list<Zalozka> vnitrni) {
+        if (!Views->JeZalozkaZobrazena(hlavni))
+            return false;
+        for (Zalozka z : vnitrni)
+            if (Views->JeZalozkaZobrazena(z))
+                return true;
+        return false;
+    };
+    if (zobrazeno(Zalozka::Filmy, {Zalozka::Databaze, Zalozka::Detail, Zalozka::PrezentaceFilmu}))
+        druh = HtmlTheme::DruhStranky::Film;
+    else if (zobrazeno(Zalozka::Knihy, {Zalozka::DatabazeKnihy, Zalozka::DetailKnihy, Zalozka::PrezentaceKnihy}))
+        druh = HtmlTheme::DruhStranky::Kniha;
+    modalne([&] { OtevritInformovatONovinkach(this, druh); });
 }
 
 void TmainForm::aTrzbaExecute()

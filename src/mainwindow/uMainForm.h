@@ -235,6 +235,7 @@ public Q_SLOTS:
     void aZobrazitSkrytSloupceExecute();
     void aPujcovneExecute();
     void aTrzbaExecute();
+    void aInformovatONovinkachExecute();
     void aUlozitRozlozeniExecute();
     void aCustomizeExecute();
     void aSmazatRozlozeniExecute();

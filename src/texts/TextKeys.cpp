@@ -170,6 +170,8 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sAktualizaceDatabazeSelhala", nullptr},
     // Our own messages for backups and archives.
     {"STRINGS", "sArchivNedostatekMista", nullptr},
+    {"STRINGS", "sSmazatLogNovinek", nullptr},
+    {"STRINGS", "sKontaktyBezEmailu", nullptr},
     {"STRINGS", "sArchivViceDatNezUvadi", nullptr},
     {"STRINGS", "sZalohaVynechaneObaly", nullptr},
     {"STRINGS", "sZalohaKopieSelhala", nullptr},

@@ -1,0 +1,234 @@
+// Sending the news page to the contacts of a real catalogue through an SMTP server on the
+// loopback: who gets what, Bcc-only recipients, refusals, the log.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "common/CatalogueFixture.h"
+#include "common/LocalSmtpServer.h"
+#include "common/TestEnv.h"
+#include "database/Databaze.h"
+#include "output/NewsMail.h"
+#include "platform/DateHelper.h"
+#include "platform/TextFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "settings/Nastaveni.h"
+
+using namespace NewsMail;
+
+namespace {
+
+QJsonObject parse(const QByteArray &raw)
+{
+    QProcess p;
+    p.start("python3", {TestEnv::sourceDir() + "/tests/common/mime_summary.py"});
+    p.write(raw);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+const QString kOd = "shop@example.test";
+
+class NewsMailTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        c.setConnectionString(Databaze::RetezecPripojeni(fx.path));
+        c.Open();
+        // Contacts by Cislo: 1 A, 2 B (no address), 3 C (not subscribed), 4 D, 5 E.
+        const struct {
+            int cislo;
+            const char *email;
+            bool zasilat;
+        } kontakty[] = {{1, "a@example.test", true},
+                        {2, "", true},
+                        {3, "c@example.test", false},
+                        {4, "d@example.test", true},
+                        {5, "gone@example.test", true}};
+        db::Query q(&c);
+        q.setSQL("SELECT * FROM Kontakty");
+        q.Open();
+        for (const auto &k : kontakty) {
+            q.Append();
+            q.FieldByName("Cislo").setAsInteger(k.cislo);
+            q.FieldByName("Jmeno").setAsString(QString("Jméno%1").arg(k.cislo));
+            q.FieldByName("Prijmeni").setAsString("Novák");
+            q.FieldByName("Email").setAsString(k.email);
+            q.FieldByName("Zasilat_novinky").setAsBoolean(k.zasilat);
+            q.Post();
+        }
+        list.setSQL("SELECT * FROM Kontakty ORDER BY Cislo");
+        list.Open();
+
+        volby.pracovniSlozka = work.path() + "/";
+        volby.souborLogu = work.path() + "/settings/log.txt";
+        QDir().mkpath(work.path() + "/settings");
+        volby.predmet = "Novinky";
+        TextFile::write(volby.pracovniSlozka + "index.html", "<p>Nové filmy</p><img src=\"5.png\">\n");
+        TextFile::write(volby.pracovniSlozka + "5.png", "png");
+        TextFile::write(volby.pracovniSlozka + "left-over.jpg", "old");
+    }
+
+    Odesilac pres(LocalSmtpServer &server, const QString &heslo = "secret")
+    {
+        const quint16 port = server.port();
+        return [port, heslo](const QString &od, const QStringList &komu, const QByteArray &data) {
+            return SmtpMail::Poslat({"127.0.0.1", port, "shop", heslo}, od, komu, data);
+        };
+    }
+    QStringList log() const
+    {
+        QString t = TextFile::read(volby.souborLogu);
+        t.replace("\r\n", "\n");
+        return t.split('\n', Qt::SkipEmptyParts);
+    }
+    // The log lines with their date and time taken off.
+    QStringList logBezCasu() const
+    {
+        QStringList out;
+        for (QString line : log())
+            out << line.remove(QRegularExpression(R"(^.*?(?=(send email|error sending email|no email address) ))"));
+        return out;
+    }
+
+    CatalogueFixture fx{false};
+    db::Connection c;
+    db::Query list{&c};
+    QTemporaryDir work;
+    Volby volby;
+    LocalSmtpServer::Options o{"shop", "secret", {}, {}, {"gone@example.test"}};
+};
+
+} // namespace
+
+TEST_F(NewsMailTest, OneMessageToAllHidesTheAddresses)
+{
+    o.refused.clear();
+    LocalSmtpServer server(o);
+    list.setRecNo(3);
+    const Souhrn s = Poslat(list, volby, kOd, pres(server));
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(s.bezAdresy, 1);
+    EXPECT_EQ(list.RecNo(), 1);
+
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].recipients, QList<QByteArray>({"a@example.test", "d@example.test", "gone@example.test"}));
+    EXPECT_FALSE(got[0].data.contains("a@example.test"));
+    const QJsonObject m = parse(got[0].data);
+    EXPECT_EQ(m["to"].toArray(), QJsonArray({kOd}));
+    EXPECT_TRUE(m["bcc"].toArray().isEmpty());
+    EXPECT_EQ(m["subject"].toString(), "Novinky");
+    const QJsonArray parts = m["parts"].toArray();
+    ASSERT_EQ(parts.size(), 2);   // the page and the one picture it shows
+    EXPECT_EQ(parts[0].toObject()["text"].toString().replace("\r\n", "\n"), "<p>Nové filmy</p><img src=\"5.png\">\n");
+    EXPECT_EQ(parts[1].toObject()["filename"].toString(), "5.png");
+
+    EXPECT_EQ(logBezCasu(), QStringList({"no email address Jméno2 Novák",
+                                         "send email a@example.test,d@example.test,gone@example.test,"}));
+}
+
+TEST_F(NewsMailTest, OneMessageEachGoesOnAfterARefusal)
+{
+    LocalSmtpServer server(o);
+    volby.prijemci = Prijemci::VsemKazdemu;
+    const Souhrn s = Poslat(list, volby, kOd, pres(server));
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.poslano, 2);
+    EXPECT_EQ(s.chyb, 1);
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString to = i == 0 ? "a@example.test" : "d@example.test";
+        EXPECT_EQ(got[i].recipients, QList<QByteArray>({to.toUtf8()}));
+        EXPECT_EQ(parse(got[i].data)["to"].toArray(), QJsonArray({to}));
+    }
+    EXPECT_EQ(logBezCasu(), QStringList({"send email a@example.test", "no email address Jméno2 Novák",
+                                         "send email d@example.test", "error sending email gone@example.test"}));
+}
+
+TEST_F(NewsMailTest, FromTheCurrentContactAndToTheSelectedOne)
+{
+    LocalSmtpServer server(o);
+    volby.prijemci = Prijemci::VsemKazdemu;
+    volby.odAktualniPozice = true;
+    list.setRecNo(4);
+    EXPECT_EQ(Poslat(list, volby, kOd, pres(server)).poslano, 1);   // D; E is refused
+    EXPECT_EQ(list.RecNo(), 1);
+
+    // The selected contact gets it though it does not subscribe; the list stays on it.
+    volby.prijemci = Prijemci::Vybranemu;
+    volby.log = false;
+    list.setRecNo(3);
+    EXPECT_TRUE(Poslat(list, volby, kOd, pres(server)).ok());
+    EXPECT_EQ(list.RecNo(), 3);
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].recipients, QList<QByteArray>({"d@example.test"}));
+    EXPECT_EQ(got[1].recipients, QList<QByteArray>({"c@example.test"}));
+    EXPECT_EQ(log().size(), 2);   // nothing written with the log off
+}
+
+TEST_F(NewsMailTest, WrongPasswordAndNoRecipientFail)
+{
+    LocalSmtpServer server(o);
+    Souhrn s = Poslat(list, volby, kOd, pres(server, "wrong"));
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.posledniChyba.contains("password")) << s.posledniChyba.toStdString();
+    EXPECT_TRUE(logBezCasu().last().startsWith("error sending email a@example.test,"));
+
+    // Nobody subscribes: one message to all has no recipient and fails; one each sends none.
+    c.Execute("UPDATE Kontakty SET Zasilat_novinky = False");
+    list.Requery();
+    EXPECT_FALSE(Poslat(list, volby, kOd, pres(server)).ok());
+    volby.prijemci = Prijemci::VsemKazdemu;
+    s = Poslat(list, volby, kOd, pres(server));
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(s.poslano, 0);
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST_F(NewsMailTest, MissingFilesEndTheSend)
+{
+    LocalSmtpServer server(o);
+    volby.souborLogu = work.path() + "/no-such-folder/log.txt";
+    EXPECT_THROW(Poslat(list, volby, kOd, pres(server)), ChybaOdeslani);
+    volby.log = false;
+    QFile::remove(volby.pracovniSlozka + "index.html");
+    EXPECT_THROW(Poslat(list, volby, kOd, pres(server)), ChybaOdeslani);
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST(NewsMailSettings, MissingInTheCheckedOrder)
+{
+    NastaveniProgramu s;
+    EXPECT_EQ(ChybejiciNastaveni(s, ""),
+              QStringList({"LebelEmail", "LabelSMTPServer", "LabelUzivatelskeJmeno", "LabelHeslo"}));
+    s.Email = "a@b";
+    s.SMTPServer = "smtp.example.test";
+    s.UzivatelskeJmeno = "user";
+    s.Port = 0;
+    EXPECT_EQ(ChybejiciNastaveni(s, "pw"), QStringList({"LabelPort"}));
+    s.Port = 587;
+    EXPECT_TRUE(ChybejiciNastaveni(s, "pw").isEmpty());
+}
+
+TEST(NewsMailLog, LineFormat)
+{
+    const QLocale puvodni = DateHelper::locale();
+    DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    EXPECT_EQ(RadekLogu(QDateTime(QDate(2026, 12, 7), QTime(9, 5, 3)), true, "a@x.test"),
+              "7.12.2026 9:05:03 send email a@x.test");
+    EXPECT_EQ(RadekLogu(QDateTime(QDate(2026, 12, 7), QTime(0, 0)), false, "a@x.test,b@x.test,"),
+              "7.12.2026 error sending email a@x.test,b@x.test,");
+    DateHelper::setLocale(puvodni);
+}

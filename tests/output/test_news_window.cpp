@@ -1,0 +1,139 @@
+// The news window on a real catalogue: the page built when it opens, a send to an SMTP server
+// on the loopback, the missing-settings report, the log's delete button and the closing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "common/CatalogueFixture.h"
+#include "common/LocalSmtpServer.h"
+#include "common/TaskDialogRecorder.h"
+#include "common/TestEnv.h"
+#include "database/uDM.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/SpusteniDialogu.h"
+#include "output/NewsPage.h"
+#include "output/uInformovatONovinkach.h"
+#include "platform/TextFile.h"
+#include "platform/db/Query.h"
+#include "settings/Nastaveni.h"
+#include "settings/SmtpPassword.h"
+#include "texts/Texty.h"
+
+using HtmlTheme::DruhStranky;
+
+namespace {
+
+class NewsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Texty::NacistJazyk(TestEnv::binDir() + "/Languages/english.ini");
+        Program::NastavitSlozky();
+        Program::AdresarProgramu = TestEnv::binDir() + "/";
+        Program::KorenDat = fx.dir.filePath("config") + '/';
+        QDir().mkpath(Program::KorenDat);
+        CatalogueFixture::exec(fx.path, {"UPDATE Seznam SET Datum_porizeni = Date() WHERE Nazev_filmu = 'Pelíšky'"});
+        fx.open();
+        Nastaveni.VzhledPosta = "mail";
+    }
+    void TearDown() override
+    {
+        SpusteniDialogu::TestHook = nullptr;
+        QFile::remove(TFormInformovatONovinkach::SouborLogu());
+    }
+    void mailSettings(quint16 port)
+    {
+        Nastaveni.Email = "shop@example.test";
+        Nastaveni.SMTPServer = "127.0.0.1";
+        Nastaveni.Port = port;
+        Nastaveni.UzivatelskeJmeno = "shop";
+        ASSERT_TRUE(SmtpPassword::seal("secret", Nastaveni.Heslo));
+    }
+    // Opens the window as the news command does; `uvnitr` drives it, then it is closed.
+    void otevrit(std::optional<DruhStranky> druh, const std::function<void(TFormInformovatONovinkach &)> &uvnitr)
+    {
+        SpusteniDialogu::TestHook = [&](QDialog &d) {
+            auto &f = static_cast<TFormInformovatONovinkach &>(d);
+            uvnitr(f);
+            f.ButtonStorno->click();
+            return int(f.result());
+        };
+        OtevritInformovatONovinkach(nullptr, druh);
+    }
+
+    CatalogueFixture fx;
+};
+
+} // namespace
+
+TEST_F(NewsWindow, BuildsThePageSendsItAndStoresTheSignature)
+{
+    LocalSmtpServer server({"shop", "secret"});
+    mailSettings(server.port());
+    TaskDialogRecorder recorder;
+    const QString stranka = NewsPage::PracovniSlozka() + "index.html";
+    otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) {
+        EXPECT_EQ(f.AdresaNahledu(), stranka);
+        EXPECT_TRUE(TextFile::read(stranka).contains("Pelíšky"));
+        EXPECT_FALSE(TextFile::read(stranka).contains("Kolja"));   // not new
+        EXPECT_EQ(f.EditPredmetZpravy->text(), Texty::text(u"FORMINFORMOVATONOVINKACH", u"sPredmetZpravy"));
+        f.MemoPodpis->setPlainText("Díky\nVáš obchod");
+        f.SpTBXSpeedButton1->click();   // the signature goes into the page
+        EXPECT_TRUE(TextFile::read(stranka).contains("Díky\r\n<br>\r\nVáš obchod"));
+        f.ButtonPoslat->click();
+    });
+    ASSERT_EQ(recorder.seen.size(), 1);
+    EXPECT_EQ(recorder.seen[0].icon, TaskIcon::Information);
+    EXPECT_TRUE(recorder.has(u"sZpravaBylaOdeslana"));
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].recipients, QList<QByteArray>({"jan@example.org"}));
+    EXPECT_TRUE(TextFile::read(TFormInformovatONovinkach::SouborLogu()).contains(" send email jan@example.org,"));
+    // Closing stores the signature and removes the work folder.
+    EXPECT_EQ(DM->ADOQueryNastaveni.FieldByName("Podpis").AsString(), "Díky\r\nVáš obchod\r\n");
+    EXPECT_FALSE(QFileInfo::exists(NewsPage::PracovniSlozka()));
+    EXPECT_EQ(FormInformovatONovinkach, nullptr);
+}
+
+TEST_F(NewsWindow, MissingSettingsAreListedAndNothingIsSent)
+{
+    Nastaveni.Port = 0;
+    Nastaveni.Email = "shop@example.test";
+    TaskDialogRecorder recorder;
+    otevrit(std::nullopt, [](TFormInformovatONovinkach &f) {
+        EXPECT_TRUE(f.AdresaNahledu().isEmpty());
+        f.ButtonPoslat->click();
+    });
+    ASSERT_EQ(recorder.seen.size(), 2);
+    const auto label = [](const char16_t *key) { return Texty::text(u"FORMNASTAVENIPROGRAMU", key); };
+    EXPECT_TRUE(recorder.seen[0].text.startsWith(Texty::str(u"sNeuplneUdajeProOdeslaniPostyNastavte")));
+    EXPECT_TRUE(recorder.seen[0].text.endsWith(label(u"LabelSMTPServer") + "\n" + label(u"LabelPort") + "\n"
+                                               + label(u"LabelUzivatelskeJmeno") + "\n" + label(u"LabelHeslo")))
+        << recorder.seen[0].text.toStdString();
+    EXPECT_TRUE(recorder.has(u"sZpravaNebylaOdeslana"));
+    EXPECT_FALSE(QFileInfo::exists(TFormInformovatONovinkach::SouborLogu()));
+}
+
+TEST_F(NewsWindow, AFailedBuildShowsItsCauseAndTheLogIsEmptiedOnlyWhenConfirmed)
+{
+    Nastaveni.VzhledPosta = "no-such-theme";
+    TextFile::write(TFormInformovatONovinkach::SouborLogu(), "line\r\n");
+    TaskDialogRecorder recorder;
+    otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) {
+        EXPECT_EQ(f.AdresaNahledu(), "about:blank");
+        ASSERT_EQ(recorder.seen.size(), 1);
+        EXPECT_TRUE(recorder.seen[0].text.contains("no-such-theme"));
+        recorder.answer = 101;
+        f.SpeedButtonSmazat->click();
+        EXPECT_EQ(TextFile::read(TFormInformovatONovinkach::SouborLogu()), "line\r\n");
+        recorder.answer = 100;
+        f.SpeedButtonSmazat->click();
+        EXPECT_EQ(TextFile::read(TFormInformovatONovinkach::SouborLogu()), "");
+    });
+    EXPECT_TRUE(recorder.has(u"sSmazatLogNovinek"));
+}
