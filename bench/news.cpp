@@ -1,0 +1,179 @@
+// News benchmark: the news page of 10,000 new films with covers, and 1,000 messages, one per
+// contact, sent to an SMTP server on the loopback.
+//
+//   bench_news [--films N] [--file PATH] [--keep] [--rounds N]
+//
+// Page. Ours: NewsPage::Vytvorit over the films list with the "mail" theme (every film new,
+// covers written from the catalogue). Baseline: plain sqlite3 reads the same rows in the same
+// order with their covers, puts each column's escaped text into the same main template by
+// plain replacement and writes the cover bytes to the same files.
+// Mail. Ours: NewsMail::Poslat, one message each to 1,000 subscribed contacts (the message
+// composed for each, a log line each). Baseline: libcurl sends the same message, composed
+// once, to the same 1,000 addresses, one connection each. Both alternate over the rounds.
+#include "database/BlobObalu.h"
+#include "database/Databaze.h"
+#include "output/NewsMail.h"
+#include "output/NewsPage.h"
+#include "platform/DateHelper.h"
+#include "platform/Paths.h"
+#include "platform/SmtpMail.h"
+#include "platform/TextFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+#include "CatalogueFill.h"
+#include "common/LocalSmtpServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+// Plain sqlite3 over the same rows, the same template and the same cover files.
+void baselinePage(const QString &path, const QString &theme, const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *q = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_prepare_v2(db, "SELECT s.*, o.Obal FROM Seznam s LEFT JOIN Seznam__Obaly o ON o.Id_radku = s.Id_radku "
+                           "ORDER BY s.Id_radku", -1, &q, nullptr);
+    const QString head = TextFile::read(theme + QStringLiteral("header.txt"));
+    const QString main = TextFile::read(theme + QStringLiteral("main.txt"));
+    QString out = head;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        QString page = main;
+        const int n = sqlite3_column_count(q);
+        QString id;
+        for (int i = 0; i < n; ++i) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(q, i));
+            if (sqlite3_column_type(q, i) == SQLITE_BLOB) {
+                const QByteArray blob(static_cast<const char *>(sqlite3_column_blob(q, i)), sqlite3_column_bytes(q, i));
+                const ObrazekObalu o = NactiBlobObalu(blob);
+                QFile f(folder + QStringLiteral("Filmy_") + id + QStringLiteral(".jpg"));
+                if (f.open(QIODevice::WriteOnly))
+                    f.write(o.data);
+                page.replace(QStringLiteral("$Obal$"), QStringLiteral("Filmy_") + id + QStringLiteral(".jpg"));
+                continue;
+            }
+            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, i)));
+            if (name == QLatin1String("Id_radku"))
+                id = text;
+            page.replace(QLatin1Char('$') + name + QLatin1Char('$'), text.toHtmlEscaped());
+        }
+        out += page;
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    out += TextFile::read(theme + QStringLiteral("footer.txt"));
+    TextFile::write(folder + QStringLiteral("index.html"), out);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    bench::Options options;
+    options.films = 10000;
+    options.minRounds = 5;
+    if (!bench::parseOptions(app.arguments(), "bench_news", options))
+        return 2;
+    const bench::CatalogueFile catalogue(options.file);
+    const QString &file = catalogue.path;
+    bench::picturesBeside(file);
+    const int messages = 1000;
+    try {
+        if (!catalogue.reuse) {
+            if (!bench::build(file, options.films, true))
+                return 1;
+            // Every film acquired today; 1,000 subscribed contacts.
+            bench::exec(file, "UPDATE Seznam SET Datum_porizeni = date('now', 'localtime');"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                              "INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni, Email, Zasilat_novinky) "
+                              "SELECT i, 'Jan', 'Novák', 'customer' || i || '@example.test', -1 FROM n;");
+        }
+        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+        Nastaveni.Databaze = file;
+        Nastaveni.VzhledPosta = QStringLiteral("mail");
+        db::Connection c;
+        c.setConnectionString(Databaze::RetezecPripojeni(file));
+        c.Open();
+        db::Query films(&c);
+        films.setSQL(QStringLiteral("SELECT * FROM Seznam ORDER BY Id_radku"));
+        films.Open();
+
+        const QString work = Paths::privateTempDir() + QStringLiteral("Vemdo/");
+        NewsPage::Vstup v = NewsPage::VstupZNastaveni(HtmlTheme::DruhStranky::Film, Nastaveni, Paths::programDir(),
+                                                      work + QStringLiteral("Novinky/"), {QStringLiteral("Obchod")});
+        int novych = 0;
+        std::printf("%-34s %9s %9s %9s %9s %7s\n", "step (ms)", "median", "min", "base med", "base min", "ratio");
+        bench::compare(
+            "news page, 10,000 new films", options.rounds, [&] { novych = NewsPage::Vytvorit(v, films); },
+            [&] { baselinePage(file, v.slozkaMotivu, work + QStringLiteral("Baseline/")); });
+        std::printf("  (%d new films, page %.1f MB)\n", novych,
+                    QFileInfo(v.pracovniSlozka + QStringLiteral("index.html")).size() / 1048576.0);
+
+        // The messages carry the page of ten films.
+        db::Query deset(&c);
+        deset.setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Id_radku <= 10"));
+        deset.Open();
+        NewsPage::Vytvorit(v, deset);
+        LocalSmtpServer::Options keepNothing;
+        keepNothing.keep = false;
+        LocalSmtpServer server(keepNothing);
+        const SmtpMail::Server smtp{QStringLiteral("127.0.0.1"), server.port()};
+        db::Query kontakty(&c);
+        kontakty.setSQL(QStringLiteral("SELECT * FROM Kontakty ORDER BY Cislo"));
+        kontakty.Open();
+        NewsMail::Volby volby;
+        volby.prijemci = NewsMail::Prijemci::VsemKazdemu;
+        volby.predmet = QStringLiteral("Novinky");
+        volby.pracovniSlozka = v.pracovniSlozka;
+        volby.souborLogu = work + QStringLiteral("log.txt");
+        const QString od = QStringLiteral("shop@example.test");
+        QStringList adresy;
+        for (int i = 1; i <= messages; ++i)
+            adresy << QStringLiteral("customer%1@example.test").arg(i);
+        SmtpMail::Zprava z = NewsMail::ZpravaStranky(v.pracovniSlozka, od, volby.predmet);
+        z.komu = {adresy.first()};
+        const QByteArray hotova = SmtpMail::Sestavit(z);
+        int chyb = 0;
+        std::vector<double> ours, plain;
+        for (int r = 0; r < options.rounds; ++r) {
+            for (int side = 0; side < 2; ++side) {
+                const bool oursNow = (side == 0) == (r % 2 == 0);
+                QElapsedTimer t;
+                t.start();
+                if (oursNow) {
+                    chyb += NewsMail::Poslat(kontakty, volby, od,
+                                             [&](const QString &o, const QStringList &komu, const QByteArray &data) {
+                                                 return SmtpMail::Poslat(smtp, o, komu, data);
+                                             })
+                                .chyb;
+                } else {
+                    for (const QString &a : adresy)
+                        chyb += SmtpMail::Poslat(smtp, od, {a}, hotova).ok ? 0 : 1;
+                }
+                (oursNow ? ours : plain).push_back(bench::ms(t));
+            }
+        }
+        bench::row("1,000 messages, one each", ours, plain);
+        const double median = bench::stats(ours).median;
+        std::printf("  %.0f messages a second (%d failed, %lld bytes a message, %d received)\n",
+                    messages / (median / 1000), chyb, static_cast<long long>(hotova.size()),
+                    server.received());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
