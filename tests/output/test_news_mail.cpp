@@ -123,7 +123,7 @@ TEST_F(NewsMailTest, OneMessageToAllHidesTheAddresses)
     const auto got = server.messages();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].recipients, QList<QByteArray>({"a@example.test", "d@example.test", "gone@example.test"}));
-    EXPECT_FALSE(got[0].data.contains("a@example.test"));
+    EXPECT_FALSE(got[0].data.contains("gone@example.test"));
     const QJsonObject m = parse(got[0].data);
     EXPECT_EQ(m["to"].toArray(), QJsonArray({kOd}));
     EXPECT_TRUE(m["bcc"].toArray().isEmpty());
