@@ -13,13 +13,14 @@ struct Druh {
     DruhObrazku druh;
     const char *trida;
     const char *format;   // Qt image format name
+    const char *pripona;
 };
 
 constexpr Druh kDruhy[] = {
-    {DruhObrazku::Bitmapa, "TBitmap", "bmp"},
-    {DruhObrazku::Jpeg, "TJPEGImage", "jpeg"},
-    {DruhObrazku::Png, "TPngImage", "png"},
-    {DruhObrazku::Gif, "TGIFImage", "gif"},
+    {DruhObrazku::Bitmapa, "TBitmap", "bmp", ".bmp"},
+    {DruhObrazku::Jpeg, "TJPEGImage", "jpeg", ".jpg"},
+    {DruhObrazku::Png, "TPngImage", "png", ".png"},
+    {DruhObrazku::Gif, "TGIFImage", "gif", ".gif"},
 };
 
 const Druh &popis(DruhObrazku d)
@@ -35,6 +36,11 @@ const Druh &popis(DruhObrazku d)
 QString NazevTridyObrazku(DruhObrazku druh)
 {
     return QString::fromLatin1(popis(druh).trida);
+}
+
+QString PriponaObrazku(DruhObrazku druh)
+{
+    return QString::fromLatin1(popis(druh).pripona);
 }
 
 std::optional<DruhObrazku> DruhObrazkuPodleTridy(const QString &nazevTridy)

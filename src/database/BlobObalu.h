@@ -24,6 +24,8 @@ public:
 // The registered picture kinds by class name: "TBitmap", "TJPEGImage", "TPngImage", "TGIFImage".
 QString NazevTridyObrazku(DruhObrazku druh);
 std::optional<DruhObrazku> DruhObrazkuPodleTridy(const QString &nazevTridy);
+// The file extension of a kind: ".bmp", ".jpg", ".png", ".gif".
+QString PriponaObrazku(DruhObrazku druh);
 // The kind whose file signature starts the bytes, if any.
 std::optional<DruhObrazku> DruhObrazkuPodleDat(const QByteArray &data);
 

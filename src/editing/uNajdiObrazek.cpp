@@ -67,17 +67,6 @@ bool pictureExtension(const QString &address)
     return address.contains(QLatin1Char('.')) && known.contains(extension);
 }
 
-QString kindExtension(DruhObrazku kind)
-{
-    switch (kind) {
-    case DruhObrazku::Bitmapa: return QStringLiteral(".bmp");
-    case DruhObrazku::Jpeg: return QStringLiteral(".jpg");
-    case DruhObrazku::Png: return QStringLiteral(".png");
-    case DruhObrazku::Gif: return QStringLiteral(".gif");
-    }
-    return {};
-}
-
 QList<QPair<QString, QByteArray>> fetchAll(const QStringList &addresses)
 {
     HttpLimits limits;
@@ -365,7 +354,7 @@ void TFormNajdiObrazek::storeDownloads(int generation, const QList<QPair<QString
         } catch (const ChybaBlobuObalu &) {
             continue;
         }
-        QSaveFile file(folder + QString::number(++m_counter) + kindExtension(*kind));
+        QSaveFile file(folder + QString::number(++m_counter) + PriponaObrazku(*kind));
         if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
             file.commit();
     }

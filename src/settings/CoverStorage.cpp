@@ -74,17 +74,6 @@ std::optional<DruhObrazku> kindByExtension(const QString &path)
     return std::nullopt;
 }
 
-QString extension(DruhObrazku kind)
-{
-    switch (kind) {
-    case DruhObrazku::Png: return QStringLiteral(".png");
-    case DruhObrazku::Jpeg: return QStringLiteral(".jpg");
-    case DruhObrazku::Bitmapa: return QStringLiteral(".bmp");
-    case DruhObrazku::Gif: return QStringLiteral(".gif");
-    }
-    return {};
-}
-
 bool insideFolder(const QString &file, const QString &folder)
 {
     const QString f = QFileInfo(file).canonicalFilePath();
@@ -129,7 +118,7 @@ QString NazevSouboruObalu(const QString &picturesFolder, const QString &catalogu
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
     return folder + QFileInfo(catalogue).completeBaseName() + QLatin1String(books ? bookInfix[n] : films[n])
-           + QString::number(id) + extension(kind);
+           + QString::number(id) + PriponaObrazku(kind);
 }
 
 QString fileNamePart(const QString &path)
