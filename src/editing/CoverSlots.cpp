@@ -25,6 +25,7 @@
 
 #include "editing/PictureHelpers.h"
 #include "editing/uNajdiObrazek.h"
+#include "output/uNahled.h"
 #include "settings/Nastaveni.h"
 #include "platform/Scanner.h"
 #include "platform/TaskDialog.h"
@@ -217,10 +218,11 @@ void CoverSlots::ButtonNajdiObalClick(int slot)
 void CoverSlots::ImageObalDblClick(int slot)
 {
     const auto picture = obrazek(slot);
-    if (!picture || !dialogy().prohlizec)
+    if (!picture)
         return;
     const auto result = dialogy().prohlizec(m_window, *picture);
-    if (!result)
+    // An empty picture never replaces the cover, so a failed edit cannot lose it on save.
+    if (!result || *result == *picture)
         return;
     try {
         vlozitObrazek(slot, *result);
@@ -317,6 +319,7 @@ CoverSlots::Dialogy realDialogs()
         window.exec();
         return TFormNajdiObrazek::VybranyObrazek;
     };
+    d.prohlizec = [](QWidget *owner, const ObrazekObalu &picture) { return OtevritNahled(owner, picture); };
     return d;
 }
 

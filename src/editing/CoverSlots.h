@@ -71,8 +71,8 @@ public:
         // Shows the picture search; the taken picture's file, empty when none.
         std::function<QString(QWidget *owner, const QString &words, const QString &definition,
                               const QString &prefix)> najitObrazek;
-        // The cover viewer: the picture to keep when it is accepted, nothing otherwise.
-        // Unset until the viewer exists; the double click then does nothing.
+        // The cover viewer: the picture it shows when it closes, however it was closed;
+        // nothing when it shows none.
         std::function<std::optional<ObrazekObalu>(QWidget *owner, const ObrazekObalu &picture)> prohlizec;
     };
     static Dialogy &dialogy();

@@ -85,7 +85,7 @@ public:
     QAction *pMenuNahledSlideDesigner = nullptr;
     // The grid the next slide designer run works on.
     KartovaMrizka *MrizkaNavrhare = nullptr;
-    // Opens the cover viewer with a picture (none: an empty viewer). Set where the viewer is built.
+    // Opens the cover viewer with a picture (none: an empty viewer).
     std::function<void(const std::optional<ObrazekObalu> &)> OtevritProhlizecObalu;
     // Browsers of the detail and presentation sheets with their address bars and commands.
     WebPanes *Prohlizece = nullptr;
@@ -316,6 +316,8 @@ private:
     void vytvoritNahled();
     // The cover viewer for cover 1 of the current film (book) after a double-click on the card.
     void poklepaniNahledu(bool knihy, int column);
+    // The key of the record each preview grid shows (films, books); -1 for none.
+    qint64 m_klicNahledu[2] = {-1, -1};
     void vytvoritMenu();
     void vytvoritNastrojoveListy();
     void vytvoritZalozky();

@@ -10,6 +10,7 @@
 #include "mainwindow/ListViews.h"
 #include "mainwindow/NahledDoku.h"
 #include "mainwindow/SekceRozlozeni.h"
+#include "output/uNahled.h"
 #include "settings/Nastaveni.h"
 
 #include <QApplication>
@@ -51,6 +52,8 @@ void TmainForm::vytvoritNahled()
                 g->knihy() ? &TmainForm::GridNahledKnihyCellDblClick : &TmainForm::GridNahledCellDblClick);
     }
     PanelNahled->layout()->setContentsMargins(0, 0, 0, 0);
+    // Only to look at, save or print: the main window takes nothing back.
+    OtevritProhlizecObalu = [this](const std::optional<ObrazekObalu> &obrazek) { OtevritNahled(this, obrazek); };
     Views->ovladani.GridNahled = GridNahled;
     Views->ovladani.GridNahledKnihy = GridNahledKnihy;
     connect(dpNahled, &QDockWidget::dockLocationChanged, this, &TmainForm::dpNahledDockChanged);
@@ -60,10 +63,22 @@ void TmainForm::vytvoritNahled()
 
 void TmainForm::ZobrazitNahled(bool knihy, const QVariantList &bunky)
 {
+    // The row is that of the list's current record now; the list may move on later without it
+    // (while a bulk run holds the preview), so the cover is looked up by this key.
+    m_klicNahledu[knihy] = -1;
+    if (DM) {
+        db::Query &q = knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze;
+        if (q.Active() && !q.IsEmpty())
+            m_klicNahledu[knihy] = q.GetBookmark().key;
+    }
     (knihy ? GridNahledKnihy : GridNahled)->ZobrazitRadek(bunky);
 }
 
-void TmainForm::VyprazdnitNahled(bool knihy) { (knihy ? GridNahledKnihy : GridNahled)->Vyprazdnit(); }
+void TmainForm::VyprazdnitNahled(bool knihy)
+{
+    m_klicNahledu[knihy] = -1;
+    (knihy ? GridNahledKnihy : GridNahled)->Vyprazdnit();
+}
 
 Strana TmainForm::StranaNahledu() const
 {
@@ -128,8 +143,22 @@ void TmainForm::poklepaniNahledu(bool knihy, int column)
     const GridNahledu &g = *(knihy ? GridNahledKnihy : GridNahled);
     if (!DM || column < 0 || g.sloupec(column).pole != QLatin1String("Obal"))
         return;
-    const std::optional<ObrazekObalu> obrazek =
-        TDM::ObrazekProProhlizec(knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze);
+    std::optional<ObrazekObalu> obrazek;
+    const qint64 klic = m_klicNahledu[knihy];
+    if (g.maRadek() && klic >= 0) {
+        db::Query &seznam = knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze;
+        if (seznam.Active() && !seznam.IsEmpty() && seznam.GetBookmark().key == klic) {
+            obrazek = TDM::ObrazekProProhlizec(seznam);
+        } else {
+            db::Query zaznam(knihy ? &DM->ADOConnectionDatabazeKnihy : &DM->ADOConnectionDatabaze);
+            zaznam.setSQL(QStringLiteral("SELECT Obal_umisteni, Obal FROM %1 WHERE Id_radku = :id")
+                              .arg(knihy ? QStringLiteral("SeznamKnih") : QStringLiteral("Seznam")));
+            zaznam.ParamByName(QStringLiteral("id")).Value = klic;
+            zaznam.Open();
+            if (!zaznam.IsEmpty())
+                obrazek = TDM::ObrazekProProhlizec(zaznam);
+        }
+    }
     if (OtevritProhlizecObalu)
         OtevritProhlizecObalu(obrazek);
 }

@@ -225,6 +225,8 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sPdfStrankuNelzeNacist", nullptr},
     {"STRINGS", "sPdfSnimekSelhal", nullptr},
     {"STRINGS", "sSouborExistujePrepsat", nullptr},
+    {"STRINGS", "sObrazekNelzePrevest", nullptr},
+    {"STRINGS", "sExportObaluNeuplny", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

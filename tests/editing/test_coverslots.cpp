@@ -19,6 +19,9 @@
 #include "editing/uEditace.h"
 #include "editing/uEditaceKnihy.h"
 #include "editing/uNajdiObrazek.h"
+#include "mainwindow/SpusteniDialogu.h"
+#include "output/uNahled.h"
+#include <QTest>
 #include "mainwindow/ProgramValues.h"
 #include "settings/CoverStorage.h"
 #include "settings/Nastaveni.h"
@@ -235,27 +238,41 @@ TEST_F(CoverSlotsTest, StorageCombosFollowEachOtherAndTheSetting)
     EXPECT_EQ(Nastaveni.UkladatObrazky, 1);
 }
 
-TEST_F(CoverSlotsTest, ViewerPictureIsTakenOnlyWhenAccepted)
+TEST_F(CoverSlotsTest, ViewerPictureIsTakenBackHoweverTheViewerCloses)
 {
     auto w = open<TFormEditace>();
     openReturns(png);
     w->Obaly->ButtonOtevritClick(1);
-    const ObrazekObalu edited = UlozitObrazek(sample(4, 4, Qt::black), DruhObrazku::Jpeg);
-    std::optional<ObrazekObalu> answer;
-    int shown = 0;
-    CoverSlots::dialogy().prohlizec = [&](QWidget *, const ObrazekObalu &p) {
-        ++shown;
-        EXPECT_EQ(p.data, TestFiles::get(png));
-        return answer;
+    const QPixmap before = w->ImageNahled->pixmap();
+    // The real viewer: turned right, then closed by Escape.
+    SpusteniDialogu::TestHook = [](QDialog &d) {
+        auto &f = static_cast<TFormNahled &>(d);
+        f.show();
+        f.aOtocitPExecute();
+        QTest::keyClick(&f, Qt::Key_Escape);
+        return f.result();
     };
-    w->Obaly->ImageObalDblClick(1);   // cancelled
-    EXPECT_EQ(w->Obaly->obrazek(1)->data, TestFiles::get(png));
-    answer = edited;
     w->Obaly->ImageObalDblClick(1);
-    EXPECT_EQ(*w->Obaly->obrazek(1), edited);
+    SpusteniDialogu::TestHook = nullptr;
+    ASSERT_TRUE(w->Obaly->obrazek(1));
+    EXPECT_EQ(w->Obaly->obrazek(1)->druh, DruhObrazku::Bitmapa);
+    EXPECT_EQ(NacistObrazek(*w->Obaly->obrazek(1)).size(), QSize(30, 20));
+    EXPECT_EQ(sizeLine(*w, 1), InfoObrazku(w->Obaly->obrazek(1)));
+    EXPECT_GT(w->ImageNahled->pixmap().width(), w->ImageNahled->pixmap().height()) << "the preview follows";
+    EXPECT_LT(before.width(), before.height());
+
+    // A viewer that gives back no picture leaves the cover as it was; an empty slot opens none.
+    int shown = 0;
+    CoverSlots::dialogy().prohlizec = [&](QWidget *, const ObrazekObalu &) {
+        ++shown;
+        return std::optional<ObrazekObalu>();
+    };
+    const auto kept = w->Obaly->obrazek(1);
+    w->Obaly->ImageObalDblClick(1);
+    EXPECT_EQ(w->Obaly->obrazek(1), kept);
     w->Obaly->ButtonSmazatClick(2);
-    w->Obaly->ImageObalDblClick(2);   // an empty slot opens no viewer
-    EXPECT_EQ(shown, 2);
+    w->Obaly->ImageObalDblClick(2);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(CoverSlotsTest, SearchResultIsLoadedAndItsFolderRemoved)
