@@ -1,0 +1,164 @@
+#include "output/ExportObalu.h"
+
+#include <algorithm>
+#include <QFileInfo>
+#include <QSet>
+
+#include "database/BlobObalu.h"
+#include "database/Editace.h"
+#include "platform/KopieSouboru.h"
+#include "platform/TextHelpers.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "texts/Texty.h"
+
+namespace ExportObalu {
+
+namespace {
+
+// The extension of a stored path with its dot and letter case; paths written on Windows
+// separate folders by backslashes.
+QString priponaCesty(const QString &cesta)
+{
+    const qsizetype jmeno = std::max(cesta.lastIndexOf(QLatin1Char('/')), cesta.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const qsizetype tecka = cesta.lastIndexOf(QLatin1Char('.'));
+    return tecka > jmeno ? cesta.mid(tecka) : QString();
+}
+
+// Puts the list back however the run ends.
+class Beh {
+public:
+    Beh(db::Query &seznam, bool knihy)
+        : m_seznam(seznam), m_rezim(knihy ? Editace::RezimEditaceKnihy : Editace::RezimEditaceFilmu),
+          m_puvodni(m_rezim)
+    {
+        m_seznam.DisableControls();
+        m_rezim = QStringLiteral("export");
+    }
+    ~Beh()
+    {
+        m_rezim = m_puvodni;
+        try {
+            // With the mode back, the views follow the first record.
+            if (m_seznam.Active())
+                m_seznam.First();
+        } catch (const std::exception &) {
+        }
+        m_seznam.EnableControls();
+    }
+    Beh(const Beh &) = delete;
+    Beh &operator=(const Beh &) = delete;
+
+private:
+    db::Query &m_seznam;
+    QString &m_rezim;
+    QString m_puvodni;
+};
+
+}  // namespace
+
+QString OcistenyNazev(const QString &titul, qint64 idRadku)
+{
+    QString nazev;
+    nazev.reserve(titul.size());
+    for (const QChar c : OdstranZakazaneZnaky(titul))
+        if (c.unicode() >= 0x20)
+            nazev += c;
+    qsizetype tecky = 0;
+    while (tecky < nazev.size() && nazev.at(tecky) == QLatin1Char('.'))
+        ++tecky;
+    nazev.remove(0, tecky);
+    return nazev.trimmed().isEmpty() ? QString::number(idRadku) : nazev;
+}
+
+Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &prubeh)
+{
+    Vysledek vysledek;
+    QString slozka = moznosti.slozka;
+    if (!slozka.endsWith(QLatin1Char('/')))
+        slozka += QLatin1Char('/');
+    if (!QFileInfo(slozka).isDir()) {
+        vysledek.chyby.append({moznosti.slozka, Texty::str(u"sNeplatnyAdresar")});
+        return vysledek;
+    }
+
+    const Beh beh(seznam, moznosti.knihy);
+    const QString sloupecTitulu = moznosti.knihy ? QStringLiteral("Nazev_knihy") : QStringLiteral("Nazev_filmu");
+    db::Field &titul = seznam.FieldByName(sloupecTitulu);
+    db::Field &id = seznam.FieldByName(QStringLiteral("Id_radku"));
+    std::array<db::Field *, 3> cesty{}, obrazky{};
+    for (int n = 0; n < 3; ++n) {
+        const QString k = n == 0 ? QString() : QString::number(n + 1);
+        cesty[size_t(n)] = &seznam.FieldByName(QStringLiteral("Obal%1_umisteni").arg(k));
+        obrazky[size_t(n)] = &seznam.FieldByName(QStringLiteral("Obal") + k);
+    }
+
+    const int celkem = seznam.RecordCount();
+    seznam.First();
+    // Names taken in this run, compared without regard to case as a copy to a shared drive would.
+    QSet<QString> pouzite;
+    for (int i = 0; i < celkem; ++i) {
+        if (prubeh)
+            prubeh(i, celkem);
+        const qint64 idRadku = id.AsLargeInt();
+        QString zaklad = OcistenyNazev(titul.AsString(), idRadku);
+        // A second record of the same title keeps its covers apart by its number.
+        for (int pokus = 1; pouzite.contains(zaklad.toCaseFolded()); ++pokus)
+            zaklad = OcistenyNazev(titul.AsString(), idRadku)
+                     + (pokus == 1 ? QStringLiteral(" (%1)").arg(idRadku) : QStringLiteral(" (%1-%2)").arg(idRadku).arg(pokus));
+        pouzite.insert(zaklad.toCaseFolded());
+
+        for (int n = 0; n < 3; ++n) {
+            if (!moznosti.obaly[size_t(n)])
+                continue;
+            const QString jmeno = slozka + zaklad + (n == 0 ? QString() : QStringLiteral("_%1").arg(n + 1));
+            QString chyba;
+            const QString cesta = cesty[size_t(n)]->AsString();
+            if (!cesta.isEmpty()) {
+                const QString cil = jmeno + priponaCesty(cesta);
+                if (KopirovatSoubor(cesta, cil, &chyba))
+                    ++vysledek.zapsano;
+                else
+                    vysledek.chyby.append({QFileInfo(cil).fileName(), cesta + QStringLiteral(": ") + chyba});
+            }
+            db::Field &obrazek = *obrazky[size_t(n)];
+            if (obrazek.IsNull())
+                continue;
+            const QByteArray blob = obrazek.AsBytes();
+            if (blob.isEmpty())
+                continue;
+            ObrazekObalu ulozeny;
+            try {
+                ulozeny = NactiBlobObalu(blob);
+            } catch (const ChybaBlobuObalu &e) {
+                vysledek.chyby.append({QFileInfo(jmeno).fileName(), QString::fromStdString(e.what())});
+                continue;
+            }
+            const QString cil = jmeno + PriponaObrazku(ulozeny.druh);
+            if (ZapsatSoubor(cil, ulozeny.data, &chyba))
+                ++vysledek.zapsano;
+            else
+                vysledek.chyby.append({QFileInfo(cil).fileName(), chyba});
+        }
+        seznam.Next();
+    }
+    if (prubeh)
+        prubeh(celkem, celkem);
+    return vysledek;
+}
+
+QString ZpravaODokonceni(const Vysledek &vysledek)
+{
+    if (vysledek.chyby.isEmpty())
+        return Texty::str(u"sExportBylDokoncen");
+    // A long list of the same failure says no more than its first lines and the count.
+    constexpr qsizetype kRadku = 30;
+    QString text = Texty::str(u"sExportObaluNeuplny");
+    for (qsizetype i = 0; i < std::min(vysledek.chyby.size(), kRadku); ++i)
+        text += QStringLiteral("\n%1: %2").arg(vysledek.chyby.at(i).co, vysledek.chyby.at(i).pricina);
+    if (vysledek.chyby.size() > kRadku)
+        text += QStringLiteral("\n... (%1)").arg(vysledek.chyby.size());
+    return text;
+}
+
+}  // namespace ExportObalu
