@@ -135,6 +135,7 @@ int main(int argc, char **argv)
             QProcess cp;
             cp.start(QStringLiteral("cp"), cpArgs);
             cp.waitForFinished(-1);
+            sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr);
             for (const qint64 key : storedKeys) {
                 sqlite3_reset(byKey);
                 sqlite3_bind_int64(byKey, 1, key);
@@ -152,6 +153,7 @@ int main(int argc, char **argv)
                     std::fclose(f);
                 }
             }
+            sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr);
         },
         [&] {
             QDir(out).removeRecursively();
