@@ -42,23 +42,11 @@ QString bezRazeni(const QString &sql)
     return text;
 }
 
-struct Souhrn {
-    int pocet = 0;
-    qint64 disky = 0;
-    int pujceno = 0;
-    QDateTime posledni;
-};
+}  // namespace
 
-// The rows a list shows: an open list's own; a list not read yet will show its whole table, so
-// that is what counts for it. Empty SQL when no catalogue is bound.
-struct RadkySeznamu {
-    db::Query &seznam;
-    QString sql;
-    QStringList sloupce;
-};
-
-RadkySeznamu radkySeznamu(TDM &dm, SeznamDM s)
+RadkySeznamu RadkySeznamuDM(TDM &dm, SeznamDM s)
 {
+    // A list not read yet will show its whole table, so that is what counts for it.
     db::Query &q = DotazSeznamu(dm, s);
     if (q.Active())
         return {q, bezRazeni(q.SQL()), q.GetFieldNames()};
@@ -68,37 +56,78 @@ RadkySeznamu radkySeznamu(TDM &dm, SeznamDM s)
     return {q, QStringLiteral("SELECT * FROM ") + tabulka, q.connection()->GetFieldNames(tabulka)};
 }
 
-// One pass of SQL over the rows the list shows. A column the list lacks (a free SQL text may
-// leave it out) counts as empty.
-Souhrn secist(TDM &dm, SeznamDM seznam)
+QString CeleCisloSql(const QString &sloupec)
 {
-    Souhrn s;
-    const RadkySeznamu r = radkySeznamu(dm, seznam);
+    // Text columns hold whatever was typed: only an optional sign and digits make a number.
+    return QStringLiteral(
+               "(CASE WHEN typeof(%1) = 'integer' THEN (CASE WHEN %1 BETWEEN -2147483648 AND 2147483647 THEN %1 ELSE 0 END) "
+               "WHEN typeof(%1) = 'text' AND length(%1) <= 11 AND (%1 GLOB '[0-9]*' OR %1 GLOB '[+-][0-9]*') "
+               "AND substr(%1, 2) NOT GLOB '*[^0-9]*' "
+               "AND CAST(%1 AS INTEGER) BETWEEN -2147483648 AND 2147483647 THEN CAST(%1 AS INTEGER) "
+               "ELSE 0 END)")
+        .arg(sloupec);
+}
+
+QString SqlSouhrnuSeznamu(const QString &sqlRadku, const QStringList &sloupce)
+{
+    const auto ma = [&](const char *nazev) { return sloupce.contains(QLatin1String(nazev), Qt::CaseInsensitive); };
+    // A column the list lacks (a free SQL text may leave it out) counts as empty.
+    auto soucet = [&](const char *nazev, const QString &vyraz) {
+        return ma(nazev) ? QStringLiteral("SUM(%1)").arg(vyraz) : QStringLiteral("0");
+    };
+    auto cele = [&](const char *nazev) { return soucet(nazev, CeleCisloSql(QLatin1String(nazev))); };
+    const QString cena = QStringLiteral(
+        "(CASE WHEN typeof(Cena_media) IN ('integer', 'real') THEN CAST(round(Cena_media * 10000) AS INTEGER) ELSE 0 END)");
+    // The empty date stands for "not filled in"; it is no acquisition.
+    const QString datum = QStringLiteral(
+        "(CASE WHEN typeof(Datum_porizeni) = 'text' AND Datum_porizeni <> '' "
+        "AND substr(Datum_porizeni, 1, 10) <> '1900-01-01' THEN Datum_porizeni END)");
+    return QStringLiteral("SELECT COUNT(*) AS Pocet, %1 AS Disky, %2 AS Pujceno, %3 AS Prvni, %4 AS Posledni, "
+                          "%5 AS Cena, %6 AS BezCeny, %7 AS Roky, %8 AS BezRoku, %9 AS Hodnoceni, %10 AS VlastniHodnoceni, "
+                          "%11 AS Delka, %12 AS Stran FROM (%13) AS Seznam_statistiky")
+        .arg(cele("Pocet_disku"), soucet("Pujceno", QStringLiteral("CASE WHEN Pujceno <> 0 THEN 1 ELSE 0 END")),
+             ma("Datum_porizeni") ? QStringLiteral("MIN(%1)").arg(datum) : QStringLiteral("NULL"),
+             ma("Datum_porizeni") ? QStringLiteral("MAX(%1)").arg(datum) : QStringLiteral("NULL"),
+             soucet("Cena_media", cena), ma("Cena_media") ? QStringLiteral("SUM(%1 = 0)").arg(cena) : QStringLiteral("COUNT(*)"),
+             cele("Rok_vydani"),
+             ma("Rok_vydani") ? QStringLiteral("SUM(%1 = 0)").arg(CeleCisloSql(QStringLiteral("Rok_vydani")))
+                              : QStringLiteral("COUNT(*)"),
+             cele("Hodnoceni"), cele("Vlastni_hodnoceni"), cele("Delka_filmu"))
+        .arg(cele("Pocet_stran"), sqlRadku);
+}
+
+SouhrnSeznamu SecistSeznam(TDM &dm, SeznamDM seznam)
+{
+    SouhrnSeznamu s;
+    const RadkySeznamu r = RadkySeznamuDM(dm, seznam);
     if (r.sql.isEmpty())
         return s;
-    auto sloupec = [&](const char *nazev, const QString &vyraz, const char *jinak) {
-        return r.sloupce.contains(QLatin1String(nazev), Qt::CaseInsensitive) ? vyraz : QLatin1String(jinak);
-    };
-    const QString sql =
-        QStringLiteral("SELECT COUNT(*) AS Pocet, %1 AS Disky, %2 AS Pujceno, %3 AS Posledni FROM (%4) AS Seznam_statistiky")
-            .arg(sloupec("Pocet_disku",
-                         QStringLiteral("SUM(CASE WHEN typeof(Pocet_disku) = 'integer' THEN Pocet_disku ELSE 0 END)"),
-                         "0"),
-                 sloupec("Pujceno", QStringLiteral("SUM(CASE WHEN Pujceno <> 0 THEN 1 ELSE 0 END)"), "0"),
-                 sloupec("Datum_porizeni", QStringLiteral("MAX(Datum_porizeni)"), "NULL"), r.sql);
+    const QString sql = SqlSouhrnuSeznamu(r.sql, r.sloupce);
     db::Query q(r.seznam.connection());
     q.setSQL(sql);
     q.Open();
-    s.pocet = r.seznam.Active() ? r.seznam.RecordCount() : q.FieldByName(QStringLiteral("Pocet")).AsInteger();
-    s.disky = q.FieldByName(QStringLiteral("Disky")).AsString().toLongLong();
-    s.pujceno = q.FieldByName(QStringLiteral("Pujceno")).AsInteger();
-    const QDateTime posledni = db::jet::parseIsoDateTime(q.FieldByName(QStringLiteral("Posledni")).AsString());
-    // The empty date stands for "not filled in"; it is no acquisition.
-    if (posledni.isValid() && !DateHelper::isEmptyDate(posledni))
-        s.posledni = posledni;
+    auto cislo = [&](const char *nazev) { return q.FieldByName(QLatin1String(nazev)).AsString().toLongLong(); };
+    auto datumPole = [&](const char *nazev) {
+        return db::jet::parseIsoDateTime(q.FieldByName(QLatin1String(nazev)).AsString());
+    };
+    s.pocet = r.seznam.Active() ? r.seznam.RecordCount() : int(cislo("Pocet"));
+    s.disky = cislo("Disky");
+    s.pujceno = int(cislo("Pujceno"));
+    s.prvni = datumPole("Prvni");
+    s.posledni = datumPole("Posledni");
+    s.cena = cislo("Cena");
+    s.bezCeny = int(cislo("BezCeny"));
+    s.roky = cislo("Roky");
+    s.bezRoku = int(cislo("BezRoku"));
+    s.hodnoceni = cislo("Hodnoceni");
+    s.vlastniHodnoceni = cislo("VlastniHodnoceni");
+    s.delka = cislo("Delka");
+    s.stran = cislo("Stran");
     q.Close();
     return s;
 }
+
+namespace {
 
 QString kratkeDatum(const QDateTime &d)
 {
@@ -109,7 +138,7 @@ QString kratkeDatum(const QDateTime &d)
 
 int PocetRadkuSeznamu(TDM &dm, SeznamDM s)
 {
-    const RadkySeznamu r = radkySeznamu(dm, s);
+    const RadkySeznamu r = RadkySeznamuDM(dm, s);
     if (r.seznam.Active())
         return r.seznam.RecordCount();
     if (r.sql.isEmpty())
@@ -148,10 +177,11 @@ StatistikaKatalogu SpocitatStatistiku(TDM &dm, const QString &cesta, int upozorn
     };
     StatistikaKatalogu st;
     st.datum = DateHelper::formatDateTime(DatumSouboru(cesta));
-    const Souhrn filmy = secist(dm, SeznamDM::Filmy);
+    st.souhrnFilmu = SecistSeznam(dm, SeznamDM::Filmy);
     krok();
-    const Souhrn knihy = secist(dm, SeznamDM::Knihy);
+    st.souhrnKnih = SecistSeznam(dm, SeznamDM::Knihy);
     krok();
+    const SouhrnSeznamu &filmy = st.souhrnFilmu, &knihy = st.souhrnKnih;
     st.filmy = filmy.pocet;
     st.knihy = knihy.pocet;
     st.disky = filmy.disky;

@@ -2,14 +2,31 @@
 // The figures of the statistics panel, counted over DM's lists as they are filtered now.
 #include "database/IHlavniOkno.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TDM;
+namespace db { class Query; }
 
 struct PosledniZaloha {
     QString text;          // the date of the last backup, or sNeprovedena
     bool cervene = true;   // never made, or older than the reminder allows
+};
+
+// One pass over the rows a list shows. Whole numbers read as the list's fields would: an empty
+// value, or one that is no whole number, counts 0.
+struct SouhrnSeznamu {
+    int pocet = 0;
+    qint64 disky = 0;                  // Pocet_disku (films)
+    int pujceno = 0;
+    QDateTime prvni, posledni;         // acquisition (Datum_porizeni); rows without a date left out
+    qint64 cena = 0;                   // Cena_media in ten-thousandths; empty counts 0
+    int bezCeny = 0;                   // rows priced 0 or not at all
+    qint64 roky = 0;                   // Rok_vydani
+    int bezRoku = 0;                   // rows whose year reads 0
+    qint64 hodnoceni = 0, vlastniHodnoceni = 0, delka = 0, stran = 0;
 };
 
 struct StatistikaKatalogu {
@@ -20,6 +37,7 @@ struct StatistikaKatalogu {
     QString databaze;      // the catalogue's file name
     QString datum;         // its last-write date and time
     PosledniZaloha zaloha;
+    SouhrnSeznamu souhrnFilmu, souhrnKnih;
 };
 
 // The last backup of the open catalogue (Nastaveni_DB.Posledni_zaloha), red when none was made
@@ -29,6 +47,25 @@ PosledniZaloha NacistPosledniZalohu(TDM &dm, int upozornitPoDnech);
 // The rows the list shows, or will show when it is first read (every row of its table); 0 without
 // a catalogue. Throws db::DbError when the list cannot be read.
 int PocetRadkuSeznamu(TDM &dm, SeznamDM s);
+
+// The SQL of the rows the list shows without its closing order (an unread list: its table), with
+// the columns it has; empty SQL without a catalogue.
+struct RadkySeznamu {
+    db::Query &seznam;
+    QString sql;
+    QStringList sloupce;
+    bool ma(const char *sloupec) const { return sloupce.contains(QLatin1String(sloupec), Qt::CaseInsensitive); }
+};
+RadkySeznamu RadkySeznamuDM(TDM &dm, SeznamDM s);
+
+// SQL reading a column as a whole number the way a field does: an empty value, or one that is no
+// 32-bit whole number, is 0.
+QString CeleCisloSql(const QString &sloupec);
+
+// The one statement that sums the rows of `sqlRadku`, whose columns are `sloupce`.
+QString SqlSouhrnuSeznamu(const QString &sqlRadku, const QStringList &sloupce);
+// Sums the rows the list shows (films or books). Throws db::DbError when the list cannot be read.
+SouhrnSeznamu SecistSeznam(TDM &dm, SeznamDM s);
 
 // Counts the lists of DM with the rows they show (PocetRadkuSeznamu), through queries of its own:
 // no list moves, opens, reopens or loses its record. `mezikrok` runs between the lists (the window

@@ -1,6 +1,7 @@
 #include "platform/DateHelper.h"
 
 #include <QRegularExpression>
+#include <unicode/ucurr.h>
 #include <optional>
 
 namespace DateHelper {
@@ -261,6 +262,52 @@ QString formatNumber(double value)
         s = QStringLiteral("0");
     s.replace(QLatin1Char('.'), decimalSeparator());
     return s;
+}
+
+QString currencySymbol()
+{
+    return locale().currencySymbol(QLocale::CurrencySymbol);
+}
+
+int currencyDecimals()
+{
+    const QString iso = locale().currencySymbol(QLocale::CurrencyIsoCode);
+    if (iso.size() != 3)
+        return 2;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t digits = ucurr_getDefaultFractionDigits(reinterpret_cast<const UChar *>(iso.utf16()), &status);
+    return U_SUCCESS(status) ? qBound(0, int(digits), 4) : 2;
+}
+
+QString formatCurrency(qint64 tenThousandths)
+{
+    const QLocale l = locale();
+    const int decimals = currencyDecimals();
+    qint64 step = 1;
+    for (int i = decimals; i < 4; ++i)
+        step *= 10;
+    // Whole amounts in the unit of the last decimal shown, rounded in integers: no binary fraction.
+    const bool negative = tenThousandths < 0;
+    const quint64 magnitude = negative ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
+    const quint64 units = (magnitude + quint64(step) / 2) / quint64(step);
+    quint64 scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    QString number = l.toString(qulonglong(units / scale));
+    if (decimals > 0) {
+        QString fraction = l.toString(qulonglong(units % scale));
+        while (fraction.size() < decimals)
+            fraction.prepend(l.zeroDigit());
+        number += l.decimalPoint() + fraction;
+    }
+    // The locale's pattern for one unit (symbol, its place, the sign) with our number in it.
+    QString text = l.toCurrencyString(qlonglong(negative && units > 0 ? -1 : 1), currencySymbol());
+    const QString one = l.toString(1);
+    const qsizetype at = text.indexOf(one);
+    if (at < 0)
+        return number;
+    text.replace(at, one.size(), number);
+    return text;
 }
 
 }

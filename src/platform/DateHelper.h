@@ -29,5 +29,11 @@ bool JePlatneDatum(const QString &text);
 // Money: locale decimal separator, no group separators.
 QString formatMoney(double amount, int decimals = 2);
 QString formatNumber(double value);      // shortest plain decimal, locale separator
+// Currency: the locale's symbol and its number of decimals.
+QString currencySymbol();
+int currencyDecimals();
+// An amount held in ten-thousandths, exactly, in the locale's currency format (symbol and its
+// place, separators) with the currency's decimals, rounded half away from zero.
+QString formatCurrency(qint64 tenThousandths);
 QChar decimalSeparator();
 }

@@ -2,7 +2,6 @@
 
 #include "platform/DateHelper.h"
 
-#include <unicode/ucurr.h>
 #include <utility>
 
 namespace {
@@ -37,12 +36,7 @@ int IdentifikatorJazyka(const QLocale &locale)
 
 QString SystemInfo::CurrencyDecimals() const
 {
-    const QString iso = DateHelper::locale().currencySymbol(QLocale::CurrencyIsoCode);
-    if (iso.size() != 3)
-        return QStringLiteral("2");
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t digits = ucurr_getDefaultFractionDigits(reinterpret_cast<const UChar *>(iso.utf16()), &status);
-    return QString::number(U_SUCCESS(status) ? digits : 2);
+    return QString::number(DateHelper::currencyDecimals());
 }
 
 int SystemInfo::LanguageId() const
@@ -52,5 +46,5 @@ int SystemInfo::LanguageId() const
 
 QString SystemInfo::CurrencySymbol() const
 {
-    return DateHelper::locale().currencySymbol(QLocale::CurrencySymbol);
+    return DateHelper::currencySymbol();
 }

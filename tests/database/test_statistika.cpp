@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QHash>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -7,8 +8,10 @@
 #include "database/Editace.h"
 #include "database/Statistika.h"
 #include "database/StavDotazu.h"
+#include "database/UdajeStatistik.h"
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
+#include "platform/db/JetSql.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
@@ -169,6 +172,193 @@ TEST_F(Statistika, LastBackupAndItsColour)
         EXPECT_FALSE(z.text.isEmpty());
         EXPECT_EQ(z.cervene, p.cervene) << p.hodnota.toStdString() << " / " << p.dni;
     }
+}
+
+// A catalogue of edge rows: zero, empty and tie-making prices, yearless films, ratings as numbers,
+// empty and text, letter-case variants of one genre, empty dates, lent films and books.
+struct StatistikyOkna : ::testing::Test {
+    CatalogueFixture c{false};
+    void SetUp() override
+    {
+        DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
+        CatalogueFixture::exec(c.path, {
+            R"(INSERT INTO Seznam (Nazev_filmu, Cena_media, Rok_vydani, Hodnoceni, Vlastni_hodnoceni, Delka_filmu, Pocet_disku, Datum_porizeni, Pujceno, Zanr, Zeme, Typ_media, Pocet_pujceni, Vlastni_pocitadlo) VALUES ("Alfa", 100, 2000, 70, "4", 120, 2, #3/4/2020#, True, "Drama", "CZ", "DVD", 3, 0))",
+            R"(INSERT INTO Seznam (Nazev_filmu, Cena_media, Rok_vydani, Vlastni_hodnoceni, Datum_porizeni, Pujceno, Zanr, Typ_media, Pocet_pujceni) VALUES ("Beta", 0, 0, "x", NULL, False, "DRAMA", "dvd", 3))",
+            R"(INSERT INTO Seznam (Nazev_filmu, Rok_vydani, Hodnoceni, Vlastni_hodnoceni, Delka_filmu, Pocet_disku, Datum_porizeni, Pujceno, Zanr, Zeme, Typ_media) VALUES ("Gama", 2010, 81, "5", 95, "x", #1/1/1900#, False, "drama", "", "Blu-ray"))",
+            R"(INSERT INTO Seznam (Nazev_filmu, Cena_media, Hodnoceni, Vlastni_hodnoceni, Delka_filmu, Datum_porizeni, Pujceno, Zanr, Zeme, Typ_media, Pocet_pujceni, Vlastni_pocitadlo) VALUES ("Delta", 200.02, 0, "0", 0, #12/24/2021#, True, "Drama, Komedie", "SK", "DVD", 7, 2))",
+            R"(INSERT INTO SeznamKnih (Nazev_knihy, Cena_media, Rok_vydani, Hodnoceni, Vlastni_hodnoceni, Pocet_stran, Pujceno, Zanr, Jazyk) VALUES ("Kniha", 0, 1990, 50, "3", "300", True, "Román", "čeština"))",
+            R"(INSERT INTO SeznamKnih (Nazev_knihy, Cena_media, Pocet_stran, Pujceno, Zanr) VALUES ("Kniha", 0, "asi 200", False, "ROMÁN"))",
+            R"(INSERT INTO Ciselnik_Zanr (Zanr) VALUES ("Drama"))",
+            R"(INSERT INTO Ciselnik_Zanr (Zanr) VALUES ("Komedie"))",
+            R"(INSERT INTO Ciselnik_Jazyk (Jazyk) VALUES ("čeština"))",
+        });
+        c.open();
+    }
+    void TearDown() override { DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ"))); }
+    static QHash<QString, QString> texty(const UdajeStatistik *u)
+    {
+        QHash<QString, QString> h;
+        for (const auto &[label, text] : TextyStatistik(u, {QStringLiteral("%"), QStringLiteral("b.")}))
+            h.insert(label, text);
+        return h;
+    }
+};
+
+TEST_F(StatistikyOkna, FiguresInACzechAndAnEnglishLocale)
+{
+    const QString nb = QString(QChar(0x00A0));
+    const QString bez = Texty::text(u"FORMSTATISTIKY", u"LabelBezCenZa0");
+    const QString bezKnih = Texty::text(u"FORMSTATISTIKY", u"LabelBezCenZa0Knihy");
+    const QString min = Texty::text(u"FORMEDITACE", u"LabelMin");
+    const struct {
+        const char *label;
+        QString cs, en;   // en empty: as cs
+    } ocekavane[] = {
+        {"LabelDatabaze", "Filmy.mdb", {}},
+        {"LabelVerzeDatabaze", Texty::text(u"FORMSTATISTIKY", u"LabelVerzeDatabaze") + " " + Databaze::VerzeDatabaze, {}},
+        {"LabelPocetFilmuNO", "4", {}},
+        {"LabelPocetDiskuNO", "2", {}},   // "x" and empty count 0
+        {"LabelPocetKnihNO", "2", {}},
+        {"LabelPocetKontaktuNO", "0", {}},
+        {"LabelPujcenoPolozekNO", "3", {}},
+        {"LabelPosledniZalohaNO", NacistPosledniZalohu(c.dm(), 30).text, {}},
+        // 100 + 0 + empty + 200.02 over 4 rows; 75.005 rounds up when shown
+        {"LabelCelkovaCenaMediiNO", "300,02" + nb + "Kč", "$300.02"},
+        {"LabelPrumernaCenaMediaNO", "75,01" + nb + "Kč", "$75.01"},
+        {"LabelPrumernaCenaMediaBez0NO", "150,01" + nb + "Kč (" + bez + " Kč)", "$150.01 (" + bez + " $)"},
+        {"LabelPrumernyRokVydaniNO", "2005", {}},   // 2000 and 2010; 0 and empty left out
+        {"LabelPrumerneHodnoceniNO", "37 %", {}},   // 151 div 4
+        {"LabelPrumerneVlastniHodnoceniNO", "2", {}},   // "4" + "x" + "5" + "0" = 9 div 4
+        {"LabelPrumernaDelkaFilmuNO", "53 " + min, {}},
+        {"LabelCelkovaDelkaFilmuNO", "215 " + min, {}},
+        {"LabelPrvniZaznamZalozenNO", "4.3.2020", "3/4/2020"},   // empty and 1.1.1900 are no dates
+        {"LabelPosledniZaznamZalozenNO", "24.12.2021", "12/24/2021"},
+        {"LabelCelkovaCenaKnihNO", "0,00" + nb + "Kč", "$0.00"},
+        {"LabelPrumernaCenaKnihyNO", "0 Kč", "0 $"},
+        {"LabelPrumernaCenaKnihyBez0NO", "0 Kč (" + bezKnih + " Kč)", "0 $ (" + bezKnih + " $)"},
+        {"LabelPrumernyRokVydaniKnihyNO", "1990", {}},
+        {"LabelPrumerneHodnoceniKnihyNO", "25 b.", {}},
+        {"LabelPrumerneVlastniHodnoceniKnihyNO", "1", {}},
+        {"LabelPrumernyPocetStranNO", "150", {}},   // "asi 200" is no number
+        {"LabelCelkovyPocetStranNO", "300", {}},
+        {"LabelPrvniZaznamZalozenKnihyNO", "", {}},
+        {"LabelPosledniZaznamZalozenKnihyNO", "", {}},
+    };
+    for (const char *jazyk : {"cs_CZ", "en_US"}) {
+        DateHelper::setLocale(QLocale(QLatin1String(jazyk)));
+        const bool cesky = QLatin1String(jazyk) == QLatin1String("cs_CZ");
+        const UdajeStatistik u = SpocitatUdajeStatistik(c.dm(), c.path, 30);
+        const QHash<QString, QString> t = texty(&u);
+        for (const auto &o : ocekavane) {
+            ASSERT_TRUE(t.contains(QLatin1String(o.label))) << o.label;
+            EXPECT_EQ(t.value(QLatin1String(o.label)), cesky || o.en.isNull() ? o.cs : o.en) << jazyk << " " << o.label;
+        }
+        EXPECT_EQ(t.value("LabelDatum"), DateHelper::formatDateTime(DatumSouboru(c.path)));
+        EXPECT_FALSE(t.value("LabelDatum").isEmpty());
+    }
+    EXPECT_TRUE(SpocitatStatistiku(c.dm(), c.path + ".chybi", 30).datum.isEmpty()) << "a missing file has no date";
+}
+
+TEST_F(StatistikyOkna, AveragesRoundTiesToEven)
+{
+    const struct {
+        qint64 soucet, pocet, prumer;
+    } pripady[] = {{5, 2, 2}, {7, 2, 4}, {-5, 2, -2}, {-7, 2, -4}, {11, 4, 3}, {10, 4, 2},
+                   {1, 3, 0}, {2, 3, 1}, {3000200, 4, 750050}, {0, 0, 0}};
+    for (const auto &p : pripady)
+        EXPECT_EQ(PrumernaCastka(p.soucet, p.pocet), p.prumer) << p.soucet << " / " << p.pocet;
+}
+
+TEST_F(StatistikyOkna, DistributionsGroupLetterCaseAndRankTitles)
+{
+    const UdajeStatistik u = SpocitatUdajeStatistik(c.dm(), c.path, 30);
+    using R = QList<RadekRozdeleni>;
+    const R ocekavane[PocetRozdeleni] = {
+        // genre: three spellings are one group, named as the latest film writes it; a list of
+        // genres is a value of its own
+        {{"drama", 3}, {"Drama, Komedie", 1}},
+        {{"N/A", 2}, {"CZ", 1}, {"SK", 1}},           // none and "" together; ties by name
+        {{"DVD", 3}, {"Blu-ray", 1}},
+        {{"0", 2}, {"70", 1}, {"81", 1}},             // empty and 0 together
+        {{"0", 1}, {"4", 1}, {"5", 1}, {"x", 1}},
+        {{"Delta", 7}, {"Alfa", 3}, {"Beta", 3}, {"Gama", 0}},
+        {{"Delta", 2}, {"Alfa", 0}, {"Beta", 0}, {"Gama", 0}},
+        {{"ROMÁN", 2}},
+        {{"čeština", 1}, {"N/A", 1}},                 // Czech order: č before N
+        {{"0", 1}, {"50", 1}},
+        {{"0", 1}, {"3", 1}},
+        {{"Kniha", 0}, {"Kniha", 0}},                 // every row, a title twice too
+        {{"Kniha", 0}, {"Kniha", 0}},
+    };
+    for (int i = 0; i < PocetRozdeleni; ++i)
+        EXPECT_EQ(u.rozdeleni[size_t(i)], ocekavane[i]) << Rozdeleni[size_t(i)].mrizka;
+    EXPECT_EQ(MaximumPruhu(u.rozdeleni[0]), 3);
+    EXPECT_EQ(MaximumPruhu(u.rozdeleni[11]), 100) << "every count 0";
+    EXPECT_EQ(MaximumPruhu({}), 100);
+
+    // Code lists: every table whole, named by the language file, in name order.
+    ASSERT_EQ(u.ciselnikyFilmu.size(), 17);
+    ASSERT_EQ(u.ciselnikyKnih.size(), 20);
+    for (const auto *seznam : {&u.ciselnikyFilmu, &u.ciselnikyKnih})
+        for (int i = 1; i < seznam->size(); ++i)
+            EXPECT_LE(db::jet::compareText((*seznam)[i - 1].nazev, (*seznam)[i].nazev), 0) << (*seznam)[i].nazev.toStdString();
+    const auto pocet = [](const QList<RadekRozdeleni> &seznam, const QString &nazev) {
+        for (const RadekRozdeleni &r : seznam)
+            if (r.nazev == nazev)
+                return r.pocet;
+        return -1;
+    };
+    EXPECT_EQ(pocet(u.ciselnikyFilmu, Texty::text(u"DBGRIDDATABAZE", u"Zanr")), 2);
+    EXPECT_EQ(pocet(u.ciselnikyKnih, Texty::text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Zanr")), 2);
+    EXPECT_EQ(pocet(u.ciselnikyKnih, Texty::text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Jazyk")), 1);
+    EXPECT_EQ(pocet(u.ciselnikyFilmu, Texty::text(u"DBGRIDDATABAZE", u"Zeme")), 0);
+}
+
+TEST_F(StatistikyOkna, CountsTheShownRowsAndLeavesTheListsAsTheyWere)
+{
+    TDM &dm = c.dm();
+    c.openEveryList();
+    db::Query &filmy = dm.ADOQueryDatabaze;
+    filtrovat(filmy, "SELECT * FROM Seznam WHERE Pujceno = True ORDER BY Nazev_filmu DESC");
+    filmy.Last();
+    // A free SQL text on the books list that leaves out most of the figures' columns.
+    Editace::RezimEditaceKnihy = "tisk";
+    filtrovat(dm.ADOQueryDatabazeKnihy, "SELECT Nazev_knihy, Zanr FROM SeznamKnih WHERE Pujceno = True");
+    Editace::RezimEditaceKnihy.clear();
+    const QString sqlFilmu = filmy.SQL(), sqlKnih = dm.ADOQueryDatabazeKnihy.SQL();
+    const int radek = filmy.RecNo();
+
+    const UdajeStatistik u = SpocitatUdajeStatistik(dm, c.path, 30);
+    EXPECT_EQ(u.katalog.filmy, 2);
+    EXPECT_EQ(u.rozdeleni[0], (QList<RadekRozdeleni>{{"Drama", 1}, {"Drama, Komedie", 1}}));
+    EXPECT_EQ(u.rozdeleni[5], (QList<RadekRozdeleni>{{"Delta", 7}, {"Alfa", 3}}));
+    EXPECT_EQ(u.katalog.knihy, 1);
+    EXPECT_EQ(u.rozdeleni[7], (QList<RadekRozdeleni>{{"Román", 1}}));
+    EXPECT_EQ(u.rozdeleni[8], (QList<RadekRozdeleni>{{"N/A", 1}})) << "a column the list lacks counts as empty";
+    EXPECT_EQ(u.katalog.souhrnKnih.stran, 0);
+
+    EXPECT_EQ(filmy.SQL(), sqlFilmu);
+    EXPECT_EQ(filmy.RecNo(), radek);
+    EXPECT_EQ(filmy.FieldByName("Nazev_filmu").AsString(), "Alfa");
+    EXPECT_EQ(dm.ADOQueryDatabazeKnihy.SQL(), sqlKnih);
+    EXPECT_TRUE(dm.ADOQueryDatabazeKnihy.Active());
+}
+
+TEST_F(StatistikyOkna, WithoutACatalogueOnlyTheUnitsShow)
+{
+    c.close();
+    const QHash<QString, QString> t = texty(nullptr);
+    const QString bez = Texty::text(u"FORMSTATISTIKY", u"LabelBezCenZa0");
+    EXPECT_EQ(t.value("LabelPrumernaCenaMediaBez0NO"), "  (" + bez + " Kč)");
+    EXPECT_EQ(t.value("LabelPrumerneHodnoceniNO"), " %");
+    EXPECT_EQ(t.value("LabelPrumerneHodnoceniKnihyNO"), " b.");
+    EXPECT_EQ(t.value("LabelVerzeDatabaze"), Texty::text(u"FORMSTATISTIKY", u"LabelVerzeDatabaze"));
+    int prazdne = 0;
+    for (auto it = t.begin(); it != t.end(); ++it)
+        prazdne += it.value().isEmpty();
+    EXPECT_EQ(prazdne, t.size() - 5);
+    EXPECT_TRUE(t.value("LabelPocetFilmuNO").isEmpty());
+    EXPECT_TRUE(t.value("LabelDatum").isEmpty());
 }
 
 }  // namespace

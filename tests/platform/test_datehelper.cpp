@@ -114,6 +114,36 @@ TEST_F(DateHelperTest, MoneyUsesTheLocaleSeparatorAndNoGroups)
     EXPECT_EQ(DateHelper::formatNumber(2.25), QStringLiteral("2.25"));
 }
 
+TEST_F(DateHelperTest, CurrencyTextsAreExactInTheLocaleFormat)
+{
+    // Amounts in ten-thousandths; the shown decimals round half away from zero.
+    const QString nb = QString(QChar(0x00A0));
+    const struct {
+        const char *locale;
+        qint64 amount;
+        QString text;
+    } cases[] = {
+        {"cs_CZ", 3000200, "300,02" + nb + "Kč"},
+        {"cs_CZ", 0, "0,00" + nb + "Kč"},
+        {"cs_CZ", 50, "0,01" + nb + "Kč"},
+        {"cs_CZ", 49, "0,00" + nb + "Kč"},
+        {"cs_CZ", -50, "-0,01" + nb + "Kč"},
+        {"cs_CZ", 12345678949, "1" + nb + "234" + nb + "567,89" + nb + "Kč"},
+        {"cs_CZ", 9007199254740993, "900" + nb + "719" + nb + "925" + nb + "474,10" + nb + "Kč"},
+        {"en_US", 3000200, "$300.02"},
+        {"en_US", 750050, "$75.01"},
+        {"en_US", -750050, "($75.01)"},
+        {"en_US", 12345678949, "$1,234,567.89"},
+    };
+    for (const auto &c : cases) {
+        DateHelper::setLocale(QLocale(QLatin1String(c.locale)));
+        EXPECT_EQ(DateHelper::formatCurrency(c.amount), c.text) << c.locale << " " << c.amount;
+    }
+    DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
+    EXPECT_EQ(DateHelper::currencySymbol(), QStringLiteral("Kč"));
+    EXPECT_EQ(DateHelper::currencyDecimals(), 2);
+}
+
 TEST_F(DateHelperTest, TwoDigitYearsFallNearToday)
 {
     DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
