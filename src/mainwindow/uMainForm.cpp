@@ -38,6 +38,7 @@
 #include "lending/uPujceniVraceni.h"
 #include "lending/uRezervace.h"
 #include "lending/uEditaceCenaPujceni.h"
+#include "output/uStatistiky.h"
 #include "lending/uTrzba.h"
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/ImageList.h"
@@ -168,7 +169,7 @@ void TmainForm::vytvoritAkce()
         S(aUlozitRozlozeni), BEZ(aImportDatabaze), S(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), S(aVynulovatVlastniPocitadlo),
         S(aUlozitJakoNovouPolozku), S(aExportDatabaze), S(aAktualizace), S(aZalohovatDatabazi),
-        BEZ(aStatistiky), S(aPrecislovatDatabazi), S(aInformovatONovinkach), S(aOptimalizovatDatabazi),
+        S(aStatistiky), S(aPrecislovatDatabazi), S(aInformovatONovinkach), S(aOptimalizovatDatabazi),
         S(aPodrobnyFiltr), S(aZrusitPodrobnyFiltr), S(aPujcovne), S(aTrzba),
         S(aSmazatVse), S(aZobrazitFiltr), S(aRazeniDatabaze), S(aSmazatPriznak), BEZ(aPDF), BEZ(aHTML),
         BEZ(aZpet), BEZ(aVpred), BEZ(aStop), BEZ(aRefresh), S(aUlozitFiltr), S(aSmazatFiltr),
@@ -1464,6 +1465,11 @@ void TmainForm::aInformovatONovinkachExecute()
     else if (zobrazeno(Zalozka::Knihy, {Zalozka::DatabazeKnihy, Zalozka::DetailKnihy, Zalozka::PrezentaceKnihy}))
         druh = HtmlTheme::DruhStranky::Kniha;
     modalne([&] { OtevritInformovatONovinkach(this, druh); });
+}
+
+void TmainForm::aStatistikyExecute()
+{
+    modalne([this] { OtevritStatistiky(this); });
 }
 
 void TmainForm::aTrzbaExecute()

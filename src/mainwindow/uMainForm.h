@@ -135,6 +135,8 @@ public:
     // The grids' column titles from the language and the custom captions (Nastaveni).
     void PrelozitSloupce();
     QLabel *Label(const QString &name) const { return LabelyStatistiky.value(name); }
+    // A figure in the warning colour (an old or missing backup), or back in the normal one.
+    static void NastavitVarovani(QLabel *l, bool varovani);
 
     // Fills a combo with the titles of a list's columns (covers left out for films and
     // books) and shows the title of the list's first sort field (empty when none matches).
@@ -234,6 +236,7 @@ public Q_SLOTS:
     void aZmenaVzhleduExecute();
     void aZobrazitSkrytSloupceExecute();
     void aPujcovneExecute();
+    void aStatistikyExecute();
     void aTrzbaExecute();
     void aInformovatONovinkachExecute();
     void aUlozitRozlozeniExecute();
@@ -311,7 +314,6 @@ protected:
     virtual QString VybratSouborDatabaze();
 
 private:
-    static void NastavitVarovani(QLabel *l, bool varovani);
     void vytvoritAkce();
     void vytvoritNahled();
     // The cover viewer for cover 1 of the current film (book) after a double-click on the card.

@@ -16,6 +16,7 @@
 #include "database/Editace.h"
 #include "database/uDM.h"
 #include "editing/Shots.h"
+#include "mainwindow/SpusteniDialogu.h"
 #include "mainwindow/uMainForm.h"
 #include "mainwindow/uStatus.h"
 #include "settings/Nastaveni.h"
@@ -102,16 +103,23 @@ TEST_F(PanelStatistiky, ThePanelAsShownWithItsLinks)
     EXPECT_TRUE(zaloha->isVisible());
     EXPECT_EQ(zaloha->text(), form->aZalohovatDatabazi->text());
     EXPECT_EQ(zaloha->isEnabled(), form->aZalohovatDatabazi->isEnabled());
-    EXPECT_FALSE(statistiky->isEnabled()) << "the statistics window is not built yet";
-    // A link runs its command on a click while the command is enabled, and follows its state.
-    QSignalSpy spusteno(form->aStatistiky, &QAction::triggered);
-    form->aStatistiky->setEnabled(true);
+    EXPECT_EQ(statistiky->text(), form->aStatistiky->text());
+    // A link runs its command on a click while the command is enabled (the statistics window
+    // opens), and follows the command's state.
+    QStringList otevrena;
+    SpusteniDialogu::TestHook = [&](QDialog &d) {
+        otevrena << d.objectName();
+        return int(QDialog::Rejected);
+    };
     EXPECT_TRUE(statistiky->isEnabled());
     QTest::mouseClick(statistiky, Qt::LeftButton);
-    EXPECT_EQ(spusteno.size(), 1);
+    EXPECT_EQ(otevrena, QStringList{"FormStatistiky"});
     form->aStatistiky->setEnabled(false);
+    EXPECT_FALSE(statistiky->isEnabled());
     QTest::mouseClick(statistiky, Qt::LeftButton);
-    EXPECT_EQ(spusteno.size(), 1);
+    EXPECT_EQ(otevrena.size(), 1);
+    SpusteniDialogu::TestHook = nullptr;
+    form->aStatistiky->setEnabled(true);
     EXPECT_FALSE(form->SpeedButtonRefresh->isHidden());
     saveShot(form->dpStatistika, "statistics_panel");
     saveShot(form->PanelStatistiky, "statistics_panel_whole");

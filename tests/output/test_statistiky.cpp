@@ -1,0 +1,160 @@
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "../editing/Shots.h"
+#include "common/CatalogueFixture.h"
+#include "common/FreshUser.h"
+#include "common/TaskDialogRecorder.h"
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/SpusteniDialogu.h"
+#include "mainwindow/uStatus.h"
+#include "output/uStatistiky.h"
+#include "platform/DateHelper.h"
+#include "texts/Texty.h"
+
+namespace {
+
+struct OknoStatistik : ::testing::Test, FreshUser {
+    TaskDialogRecorder dialogs;
+    CatalogueFixture c;
+    void SetUp() override { DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ"))); }
+    void TearDown() override { SpusteniDialogu::TestHook = nullptr; }
+
+    // Opens the window as the command does; `prubeh` runs on it while it shows.
+    void otevrit(const std::function<void(TFormStatistiky &)> &prubeh)
+    {
+        bool otevreno = false;
+        SpusteniDialogu::TestHook = [&](QDialog &d) {
+            otevreno = true;
+            auto &f = static_cast<TFormStatistiky &>(d);
+            EXPECT_EQ(FormStatistiky, &f);
+            f.show();
+            prubeh(f);
+            return int(QDialog::Rejected);
+        };
+        OtevritStatistiky(nullptr);
+        EXPECT_TRUE(otevreno);
+        EXPECT_EQ(FormStatistiky, nullptr);
+    }
+    static int radky(TFormStatistiky &f, const char *mrizka) { return f.Grid(QLatin1String(mrizka))->model()->rowCount(); }
+};
+
+TEST_F(OknoStatistik, ShowsTheFiguresAndPagesAndClosesOnEscape)
+{
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    CatalogueFixture::exec(c.path, {R"(UPDATE Seznam SET Zanr = "Drama", Cena_media = 99.5, Vlastni_hodnoceni = "4")",
+                                    R"(UPDATE Seznam SET Zanr = "DRAMA", Pujceno = True, Pocet_pujceni = 5 WHERE Cislo_disku = 1)"});
+    c.open();
+    db::Query &filmy = c.dm().ADOQueryDatabaze;
+    filmy.Last();
+    const QString sql = filmy.SQL();
+    const int radek = filmy.RecNo();
+
+    otevrit([&](TFormStatistiky &f) {
+        EXPECT_EQ(f.windowTitle(), Texty::text(u"FORMSTATISTIKY", u"FormStatistiky"));
+        EXPECT_EQ(f.TabControlStatistiky->currentWidget(), f.TabSheetDatabaze);
+        EXPECT_EQ(f.Label("LabelPocetFilmuNO")->text(), QString::number(CatalogueFixture::Films));
+        EXPECT_EQ(f.Label("LabelPocetFilmu")->text(), Texty::text(u"FORMSTATISTIKY", u"LabelPocetFilmu"));
+        EXPECT_EQ(f.Label("LabelCelkovaCenaMediiNO")->text(), QStringLiteral("298,50\u00A0Kč"));
+        EXPECT_EQ(f.Label("LabelDatabaze")->text(), "Filmy.mdb");
+        EXPECT_TRUE(f.Label("LabelPosledniZalohaNO")->property("varovani").toBool()) << "never backed up";
+        EXPECT_FALSE(f.Status->isVisible()) << "the progress window goes when the run ends";
+        EXPECT_EQ(f.Status->ProgressBarStatus->value(), f.Status->ProgressBarStatus->maximum());
+
+        // One group for the two spellings; the bar's maximum is the largest count.
+        QAbstractItemModel *zanr = f.Grid("GridZanr")->model();
+        ASSERT_EQ(zanr->rowCount(), 1);
+        EXPECT_EQ(zanr->index(0, 2).data().toInt(), CatalogueFixture::Films);
+        EXPECT_EQ(radky(f, "GridNejpujcovanejsi"), CatalogueFixture::Films);
+        EXPECT_EQ(radky(f, "GridNejpujcovanejsiKnihy"), CatalogueFixture::Books);
+        EXPECT_EQ(f.GridCiselniky->rowCount(), 17);
+        EXPECT_EQ(f.GridCiselnikyKnihy->rowCount(), 20);
+
+        // The page lists name their section's pages; only the chosen page's tab shows.
+        ASSERT_EQ(f.ListBoxStatistikyFilmy->count(), 9);
+        ASSERT_EQ(f.ListBoxStatistikyKnihy->count(), 8);
+        EXPECT_EQ(f.ListBoxStatistikyFilmy->item(3)->text(), Texty::text(u"FORMSTATISTIKY", u"TabSheetZeme"));
+        const auto viditelne = [](QTabWidget *t) {
+            QStringList v;
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabVisible(i))
+                    v << t->widget(i)->objectName();
+            return v;
+        };
+        EXPECT_EQ(viditelne(f.TabControlStatistikyFilmy), QStringList{"TabSheetStatistiky"});
+        EXPECT_EQ(viditelne(f.TabControlStatistikyKnihy), QStringList{"TabSheetStatistikyKnihy"});
+        f.TabControlStatistiky->setCurrentWidget(f.TabSheetFilmy);
+        f.ListBoxStatistikyFilmy->setCurrentRow(3);
+        EXPECT_TRUE(f.TimerStatistiky->isActive());
+        f.TimerStatistikyTimer();
+        EXPECT_FALSE(f.TimerStatistiky->isActive());
+        EXPECT_EQ(viditelne(f.TabControlStatistikyFilmy), QStringList{"TabSheetZeme"});
+        EXPECT_EQ(f.TabControlStatistikyFilmy->currentWidget()->objectName(), "TabSheetZeme");
+
+        // Pictures of the pages, for looking at them.
+        f.TabControlStatistiky->setCurrentWidget(f.TabSheetDatabaze);
+        saveShot(&f, "statistics_database");
+        f.TabControlStatistiky->setCurrentWidget(f.TabSheetFilmy);
+        f.ListBoxStatistikyFilmy->setCurrentRow(0);
+        f.TimerStatistikyTimer();
+        saveShot(&f, "statistics_films");
+        f.ListBoxStatistikyFilmy->setCurrentRow(2);
+        f.TimerStatistikyTimer();
+        saveShot(&f, "statistics_films_genres");
+        f.ListBoxStatistikyFilmy->setCurrentRow(4);
+        f.TimerStatistikyTimer();
+        saveShot(&f, "statistics_films_own_ratings");
+        f.TabControlStatistiky->setCurrentWidget(f.TabSheetKnihy);
+        f.ListBoxStatistikyKnihy->setCurrentRow(0);
+        f.TimerStatistikyTimer();
+        saveShot(&f, "statistics_books");
+        f.ListBoxStatistikyKnihy->setCurrentRow(1);
+        f.TimerStatistikyTimer();
+        saveShot(&f, "statistics_books_code_lists");
+
+        QTest::keyClick(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+    });
+    EXPECT_TRUE(dialogs.seen.isEmpty());
+    EXPECT_EQ(filmy.SQL(), sql);
+    EXPECT_EQ(filmy.RecNo(), radek);
+}
+
+TEST_F(OknoStatistik, AFailingQueryIsReportedAndLeavesNothingBehind)
+{
+    c.open();
+    // Another program takes a code list away while the catalogue is open.
+    CatalogueFixture::exec(c.path, {"DROP TABLE Ciselnik_Kamera"});
+    otevrit([&](TFormStatistiky &f) {
+        ASSERT_EQ(dialogs.seen.size(), 1);
+        EXPECT_TRUE(dialogs.seen[0].text.contains("Ciselnik_Kamera")) << dialogs.seen[0].text.toStdString();
+        EXPECT_FALSE(f.Status->isVisible());
+        EXPECT_TRUE(f.Label("LabelPocetFilmuNO")->text().isEmpty());
+        EXPECT_EQ(radky(f, "GridZanr"), 0);
+        EXPECT_FALSE(c.dm().ADOQueryDatabaze.ControlsDisabled());
+    });
+}
+
+TEST_F(OknoStatistik, WithoutACatalogueOnlyTheUnitsShow)
+{
+    otevrit([&](TFormStatistiky &f) {
+        EXPECT_EQ(f.Status, nullptr) << "no progress window";
+        EXPECT_TRUE(f.Label("LabelPocetFilmuNO")->text().isEmpty());
+        EXPECT_TRUE(f.Label("LabelDatum")->text().isEmpty());
+        EXPECT_TRUE(f.Label("LabelPrumernaCenaMediaBez0NO")->text().startsWith("  ("));
+        EXPECT_EQ(f.Label("LabelVerzeDatabaze")->text(), Texty::text(u"FORMSTATISTIKY", u"LabelVerzeDatabaze"));
+        EXPECT_EQ(radky(f, "GridZanr"), 0);
+        EXPECT_TRUE(dialogs.seen.isEmpty());
+    });
+}
+
+}  // namespace
