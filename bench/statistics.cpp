@@ -1,18 +1,26 @@
-// The statistics panel's refresh against plain SQLite doing the same counting on the same file.
+// The statistics panel's refresh and the statistics window's computation against plain SQLite
+// doing the same counting on the same file.
 //
-//   bench_statistics [--films N] [--file PATH] [--keep]
+//   bench_statistics [--films N] [--file PATH] [--keep] [--rounds R]
 //
 // Builds (once, or takes --file) a catalogue of N films (default 100,000, no covers), N/5
-// books, N/50 contacts and N/2 loans, with disc counts, acquisition dates and lent items.
+// books, N/50 contacts and N/2 loans, with disc counts, prices, acquisition dates, lent items,
+// genres, countries and languages in several letter cases, ratings, loan counts and counters.
 // Opens it as the program does (the films list shown and sorted, the others not read yet), then
-// alternates, five rounds each, warm: the program's refresh of the figures (films and books
-// summed over the rows their lists show, the other lists' counts, the last backup) and sqlite3
-// running the same two sums over the same rows and counting the lists not read yet as the
-// program does. Prints median, minimum and the ratio.
+// alternates, five rounds each, warm:
+// - the panel's refresh (films and books summed over the rows their lists show, the other lists'
+//   counts, the last backup) against sqlite3 running the same two sums over the same rows and
+//   counting the lists not read yet as the program does;
+// - the window's whole computation (those figures, the nine grouped distributions, the four
+//   rankings of every title and the 37 code-list sizes) against sqlite3 computing the same with
+//   GROUP BY and aggregates, ordering each result as the window shows it and reading every row.
+// Prints median, minimum and the ratio.
 #include "database/Databaze.h"
 #include "database/Statistika.h"
 #include "database/StavDotazu.h"
+#include "database/UdajeStatistik.h"
 #include "database/uDM.h"
+#include "platform/DateHelper.h"
 #include "platform/db/JetSql.h"
 
 #include "BenchSupport.h"
@@ -39,9 +47,19 @@ int main(int argc, char **argv)
         && !bench::build(file, options.films, false,
                          "UPDATE Seznam SET Pocet_disku = CASE WHEN Id_radku % 50 = 0 THEN 'x' ELSE Id_radku % 3 + 1 END, "
                          "Pujceno = CASE WHEN Id_radku % 7 = 0 THEN -1 ELSE 0 END, "
-                         "Datum_porizeni = date('2000-01-01', '+' || (Id_radku % 9000) || ' days');"
+                         "Datum_porizeni = date('2000-01-01', '+' || (Id_radku % 9000) || ' days'), "
+                         "Zanr = CASE Id_radku % 6 WHEN 0 THEN 'Drama' WHEN 1 THEN 'DRAMA' WHEN 2 THEN 'Komedie' "
+                         "WHEN 3 THEN 'Komedie, Drama' WHEN 4 THEN 'Sci-fi' END, "
+                         "Zeme = CASE Id_radku % 5 WHEN 0 THEN 'Česko' WHEN 1 THEN 'USA' WHEN 2 THEN 'usa' WHEN 3 THEN '' "
+                         "ELSE 'Francie' END, "
+                         "Delka_filmu = 80 + Id_radku % 60, Pocet_pujceni = Id_radku % 37, Vlastni_pocitadlo = Id_radku % 11;"
                          "UPDATE SeznamKnih SET Pujceno = CASE WHEN Id_radku % 5 = 0 THEN -1 ELSE 0 END, "
-                         "Datum_porizeni = date('2001-01-01', '+' || (Id_radku % 7000) || ' days');"))
+                         "Datum_porizeni = date('2001-01-01', '+' || (Id_radku % 7000) || ' days'), "
+                         "Zanr = CASE Id_radku % 4 WHEN 0 THEN 'Román' WHEN 1 THEN 'ROMÁN' WHEN 2 THEN 'Poezie' END, "
+                         "Jazyk = CASE Id_radku % 3 WHEN 0 THEN 'čeština' WHEN 1 THEN 'Čeština' ELSE 'angličtina' END, "
+                         "Hodnoceni = Id_radku % 101, Vlastni_hodnoceni = CAST(Id_radku % 6 AS TEXT), "
+                         "Pocet_stran = CAST(100 + Id_radku % 400 AS TEXT), Cena_media = Id_radku % 500 + 0.5, "
+                         "Rok_vydani = 1950 + Id_radku % 70;"))
         return 1;
     bench::savedSort();
     Databaze::CestaDatabaze = file;
@@ -51,15 +69,12 @@ int main(int argc, char **argv)
     std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "sqlite3", "min", "ratio");
 
     // The same two sums over the same rows, straight through the engine on its own handle.
-    const auto sum = [](const char *table, bool discs) {
-        return QStringLiteral("SELECT COUNT(*), %1, SUM(CASE WHEN Pujceno <> 0 THEN 1 ELSE 0 END), MAX(Datum_porizeni) "
-                              "FROM (SELECT * FROM %2)")
-            .arg(discs ? QStringLiteral("SUM(CASE WHEN typeof(Pocet_disku) = 'integer' THEN Pocet_disku ELSE 0 END)")
-                       : QStringLiteral("0"),
-                 QLatin1String(table))
+    const auto sum = [&](const char *table) {
+        return SqlSouhrnuSeznamu(QStringLiteral("SELECT * FROM ") + QLatin1String(table),
+                                 dm.ADOConnectionDatabaze.GetFieldNames(QLatin1String(table)))
             .toUtf8();
     };
-    QList<QByteArray> plainSql{sum("Seznam", true), sum("SeznamKnih", false)};
+    QList<QByteArray> plainSql{sum("Seznam"), sum("SeznamKnih")};
     // A list not read yet is counted by a query; an open one knows its count.
     for (const SeznamDM s : {SeznamDM::Herci, SeznamDM::Autori, SeznamDM::Kontakty, SeznamDM::Pujceni, SeznamDM::Rezervace})
         if (!DotazSeznamu(dm, s).Active())
@@ -68,7 +83,7 @@ int main(int argc, char **argv)
     bench::check(sqlite3_open_v2(QFile::encodeName(file).constData(), &plain, SQLITE_OPEN_READONLY, nullptr), plain);
     StatistikaKatalogu st;
     qint64 plainDiscs = 0;
-    bench::compare("statistics refresh", 5,
+    bench::compare("statistics panel refresh", options.rounds,
                    [&] { st = SpocitatStatistiku(dm, file, 30); },
                    [&] {
                        for (const QByteArray &sql : plainSql) {
@@ -80,6 +95,51 @@ int main(int argc, char **argv)
                            sqlite3_finalize(s);
                        }
                    });
+
+    // The window's figures in plain SQL: the same sums, each distribution grouped and ordered by
+    // count, every title of each ranking ordered by count and title, each code list counted.
+    QList<QByteArray> windowSql = plainSql;
+    for (const PopisRozdeleni &r : Rozdeleni) {
+        const char *table = r.seznam == SeznamDM::Filmy ? "Seznam" : "SeznamKnih";
+        windowSql << (r.poradi ? QStringLiteral("SELECT %1, %2 AS Pocet FROM %3 ORDER BY Pocet DESC, %1")
+                                     .arg(QLatin1String(r.prazdna), CeleCisloSql(QLatin1String(r.sloupec)),
+                                          QLatin1String(table))
+                               : QStringLiteral("SELECT %1, COUNT(*) AS Pocet FROM %2 GROUP BY %1 ORDER BY Pocet DESC, %1")
+                                     .arg(QLatin1String(r.sloupec), QLatin1String(table)))
+                            .toUtf8();
+    }
+    for (const bool books : {false, true})
+        for (const QString &table : TabulkyCiselniku(books))
+            windowSql << QStringLiteral("SELECT COUNT(*) FROM %1").arg(table).toUtf8();
+    UdajeStatistik u;
+    qint64 plainRows = 0;
+    bench::compare("statistics window", options.rounds,
+                   [&] { u = SpocitatUdajeStatistik(dm, file, 30); },
+                   [&] {
+                       plainRows = 0;
+                       for (const QByteArray &sql : windowSql) {
+                           sqlite3_stmt *s = nullptr;
+                           bench::check(sqlite3_prepare_v2(plain, sql.constData(), -1, &s, nullptr), plain);
+                           int rc;
+                           while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                               for (int c = 0; c < sqlite3_column_count(s); ++c)
+                                   sqlite3_column_text(s, c);
+                               ++plainRows;
+                           }
+                           bench::check(rc, plain);
+                           sqlite3_finalize(s);
+                       }
+                   });
+    qint64 ourRows = 0;
+    for (const auto &rows : u.rozdeleni)
+        ourRows += rows.size();
+    std::printf("\nwindow: %lld distribution rows (sqlite3 %lld rows in all, %lld statements), %lld code lists, "
+                "top genre %s (%d), average price %s\n",
+                static_cast<long long>(ourRows), static_cast<long long>(plainRows),
+                static_cast<long long>(windowSql.size()),
+                static_cast<long long>(u.ciselnikyFilmu.size() + u.ciselnikyKnih.size()),
+                qPrintable(u.rozdeleni[0].value(0).nazev), u.rozdeleni[0].value(0).pocet,
+                qPrintable(DateHelper::formatCurrency(PrumernaCastka(u.katalog.souhrnFilmu.cena, u.katalog.souhrnFilmu.pocet))));
     sqlite3_close(plain);
     std::printf("\nfilms %d, discs %lld (sqlite3 %lld), lent %d, books %d, last film %s\n", st.filmy,
                 static_cast<long long>(st.disky), static_cast<long long>(plainDiscs), st.pujceno, st.knihy,
