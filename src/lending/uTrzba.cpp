@@ -4,6 +4,7 @@
 #include "database/LoanRecords.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
+#include "output/uTisk.h"
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
@@ -85,10 +86,9 @@ TFormTrzba::TFormTrzba(QWidget *owner) : QDialog(owner)
         b->setAutoDefault(false);
         b->setFixedSize(100, 25);
     }
-    // Printing the period's rows needs the report layer, which is not built yet.
-    ButtonTisk->setEnabled(false);
     DialogHelpers::layOut(this, PageControl, nullptr, {ButtonUkaz, ButtonTisk, ButtonStorno});
     connect(ButtonUkaz, &QPushButton::clicked, this, &TFormTrzba::ButtonUkazClick);
+    connect(ButtonTisk, &QPushButton::clicked, this, &TFormTrzba::ButtonTiskClick);
     connect(ButtonStorno, &QPushButton::clicked, this, &TFormTrzba::ButtonStornoClick);
 
     setFixedSize(sizeHint());
@@ -171,4 +171,24 @@ void TFormTrzba::ButtonUkazClick()
                     + QStringLiteral(" - ") + DateHelper::formatDate(obdobi.do_) + QLatin1Char(' ')
                     + Texty::str(u"sJe") + QLatin1Char(' ') + LoanRecords::TextCastky(double(soucet) / 10000.0) + QLatin1Char(' ')
                     + DM->LMDSysInfo1.CurrencySymbol());
+}
+
+void TFormTrzba::ButtonTiskClick()
+{
+    if (Databaze::CestaDatabaze.isEmpty())
+        return;
+    const Trzba::Obdobi obdobi = Trzba::UpravitObdobi(MonthCalendarOd->selectedDate(), MonthCalendarDo->selectedDate());
+    db::Query &q = DM->ADOQueryPujceni;
+    try {
+        Pozastavit pozastavit(q);
+        q.Close();
+        q.setSQL(Trzba::VyberObdobi(obdobi));
+        q.Open();
+    } catch (const std::exception &e) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        return;
+    }
+    // The print form prints the loan reports while this form is open, and gives the loans list
+    // its own rows back when it closes.
+    Tisk::OtevritTisk(this);
 }

@@ -44,6 +44,7 @@ public Q_SLOTS:
     void FormActivate();
     void FormClose();
     void ButtonUkazClick();
+    void ButtonTiskClick();
     void ButtonStornoClick() { close(); }
 
 protected:

@@ -40,6 +40,7 @@
 #include "lending/uEditaceCenaPujceni.h"
 #include "output/uStatistiky.h"
 #include "lending/uTrzba.h"
+#include "output/uTisk.h"
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/ImageList.h"
 #include "mainwindow/GridNahledu.h"
@@ -1322,12 +1323,21 @@ void TmainForm::aKartaNacistVseExecute()
 
 void TmainForm::aTiskExecute()
 {
-    // The detail and presentation pages print themselves; the report dialog of the list pages
-    // comes with report printing.
+    if (tiskSeznamu()) {
+        modalne([this] { Tisk::OtevritTisk(this); });
+        return;
+    }
     QWebEngineView *b = Prohlizece ? Prohlizece->ShownBrowser() : nullptr;
     if (!b)
         return;
     modalne([b] { TisknoutProhlizec(b); });
+}
+
+bool TmainForm::tiskSeznamu() const
+{
+    const ListViews &v = *Views;
+    return Trzba::RezimTrzby || (v.zobrazena(v.TabItemFilmy) && v.zobrazena(v.TabItemDatabaze))
+           || (v.zobrazena(v.TabItemKnihy) && v.zobrazena(v.TabItemDatabazeKnihy));
 }
 
 void TmainForm::nastavitPrikazyZaznamu()
@@ -1336,7 +1346,7 @@ void TmainForm::nastavitPrikazyZaznamu()
     const bool stranka = (v.zobrazena(v.TabItemFilmy) && (v.zobrazena(v.TabItemDetail) || v.zobrazena(v.TabItemPrezentaceFilmu)))
                          || (v.zobrazena(v.TabItemKnihy)
                              && (v.zobrazena(v.TabItemDetailKnihy) || v.zobrazena(v.TabItemPrezentaceKnihy)));
-    CommandRegister::SetEnabled(aTisk, stranka);
+    CommandRegister::SetEnabled(aTisk, stranka || tiskSeznamu());
     for (auto [action, prikaz] : {std::pair{aNovaPolozka, PrikazZaznamu::Novy}, {aUpravitZaznam, PrikazZaznamu::Upravit},
                                   {aUlozitJakoNovouPolozku, PrikazZaznamu::JakoNovy}}) {
         const std::optional<CilPrikazu> cil = CilPodleZalozek(*Views, prikaz);

@@ -219,6 +219,9 @@ public Q_SLOTS:
     void aKartaNacistZaznamExecute();
     void aKartaNacistVseExecute();
     void aTiskExecute();
+    // The print command prints a list through a report (a list page shown, or the revenue form's
+    // print) rather than the shown page.
+    bool tiskSeznamu() const;
     void aVytvoritNovouDatabaziExecute();
     void aOtevritDatabaziExecute();
     void aZavritDatabaziExecute();

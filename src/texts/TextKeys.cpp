@@ -1563,6 +1563,28 @@ constexpr Entry kEntries[] = {
     {"FORMSTATUSDESIGNER", "ItemPoradi", nullptr},
     {"FORMSTATUSDESIGNER", "ButtonVychozi", nullptr},
     {"FORMSTATUSDESIGNER", "ButtonVychoziVse", nullptr},
+    // FORMNAHLEDSESTAVY
+    {"FORMNAHLEDSESTAVY", "FormNahledSestavy", nullptr},
+    {"FORMNAHLEDSESTAVY", "aPrvniStrana", nullptr},
+    {"FORMNAHLEDSESTAVY", "aPredchoziStrana", nullptr},
+    {"FORMNAHLEDSESTAVY", "aDalsiStrana", nullptr},
+    {"FORMNAHLEDSESTAVY", "aPosledniStrana", nullptr},
+    {"FORMNAHLEDSESTAVY", "LabelZvetseni", nullptr},
+    {"FORMNAHLEDSESTAVY", "aTisknout", nullptr},
+    {"FORMNAHLEDSESTAVY", "aExportPdf", nullptr},
+    {"FORMNAHLEDSESTAVY", "aZavrit", nullptr},
+    {"FORMNAHLEDSESTAVY", "sStranaZ", nullptr},
+    {"FORMNAHLEDSESTAVY", "sPdfSoubory", nullptr},
+    {"FORMNAHLEDSESTAVY", "sZadnaTiskarna", nullptr},
+    // FORMNAVRHSESTAVY
+    {"FORMNAVRHSESTAVY", "FormNavrhSestavy", nullptr},
+    {"FORMNAVRHSESTAVY", "ButtonZkontrolovat", nullptr},
+    {"FORMNAVRHSESTAVY", "ButtonUlozit", nullptr},
+    {"FORMNAVRHSESTAVY", "ButtonZavrit", nullptr},
+    {"FORMNAVRHSESTAVY", "sChybaNaRadku", nullptr},
+    {"FORMNAVRHSESTAVY", "sSablonaVPoradku", nullptr},
+    {"FORMNAVRHSESTAVY", "sNelzeUlozit", nullptr},
+    {"FORMNAVRHSESTAVY", "sUlozitZmeny", nullptr},
 };
 
 constexpr const char *kFileDescriptionKeys[] = {"LanguagesName", "LanguagesFile", "LanguageID"};

@@ -75,6 +75,7 @@ TEST(TextKeys, SectionsAndCounts)
         {"FORMEDITACEHERCI", 11}, {"FORMPODROBNYFILTR", 12}, {"FORMPUJCOVNE", 11},
         {"FORMTRZBA", 7}, {"FORMRENOVIX", 7}, {"FORMRAZENIDATABAZE", 14},
         {"FORMEXPORTPDF", 10}, {"FORMEDITACEHUDBA", 74}, {"FORMSTATUSDESIGNER", 11},
+        {"FORMNAHLEDSESTAVY", 12}, {"FORMNAVRHSESTAVY", 8},
     };
     QList<QPair<QString, int>> actual;
     QSet<QString> seen;
@@ -87,7 +88,7 @@ TEST(TextKeys, SectionsAndCounts)
         seen.insert(sectionKey(q(k.section), q(k.key)));
     }
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(Texty::entries().size(), 1498u);   // messages of our own on top
+    EXPECT_EQ(Texty::entries().size(), 1518u);   // messages of our own on top
 }
 
 // Each shipped language file carries every entry with a text, and nothing else
