@@ -35,6 +35,13 @@
 namespace backup {
 namespace {
 
+// Report template folders below "Report/": the lists' own and their cover folders, and the
+// top folder and its covers, which older backups carry.
+const QStringList kTemplateFolders = {QString(),           QStringLiteral("Cover/"),      QStringLiteral("movie/"),
+                                      QStringLiteral("movie/Cover/"), QStringLiteral("book/"), QStringLiteral("book/Cover/"),
+                                      QStringLiteral("rent/")};
+
+
 struct CoverTable {
     const char *table;
     const char *title;
@@ -390,7 +397,7 @@ void makeBackup(const QString &catalogue, const BackupOptions &options, TJvZlibM
             else
                 unreadable.append(settings + name);
         }
-        for (const QString sub : {QString(), QStringLiteral("Cover/")}) {
+        for (const QString &sub : kTemplateFolders) {
             QMap<QString, QString> templates;   // the user's installed ones shadow the shipped ones
             for (const QString &root : {slash(options.programDir), slash(options.userDir)}) {
                 if (root == QStringLiteral("/"))
@@ -760,7 +767,7 @@ void installSettings(const RestorePackage &package, const QString &settingsDir, 
     if (!ini.UpdateFile())
         throw BackupError(ini.errorString());
 
-    for (const QString sub : {QString(), QStringLiteral("Cover/")}) {
+    for (const QString &sub : kTemplateFolders) {
         const QString from = package.workDir + QStringLiteral("Report/") + sub;
         const QStringList templates = filesIn(from, {QStringLiteral("*.fr3")});
         if (templates.isEmpty())

@@ -40,6 +40,9 @@ public:
                 fail(QStringLiteral("Unknown element <%1>.").arg(x.name()));
             }
         }
+        // Text after the template's end is an error too, not silently dropped.
+        while (!x.atEnd() && !x.hasError())
+            x.readNext();
         if (x.hasError())
             fail(x.errorString());
         double usable = t.pageHeight - t.marginTop - t.marginBottom;

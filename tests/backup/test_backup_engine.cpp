@@ -161,7 +161,7 @@ TEST_F(BackupEngine, ArchiveHoldsCatalogueCoversOfEveryRowAndOptionallySettingsA
 
     put(p("config/Settings.ini"), "[SETTINGS]\nJazyk=czech.ini\n");
     put(p("config/SmtpPassword.key"), "key");
-    put(p("config/Report/movie/nested.fr3"), "not directly in Report");
+    put(p("config/Report/movie/list.fr3"), "user's film list");
     put(p("program/Report/list.fr3"), "shipped list");
     put(p("program/Report/card.fr3"), "shipped card");
     put(p("program/Report/readme.txt"), "not a template");
@@ -173,7 +173,7 @@ TEST_F(BackupEngine, ArchiveHoldsCatalogueCoversOfEveryRowAndOptionallySettingsA
     TJvZlibMultiple().RozbalitArchiv(p("Backup/backup.bck"), out.path(), true, true);
     EXPECT_EQ(filesBelow(out.path()),
               (QStringList{"Picture/filmy_1.jpg", "Picture/filmy_1b.png", "Picture/kniha.jpg", "Picture/shared.jpg",
-                           "Report/Cover/cover.fr3", "Report/card.fr3", "Report/list.fr3", "Settings/Settings.ini",
+                           "Report/Cover/cover.fr3", "Report/card.fr3", "Report/list.fr3", "Report/movie/list.fr3", "Settings/Settings.ini",
                            "filmy.mdb"}));
     EXPECT_EQ(get(out.path() + "/Report/card.fr3"), QByteArray("user card"));
     EXPECT_EQ(value(out.path() + "/filmy.mdb", "SELECT count(*) FROM Seznam"), "5");
@@ -308,6 +308,9 @@ TEST_F(BackupEngine, SettingsGoToTheUsersFoldersOnly)
     put(p("config/Settings.ini"), "[SETTINGS]\nJazyk=english.ini\nDatabaze=/old.mdb\n");
     put(p("program/Report/list.fr3"), "shipped");
     put(p("program/Report/Cover/c.fr3"), "shipped cover");
+    put(p("program/Report/book/Cover/b.fr3"), "shipped book cover");
+    put(p("config/Report/movie/films.fr3"), "the user's changed film list");
+    put(p("program/Report/movie/films.fr3"), "shipped film list");
     backup::makeBackup(catalogue, options, archiver, progress);
     const backup::RestorePackage pkg = backup::unpackBackup(p("Backup/backup.bck"), p("work"), archiver, progress);
 
@@ -327,6 +330,8 @@ TEST_F(BackupEngine, SettingsGoToTheUsersFoldersOnly)
     EXPECT_EQ(get(p("config/Report/list.fr3")), QByteArray("shipped"));
     EXPECT_EQ(get(p("config/Report/Cover/c.fr3")), QByteArray("shipped cover"));
     EXPECT_EQ(get(p("program/Report/list.fr3")), QByteArray("program folder copy"));
+    EXPECT_EQ(get(p("config/Report/movie/films.fr3")), QByteArray("the user's changed film list"));
+    EXPECT_EQ(get(p("config/Report/book/Cover/b.fr3")), QByteArray("shipped book cover"));
 }
 
 

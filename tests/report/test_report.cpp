@@ -214,6 +214,7 @@ TEST_F(ReportTest, BadTemplatesAndMissingDataAreReportedClearly)
         {"<report><band type='data' height='400'/></report>", "taller"},
         {"<report><band type='data' height='5'>\n<picture width='1' height='1'>bm90IGEgcGljdHVyZQ==</picture></band></report>", "cannot be read"},
         {"<object/>", "not a report template"},
+        {"<report></report>\n<band/>", "end of document"},
         {"<report><band type='data' height='5'>\n<text", ""},
     };
     for (const auto &b : bad) {

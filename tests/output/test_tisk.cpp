@@ -1,0 +1,383 @@
+#include "common/CatalogueFixture.h"
+#include "common/FreshUser.h"
+#include "common/TaskDialogRecorder.h"
+#include "common/TestEnv.h"
+#include "database/Editace.h"
+#include "database/StavDotazu.h"
+#include "database/uDM.h"
+#include "lending/uTrzba.h"
+#include "mainwindow/GridColumns.h"
+#include "mainwindow/MainWindowTexts.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/SpusteniDialogu.h"
+#include "output/uTisk.h"
+#include "reportwindows/ReportDesigner.h"
+#include "reportwindows/ReportPreview.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintForm : public ::testing::Test {
+protected:
+    FreshUser user;
+    CatalogueFixture cat;
+
+    void SetUp() override
+    {
+        Program::NastavitSlozky();   // this user's data folder, the build's program folder
+        Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
+        StavDotazu = TStavDotazu();
+        cat.open();
+        cat.openEveryList();
+        ReportWindows::InstalledPrinters = [] { return QStringList(); };
+    }
+    void TearDown() override
+    {
+        SpusteniDialogu::TestHook = nullptr;
+        ReportWindows::ModalHook = nullptr;
+        ReportWindows::InstalledPrinters = nullptr;
+        Trzba::RezimTrzby = false;
+        Tisk::TiskObalu = false;
+        Editace::RezimEditaceFilmu.clear();
+        Editace::RezimEditaceKnihy.clear();
+    }
+
+    void films(int count)
+    {
+        QStringList sql;
+        for (int i = 1; i <= count; ++i)
+            sql << QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Cislo_disku, Priznak) VALUES ('Extra %1', %2, '00000000')")
+                       .arg(i, 2, 10, QLatin1Char('0'))
+                       .arg(100 + i);
+        CatalogueFixture::exec(cat.path, sql);
+        reopen(DM->ADOQueryDatabaze, Seznam::Filmy);
+    }
+    static void reopen(db::Query &q, Seznam s)
+    {
+        q.Close();
+        q.setSQL(SestavitDotaz(s));
+        q.Open();
+    }
+    // Opens the form as the print command does and runs `check` while it is shown.
+    void withForm(const std::function<void(TFormTisk &)> &check, const QImage &cover = {})
+    {
+        bool ran = false;
+        SpusteniDialogu::TestHook = [&](QDialog &d) {
+            auto &f = static_cast<TFormTisk &>(d);
+            f.show();
+            check(f);
+            f.close();
+            ran = true;
+            return int(QDialog::Rejected);
+        };
+        if (cover.isNull())
+            Tisk::OtevritTisk(nullptr);
+        else
+            Tisk::OtevritTiskObalu(nullptr, cover);
+        EXPECT_TRUE(ran);
+    }
+    // The texts of the objects of this name on a prepared page.
+    static QStringList texts(const report::PreparedReport &p, int page, const QString &name)
+    {
+        QStringList l;
+        for (const report::PlacedObject &o : p.page(page).objects)
+            if (o.object->name == name)
+                l << o.text;
+        return l;
+    }
+    static const report::PlacedObject *object(const report::PreparedReport &p, int page, const QString &name)
+    {
+        for (const report::PlacedObject &o : p.page(page).objects)
+            if (o.object->name == name)
+                return &o;
+        return nullptr;
+    }
+};
+
+QString gridCaption(GridColors::Mrizka m, const char *grid, const QString &field)
+{
+    for (const SloupecMrizky &s : GridColumns::navrh(m))
+        if (s.pole == field)
+            return MainWindowTexts::TitulekSloupce(QLatin1String(grid), s.jmeno, Nastaveni);
+    return {};
+}
+
+}  // namespace
+
+TEST_F(PrintForm, FilmsTabListsTemplatesShowsPageOneAndLeavesTheListsOnTheirFirstRows)
+{
+    films(40);
+    // A template of the user's own joins the shipped ones, in name order.
+    const QString own = Program::KorenDat + "Report/movie/A short list.fr3";
+    QDir().mkpath(QFileInfo(own).absolutePath());
+    QFile::copy(Program::AdresarProgramu + "Report/movie/Films with covers.fr3", own);
+    QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner);
+
+    const QList<db::Query *> set = {&DM->ADOQueryDatabaze, &DM->ADOQueryKontakty, &DM->ADOQueryPujceni,
+                                    &DM->ADOQueryRezervace, &DM->ADOQueryHerci};
+    for (db::Query *q : set)
+        q->Last();
+    Editace::RezimEditaceFilmu = "edit";
+    DM->ADOQueryDatabaze.First();
+    const QString first = DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString();
+    DM->ADOQueryDatabaze.Last();
+    withForm([&](TFormTisk &f) {
+        EXPECT_EQ(f.vetev(), Tisk::Vetev::Filmy);
+        ASSERT_EQ(f.ListBoxReport->count(), 2);
+        EXPECT_EQ(f.ListBoxReport->item(0)->text(), "A short list.fr3");
+        EXPECT_EQ(f.ListBoxReport->item(1)->text(), "Films with covers.fr3");
+        EXPECT_EQ(f.ListBoxReport->currentRow(), 0);
+        ASSERT_EQ(f.frxPreview1->pageCount(), 1);
+        EXPECT_DOUBLE_EQ(f.frxPreview1->zoom(), 0.25);
+        EXPECT_FALSE(f.frxPreview1->shownImage().isNull());
+        const report::PreparedReport &p = f.frxReport1.prepared();
+        EXPECT_EQ(texts(p, 0, "SeznamFilmu"), QStringList{Texty::str(u"sSeznamFilmu")});
+        EXPECT_EQ(texts(p, 0, "Nazev_filmu"), QStringList{gridCaption(GridColors::Mrizka::Filmy, "DBGridDatabaze", "Nazev_filmu")});
+        EXPECT_EQ(texts(p, 0, "Footer"), QStringList{Texty::str(u"sStranka") + " [Page#] " + Texty::str(u"sZ") + " [TotalPages]"});
+        EXPECT_TRUE(texts(p, 0, "Program").value(0).startsWith(Texty::str(u"sTitulek") + "\n"));
+        EXPECT_EQ(texts(p, 0, "HodnotaNazev").value(0), first);   // the list's own order and filter
+        for (db::Query *q : set) {
+            EXPECT_EQ(q->RecNo(), 1) << q->Name.toStdString();
+            EXPECT_TRUE(q->ControlsDisabled()) << q->Name.toStdString();
+        }
+        EXPECT_EQ(Editace::RezimEditaceFilmu, "edit");
+
+        // The other template, by keyboard or mouse.
+        f.ListBoxReport->setCurrentRow(1);
+        EXPECT_EQ(f.frxPreview1->pageCount(), 1);
+        EXPECT_EQ(DM->ADOQueryDatabaze.RecNo(), 1);
+    });
+    for (db::Query *q : set)
+        EXPECT_FALSE(q->ControlsDisabled()) << q->Name.toStdString();
+}
+
+TEST_F(PrintForm, FullPreviewShowsEveryPageSavesPdfAndBringsPageOneBack)
+{
+    films(40);
+    Nastaveni.TiskZobrazitNahled = true;
+    withForm([&](TFormTisk &f) {
+        EXPECT_TRUE(f.CheckBoxZobrazitNahled->isChecked());
+        int shown = 0;
+        QString pdf = user.path("list.pdf");
+        ReportWindows::ModalHook = [&](QDialog &d) {
+            auto &preview = dynamic_cast<TFormNahledSestavy &>(d);
+            shown = preview.View->pageCount();
+            EXPECT_TRUE(preview.ulozitPdf(pdf));
+            preview.aPosledniStrana->trigger();
+            EXPECT_EQ(preview.View->page(), shown - 1);
+            preview.reject();
+            return int(QDialog::Rejected);
+        };
+        f.ButtonTiskClick();
+        EXPECT_GT(shown, 5);   // 43 films, six a page
+        EXPECT_EQ(f.frxPreview1->pageCount(), 1) << "the one-page preview is back";
+        QProcess p;
+        p.start(QStandardPaths::findExecutable("pdftotext"), {pdf, "-"});
+        p.waitForFinished(30000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(text.contains("Extra 40"));
+        EXPECT_TRUE(text.contains(Texty::str(u"sStranka") + QStringLiteral(" %1 ").arg(shown) + Texty::str(u"sZ")))
+            << text.toStdString();
+
+        // Unticked: straight to the printer, and this machine has none.
+        TaskDialogRecorder rec;
+        f.CheckBoxZobrazitNahled->click();
+        EXPECT_FALSE(Nastaveni.TiskZobrazitNahled);
+        f.ButtonTiskClick();
+        ASSERT_EQ(rec.seen.size(), 1);
+        EXPECT_EQ(rec.seen[0].text, Texty::text(u"FORMNAHLEDSESTAVY", u"sZadnaTiskarna"));
+    });
+}
+
+TEST_F(PrintForm, CoverModePrintsTheOneRecordAndGivesTheCurrentOneBack)
+{
+    // A second film of the same title: narrowing by title would print both.
+    CatalogueFixture::exec(cat.path, {"INSERT INTO Seznam (Nazev_filmu, Cislo_disku, Priznak) VALUES ('Kolja', 9, '0')"});
+    reopen(DM->ADOQueryDatabaze, Seznam::Filmy);
+    db::Query &q = DM->ADOQueryDatabaze;
+    ASSERT_TRUE(q.Locate("Cislo_disku", 2));
+    const qint64 id = q.FieldByName("Id_radku").AsLargeInt();
+    QImage red(30, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    withForm(
+        [&](TFormTisk &f) {
+            EXPECT_EQ(f.ListBoxReport->count(), 1);
+            EXPECT_EQ(f.idObalu(), id);
+            EXPECT_EQ(q.RecordCount(), 1);
+            const report::PreparedReport &p = f.frxReport1.prepared();
+            ASSERT_EQ(p.pageCount(), 1);
+            EXPECT_EQ(texts(p, 0, "HodnotaNazev"), QStringList{"Kolja"});
+            const report::PlacedObject *pic = object(p, 0, "Picture1");
+            ASSERT_TRUE(pic);
+            EXPECT_EQ(pic->picture.pixelColor(5, 5), QColor(Qt::red));
+        },
+        red);
+    EXPECT_EQ(q.SQL(), SestavitDotaz(Seznam::Filmy));
+    EXPECT_EQ(q.RecordCount(), CatalogueFixture::Films + 1);
+    EXPECT_EQ(q.FieldByName("Id_radku").AsLargeInt(), id);
+}
+
+TEST_F(PrintForm, CoversCaptionsAndRatingsAreFilledByObjectName)
+{
+    // Covers: a file with an upper-case extension, a stored cover, none at all.
+    const QString file = user.path("Pictures/Cover.JPG");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QImage blue(20, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(file, "JPEG"));
+    CatalogueFixture::exec(cat.path, {QStringLiteral("UPDATE Seznam SET Obal_umisteni = '%1' WHERE Cislo_disku = 3").arg(file)});
+    reopen(DM->ADOQueryDatabaze, Seznam::Filmy);
+    Nastaveni.UniverzalniObal = Program::AdresarProgramu + "Img/nopic.png";
+    withForm([&](TFormTisk &f) {
+        report::ReportObject picture;
+        picture.kind = report::ObjectKind::Picture;
+        picture.name = "Picture1";
+        auto fill = [&](int disc) {
+            EXPECT_TRUE(DM->ADOQueryDatabaze.Locate("Cislo_disku", disc));
+            report::ObjectInstance o{picture, {}, QImage(1, 1, QImage::Format_RGB32)};
+            f.frxReport1BeforePrint(o);
+            return o.picture;
+        };
+        EXPECT_LT(qAbs(fill(3).pixelColor(10, 15).blue() - 255), 8);
+        EXPECT_EQ(fill(2).size(), CatalogueFixture::sampleCover().size());
+        EXPECT_TRUE(fill(1).isNull());
+        f.CheckBoxPouzitUniverzalniObal->setChecked(true);
+        EXPECT_EQ(fill(1).size(), QImage(Nastaveni.UniverzalniObal).size());
+
+        picture.name = "PictureVlastniHodnoceni";
+        const QImage own(8, 8, QImage::Format_RGB32);
+        EXPECT_EQ(fill(1).size(), QImage(Program::AdresarProgramu + "Img/5.png").size());   // rating "5"
+        {
+            EXPECT_TRUE(DM->ADOQueryDatabaze.Locate("Cislo_disku", 2));   // "hodně": the template's own stays
+            report::ObjectInstance o{picture, {}, own};
+            f.frxReport1BeforePrint(o);
+            EXPECT_EQ(o.picture.size(), own.size());
+        }
+        // A text object never takes a picture's name as a picture.
+        report::ReportObject text;
+        text.name = "Picture1";
+        report::ObjectInstance t{text, "kept", {}};
+        f.frxReport1BeforePrint(t);
+        EXPECT_EQ(t.text, "kept");
+        EXPECT_TRUE(t.picture.isNull());
+    });
+
+    // Captions: the branch's own grid first, then the later grid wins.
+    Nastaveni.VlastniPole1 = "Shelf";
+    Nastaveni.VlastniPole1Knihy = "Box";
+    using M = GridColors::Mrizka;
+    const struct {
+        const char *name;
+        Tisk::Vetev branch;
+        QString caption;
+    } cases[] = {
+        {"Vlastni_pole_1", Tisk::Vetev::Filmy, "Shelf"},
+        {"Vlastni_pole_1_2", Tisk::Vetev::Knihy, "Box"},
+        {"Vlastni_pole_1", Tisk::Vetev::Trzba, "Box"},
+        {"Datum_vlozeni", Tisk::Vetev::Filmy, gridCaption(M::Filmy, "DBGridDatabaze", "Datum_vlozeni")},
+        {"Nazev_filmu_3", Tisk::Vetev::Filmy, gridCaption(M::Filmy, "DBGridDatabaze", "Nazev_filmu")},
+        {"Jmeno", Tisk::Vetev::Filmy, gridCaption(M::Rezervace, "DBGridRezervace", "Jmeno")},
+        {"Jmeno", Tisk::Vetev::Trzba, gridCaption(M::Pujceni, "DBGridPujceni", "Jmeno")},
+        {"Nazev_filmu_5", Tisk::Vetev::Filmy, QString()},
+        {"Neznamy", Tisk::Vetev::Filmy, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Tisk::TitulekObjektu(c.name, c.branch), c.caption) << c.name;
+}
+
+TEST_F(PrintForm, RevenuePrintSumsThePeriodAndGivesTheLoansListBack)
+{
+    CatalogueFixture::exec(cat.path, {"DELETE FROM Pujceni",
+                                      "INSERT INTO Pujceni (Datum_pujceni, Jmeno, Trzba) VALUES (#3/2/2015#, 'Jan', 30)",
+                                      "INSERT INTO Pujceni (Datum_pujceni, Jmeno, Trzba) VALUES (#3/5/2015#, 'Eva', 20)",
+                                      "INSERT INTO Pujceni (Datum_pujceni, Jmeno, Typ_media, Trzba) VALUES (#3/17/2015#, 'Eva', 'Registrace', 100)",
+                                      "INSERT INTO Pujceni (Datum_pujceni, Jmeno, Trzba) VALUES (#3/18/2015#, 'Ota', 1000)"});
+    reopen(DM->ADOQueryPujceni, Seznam::Pujceni);
+    TFormTrzba trzba;
+    trzba.Preloz();
+    trzba.show();
+    trzba.MonthCalendarOd->setSelectedDate(QDate(2015, 3, 1));
+    trzba.MonthCalendarDo->setSelectedDate(QDate(2015, 3, 17));
+    bool ran = false;
+    SpusteniDialogu::TestHook = [&](QDialog &d) {
+        auto &f = static_cast<TFormTisk &>(d);
+        f.show();
+        EXPECT_EQ(f.vetev(), Tisk::Vetev::Trzba);
+        EXPECT_EQ(f.ListBoxReport->count(), 1);
+        EXPECT_EQ(f.ListBoxReport->item(0)->text(), "Loans.fr3");
+        const report::PreparedReport &p = f.frxReport1.prepared();
+        EXPECT_EQ(p.pageCount(), 1);
+        if (p.pageCount() == 1) {
+            EXPECT_EQ(texts(p, 0, "HodnotaJmeno"), (QStringList{"Jan", "Eva", "Eva"}));
+            EXPECT_EQ(texts(p, 0, "Celkem"), QStringList{"150"});
+            EXPECT_EQ(texts(p, 0, "Trzba_2"), QStringList{gridCaption(GridColors::Mrizka::Pujceni, "DBGridPujceni", "Trzba")});
+        }
+        f.close();
+        ran = true;
+        return 0;
+    };
+    trzba.ButtonTisk->click();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(DM->ADOQueryPujceni.SQL(), SestavitDotaz(Seznam::Pujceni));
+    EXPECT_EQ(DM->ADOQueryPujceni.RecordCount(), 4);
+    trzba.close();
+    EXPECT_EQ(Tisk::AktualniVetev(), Tisk::Vetev::Filmy);
+}
+
+TEST_F(PrintForm, DesignerSavesIntoTheUsersFolderAndThePreviewFollows)
+{
+    const QString shipped = Program::AdresarProgramu + "Report/movie/Films with covers.fr3";
+    const QByteArray before = [&] {
+        QFile f(shipped);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    TaskDialogRecorder rec;
+    withForm([&](TFormTisk &f) {
+        ReportWindows::ModalHook = [&](QDialog &d) {
+            auto &designer = dynamic_cast<TFormNavrhSestavy &>(d);
+            QString text = designer.MemoSablona->toPlainText();
+            designer.MemoSablona->setPlainText(text + "<broken");
+            EXPECT_FALSE(designer.ButtonUlozitClick());
+            EXPECT_FALSE(QFileInfo::exists(Program::KorenDat + "Report/movie/Films with covers.fr3"));
+            text.replace("<band type=\"title\" height=\"22\">",
+                         "<band type=\"title\" height=\"22\">\n    <text name=\"Shop\" x=\"0\" y=\"17\" width=\"80\" height=\"5\">MY SHOP</text>");
+            designer.MemoSablona->setPlainText(text);
+            EXPECT_TRUE(designer.ButtonZkontrolovatClick());
+            EXPECT_TRUE(designer.ButtonUlozitClick());
+            designer.reject();
+            return 0;
+        };
+        f.ButtonUpravitClick();
+        EXPECT_EQ(texts(f.frxReport1.prepared(), 0, "Shop"), QStringList{"MY SHOP"});
+    });
+    EXPECT_TRUE(rec.seen.size() >= 2);   // the broken template's error, the check's notice
+    QFile f(shipped);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before) << "the program folder is never written";
+    EXPECT_EQ(Tisk::CestaSablony("Report/movie/", "Films with covers.fr3"),
+              Program::KorenDat + "Report/movie/Films with covers.fr3");
+}
+
+TEST_F(PrintForm, NothingHappensWithoutACatalogue)
+{
+    cat.close();
+    withForm([&](TFormTisk &f) {
+        EXPECT_EQ(f.ListBoxReport->count(), 0);
+        EXPECT_EQ(f.frxPreview1->pageCount(), 0);
+        f.ButtonTiskClick();
+        f.ButtonUpravitClick();
+    });
+}
