@@ -241,12 +241,12 @@ TEST_F(PriceList, RowsTakeTheStripeColoursOnlyWithACatalogueOpen)
     EXPECT_EQ(TFormPujcovne::BarvaRadku(0), std::nullopt);
 }
 
-TEST_F(Revenue, TheFormOpensOnTheMonthSoFarAndKeepsPrintingOff)
+TEST_F(Revenue, TheFormOpensOnTheMonthSoFarWithPrintingOn)
 {
     open();
     EXPECT_EQ(form->MonthCalendarOd->selectedDate(), QDate(2015, 3, 1));
     EXPECT_EQ(form->MonthCalendarDo->selectedDate(), QDate(2015, 3, 17));
-    EXPECT_FALSE(form->ButtonTisk->isEnabled());
+    EXPECT_TRUE(form->ButtonTisk->isEnabled());
     EXPECT_TRUE(Trzba::RezimTrzby);
     // The information dialog's closing activates the form again: the period stays.
     form->MonthCalendarOd->setSelectedDate(QDate(2015, 2, 1));
