@@ -59,7 +59,7 @@ QString languageFile(const char *name)
 TEST(TextKeys, SectionsAndCounts)
 {
     const QList<QPair<QString, int>> expected = {
-        {"SETTINGS", 3}, {"STRINGS", 204}, {"DNY", 6}, {"NAZVYDNU", 7}, {"MENU", 13},
+        {"SETTINGS", 3}, {"STRINGS", 207}, {"DNY", 6}, {"NAZVYDNU", 7}, {"MENU", 13},
         {"AKCE", 65}, {"MAINFORM", 46}, {"FORMEDITACE", 91}, {"FORMVYTVORITNOVOUDATABAZI", 9},
         {"DBGRIDDATABAZE", 58}, {"DBGRIDKONTAKTY", 21}, {"DBGRIDPUJCENI", 12},
         {"DBGRIDREZERVACE", 12}, {"DBGRIDDATABAZEKNIHY", 68}, {"DBGRIDAUTORI", 7},
