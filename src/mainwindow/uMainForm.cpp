@@ -57,6 +57,7 @@
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ProgramValues.h"
+#include "import/uImportDatabaze.h"
 #include "mainwindow/SpusteniDialogu.h"
 #include "mainwindow/uOAplikaci.h"
 #include "mainwindow/uVytvoritNovouDatabazi.h"
@@ -167,7 +168,7 @@ void TmainForm::vytvoritAkce()
         S(aTBHledej), S(aTBHledejDalsi), S(aSQLEdit), S(aSQL), S(aSQLZrusit), S(aSQLUlozitDotaz),
         S(aSQLSmazatDotaz), S(aCustomize), BEZ(amHledej), S(aVytvoritNovouDatabazi), S(aOtevritDatabazi),
         S(aZavritDatabazi), S(aFiltr), S(aZrusit), S(aPujcitVratit), S(aRezervace), S(aOAplikaci),
-        S(aUlozitRozlozeni), BEZ(aImportDatabaze), S(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
+        S(aUlozitRozlozeni), S(aImportDatabaze), S(aSmazatRozlozeni), S(aZobrazitSkrytSloupce),
         S(aZmenaVzhledu), S(aVynulovatVlastniPocitadlo),
         S(aUlozitJakoNovouPolozku), S(aExportDatabaze), S(aAktualizace), S(aZalohovatDatabazi),
         S(aStatistiky), S(aPrecislovatDatabazi), S(aInformovatONovinkach), S(aOptimalizovatDatabazi),
@@ -1480,6 +1481,16 @@ void TmainForm::aInformovatONovinkachExecute()
 void TmainForm::aStatistikyExecute()
 {
     modalne([this] { OtevritStatistiky(this); });
+}
+
+void TmainForm::aImportDatabazeExecute()
+{
+    modalne([this] {
+        SpustitDialog<TFormImport>(this, &FormImport, [this](TFormImport &f) {
+            f.OtevritDatabazi = [this] { aOtevritDatabazi->trigger(); };
+            f.VytvoritNovouDatabazi = [this] { aVytvoritNovouDatabazi->trigger(); };
+        });
+    });
 }
 
 void TmainForm::aTrzbaExecute()

@@ -242,6 +242,7 @@ public Q_SLOTS:
     void aStatistikyExecute();
     void aTrzbaExecute();
     void aInformovatONovinkachExecute();
+    void aImportDatabazeExecute();
     void aUlozitRozlozeniExecute();
     void aCustomizeExecute();
     void aSmazatRozlozeniExecute();

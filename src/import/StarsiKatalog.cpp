@@ -1,0 +1,615 @@
+#include "import/StarsiKatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+#include <cfenv>
+#include <cmath>
+#include <span>
+
+#include "database/BlobObalu.h"
+#include "database/Databaze.h"
+#include "database/Editace.h"
+#include "database/StavDotazu.h"
+#include "database/uDM.h"
+#include "import/DoplnitCiselnik.h"
+#include "platform/DateHelper.h"
+#include "platform/TextHelpers.h"
+#include "platform/db/Query.h"
+#include "settings/CoverStorage.h"
+
+namespace StarsiKatalog {
+namespace {
+
+enum class Pravidlo {
+    Text,            // quotes replaced
+    TextJakBylo,     // stored as read
+    Cislo,           // a number (from text, or the stored number kept exactly)
+    Datum,           // a date-time value, or a text that reads as one in the locale
+    Cele,            // a whole number
+    Cele0,           // a whole number; 0 when the write fails
+    Priznak,         // a flag
+    Nastaveni,       // the films' default own rating
+    Zvuk,            // composed from the sound flags
+    Titulky,         // composed from the subtitle flags
+    HodnoceniKnihy,  // an old 0-100 rating as "0".."5"
+};
+
+struct Sloupec {
+    const char *novy;
+    const char *stary;
+    Pravidlo pravidlo;
+};
+
+using P = Pravidlo;
+
+const Sloupec Filmy[] = {
+    {"Nazev_filmu", "Cesky_nazev_filmu", P::Text}, {"Puvodni_nazev_filmu", "Puvodni_nazev_filmu", P::Text},
+    {"Cislo_disku", "Cislo_disku", P::Cele}, {"Datum_vlozeni", "Datum_vlozeni", P::Datum},
+    {"Typ_media", "Typ_media", P::Text}, {"Pocet_disku", "Pocet_disku", P::Cislo},
+    {"Hodnoceni", "Hodnoceni", P::Cislo}, {"Vlastni_hodnoceni", nullptr, P::Nastaveni},
+    {"Zanr", "Zanr", P::TextJakBylo}, {"Zvuk", "Zvuk_ostatni", P::Zvuk}, {"Titulky", "Titulky_ostatni", P::Titulky},
+    {"Delka_filmu", "Delka_filmu", P::Cislo}, {"Vydavatelstvi", "Vydavatelstvi", P::Text},
+    {"Rok_vydani", "Rok_vydani", P::Cislo}, {"Zeme", "Zeme", P::Text}, {"Popis", "Popis", P::Text},
+    {"Rezie", "Rezie", P::Text}, {"Producent", "Producent", P::Text}, {"Shlednuto", "Shlednuto", P::Priznak},
+    {"Hlavni_role", "Hlavni_role", P::Text}, {"URL", "Odkaz_na_film", P::Text},
+    {"Format_videa", "Format_videa", P::Text}, {"Datum_porizeni", "Datum_porizeni", P::Datum},
+    {"Cena_media", "Cena_media", P::Cislo}, {"Umisteni", "Umisteni", P::Text}, {"Region", "Region", P::Text},
+    {"Bonusy", "Bonusy", P::Text}, {"Poznamka_disk", "Poznamka", P::Text}, {"Film_s_menu", "Film_s_menu", P::Priznak},
+    {"Vyrazeno", "Vyrazeno", P::Priznak}, {"Pujceno_komu", "Pujceno_komu", P::Text},
+    {"Pujceno", "Pujceno", P::Priznak}, {"Kontakt_cislo", "Pujceno_cislo", P::Text},
+    {"Pocet_pujceni", "Pocet_pujceni", P::Cele0}, {"Vlastni_pocitadlo", "Pocet_pujceni_za_mesic", P::Cele0},
+    {"Datum_pujceni", "Datum_pujceni", P::Datum}, {"Datum_vraceni", "Datum_vraceni", P::Datum},
+};
+
+const Sloupec Knihy[] = {
+    {"Nazev_knihy", "Cesky_nazev", P::Text}, {"Originalni_nazev_knihy", "Originalni_nazev", P::Text},
+    {"Cislo_knihy", "Cislo_knihy", P::Cele}, {"Datum_vlozeni", "Datum_vlozeni", P::Datum},
+    {"Isbn", "Isbn", P::Text}, {"Autor", "Autor", P::TextJakBylo}, {"Zanr", "Zanr", P::Text},
+    {"Poznamka", "Poznamka", P::Text}, {"Datum_porizeni", "Datum_porizeni", P::Datum},
+    {"Cena_media", "Cena", P::Cislo}, {"Vlastni_hodnoceni", "Hodnoceni", P::HodnoceniKnihy},
+    {"Pocet_stran", "Pocet_stran", P::Text}, {"Rok_vydani", "Rok_vydani", P::Cislo},
+    {"Hlavni_hrdina", "Hlavni_postavy", P::Text}, {"Obsah", "Obsah", P::Text}, {"Umisteni", "Umisteni", P::Text},
+    {"Nakladatelstvi", "Nakladatelstvi", P::Text}, {"Edice", "Edice", P::Text},
+    {"Prekladatel", "Prekladatel", P::Text}, {"Ilustrace", "Ilustrace", P::Text},
+    {"Naklad_vytisku", "Naklad_vytisku", P::Text}, {"Stav", "Stav", P::Text}, {"Precteno", "Precteno", P::Priznak},
+    {"Elektronicka_verze", "Elektronicka_verze", P::Text}, {"Serie", "Serie", P::Text},
+    {"Pujceno_komu", "Pujceno_komu", P::Text}, {"Pujceno", "Pujceno", P::Priznak},
+    {"Kontakt_cislo", "Pujceno_cislo", P::Text}, {"Pocet_pujceni", "Pocet_pujceni", P::Cele0},
+    {"Vlastni_pocitadlo", "Pocet_pujceni_za_mesic", P::Cele0}, {"Datum_pujceni", "Datum_pujceni", P::Datum},
+    {"Datum_vraceni", "Datum_vraceni", P::Datum},
+};
+
+// Loans and reservations: the item's title and number columns differ by kind; books have
+// no medium type.
+const Sloupec PujceniFilmu[] = {
+    {"Datum_pujceni", "Datum_pujceni", P::Datum}, {"Datum_vraceni", "Datum_vraceni", P::Datum},
+    {"Jmeno", "Jmeno", P::Text}, {"Prijmeni", "Prijmeni", P::Text}, {"Cislo", "Cislo", P::Cele},
+    {"Typ_media", "Typ_media", P::Text}, {"Nazev", "Cesky_nazev_filmu", P::Text},
+    {"Cislo_media", "Cislo_disku", P::Cele}, {"Pujceno", "Pujceno", P::Priznak}, {"Trzba", "Trzba", P::Cislo},
+};
+const Sloupec PujceniKnih[] = {
+    {"Datum_pujceni", "Datum_pujceni", P::Datum}, {"Datum_vraceni", "Datum_vraceni", P::Datum},
+    {"Jmeno", "Jmeno", P::Text}, {"Prijmeni", "Prijmeni", P::Text}, {"Cislo", "Cislo", P::Cele},
+    {"Nazev", "Cesky_nazev", P::Text}, {"Cislo_media", "Cislo_knihy", P::Cele}, {"Pujceno", "Pujceno", P::Priznak},
+    {"Trzba", "Trzba", P::Cislo},
+};
+const Sloupec RezervaceFilmu[] = {
+    {"Datum_zadani", "Datum_zadani", P::Datum}, {"Datum_rezervace", "Datum_rezervace", P::Datum},
+    {"Jmeno", "Jmeno", P::Text}, {"Prijmeni", "Prijmeni", P::Text}, {"Cislo", "Cislo", P::Cele},
+    {"Typ_media", "Typ_media", P::Text}, {"Nazev", "Cesky_nazev_filmu", P::Text},
+    {"Cislo_media", "Cislo_disku", P::Cele}, {"Rezervace", "Rezervace", P::Priznak}, {"Zaloha", "Zaloha", P::Cislo},
+};
+const Sloupec RezervaceKnih[] = {
+    {"Datum_zadani", "Datum_zadani", P::Datum}, {"Datum_rezervace", "Datum_rezervace", P::Datum},
+    {"Jmeno", "Jmeno", P::Text}, {"Prijmeni", "Prijmeni", P::Text}, {"Cislo", "Cislo", P::Cele},
+    {"Nazev", "Cesky_nazev", P::Text}, {"Cislo_media", "Cislo_knihy", P::Cele},
+    {"Rezervace", "Rezervace", P::Priznak}, {"Zaloha", "Zaloha", P::Cislo},
+};
+// The password is kept as typed: replacing its quotes would lock the customer out.
+#define KONTAKTY(mesic, celkem)                                                                                     \
+    {"Cislo", "Cislo", P::Cele}, {"Jmeno", "Jmeno", P::Text}, {"Prijmeni", "Prijmeni", P::Text},                  \
+        {"Ulice", "Ulice", P::Text}, {"Mesto", "Mesto", P::Text}, {"PSC", "PSC", P::Text},                          \
+        {"Email", "Email", P::Text}, {"Telefon", "Telefon", P::Text}, {"Poznamka", "Poznamka", P::Text},            \
+        {"Datum_vlozeni", "Datum_zalozeni", P::Datum}, {"Zasilat_novinky", "Zasilat_novinky", P::Priznak},          \
+        {"Vlastni_pocitadlo", mesic, P::Cele}, {"Pujceno_celkem", celkem, P::Cele}, {"Sleva", "Sleva", P::Text},    \
+        {"Heslo", "Heslo", P::TextJakBylo}, {"Blokovat_kartu", "Blokovat", P::Priznak}
+const Sloupec KontaktyFilmu[] = {KONTAKTY("Pujceno_DVD_za_mesic", "Pujceno_DVD_celkem")};
+const Sloupec KontaktyKnih[] = {KONTAKTY("Pujceno_knih_za_mesic", "Pujceno_knih_celkem")};
+#undef KONTAKTY
+
+const std::pair<const char *, const char *> ZvukFlagy[] = {
+    {"Zvuk_dts_cesky", "DTS česky"},       {"Zvuk_51_cesky", "5.1 česky"},
+    {"Zvuk_2ch_cesky", "2ch česky"},       {"Zvuk_dts_anglicky", "DTS anglicky"},
+    {"Zvuk_51_anglicky", "5.1 anglicky"},  {"Zvuk_2ch_anglicky", "2ch anglicky"},
+    {"Zvuk_51_francouzsky", "5.1 francouzsky"}, {"Zvuk_51_spanelsky", "5.1 španělsky"},
+};
+const std::pair<const char *, const char *> TitulkyFlagy[] = {
+    {"Titulky_ceske", "české"},         {"Titulky_anglicke", "anglické"}, {"Titulky_slovenske", "slovenské"},
+    {"Titulky_francouzske", "francouzské"}, {"Titulky_nemecke", "německé"}, {"Titulky_polske", "polské"},
+    {"Titulky_ruske", "ruské"},
+};
+
+const char *const CiselnikyFilmu[] = {"Typ_media", "Zanr",    "Zvuk",  "Titulky", "Vydavatelstvi", "Zeme",
+                                      "Rezie",     "Producent", "Hlavni_role", "Namet", "Scenar", "Hudba",
+                                      "Kamera",    "Oceneni", "Format_videa", "Umisteni"};
+const char *const CiselnikyKnih[] = {"Autor", "Prekladatel", "Ilustrace", "Zanr", "Edice", "Serie",
+                                     "Nakladatelstvi", "Umisteni"};
+
+// One kind's import, driven by its tables.
+struct PopisImportu {
+    Druh druh;
+    const char *cil;          // target table
+    const char *nazevStary;   // the old title column (status line, unguarded)
+    const char *nazevNovy;    // the new title column (code-list pass)
+    const char *cislo;        // the item's number column, old and new
+    std::span<const Sloupec> polozky, pujceni, rezervace, kontakty;
+    std::span<const char *const> obaly;   // old picture columns for covers 1, 2
+    std::span<const char *const> ciselniky;
+    Seznam seznam;
+};
+
+const char *const ObalyFilmu[] = {"Obal_predni", "Obal_cely"};
+const char *const ObalyKnih[] = {"Titulni_strana"};
+
+const PopisImportu &popis(Druh druh)
+{
+    static const PopisImportu filmy{Druh::Film, "Seznam", "Cesky_nazev_filmu", "Nazev_filmu", "Cislo_disku", Filmy,
+                             PujceniFilmu, RezervaceFilmu, KontaktyFilmu, ObalyFilmu, CiselnikyFilmu, Seznam::Filmy};
+    static const PopisImportu knihy{Druh::Kniha, "SeznamKnih", "Cesky_nazev", "Nazev_knihy", "Cislo_knihy", Knihy,
+                             PujceniKnih, RezervaceKnih, KontaktyKnih, ObalyKnih, CiselnikyKnih, Seznam::Knihy};
+    return druh == Druh::Film ? filmy : knihy;
+}
+
+QString &rezim(Druh druh) { return druh == Druh::Film ? Editace::RezimEditaceFilmu : Editace::RezimEditaceKnihy; }
+bool &miniatury(Druh druh) { return druh == Druh::Film ? Databaze::ObnovitMiniatury : Databaze::ObnovitMiniaturyKnihy; }
+
+db::Query &seznam(TDM &dm, Seznam s)
+{
+    switch (s) {
+    case Seznam::Filmy: return dm.ADOQueryDatabaze;
+    case Seznam::Knihy: return dm.ADOQueryDatabazeKnihy;
+    case Seznam::Kontakty: return dm.ADOQueryKontakty;
+    case Seznam::Pujceni: return dm.ADOQueryPujceni;
+    case Seznam::Rezervace: return dm.ADOQueryRezervace;
+    case Seznam::Herci: return dm.ADOQueryHerci;
+    case Seznam::Autori: return dm.ADOQueryAutori;
+    }
+    return dm.ADOQueryDatabaze;
+}
+
+// A source value read in a guarded step: a missing column or an unreadable value is null.
+SourceValue cist(const SourceRows &r, const char *column)
+{
+    if (!column) return {};
+    try {
+        if (!r.has(QLatin1String(column))) return {};
+        return r.value(QLatin1String(column));
+    } catch (...) {
+        return {};
+    }
+}
+
+qint64 zaokrouhlit(double d)
+{
+    // Half to the even neighbour, as the older program's number conversion did.
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(d);
+    std::fesetround(mode);
+    return qint64(r);
+}
+
+qint64 celeCislo(const SourceValue &v)
+{
+    switch (v.kind) {
+    case SourceValue::Kind::Integer: return v.integer;
+    case SourceValue::Kind::Real: return zaokrouhlit(v.real);
+    case SourceValue::Kind::Money: return zaokrouhlit(double(v.integer) / 10000.0);
+    case SourceValue::Kind::Flag: return v.flag ? -1 : 0;
+    case SourceValue::Kind::Text: {
+        bool ok = false;
+        const QString t = v.text.trimmed();
+        const qint64 i = t.toLongLong(&ok);
+        if (ok) return i;
+        const double d = DateHelper::locale().toDouble(t, &ok);
+        return ok ? zaokrouhlit(d) : 0;
+    }
+    default: return 0;
+    }
+}
+
+bool priznak(const SourceValue &v)
+{
+    switch (v.kind) {
+    case SourceValue::Kind::Flag: return v.flag;
+    case SourceValue::Kind::Integer:
+    case SourceValue::Kind::Money: return v.integer != 0;
+    case SourceValue::Kind::Real: return v.real != 0;
+    case SourceValue::Kind::Text: {
+        const QString t = v.text.trimmed();
+        return t.compare(u"true", Qt::CaseInsensitive) == 0 || t.compare(u"yes", Qt::CaseInsensitive) == 0
+               || t.compare(u"on", Qt::CaseInsensitive) == 0 || (t.toLongLong() != 0);
+    }
+    default: return false;
+    }
+}
+
+QString slozit(const SourceRows &r, std::span<const std::pair<const char *, const char *>> flagy, const char *ostatni)
+{
+    QString t;
+    for (const auto &[flag, popisek] : flagy)
+        if (priznak(cist(r, flag))) t += QStringLiteral(", ") + QString::fromUtf8(popisek);
+    t += QStringLiteral(", ") + cist(r, ostatni).asText();
+    return t.mid(2);
+}
+
+class ZapisRadku {
+public:
+    ZapisRadku(const Moznosti &m, Vysledek &v) : m_moznosti(m), m_vysledek(v) {}
+
+    // Writes every column of the table into the current row of `q`; a value the catalogue
+    // refuses leaves its column empty (or 0) and is named in the result.
+    void zapsat(db::Query &q, const SourceRows &r, std::span<const Sloupec> sloupce, const QString &nazev)
+    {
+        for (const Sloupec &s : sloupce) {
+            db::Field &f = q.FieldByName(QLatin1String(s.novy));
+            QString hodnota;
+            try {
+                if (!zapsatHodnotu(f, r, s, hodnota))
+                    continue;
+            } catch (const std::exception &) {
+                try {
+                    if (s.pravidlo == P::Cele0) f.setAsInteger(0);
+                    else f.Clear();
+                } catch (...) {
+                }
+                chyba(nazev, s.novy, hodnota);
+            }
+        }
+    }
+
+private:
+    void chyba(const QString &nazev, const char *sloupec, const QString &hodnota)
+    {
+        m_vysledek.chybneHodnoty << QStringLiteral("%1: %2 (%3)").arg(nazev, QLatin1String(sloupec), hodnota);
+    }
+
+    // False when the column keeps no value by its rule.
+    bool zapsatHodnotu(db::Field &f, const SourceRows &r, const Sloupec &s, QString &hodnota)
+    {
+        const SourceValue v = cist(r, s.stary);
+        hodnota = v.asText();
+        switch (s.pravidlo) {
+        case P::Text: f.setAsString(NahraditUvozovky(hodnota)); return true;
+        case P::TextJakBylo: f.setAsString(hodnota); return true;
+        case P::Cislo:
+            switch (v.kind) {
+            case SourceValue::Kind::Null: return false;
+            case SourceValue::Kind::Integer: f.setAsInteger(v.integer); return true;
+            case SourceValue::Kind::Money: f.setAsFloat(double(v.integer) / 10000.0); return true;
+            case SourceValue::Kind::Real: f.setAsFloat(v.real); return true;
+            default: {
+                const QString t = NahraditUvozovky(hodnota).trimmed();
+                if (t.isEmpty()) return false;
+                f.setAsString(t);
+                return true;
+            }
+            }
+        case P::Datum:
+            if (v.kind == SourceValue::Kind::DateTime) {
+                if (!v.dateTime.isValid()) throw std::runtime_error("date");
+                f.setAsDateTime(v.dateTime);
+                return true;
+            } else {
+                const QString t = hodnota.trimmed();
+                if (t.isEmpty()) return false;
+                const QDateTime d = DateHelper::parseDateTime(t);
+                if (!d.isValid()) throw std::runtime_error("date");
+                f.setAsDateTime(d);
+                return true;
+            }
+        case P::Cele:
+        case P::Cele0: {
+            const qint64 i = celeCislo(v);
+            if (i < INT32_MIN || i > INT32_MAX) throw std::runtime_error("range");
+            f.setAsInteger(i);
+            return true;
+        }
+        case P::Priznak: f.setAsBoolean(priznak(v)); return true;
+        case P::Nastaveni: f.setAsString(QString::number(m_moznosti.vychoziVlastniHodnoceni)); return true;
+        case P::Zvuk: f.setAsString(NahraditUvozovky(slozit(r, ZvukFlagy, s.stary))); return true;
+        case P::Titulky: f.setAsString(NahraditUvozovky(slozit(r, TitulkyFlagy, s.stary))); return true;
+        case P::HodnoceniKnihy: {
+            const auto h = HodnoceniKnihy(hodnota);
+            if (!h) {
+                m_vysledek.hodnoceniMimoRozsah << QStringLiteral("%1 (%2)").arg(m_nazev, hodnota);
+                return false;
+            }
+            f.setAsString(*h);
+            return true;
+        }
+        }
+        return false;
+    }
+
+public:
+    QString m_nazev;   // the row's title, for the rating report
+
+private:
+    const Moznosti &m_moznosti;
+    Vysledek &m_vysledek;
+};
+
+// A query that inserts rows into one table on the catalogue's connection.
+struct Cil {
+    db::Query q;
+    Cil(TDM &dm, const char *table) : q(&dm.ADOConnectionDatabaze)
+    {
+        q.setSQL(QStringLiteral("SELECT * FROM %1 WHERE Id_radku < 0").arg(QLatin1String(table)));
+        q.Open();
+    }
+};
+
+class Beh {
+public:
+    Beh(Druh druh, TDM &dm, const Moznosti &m, const Prubeh &p)
+        : m_popis(popis(druh)), m_dm(dm), m_moznosti(m), m_prubeh(p), m_zapis(m, m_vysledek)
+    {
+    }
+
+    void polozky(ImportSource &src)
+    {
+        // The picture columns are bound before any row: a table without them is refused.
+        for (const char *o : m_popis.obaly)
+            if (!src.hasColumn(QStringLiteral("Seznam"), QLatin1String(o)))
+                throw SourceError(QStringLiteral("The table Seznam has no column %1").arg(QLatin1String(o)));
+        Cil cil(m_dm, m_popis.cil);
+        auto rows = src.rows(QStringLiteral("Seznam"));
+        zacatek(src.rowCount(QStringLiteral("Seznam")));
+        while (rows->next()) {
+            const QString nazev = rows->value(QLatin1String(m_popis.nazevStary)).asText();   // unguarded
+            krok(nazev);
+            m_zapis.m_nazev = nazev;
+            cil.q.Append();
+            m_zapis.zapsat(cil.q, *rows, m_popis.polozky, nazev);
+            cil.q.Post();
+            const qint64 id = cil.q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+            const qint64 cislo = cil.q.FieldByName(QLatin1String(m_popis.cislo)).AsLargeInt();
+            if (!m_cisla.contains(cislo)) m_cisla.insert(cislo, id);
+            cil.q.Edit();
+            obaly(cil.q, *rows, id, nazev);
+            cil.q.Post();
+            ++m_vysledek.polozky;
+        }
+    }
+
+    void vazane(ImportSource &src, const char *zdroj, const char *table, std::span<const Sloupec> sloupce, int &pocet,
+                bool propojit)
+    {
+        Cil cil(m_dm, table);
+        auto rows = src.rows(QLatin1String(zdroj));
+        zacatek(src.rowCount(QLatin1String(zdroj)));
+        const char *jmeno = propojit ? m_popis.nazevStary : "Prijmeni";
+        while (rows->next()) {
+            const QString nazev = rows->value(QLatin1String(jmeno)).asText();   // unguarded
+            krok(nazev);
+            cil.q.Append();
+            m_zapis.zapsat(cil.q, *rows, sloupce, nazev);
+            if (propojit) {
+                // The lending desk finds an item's open loan by its row: link what this run imported.
+                const db::Field &cislo = cil.q.FieldByName(QStringLiteral("Cislo_media"));
+                const auto it = cislo.IsNull() ? m_cisla.constEnd() : m_cisla.constFind(cislo.AsLargeInt());
+                if (it != m_cisla.constEnd()) {
+                    cil.q.FieldByName(QStringLiteral("Tabulka")).setAsString(QLatin1String(LoanRecords::Popis(m_popis.druh).znacka));
+                    cil.q.FieldByName(QStringLiteral("Id_zaznamu")).setAsInteger(*it);
+                }
+            }
+            cil.q.Post();
+            ++pocet;
+        }
+    }
+
+    void ciselniky()
+    {
+        db::Query &q = seznam(m_dm, m_popis.seznam);
+        const int n = q.RecordCount();
+        if (m_prubeh.ciselniky) m_prubeh.ciselniky(n);
+        const int nazevCol = q.FieldByName(QLatin1String(m_popis.nazevNovy)).Index();
+        QList<int> cols;
+        for (const char *c : m_popis.ciselniky) cols << q.FieldByName(QLatin1String(c)).Index();
+        QList<QStringList> hodnoty(cols.size());
+        QList<QSet<QString>> videno(cols.size());
+        for (int row = 0; row < n; ++row) {
+            for (int i = 0; i < cols.size(); ++i)
+                for (const QString &h : splitValues(q.rowValue(row, cols[i]).toString()))
+                    if (!videno[i].contains(h)) {
+                        videno[i].insert(h);
+                        hodnoty[i] << h;
+                    }
+            if (m_prubeh.radekCiselniku) m_prubeh.radekCiselniku(q.rowValue(row, nazevCol).toString());
+        }
+        for (int i = 0; i < cols.size(); ++i)
+            addCodeListValues(QLatin1String(m_popis.ciselniky[size_t(i)]), hodnoty[i]);
+    }
+
+    Vysledek &vysledek() { return m_vysledek; }
+    QStringList &zapsaneSoubory() { return m_soubory; }
+    const PopisImportu &popisDruhu() const { return m_popis; }
+
+private:
+    void zacatek(int rows)
+    {
+        if (m_prubeh.tabulka) m_prubeh.tabulka(rows);
+    }
+    void krok(const QString &nazev)
+    {
+        if (m_prubeh.radek) m_prubeh.radek(nazev);
+    }
+
+    void obaly(db::Query &q, const SourceRows &r, qint64 id, const QString &nazev)
+    {
+        static const char *const obrazky[] = {"Obal", "Obal2", "Obal3"};
+        static const char *const cesty[] = {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"};
+        const bool soubory = m_moznosti.ukladatObrazky == 0;
+        for (size_t i = 0; i < 3; ++i) {
+            db::Field &obrazek = q.FieldByName(QLatin1String(obrazky[i]));
+            db::Field &cesta = q.FieldByName(QLatin1String(cesty[i]));
+            const SourceValue v = i < m_popis.obaly.size() ? cist(r, m_popis.obaly[i]) : SourceValue{};
+            const OlePicture p = v.kind == SourceValue::Kind::Bytes ? obrazekZOle(v.bytes) : OlePicture{};
+            if (p.kind == OlePicture::Kind::None) {
+                if (v.kind == SourceValue::Kind::Bytes && !v.bytes.isEmpty()) {
+                    // A picture of another kind is not carried over; say so rather than lose it silently.
+                    m_vysledek.chybneObaly << QStringLiteral("%1: %2").arg(nazev, QLatin1String(m_popis.obaly[i]));
+                    continue;
+                }
+                cesta.setAsString(QString());
+                if (!soubory) obrazek.setAsBytes(QByteArray());
+                continue;
+            }
+            const DruhObrazku druh = p.kind == OlePicture::Kind::Jpeg ? DruhObrazku::Jpeg : DruhObrazku::Bitmapa;
+            if (soubory) {
+                const QString soubor = CoverStorage::NazevSouboruObalu(m_moznosti.slozkaObrazku, m_moznosti.katalog,
+                                                                       m_popis.druh == Druh::Kniha, int(i) + 1,
+                                                                       int(id), druh);
+                QSaveFile f(soubor);
+                if (f.open(QIODevice::WriteOnly) && f.write(p.data) == p.data.size() && f.commit()) {
+                    m_soubory << soubor;
+                    cesta.setAsString(soubor);
+                } else {
+                    m_vysledek.chybneObaly << QStringLiteral("%1: %2").arg(nazev, soubor);
+                    cesta.setAsString(QString());
+                }
+            } else {
+                obrazek.setAsBytes(ZapisBlobObalu({druh, p.data}));
+                cesta.setAsString(QString());
+            }
+        }
+    }
+
+    const PopisImportu &m_popis;
+    TDM &m_dm;
+    const Moznosti &m_moznosti;
+    const Prubeh &m_prubeh;
+    Vysledek m_vysledek;
+    ZapisRadku m_zapis;
+    QHash<qint64, qint64> m_cisla;   // old item number -> new row, first wins
+    QStringList m_soubory;
+};
+
+// Reopens a list with its own statement on its first row (a list not open stays closed).
+void obnovitSeznam(TDM &dm, Seznam s, bool vzdy)
+{
+    db::Query &q = seznam(dm, s);
+    if (!vzdy && !q.Active()) return;
+    try {
+        q.Close();
+        q.setSQL(SestavitDotaz(s));
+        q.Open();
+        q.First();
+    } catch (...) {
+        // The list stays closed; the run's own error is the one reported.
+    }
+}
+
+} // namespace
+
+std::optional<QString> HodnoceniKnihy(const QString &old)
+{
+    bool ok = false;
+    const qint64 n = old.trimmed().toLongLong(&ok);
+    if (!ok || n == 0) return QStringLiteral("0");
+    if (n < 0 || n > 100) return std::nullopt;
+    return QString::number((n + 19) / 20);
+}
+
+PocetRadku OveritPolozky(ImportSource &source, Druh druh)
+{
+    PocetRadku p;
+    p.seznam = source.rowCount(QStringLiteral("Seznam"));
+    if (!source.hasColumn(QStringLiteral("Seznam"), QLatin1String(popis(druh).cislo)))
+        throw SourceError(QStringLiteral("The table Seznam has no column %1").arg(QLatin1String(popis(druh).cislo)));
+    p.pujceni = source.rowCount(QStringLiteral("Pujceni"));
+    p.rezervace = source.rowCount(QStringLiteral("Rezervace"));
+    return p;
+}
+
+bool JizImportovano(TDM &dm, ImportSource &items, Druh druh)
+{
+    const PopisImportu &p = popis(druh);
+    auto rows = items.rows(QStringLiteral("Seznam"));
+    db::Query q(&dm.ADOConnectionDatabaze);
+    q.setSQL(QStringLiteral("SELECT Id_radku FROM %1 WHERE %2 = :cislo AND %3 = :nazev")
+                 .arg(QLatin1String(p.cil), QLatin1String(p.cislo), QLatin1String(p.polozky[0].novy)));
+    for (int i = 0; i < 20 && rows->next(); ++i) {
+        const QString nazev = NahraditUvozovky(cist(*rows, p.nazevStary).asText());
+        if (nazev.isEmpty()) continue;
+        q.Close();
+        q.ParamByName(QStringLiteral("cislo")).Value = celeCislo(cist(*rows, p.cislo));
+        q.ParamByName(QStringLiteral("nazev")).Value = nazev;
+        q.Open();
+        if (!q.IsEmpty()) return true;
+    }
+    return false;
+}
+
+int OveritKontakty(ImportSource &source) { return source.rowCount(QStringLiteral("Zakaznici")); }
+
+Vysledek Importovat(Druh druh, TDM &dm, ImportSource &items, ImportSource *contacts, const Moznosti &moznosti,
+                    const Prubeh &prubeh)
+{
+    Beh beh(druh, dm, moznosti, prubeh);
+    const PopisImportu &p = beh.popisDruhu();
+    OveritPolozky(items, druh);
+    if (!moznosti.jenPolozky) {
+        if (!contacts) throw SourceError(QStringLiteral("No contacts file is given"));
+        OveritKontakty(*contacts);
+    }
+
+    QString &mode = rezim(druh);
+    db::Query &list = seznam(dm, p.seznam);
+    db::Connection &c = dm.ADOConnectionDatabaze;
+    struct Obnova {
+        TDM &dm;
+        Druh druh;
+        QString &mode;
+        std::vector<std::unique_ptr<db::ControlsHeld>> held;
+        ~Obnova()
+        {
+            mode.clear();
+            miniatury(druh) = true;
+            obnovitSeznam(dm, popis(druh).seznam, true);
+            for (Seznam s : {Seznam::Pujceni, Seznam::Rezervace, Seznam::Kontakty}) obnovitSeznam(dm, s, false);
+            held.clear();
+        }
+    } obnova{dm, druh, mode, {}};
+    for (db::Query *q : {&list, &dm.ADOQueryPujceni, &dm.ADOQueryRezervace, &dm.ADOQueryKontakty})
+        obnova.held.push_back(std::make_unique<db::ControlsHeld>(*q));
+    mode = QStringLiteral("edit");
+
+    c.BeginTrans();
+    try {
+        beh.polozky(items);
+        if (!moznosti.jenPolozky) {
+            beh.vazane(items, "Pujceni", "Pujceni", p.pujceni, beh.vysledek().vypujcky, true);
+            beh.vazane(items, "Rezervace", "Rezervace", p.rezervace, beh.vysledek().rezervace, true);
+            beh.vazane(*contacts, "Zakaznici", "Kontakty", p.kontakty, beh.vysledek().kontakty, false);
+        }
+        if (moznosti.naplnitCiselniky) {
+            obnovitSeznam(dm, p.seznam, true);
+            beh.ciselniky();
+        }
+        c.CommitTrans();
+    } catch (...) {
+        try {
+            c.RollbackTrans();
+        } catch (...) {
+        }
+        for (const QString &f : beh.zapsaneSoubory()) QFile::remove(f);
+        throw;
+    }
+    return beh.vysledek();
+}
+
+} // namespace StarsiKatalog

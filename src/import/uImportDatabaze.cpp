@@ -1,0 +1,535 @@
+#include "import/uImportDatabaze.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "mainwindow/ProgramValues.h"
+#include "mainwindow/uStatus.h"
+#include "platform/TaskDialog.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+
+TFormImport *FormImport = nullptr;
+
+std::function<std::unique_ptr<ImportSource>(const QString &)> TFormImport::OtevritZdroj = otevritJetSoubor;
+
+namespace {
+QString t(const QString &key) { return Texty::text(u"FORMIMPORT", key); }
+
+QToolButton *indikator(QWidget *parent, const QString &name)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setProperty("stav", 0);
+    return b;
+}
+
+// A repaint now and then, so a long run shows its progress without handling the user's input.
+class Prekreslovani {
+public:
+    void ted(QWidget *w)
+    {
+        if (m_hodiny.isValid() && m_hodiny.elapsed() < 100) return;
+        m_hodiny.start();
+        w->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    QElapsedTimer m_hodiny;
+};
+} // namespace
+
+TFormImport::TFormImport(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormImport"));
+    setModal(true);
+    auto *hlavni = new QVBoxLayout(this);
+    SpTBXTabControl1 = new QTabWidget(this);
+    SpTBXTabControl1->setObjectName(QStringLiteral("SpTBXTabControl1"));
+    TabSheetDatabaze = new QWidget;
+    TabSheetDatabaze->setObjectName(QStringLiteral("TabSheetDatabaze"));
+    TabSheetCSV = new QWidget;
+    TabSheetCSV->setObjectName(QStringLiteral("TabSheetCSV"));
+    SpTBXTabControl1->addTab(TabSheetDatabaze, QString());
+    SpTBXTabControl1->addTab(TabSheetCSV, QString());
+    // The CSV page has no work behind it yet.
+    SpTBXTabControl1->setTabEnabled(1, false);
+    auto *csv = new QGridLayout(TabSheetCSV);
+    auto *labelCsv = new QLabel(TabSheetCSV);
+    labelCsv->setObjectName(QStringLiteral("LabelDatabazeCSV"));
+    EditDatabazeCSV = new QLineEdit(TabSheetCSV);
+    EditDatabazeCSV->setObjectName(QStringLiteral("EditDatabazeCSV"));
+    EditDatabazeCSV->setReadOnly(true);
+    csv->addWidget(labelCsv, 0, 0);
+    csv->addWidget(EditDatabazeCSV, 0, 1);
+    csv->setRowStretch(1, 1);
+
+    auto *stary = new QVBoxLayout(TabSheetDatabaze);
+    SpTBXTabControl2 = new QTabWidget(TabSheetDatabaze);
+    SpTBXTabControl2->setObjectName(QStringLiteral("SpTBXTabControl2"));
+    TabSheetFilmy = new QWidget;
+    TabSheetFilmy->setObjectName(QStringLiteral("TabSheetFilmy"));
+    TabSheetKnihy = new QWidget;
+    TabSheetKnihy->setObjectName(QStringLiteral("TabSheetKnihy"));
+    SpTBXTabControl2->addTab(TabSheetFilmy, QString());
+    SpTBXTabControl2->addTab(TabSheetKnihy, QString());
+    stary->addWidget(SpTBXTabControl2);
+    vytvoritStranu(Filmy, TabSheetFilmy, false);
+    vytvoritStranu(Knihy, TabSheetKnihy, true);
+    hlavni->addWidget(SpTBXTabControl1);
+
+    auto *tlacitka = new QHBoxLayout;
+    tlacitka->addStretch();
+    ButtonImport = new QPushButton(this);
+    ButtonImport->setObjectName(QStringLiteral("ButtonImport"));
+    ButtonImport->setDefault(true);
+    ButtonStorno = new QPushButton(this);
+    ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
+    tlacitka->addWidget(ButtonImport);
+    tlacitka->addWidget(ButtonStorno);
+    hlavni->addLayout(tlacitka);
+
+    connect(ButtonImport, &QPushButton::clicked, this, &TFormImport::ButtonImportClick);
+    connect(ButtonStorno, &QPushButton::clicked, this, &TFormImport::ButtonStornoClick);
+    for (Strana *s : {&Filmy, &Knihy})
+        connect(s->ButtonVytvoritNovouDatabazi, &QPushButton::clicked, this, &TFormImport::ButtonVytvoritNovouDatabaziClick);
+    connect(Filmy.ProchazetPolozky, &QToolButton::clicked, this, &TFormImport::EditOtevritDatabaziSubEditButton0Click);
+    connect(Filmy.ProchazetKontakty, &QToolButton::clicked, this,
+            &TFormImport::EditOtevritDatabaziZakazniciSubEditButton0Click);
+    connect(Knihy.ProchazetPolozky, &QToolButton::clicked, this,
+            &TFormImport::EditOtevritDatabaziKnihySubEditButton0Click);
+    connect(Knihy.ProchazetKontakty, &QToolButton::clicked, this,
+            &TFormImport::EditOtevritDatabaziKontaktyKnihySubEditButton0Click);
+    connect(Filmy.CheckBoxNeimportovatKontaktyPujceniRezervace, &QCheckBox::clicked, this,
+            &TFormImport::CheckBoxNeimportovatKontaktyPujceniRezervaceClick);
+    connect(Knihy.CheckBoxNeimportovatKontaktyPujceniRezervace, &QCheckBox::clicked, this,
+            &TFormImport::CheckBoxNeimportovatKontaktyPujceniRezervaceKnihyClick);
+
+    VybratSoubor = [this] {
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("OpenDialog1"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(QStringLiteral("databáze (*.mdb)"));
+        dialog.setDefaultSuffix(QStringLiteral("mdb"));
+        dialog.setDirectory(Program::AdresarDat);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().first();
+    };
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) FormActivate();
+    });
+    zobrazitCile();
+}
+
+TFormImport::~TFormImport() = default;
+
+void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
+{
+    const QString k = knihy ? QStringLiteral("Knihy") : QString();
+    auto label = [&](const char *name) {
+        auto *l = new QLabel(page);
+        l->setObjectName(QLatin1String(name) + k);
+        return l;
+    };
+    auto edit = [&](const QString &name) {
+        auto *e = new QLineEdit(page);
+        e->setObjectName(name);
+        e->setReadOnly(true);
+        return e;
+    };
+    auto prochazet = [&](const QString &name) {
+        auto *b = new QToolButton(page);
+        b->setObjectName(name);
+        return b;
+    };
+    s.LabelImportDatabazeStarsiVerzeProgramu = label("LabelImportDatabazeStarsiVerzeProgramu");
+    QFont f = s.LabelImportDatabazeStarsiVerzeProgramu->font();
+    f.setBold(true);
+    s.LabelImportDatabazeStarsiVerzeProgramu->setFont(f);
+    s.LabelDatabaze = label("LabelDatabaze");
+    s.LabelHlavniDatabaze = label("LabelHlavniDatabaze");
+    s.LabelDatabazeKontakty = label("LabelDatabazeKontakty");
+    s.EditDatabaze = edit(QStringLiteral("EditDatabaze") + k);
+    s.EditOtevritDatabazi = edit(QStringLiteral("EditOtevritDatabazi") + k);
+    s.EditOtevritDatabaziKontakty = edit(knihy ? QStringLiteral("EditOtevritDatabaziKontaktyKnihy")
+                                               : QStringLiteral("EditOtevritDatabaziKontakty"));
+    s.ButtonVytvoritNovouDatabazi = new QPushButton(page);
+    s.ButtonVytvoritNovouDatabazi->setObjectName(knihy ? QStringLiteral("SpTBXSpeedButton3")
+                                                       : QStringLiteral("ButtonVytvoritNovouDatabazi"));
+    s.ButtonVytvoritNovouDatabazi->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    s.ProchazetPolozky = prochazet(s.EditOtevritDatabazi->objectName() + QStringLiteral("SubEditButton0"));
+    s.ProchazetKontakty = prochazet(s.EditOtevritDatabaziKontakty->objectName() + QStringLiteral("SubEditButton0"));
+    s.SpeedButtonDatabaze = indikator(page, knihy ? QStringLiteral("SpeedButtonDatabazeKnihy")
+                                                  : QStringLiteral("SpeedButtonDatabaze"));
+    s.SpeedButtonDatabazeKontakty = indikator(page, knihy ? QStringLiteral("SpeedButtonDatabazeKontaktyKnihy")
+                                                          : QStringLiteral("SpeedButtonDatabazeKontakty"));
+    s.CheckBoxNeimportovatKontaktyPujceniRezervace = new QCheckBox(page);
+    s.CheckBoxNeimportovatKontaktyPujceniRezervace->setObjectName(
+        QStringLiteral("CheckBoxNeimportovatKontaktyPujceniRezervace") + k);
+    s.CheckBoxPoDokonceniImportuNaplnitCiselniky = new QCheckBox(page);
+    s.CheckBoxPoDokonceniImportuNaplnitCiselniky->setObjectName(
+        QStringLiteral("CheckBoxPoDokonceniImportuNaplnitCiselniky") + k);
+    s.CheckBoxPoDokonceniImportuNaplnitCiselniky->setChecked(true);
+    for (int i = 0; i < 4; ++i) {
+        s.LabelNapoveda[i] = new QLabel(page);
+        s.LabelNapoveda[i]->setObjectName(QStringLiteral("LabelNapoveda%1").arg(i + 1) + k);
+        s.LabelNapoveda[i]->setWordWrap(true);
+    }
+    s.LabelStatus = label("LabelStatus");
+    s.LabelCelkem = label("LabelCelkem");
+    s.ProgressBarDatabaze = new QProgressBar(page);
+    s.ProgressBarDatabaze->setObjectName(QStringLiteral("ProgressBarDatabaze") + k);
+    s.ProgressBarCelkem = new QProgressBar(page);
+    s.ProgressBarCelkem->setObjectName(QStringLiteral("ProgressBarCelkem") + k);
+
+    auto *g = new QGridLayout(page);
+    int r = 0;
+    g->addWidget(s.LabelImportDatabazeStarsiVerzeProgramu, r++, 0, 1, 4);
+    g->addWidget(s.LabelDatabaze, r, 0);
+    g->addWidget(s.EditDatabaze, r, 1);
+    g->addWidget(s.ButtonVytvoritNovouDatabazi, r++, 2);
+    g->addWidget(s.LabelHlavniDatabaze, r, 0);
+    g->addWidget(s.EditOtevritDatabazi, r, 1);
+    g->addWidget(s.ProchazetPolozky, r, 2);
+    g->addWidget(s.SpeedButtonDatabaze, r++, 3);
+    g->addWidget(s.LabelDatabazeKontakty, r, 0);
+    g->addWidget(s.EditOtevritDatabaziKontakty, r, 1);
+    g->addWidget(s.ProchazetKontakty, r, 2);
+    g->addWidget(s.SpeedButtonDatabazeKontakty, r++, 3);
+    g->addWidget(s.CheckBoxNeimportovatKontaktyPujceniRezervace, r++, 1, 1, 3);
+    g->addWidget(s.CheckBoxPoDokonceniImportuNaplnitCiselniky, r++, 1, 1, 3);
+    for (QLabel *l : s.LabelNapoveda) g->addWidget(l, r++, 0, 1, 4);
+    g->addWidget(s.LabelStatus, r, 0);
+    g->addWidget(s.ProgressBarDatabaze, r++, 1, 1, 3);
+    g->addWidget(s.LabelCelkem, r, 0);
+    g->addWidget(s.ProgressBarCelkem, r++, 1, 1, 3);
+    g->setRowStretch(r, 1);
+    g->setColumnMinimumWidth(1, 320);
+}
+
+void TFormImport::Preloz()
+{
+    setWindowTitle(t(QStringLiteral("FormImport")));
+    SpTBXTabControl1->setTabText(0, t(QStringLiteral("TabSheetDatabaze")));
+    SpTBXTabControl1->setTabText(1, t(QStringLiteral("TabSheetCSV")));
+    SpTBXTabControl2->setTabText(0, t(QStringLiteral("TabSheetFilmy")));
+    SpTBXTabControl2->setTabText(1, t(QStringLiteral("TabSheetKnihy")));
+    for (Strana *s : {&Filmy, &Knihy}) {
+        for (QLabel *l : {s->LabelImportDatabazeStarsiVerzeProgramu, s->LabelDatabaze, s->LabelHlavniDatabaze,
+                          s->LabelDatabazeKontakty, s->LabelNapoveda[0], s->LabelNapoveda[1], s->LabelNapoveda[2],
+                          s->LabelNapoveda[3], s->LabelStatus, s->LabelCelkem})
+            l->setText(t(l->objectName()));
+        for (QCheckBox *c : {s->CheckBoxNeimportovatKontaktyPujceniRezervace, s->CheckBoxPoDokonceniImportuNaplnitCiselniky})
+            c->setText(t(c->objectName()));
+        for (QToolButton *b : {s->ProchazetPolozky, s->ProchazetKontakty}) b->setText(t(QStringLiteral("ButtonOtevrit")));
+        s->ButtonVytvoritNovouDatabazi->setToolTip(Texty::str(u"sZalozitNovouDatabazi"));
+    }
+    if (auto *l = TabSheetCSV->findChild<QLabel *>(QStringLiteral("LabelDatabazeCSV")))
+        l->setText(t(QStringLiteral("LabelDatabazeCSV")));
+    ButtonImport->setText(t(QStringLiteral("ButtonImport")));
+    ButtonStorno->setText(t(QStringLiteral("ButtonStorno")));
+}
+
+TFormImport::Stav TFormImport::StavPolozek(Druh druh) const
+{
+    return Stav(const_cast<TFormImport *>(this)->strana(druh).SpeedButtonDatabaze->property("stav").toInt());
+}
+
+TFormImport::Stav TFormImport::StavKontaktu(Druh druh) const
+{
+    return Stav(const_cast<TFormImport *>(this)->strana(druh).SpeedButtonDatabazeKontakty->property("stav").toInt());
+}
+
+void TFormImport::nastavitStav(QToolButton *b, Stav stav)
+{
+    b->setProperty("stav", int(stav));
+    switch (stav) {
+    case Stav::Zadny: b->setIcon(QIcon()); break;
+    case Stav::Prosel: b->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton)); break;
+    case Stav::Selhal: b->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton)); break;
+    }
+}
+
+void TFormImport::zobrazitCile()
+{
+    const QString cesta = Databaze::CestaDatabaze;
+    for (QLineEdit *e : {Filmy.EditDatabaze, Knihy.EditDatabaze, EditDatabazeCSV}) e->setText(cesta);
+}
+
+void TFormImport::FormActivate()
+{
+    for (Strana *s : {&Filmy, &Knihy})
+        for (QWidget *w : std::initializer_list<QWidget *>{s->LabelStatus, s->LabelCelkem, s->ProgressBarDatabaze,
+                                                          s->ProgressBarCelkem})
+            w->hide();
+    // The new-catalogue dialog is a window of its own: when it closes without a catalogue,
+    // the dialog is active again and asks again.
+    while (Databaze::CestaDatabaze.isEmpty()) {
+        TaskDialogRequest r;
+        r.title = Texty::str(u"sDotaz");
+        r.text = Texty::str(u"sNeniOtevrenaDatabaze");
+        r.icon = TaskIcon::Question;
+        r.commandLinks = true;
+        r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}},
+                     {102, Texty::str(u"sZalozitNovouDatabazi"), {}}};
+        r.defaultButton = 100;
+        const int odpoved = TaskDialog(this, r);
+        if (odpoved == 100) {
+            if (OtevritDatabazi) OtevritDatabazi();
+            break;
+        }
+        if (odpoved != 102 || !VytvoritNovouDatabazi) break;
+        VytvoritNovouDatabazi();
+    }
+    zobrazitCile();
+}
+
+void TFormImport::ButtonVytvoritNovouDatabaziClick()
+{
+    if (m_bezi) return;
+    if (VytvoritNovouDatabazi) VytvoritNovouDatabazi();
+    if (Databaze::CestaDatabaze.isEmpty()) FormActivate();
+    zobrazitCile();
+}
+
+void TFormImport::overitPolozky(Druh druh, const QString &path, bool count)
+{
+    m_zdroj.reset();
+    m_zdroj = OtevritZdroj(path);
+    m_zdrojCesta = path;
+    const StarsiKatalog::PocetRadku p = StarsiKatalog::OveritPolozky(*m_zdroj, druh);
+    if (count) {
+        CelkemPolozek = p.seznam;
+        if (!strana(druh).CheckBoxNeimportovatKontaktyPujceniRezervace->isChecked())
+            CelkemPolozek += p.pujceni + p.rezervace;
+    }
+}
+
+void TFormImport::OveritDatabaziFilmu(const QString &path, bool count) { overitPolozky(Druh::Film, path, count); }
+void TFormImport::OveritDatabaziKnih(const QString &path, bool count) { overitPolozky(Druh::Kniha, path, count); }
+
+void TFormImport::OveritDatabaziKontaktu(const QString &path, bool count)
+{
+    m_zdroj.reset();
+    m_zdroj = OtevritZdroj(path);
+    m_zdrojCesta = path;
+    const int n = StarsiKatalog::OveritKontakty(*m_zdroj);
+    if (count) CelkemKontaktu = n;
+}
+
+void TFormImport::prochazet(Druh druh, bool kontakty)
+{
+    if (m_bezi) return;
+    Strana &s = strana(druh);
+    QLineEdit *edit = kontakty ? s.EditOtevritDatabaziKontakty : s.EditOtevritDatabazi;
+    QToolButton *ind = kontakty ? s.SpeedButtonDatabazeKontakty : s.SpeedButtonDatabaze;
+    const QString soubor = VybratSoubor ? VybratSoubor() : QString();
+    if (soubor.isEmpty()) return;
+    edit->setText(soubor);
+    try {
+        if (kontakty) OveritDatabaziKontaktu(soubor, true);
+        else overitPolozky(druh, soubor, true);
+        nastavitStav(ind, Stav::Prosel);
+    } catch (const std::exception &e) {
+        TaskDialogRequest r;
+        r.title = Texty::str(u"sChyba");
+        r.text = TextSPricinou(Texty::str(u"sNepodariloSeOtevritDatabazi"), QString::fromUtf8(e.what()));
+        r.icon = TaskIcon::Error;
+        TaskDialog(this, r);
+        edit->clear();
+        nastavitStav(ind, Stav::Selhal);
+    }
+}
+
+void TFormImport::EditOtevritDatabaziSubEditButton0Click() { prochazet(Druh::Film, false); }
+void TFormImport::EditOtevritDatabaziZakazniciSubEditButton0Click() { prochazet(Druh::Film, true); }
+void TFormImport::EditOtevritDatabaziKnihySubEditButton0Click() { prochazet(Druh::Kniha, false); }
+void TFormImport::EditOtevritDatabaziKontaktyKnihySubEditButton0Click() { prochazet(Druh::Kniha, true); }
+
+void TFormImport::CheckBoxNeimportovatKontaktyPujceniRezervaceClick()
+{
+    nastavitStav(Filmy.SpeedButtonDatabazeKontakty,
+                 Filmy.CheckBoxNeimportovatKontaktyPujceniRezervace->isChecked() ? Stav::Prosel : Stav::Selhal);
+}
+
+void TFormImport::CheckBoxNeimportovatKontaktyPujceniRezervaceKnihyClick()
+{
+    nastavitStav(Knihy.SpeedButtonDatabazeKontakty,
+                 Knihy.CheckBoxNeimportovatKontaktyPujceniRezervace->isChecked() ? Stav::Prosel : Stav::Selhal);
+}
+
+void TFormImport::ButtonImportClick()
+{
+    if (m_bezi) return;
+    if (SpTBXTabControl1->currentWidget() != TabSheetDatabaze) return;
+    const Druh druh = SpTBXTabControl2->currentWidget() == TabSheetFilmy ? Druh::Film : Druh::Kniha;
+    Strana &s = strana(druh);
+    // Say which input is missing rather than doing nothing.
+    const char16_t *chybi = nullptr;
+    if (Databaze::CestaDatabaze.isEmpty())
+        chybi = u"sImportChybiCilovaDatabaze";
+    else if (s.EditOtevritDatabazi->text().isEmpty() || StavPolozek(druh) != Stav::Prosel)
+        chybi = druh == Druh::Film ? u"sImportChybiDatabazeFilmu" : u"sImportChybiDatabazeKnih";
+    else if ((!s.CheckBoxNeimportovatKontaktyPujceniRezervace->isChecked()
+              && s.EditOtevritDatabaziKontakty->text().isEmpty())
+             || StavKontaktu(druh) != Stav::Prosel)
+        chybi = u"sImportChybiDatabazeKontaktu";
+    if (chybi) {
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sInformace"), Texty::str(chybi));
+        return;
+    }
+    importovat(druh);
+}
+
+void TFormImport::ImportovatFilmy() { importovat(Druh::Film); }
+void TFormImport::ImportovatKnihy() { importovat(Druh::Kniha); }
+
+void TFormImport::importovat(Druh druh)
+{
+    Strana &s = strana(druh);
+    const bool jenPolozky = s.CheckBoxNeimportovatKontaktyPujceniRezervace->isChecked();
+    // No second run while this one lets the window repaint.
+    m_bezi = true;
+    QList<QWidget *> drzene{ButtonImport, ButtonStorno, SpTBXTabControl1};
+    for (QWidget *w : drzene) w->setEnabled(false);
+    struct Uvolneni {
+        TFormImport *f;
+        QList<QWidget *> w;
+        ~Uvolneni()
+        {
+            for (QWidget *x : w) x->setEnabled(true);
+            f->m_bezi = false;
+        }
+    } uvolneni{this, drzene};
+
+    for (QWidget *w : std::initializer_list<QWidget *>{s.LabelStatus, s.LabelCelkem, s.ProgressBarDatabaze,
+                                                      s.ProgressBarCelkem})
+        w->show();
+    std::unique_ptr<TFormStatus> status;
+    try {
+        if (jenPolozky) {
+            CelkemPolozek = 0;
+            overitPolozky(druh, s.EditOtevritDatabazi->text(), true);
+        } else {
+            overitPolozky(druh, s.EditOtevritDatabazi->text(), false);
+        }
+        std::unique_ptr<ImportSource> polozky = std::move(m_zdroj);
+        std::unique_ptr<ImportSource> kontakty;
+        if (!jenPolozky) {
+            kontakty = OtevritZdroj(s.EditOtevritDatabaziKontakty->text());
+            StarsiKatalog::OveritKontakty(*kontakty);
+        }
+        if (StarsiKatalog::JizImportovano(*DM, *polozky, druh)
+            && TaskQuestion(this, Texty::str(u"sDotaz"), Texty::str(u"sImportJizBylo"), Texty::str(u"sAno"),
+                            Texty::str(u"sNe"), 101)
+                   != 100)
+            return;
+
+        StarsiKatalog::Moznosti m;
+        m.jenPolozky = jenPolozky;
+        m.naplnitCiselniky = s.CheckBoxPoDokonceniImportuNaplnitCiselniky->isChecked();
+        m.vychoziVlastniHodnoceni = Nastaveni.VychoziVlastniHodnoceni;
+        m.ukladatObrazky = Nastaveni.UkladatObrazky;
+        m.slozkaObrazku = Databaze::AdresarObrazku;
+        m.katalog = Databaze::CestaDatabaze;
+
+        s.ProgressBarCelkem->setRange(0, std::max(1, CelkemPolozek + CelkemKontaktu));
+        s.ProgressBarCelkem->setValue(0);
+        Prekreslovani prekreslit;
+        StarsiKatalog::Prubeh p;
+        p.tabulka = [&](int rows) {
+            s.ProgressBarDatabaze->setRange(0, std::max(1, rows));
+            s.ProgressBarDatabaze->setValue(0);
+        };
+        p.radek = [&](const QString &nazev) {
+            s.LabelStatus->setText(t(QStringLiteral("LabelStatus")) + QLatin1Char(' ') + nazev);
+            s.ProgressBarDatabaze->setValue(s.ProgressBarDatabaze->value() + 1);
+            s.ProgressBarCelkem->setValue(std::min(s.ProgressBarCelkem->maximum(), s.ProgressBarCelkem->value() + 1));
+            prekreslit.ted(TabSheetDatabaze);
+        };
+        p.ciselniky = [&](int rows) {
+            status = std::make_unique<TFormStatus>(this);
+            FormStatus = status.get();
+            status->Preloz();
+            status->ProgressBarStatus->setRange(0, std::max(1, rows));
+            status->LabelStatus->setText(Texty::text(u"FORMSTATUS", u"LabelStatus"));
+            status->show();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        p.radekCiselniku = [&](const QString &nazev) {
+            status->ProgressBarStatus->setValue(status->ProgressBarStatus->value() + 1);
+            status->LabelStatus->setText(Texty::text(u"FORMSTATUS", u"LabelStatus") + QLatin1Char(' ') + nazev);
+            prekreslit.ted(status.get());
+        };
+        const StarsiKatalog::Vysledek v = StarsiKatalog::Importovat(druh, *DM, *polozky, kontakty.get(), m, p);
+        FormStatus = nullptr;
+        status.reset();
+
+        s.LabelStatus->setText(Texty::str(u"sDokonceno"));
+        TaskDialogRequest r;
+        r.title = Texty::str(u"sInformace");
+        r.text = Texty::str(u"sImportBylDokoncen");
+        r.icon = TaskIcon::Information;
+        QStringList podrobnosti;
+        auto seznam = [&](const QStringList &polozky, const char16_t *key) {
+            if (polozky.isEmpty()) return;
+            podrobnosti << Texty::str(key).arg(polozky.size()) << polozky << QString();
+        };
+        seznam(v.chybneHodnoty, u"sImportNezapsaneHodnoty");
+        seznam(v.chybneObaly, u"sImportNezapsaneObaly");
+        seznam(v.hodnoceniMimoRozsah, u"sImportHodnoceniMimoRozsah");
+        if (!podrobnosti.isEmpty()) {
+            r.icon = TaskIcon::Warning;
+            r.text += QLatin1Char('\n') + Texty::str(u"sImportSVyhradami");
+            r.details = podrobnosti.join(QLatin1Char('\n')).trimmed();
+        }
+        TaskDialog(this, r);
+    } catch (const std::exception &e) {
+        FormStatus = nullptr;
+        status.reset();
+        s.LabelStatus->setText(QString());
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
+                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), QString::fromUtf8(e.what())));
+    }
+}
+
+void TFormImport::ButtonStornoClick()
+{
+    if (m_bezi) return;
+    reject();
+}
+
+void TFormImport::reject()
+{
+    // Closing mid-run would leave the run without its window.
+    if (!m_bezi) QDialog::reject();
+}
+
+void TFormImport::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        ButtonStornoClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

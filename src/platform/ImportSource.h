@@ -1,0 +1,84 @@
+#pragma once
+// Read-only access to the tables of an older catalogue file, value by value, with the
+// kind each column stores: texts, whole numbers, money, flags, date-times and bytes are
+// read as values, never through a text formatting of the reader.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+struct SourceValue {
+    enum class Kind { Null, Text, Integer, Real, Money, Flag, DateTime, Bytes };
+    Kind kind = Kind::Null;
+    QString text;          // Text
+    qint64 integer = 0;    // Integer; Money in ten-thousandths
+    double real = 0;       // Real
+    bool flag = false;     // Flag
+    QDateTime dateTime;    // DateTime (local, no zone)
+    QByteArray bytes;      // Bytes
+
+    bool isNull() const { return kind == Kind::Null; }
+    static SourceValue ofText(const QString &t) { SourceValue v; v.kind = Kind::Text; v.text = t; return v; }
+    static SourceValue ofInteger(qint64 i) { SourceValue v; v.kind = Kind::Integer; v.integer = i; return v; }
+    static SourceValue ofReal(double d) { SourceValue v; v.kind = Kind::Real; v.real = d; return v; }
+    static SourceValue ofMoney(qint64 tenThousandths) { SourceValue v; v.kind = Kind::Money; v.integer = tenThousandths; return v; }
+    static SourceValue ofFlag(bool f) { SourceValue v; v.kind = Kind::Flag; v.flag = f; return v; }
+    static SourceValue ofDateTime(const QDateTime &d) { SourceValue v; v.kind = Kind::DateTime; v.dateTime = d; return v; }
+    static SourceValue ofBytes(const QByteArray &b) { SourceValue v; v.kind = Kind::Bytes; v.bytes = b; return v; }
+
+    // The value as the user would type it: numbers with "." and no grouping, money with
+    // its decimals as needed, dates as ISO text; empty for null and bytes.
+    QString asText() const;
+};
+
+class SourceError : public std::runtime_error {
+public:
+    explicit SourceError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// The rows of one table, read forward once.
+class SourceRows {
+public:
+    virtual ~SourceRows() = default;
+    // Moves to the next row (the first on the first call); false past the last.
+    virtual bool next() = 0;
+    virtual bool has(const QString &column) const = 0;   // letter case ignored
+    // The current row's value; throws SourceError for a column the table lacks.
+    virtual SourceValue value(const QString &column) const = 0;
+};
+
+class ImportSource {
+public:
+    virtual ~ImportSource() = default;
+    virtual QStringList tables() const = 0;   // user tables only
+    bool hasTable(const QString &table) const { return tables().contains(table, Qt::CaseInsensitive); }
+    // Column names in table order; throws SourceError when the table is missing.
+    virtual QStringList columns(const QString &table) const = 0;
+    bool hasColumn(const QString &table, const QString &column) const
+    {
+        return hasTable(table) && columns(table).contains(column, Qt::CaseInsensitive);
+    }
+    virtual int rowCount(const QString &table) const = 0;   // throws when missing
+    virtual std::unique_ptr<SourceRows> rows(const QString &table) = 0;   // throws when missing
+};
+
+// A Jet database file (the older catalogues' format) read through libmdb. Throws
+// SourceError when the file cannot be opened or is not a Jet file.
+std::unique_ptr<ImportSource> otevritJetSoubor(const QString &path);
+
+// A Jet date-time: days since 30 December 1899, the fraction the time of day (for days
+// before that date the fraction still counts forward from midnight).
+QDateTime jetDateTime(double value);
+
+// The picture inside an OLE column's bytes: the BMP or JPEG file found past an OLE
+// header when there is one (or the bytes themselves when they start as one), with its
+// kind; empty when none is found. Nothing is decoded.
+struct OlePicture {
+    enum class Kind { None, Bitmap, Jpeg };
+    Kind kind = Kind::None;
+    QByteArray data;
+};
+OlePicture obrazekZOle(const QByteArray &bytes);

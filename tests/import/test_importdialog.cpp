@@ -1,0 +1,213 @@
+// The import dialog: the target question, the source checks with their totals and
+// indicators, and the import command.
+#include <gtest/gtest.h>
+
+#include "FakeSource.h"
+#include "common/CatalogueFixture.h"
+#include "common/TaskDialogRecorder.h"
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "import/uImportDatabaze.h"
+#include "platform/db/Query.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using Stav = TFormImport::Stav;
+using LoanRecords::Druh;
+
+FakeSource films(int items, int loans, int reservations, const char *number = "Cislo_disku")
+{
+    FakeSource s;
+    auto &seznam = s.table("Seznam", {number, "Cesky_nazev_filmu", "Cesky_nazev", "Obal_predni", "Obal_cely",
+                                      "Titulni_strana"});
+    auto &p = s.table("Pujceni", {"Cesky_nazev_filmu", "Prijmeni"});
+    auto &r = s.table("Rezervace", {"Cesky_nazev_filmu", "Prijmeni"});
+    for (int i = 0; i < items; ++i)
+        FakeSource::add(seznam, {{number, I(i + 1)}, {"Cesky_nazev_filmu", T(QStringLiteral("Film %1").arg(i + 1))},
+                                 {"Cesky_nazev", T(QStringLiteral("Book %1").arg(i + 1))}});
+    for (int i = 0; i < loans; ++i) FakeSource::add(p, {{"Cesky_nazev_filmu", T("Film 1")}, {"Prijmeni", T("A")}});
+    for (int i = 0; i < reservations; ++i) FakeSource::add(r, {{"Cesky_nazev_filmu", T("Film 1")}});
+    return s;
+}
+
+FakeSource contacts(int n)
+{
+    FakeSource s;
+    auto &z = s.table("Zakaznici", {"Cislo", "Prijmeni"});
+    for (int i = 0; i < n; ++i) FakeSource::add(z, {{"Cislo", I(i)}, {"Prijmeni", T(QStringLiteral("C%1").arg(i))}});
+    return s;
+}
+
+struct Dialog {
+    QHash<QString, FakeSource> files;
+    QString chosen;
+    TFormImport form;
+    Dialog()
+    {
+        TFormImport::OtevritZdroj = [this](const QString &path) -> std::unique_ptr<ImportSource> {
+            if (!files.contains(path)) throw SourceError(QStringLiteral("cannot open ") + path);
+            return std::make_unique<FakeSource>(files.value(path));
+        };
+        form.VybratSoubor = [this] { return chosen; };
+        form.Preloz();
+    }
+    ~Dialog() { TFormImport::OtevritZdroj = otevritJetSoubor; }
+    void choose(QToolButton *browse, const QString &path)
+    {
+        chosen = path;
+        browse->click();
+    }
+};
+
+int rows(const char *table)
+{
+    db::Query q(&DM->ADOConnectionDatabaze);
+    q.setSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QLatin1String(table));
+    q.Open();
+    return q.FieldByName(QStringLiteral("N")).AsInteger();
+}
+
+} // namespace
+
+TEST(ImportDialog, WithoutACatalogueItAsksAndCreatingOneFillsTheTargets)
+{
+    CatalogueFixture f(false);   // made, not opened
+    Dialog d;
+    TaskDialogRecorder rec;
+    rec.answer = 101;
+    d.form.FormActivate();
+    ASSERT_EQ(rec.seen.size(), 1);
+    EXPECT_EQ(rec.seen[0].text, Texty::str(u"sNeniOtevrenaDatabaze"));
+    EXPECT_EQ(rec.seen[0].buttons.size(), 3);
+    EXPECT_TRUE(d.form.Filmy.EditDatabaze->text().isEmpty());
+    // The import command says what is missing instead of doing nothing.
+    d.form.ButtonImportClick();
+    EXPECT_EQ(rec.seen.last().text, Texty::str(u"sImportChybiCilovaDatabaze"));
+
+    // "Create a new one": when the new-catalogue window closes without one, it asks again.
+    int created = 0;
+    d.form.VytvoritNovouDatabazi = [&] {
+        if (++created == 2) f.open();
+    };
+    rec.seen.clear();
+    rec.answer = 102;
+    d.form.FormActivate();
+    EXPECT_EQ(created, 2);
+    EXPECT_EQ(rec.seen.size(), 2);
+    for (QLineEdit *e : {d.form.Filmy.EditDatabaze, d.form.Knihy.EditDatabaze, d.form.EditDatabazeCSV})
+        EXPECT_EQ(e->text(), f.path);
+}
+
+TEST(ImportDialog, ChecksCountTheRowsAndShowTheirState)
+{
+    CatalogueFixture f(false);
+    f.open();
+    Dialog d;
+    TaskDialogRecorder rec;
+    d.files.insert("/old/filmy.mdb", films(10, 3, 2));
+    d.files.insert("/old/zakaznici.mdb", contacts(7));
+    d.files.insert("/old/knihy.mdb", films(4, 1, 0, "Cislo_knihy"));
+    auto &F = d.form.Filmy;
+    auto &K = d.form.Knihy;
+    EXPECT_EQ(d.form.StavPolozek(Druh::Film), Stav::Zadny);
+
+    const struct { QToolButton *browse; QString file; bool itemsOnly; int items, contacts; Stav state; } cases[] = {
+        {F.ProchazetPolozky, "/old/filmy.mdb", false, 15, 0, Stav::Prosel},
+        {F.ProchazetKontakty, "/old/zakaznici.mdb", false, 15, 7, Stav::Prosel},
+        {K.ProchazetPolozky, "/old/knihy.mdb", false, 5, 7, Stav::Prosel},       // the totals are shared
+        {F.ProchazetPolozky, "/old/filmy.mdb", true, 10, 7, Stav::Prosel},
+        {K.ProchazetPolozky, "/old/filmy.mdb", false, 10, 7, Stav::Selhal},      // no Cislo_knihy
+        {F.ProchazetKontakty, "/old/filmy.mdb", false, 10, 7, Stav::Selhal},     // no Zakaznici
+    };
+    for (const auto &c : cases) {
+        rec.seen.clear();
+        const bool books = c.browse == K.ProchazetPolozky;
+        (books ? K : F).CheckBoxNeimportovatKontaktyPujceniRezervace->setChecked(c.itemsOnly);
+        d.choose(c.browse, c.file);
+        EXPECT_EQ(d.form.CelkemPolozek, c.items) << c.file.toStdString();
+        EXPECT_EQ(d.form.CelkemKontaktu, c.contacts);
+        const bool contactsBox = c.browse == F.ProchazetKontakty;
+        const Stav state = contactsBox ? d.form.StavKontaktu(Druh::Film) : d.form.StavPolozek(books ? Druh::Kniha : Druh::Film);
+        EXPECT_EQ(state, c.state);
+        QLineEdit *edit = contactsBox ? F.EditOtevritDatabaziKontakty
+                                      : (books ? K.EditOtevritDatabazi : F.EditOtevritDatabazi);
+        EXPECT_EQ(edit->text(), c.state == Stav::Selhal ? QString() : c.file);
+        EXPECT_EQ(rec.seen.size(), c.state == Stav::Selhal ? 1 : 0);
+        if (c.state == Stav::Selhal) EXPECT_TRUE(rec.seen[0].text.startsWith(Texty::str(u"sNepodariloSeOtevritDatabazi")));
+    }
+    // A cancelled choice changes nothing.
+    d.choose(F.ProchazetPolozky, QString());
+    EXPECT_EQ(F.EditOtevritDatabazi->text(), "/old/filmy.mdb");
+
+    // The "items only" box passes or fails the contacts file, whatever was chosen.
+    F.CheckBoxNeimportovatKontaktyPujceniRezervace->setChecked(false);
+    F.CheckBoxNeimportovatKontaktyPujceniRezervace->click();
+    EXPECT_EQ(d.form.StavKontaktu(Druh::Film), Stav::Prosel);
+    F.CheckBoxNeimportovatKontaktyPujceniRezervace->click();
+    EXPECT_EQ(d.form.StavKontaktu(Druh::Film), Stav::Selhal);
+}
+
+TEST(ImportDialog, TheCommandRunsTheShownTabOnlyAndReportsCompletion)
+{
+    CatalogueFixture f(false);
+    f.open();
+    Dialog d;
+    TaskDialogRecorder rec;
+    d.files.insert("/old/filmy.mdb", films(3, 2, 1));
+    d.files.insert("/old/knihy.mdb", films(4, 0, 0, "Cislo_knihy"));
+    d.files.insert("/old/zakaznici.mdb", contacts(2));
+    auto &F = d.form.Filmy;
+    auto &K = d.form.Knihy;
+    d.choose(F.ProchazetPolozky, "/old/filmy.mdb");
+    d.choose(F.ProchazetKontakty, "/old/zakaznici.mdb");
+    d.choose(K.ProchazetPolozky, "/old/knihy.mdb");
+    K.CheckBoxNeimportovatKontaktyPujceniRezervace->click();
+
+    d.form.SpTBXTabControl2->setCurrentWidget(d.form.TabSheetFilmy);
+    rec.seen.clear();
+    d.form.ButtonImportClick();
+    EXPECT_EQ(rows("Seznam"), 3);
+    EXPECT_EQ(rows("SeznamKnih"), 0);
+    EXPECT_EQ(rows("Pujceni"), 2);
+    EXPECT_EQ(rows("Kontakty"), 2);
+    ASSERT_FALSE(rec.seen.isEmpty());
+    EXPECT_EQ(rec.seen.last().text, Texty::str(u"sImportBylDokoncen"));
+    EXPECT_EQ(F.LabelStatus->text(), Texty::str(u"sDokonceno"));
+    EXPECT_EQ(F.ProgressBarCelkem->value(), F.ProgressBarCelkem->maximum());
+    EXPECT_TRUE(d.form.ButtonImport->isEnabled());
+
+    // The same file again is asked about; "no" imports nothing.
+    rec.seen.clear();
+    rec.answer = 101;
+    d.form.ButtonImportClick();
+    EXPECT_EQ(rec.seen.size(), 1);
+    EXPECT_EQ(rec.seen[0].text, Texty::str(u"sImportJizBylo"));
+    EXPECT_EQ(rows("Seznam"), 3);
+
+    rec.answer = TaskOk;
+    d.form.SpTBXTabControl2->setCurrentWidget(d.form.TabSheetKnihy);
+    d.form.ButtonImportClick();
+    EXPECT_EQ(rows("SeznamKnih"), 4);
+    EXPECT_EQ(rows("Seznam"), 3);
+    EXPECT_EQ(rows("Kontakty"), 2);   // items only
+}
+
+TEST(ImportDialog, EscapeClosesIt)
+{
+    Dialog d;
+    d.form.show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&d.form, &esc);
+    EXPECT_FALSE(d.form.isVisible());
+    EXPECT_EQ(d.form.result(), QDialog::Rejected);
+}
