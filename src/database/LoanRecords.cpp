@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "texts/Texty.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace LoanRecords {
@@ -349,11 +350,21 @@ std::optional<double> Castka(const QString &text)
     QString t = text.trimmed();
     if (t.isEmpty()) return 0.0;
     const QChar oddelovac = DateHelper::decimalSeparator();
-    if (oddelovac != u'.' && t.contains(u'.')) return std::nullopt;
+    // Plain decimals only: the C reader would also take exponents ("1e3"), which nobody types as money.
+    const QRegularExpression tvar(QStringLiteral("^[+-]?([0-9]+(%1[0-9]*)?|%1[0-9]+)$")
+                                      .arg(QRegularExpression::escape(QString(oddelovac))));
+    if (!tvar.match(t).hasMatch()) return std::nullopt;
     t.replace(oddelovac, u'.');
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<double> Sleva(const QString &text)
+{
+    const auto v = Castka(text);
+    if (!v || *v < 0 || *v > 100) return std::nullopt;
     return v;
 }
 
@@ -370,8 +381,9 @@ std::optional<QString> SlevnenaCena(const QString &cena, const QString &sleva, i
 {
     const auto p = Castka(cena);
     if (!p) return std::nullopt;
-    if (sleva.trimmed().isEmpty()) return cena;
-    const auto sl = Castka(sleva);
+    // No price stays no price: a discount never turns a missing row into a loan at 0.
+    if (sleva.trimmed().isEmpty() || cena.trimmed().isEmpty()) return cena;
+    const auto sl = Sleva(sleva);
     if (!sl) return std::nullopt;
     const double nasobek = std::pow(10.0, qBound(0, desetiny, 6));
     const double v = std::round((*p - *p / 100.0 * *sl) * nasobek) / nasobek;

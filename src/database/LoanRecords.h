@@ -106,8 +106,10 @@ QString CenaZaDny(db::Connection &c, int dny);
 // Amounts: decimal texts in the locale; an empty text is 0; nullopt when not a number.
 std::optional<double> Castka(const QString &text);
 QString TextCastky(double castka);   // up to 15 significant digits, locale separator
-// p - p / 100 * s rounded to the currency's decimals; nullopt when either is not a number.
-// An empty discount leaves the price as it is.
+// A discount in percent, 0 to 100; an empty text is 0; nullopt otherwise.
+std::optional<double> Sleva(const QString &text);
+// p - p / 100 * s rounded to the currency's decimals; nullopt when either is not a number or the
+// discount lies outside 0-100. An empty discount or an empty price leaves the price as it is.
 std::optional<QString> SlevnenaCena(const QString &cena, const QString &sleva, int desetiny);
 // The day word of section DNY for d days late.
 QString SlovoDni(int d);

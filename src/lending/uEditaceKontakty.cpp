@@ -1,6 +1,7 @@
 #include "lending/uEditaceKontakty.h"
 
 #include "database/DalsiCislo.h"
+#include "database/LoanRecords.h"
 #include "database/Editace.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
@@ -95,6 +96,8 @@ QString ChybaKontaktu(const HodnotyKontaktu &h, bool novy, qint64 idRadku, QStri
         for (const char *o : {"EditVlastniPocitadlo", "EditPujcenoCelkem"})
             if (!h.text(o).trimmed().isEmpty() && !celeCislo(h.text(o)))
                 return chyba(o, u"sPocitadloNeniCeleCislo");
+    if (!LoanRecords::Sleva(h.text("EditSleva")))
+        return chyba("EditSleva", u"sSlevaMimoRozsah");
     const QString datum = h.text("EditDatumVlozeni").trimmed();
     if (!datum.isEmpty() && !(DateHelper::JePlatneDatum(datum) && DateHelper::parseDate(datum).isValid()))
         return chyba("EditDatumVlozeni", u"sDatumVlozeniNeniDatum");

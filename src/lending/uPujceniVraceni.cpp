@@ -268,13 +268,24 @@ void TFormPujceniVraceni::ButtonPujcitClick()
     pujcitPolozku(d);
 }
 
+std::optional<double> TFormPujceniVraceni::castka(bool poplatek)
+{
+    const QString text = EditTrzba->currentText();
+    // never lent or charged at 0 by mistake: an empty box is a missing price, not a free loan
+    if (text.trimmed().isEmpty() && !poplatek) {
+        const int dny = lr::PocetDni(lr::Dnes().startOfDay(), karta(aktivniDruh()).MonthCalendar->selectedDate().startOfDay());
+        varovani(str(u"sCenikNemaRadek").arg(dny));
+        return std::nullopt;
+    }
+    const auto v = text.trimmed().isEmpty() ? std::nullopt : lr::Castka(text);
+    if (!v) varovani(str(u"sCastkaNeniCislo"));
+    return v;
+}
+
 void TFormPujceniVraceni::pujcitPolozku(Druh d)
 {
-    const auto castka = lr::Castka(EditTrzba->currentText());
-    if (!castka) {
-        varovani(str(u"sCastkaNeniCislo"));   // never lent free by mistake
-        return;
-    }
+    const auto castka = this->castka(CheckBoxPokuta->isChecked() || CheckBoxRegistrace->isChecked());
+    if (!castka) return;
     struct Rezim {
         bool film;
         Rezim(bool f) : film(f) { if (film) Editace::RezimEditaceFilmu = QStringLiteral("pujceni"); }
@@ -329,11 +340,8 @@ void TFormPujceniVraceni::pujcitPolozku(Druh d)
 
 void TFormPujceniVraceni::pujcitPodleUmisteni()
 {
-    const auto castka = lr::Castka(EditTrzba->currentText());
-    if (!castka) {
-        varovani(str(u"sCastkaNeniCislo"));
-        return;
-    }
+    const auto castka = this->castka(false);
+    if (!castka) return;
     const auto kontakt = jedinyKontakt(Filmy.EditCisloKontaktu->text(), true);
     if (!kontakt) return;
     if (kontakt->blokovat) {
@@ -390,10 +398,10 @@ void TFormPujceniVraceni::pujcitPodleUmisteni()
 
 // ---- returns ----
 
-bool TFormPujceniVraceni::ZjistitPokutu(const lr::Polozka &p, bool vseho)
+TFormPujceniVraceni::Pokuta TFormPujceniVraceni::ZjistitPokutu(const lr::Polozka &p, bool vseho)
 {
     const QDateTime dnes = lr::Dnes().startOfDay();
-    if (!p.datumVraceni.isValid() || !(dnes > p.datumVraceni)) return false;
+    if (!p.datumVraceni.isValid() || !(dnes > p.datumVraceni)) return Pokuta::Zadna;
     const int d = lr::PocetDni(p.datumVraceni, dnes);
     const QString text = str(u"sPolozkaSeVraciPoTerminu") + u' ' + QString::number(d) + u' ' + lr::SlovoDni(d) + u'.';
     bool zapsat = true;
@@ -408,19 +416,31 @@ bool TFormPujceniVraceni::ZjistitPokutu(const lr::Polozka &p, bool vseho)
         r.verificationChecked = true;
         TaskDialog(this, r, &zapsat);
     }
-    if (!zapsat) return false;
-    cenaZaDny(d);
+    if (!zapsat) return Pokuta::Zadna;
+    // the amount typed after the price list had none for this item stands
+    const bool rucne = m_rucniPokuta == p.id && !EditTrzba->currentText().trimmed().isEmpty();
+    m_rucniPokuta = 0;
+    if (!rucne) cenaZaDny(d);
+    if (EditTrzba->currentText().trimmed().isEmpty()) {
+        m_rucniPokuta = p.id;
+        if (!vseho) varovani(str(u"sCenikNemaRadek").arg(d));
+        return Pokuta::BezCeny;
+    }
     CheckBoxPokuta->setChecked(true);
-    return true;
+    return Pokuta::Zapsat;
+}
+
+std::optional<lr::Kontakt> TFormPujceniVraceni::dluznik(const lr::Polozka &p)
+{
+    const auto v = lr::NajitKontakty(spojeni(), p.kontaktCislo);
+    if (v.size() == 1) return v.front();
+    return std::nullopt;
 }
 
 bool TFormPujceniVraceni::VlozitPokutu(const lr::Kontakt &k)
 {
-    const auto castka = lr::Castka(EditTrzba->currentText());
-    if (!castka) {
-        varovani(str(u"sCastkaNeniCislo"));
-        return false;
-    }
+    const auto castka = this->castka(true);
+    if (!castka) return false;
     if (!zapsatPoplatek(k, QStringLiteral("Pokuta"), *castka)) return false;
     CheckBoxPokuta->setChecked(false);
     EditTrzba->setEditText(QString());
@@ -434,7 +454,7 @@ void TFormPujceniVraceni::ButtonVratitClick()
     if (d == Druh::Film && !EditUmisteni->text().isEmpty()) return;   // a location goes back as a whole
     const auto polozka = jedinaPolozka(d, karta(d).EditCislo->text());
     if (!polozka || !polozka->pujceno) return;
-    ZjistitPokutu(*polozka, false);
+    if (ZjistitPokutu(*polozka, false) == Pokuta::BezCeny) return;   // the operator types the fine first
     bool pokuta = CheckBoxPokuta->isChecked();
     if (otazka(str(u"sVratit") + u'\n' + nazevSCislem(*polozka) + u'?', {}, pokuta ? &pokuta : nullptr,
                str(u"sZapsatPokutu")) != 100)
@@ -450,13 +470,9 @@ void TFormPujceniVraceni::ButtonVratitClick()
     }
     HledatPolozku(d, karta(d).EditCislo->text());
     if (!pokuta || !CheckBoxPokuta->isChecked()) return;
-    // the fine goes to the contact on the desk, or to the borrower when none is chosen
-    auto k = jedinyKontakt(karta(d).EditCisloKontaktu->text(), false);
-    if (!k) {
-        const auto v = lr::NajitKontakty(spojeni(), polozka->kontaktCislo);
-        if (!v.empty()) k = v.front();
-    }
-    if (k) VlozitPokutu(*k);
+    // a fine belongs to the item's borrower, whoever stands at the desk
+    if (const auto k = dluznik(*polozka)) VlozitPokutu(*k);
+    else chyba(str(u"sPoplatekSeNepodariloZapsat"), polozka->nazev);
 }
 
 void TFormPujceniVraceni::ButtonVratitVseClick()
@@ -481,9 +497,13 @@ void TFormPujceniVraceni::ButtonVratitVseClick()
 
 void TFormPujceniVraceni::vratitVse(const std::vector<lr::Polozka> &polozky, const std::optional<lr::Kontakt> &kontakt)
 {
+    QStringList bezCeny;
     for (const lr::Polozka &p : polozky) {
         if (!p.pujceno) continue;
-        ZjistitPokutu(p, true);
+        if (ZjistitPokutu(p, true) == Pokuta::BezCeny) {
+            bezCeny << p.nazev;   // stays lent until its fine is typed
+            continue;
+        }
         try {
             if (lr::VratitPolozku(spojeni(), p.druh, p.id, Nastaveni.PoVraceniMediaSmazatZaznam) != lr::Vraceni::Vraceno)
                 chyba(str(u"sPolozkuSeNepodariloVratit"), p.nazev);
@@ -492,14 +512,11 @@ void TFormPujceniVraceni::vratitVse(const std::vector<lr::Polozka> &polozky, con
         }
         if (!CheckBoxPokuta->isChecked()) continue;
         // a fine belongs to the film's borrower, whoever stands at the desk
-        std::optional<lr::Kontakt> dluznik = kontakt;
-        if (!dluznik) {
-            const auto v = lr::NajitKontakty(spojeni(), p.kontaktCislo);
-            if (v.size() == 1) dluznik = v.front();
-        }
-        if (dluznik) VlozitPokutu(*dluznik);
+        const auto k = kontakt ? kontakt : dluznik(p);
+        if (k) VlozitPokutu(*k);
         else chyba(str(u"sPoplatekSeNepodariloZapsat"), p.nazev);
     }
+    if (!bezCeny.isEmpty()) varovani(str(u"sNevracenoBezCeny") + u'\n' + bezCeny.join(u'\n'));
 }
 
 // ---- the command ----

@@ -53,13 +53,19 @@ protected:
 private:
     void OznamitRezervaci(Druh d);
     void cenaZaDny(int dny);
-    bool ZjistitPokutu(const LoanRecords::Polozka &p, bool vseho);
+    enum class Pokuta { Zadna, Zapsat, BezCeny };
+    Pokuta ZjistitPokutu(const LoanRecords::Polozka &p, bool vseho);
+    // The amount to lend at or charge; none (after a warning) when it is missing or no number.
+    std::optional<double> castka(bool poplatek);
+    // The contact an item is lent to, by the number the item carries.
+    std::optional<LoanRecords::Kontakt> dluznik(const LoanRecords::Polozka &p);
     bool VlozitPokutu(const LoanRecords::Kontakt &k);
     std::optional<qint64> zapsatPoplatek(const LoanRecords::Kontakt &k, const QString &typ, double castka);
     void obnovitPocitadla(const LoanRecords::Kontakt &k);
     void pujcitPolozku(Druh d);
     void pujcitPodleUmisteni();
     void vratitVse(const std::vector<LoanRecords::Polozka> &polozky, const std::optional<LoanRecords::Kontakt> &kontakt);
+    qint64 m_rucniPokuta = 0;   // the item whose fine the operator was asked to type
 };
 
 // The desk, while one is open.

@@ -380,6 +380,84 @@ TEST_F(DeskTest, LocationReturnFinesReachEachBorrower)
     close(*desk);
 }
 
+TEST_F(DeskTest, ADiscountOutsideAHundredPercentIsRefused)
+{
+    CatalogueFixture::exec(cat.path, {"UPDATE Kontakty SET Sleva = \"150\" WHERE Cislo = 2"});
+    DM->ADOQueryKontakty.Locate("Cislo", 2);
+    auto desk = open(Seznam::Kontakty);
+    EXPECT_EQ(desk->EditTrzba->currentText(), "50");   // the price without the discount, never -25
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().text, Texty::str(u"sSlevaNeniCislo"));
+    close(*desk);
+}
+
+TEST_F(DeskTest, NoPriceListRowIsNeverALoanAtNothing)
+{
+    DM->ADOQueryKontakty.Locate("Cislo", 1);   // Jan, 10 % off: an empty price must not become "0"
+    auto desk = open(Seznam::Kontakty);
+    desk->Filmy.EditCislo->setText("1");
+    desk->Filmy.MonthCalendar->setSelectedDate(today().addDays(2));   // the list has no 2-day price
+    desk->MonthCalendarClick(lr::Druh::Film);
+    EXPECT_EQ(desk->EditTrzba->currentText(), "");
+    asked.clear();
+    answers = {100};
+    desk->ButtonPujcitClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sCenikNemaRadek").arg(2));
+    EXPECT_FALSE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(1)));
+
+    // typed by the operator, the amount lends
+    desk->EditTrzba->setEditText("35");
+    answers = {100};
+    desk->ButtonPujcitClick();
+    const auto loan = lr::NajitVypujcku(conn(), lr::Druh::Film, film(1));
+    ASSERT_TRUE(loan);
+    EXPECT_EQ(row("Pujceni", *loan).value("Trzba"), "35");
+    close(*desk);
+}
+
+TEST_F(DeskTest, ALateReturnWithoutAPriceAsksForTheFineAndChargesTheBorrower)
+{
+    // two days late: the price list has no 2-day row; Eva stands at the desk, Jan borrowed it
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Datum_vraceni = " + jet(today().addDays(-2)) + " WHERE Cislo_disku = 3"});
+    auto desk = open(Seznam::Kontakty);
+    desk->Filmy.EditCislo->setText("3");
+    desk->Filmy.EditCisloKontaktu->setText("2");
+    desk->DokoncitHledani();
+    asked.clear();
+    desk->ButtonVratitClick();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1].text, Texty::str(u"sCenikNemaRadek").arg(2));
+    EXPECT_EQ(row("Seznam", film(3)).value("Pujceno"), "True");   // nothing returned, nothing charged
+    EXPECT_EQ(idOf("Pujceni", "Typ_media = 'Pokuta'"), 0);
+
+    desk->EditTrzba->setEditText("25");
+    answers = {TaskOk, 100};
+    desk->ButtonVratitClick();
+    EXPECT_NE(row("Seznam", film(3)).value("Pujceno"), "True");
+    const qint64 fine = idOf("Pujceni", "Typ_media = 'Pokuta'");
+    ASSERT_NE(fine, 0);
+    EXPECT_EQ(row("Pujceni", fine).value("Trzba"), "25");
+    EXPECT_EQ(row("Pujceni", fine).value("Cislo"), "1");   // Jan's, not Eva's
+    close(*desk);
+}
+
+TEST_F(DeskTest, ReturningAllLeavesTheItemsWithoutAPriceLent)
+{
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Datum_vraceni = " + jet(today().addDays(-2)) + " WHERE Cislo_disku = 3"});
+    auto desk = open(Seznam::Kontakty);
+    desk->Filmy.EditCisloKontaktu->setText("1");
+    desk->DokoncitHledani();
+    asked.clear();
+    answers = {100};
+    desk->ButtonVratitVseClick();
+    EXPECT_EQ(row("Seznam", film(3)).value("Pujceno"), "True");
+    EXPECT_EQ(idOf("Pujceni", "Typ_media = 'Pokuta'"), 0);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().text, Texty::str(u"sNevracenoBezCeny") + "\nObecná škola");
+    close(*desk);
+}
+
 } // namespace
 
 namespace {

@@ -146,6 +146,9 @@ TEST_F(ContactCard, ValuesThatAreNoNumberOrDateOrATakenNumberAreRefused)
         {"EditCislo", "2", u"sCisloKontaktuJeObsazene"},   // Eva's
         {"EditDatumVlozeni", "31.2.2015", u"sDatumVlozeniNeniDatum"},
         {"EditDatumVlozeni", "zítra", u"sDatumVlozeniNeniDatum"},
+        {"EditSleva", "150", u"sSlevaMimoRozsah"},
+        {"EditSleva", "-10", u"sSlevaMimoRozsah"},
+        {"EditSleva", "1e3", u"sSlevaMimoRozsah"},
     };
     for (const auto &c : cases) {
         const int before = count("Kontakty");

@@ -13,7 +13,7 @@ TEST_F(LoanRecordsTest, PricesAndDiscountsInCzechAndEnglish)
     struct Case { const char *locale, *price, *discount, *expected; };
     const Case cases[] = {
         {"cs_CZ", "50", "", "50"},       {"cs_CZ", "50", "10", "45"},   {"cs_CZ", "50", "12,5", "43,75"},
-        {"en_US", "50", "12.5", "43.75"}, {"cs_CZ", "10", "33,333", "6,67"}, {"cs_CZ", "", "10", "0"},
+        {"en_US", "50", "12.5", "43.75"}, {"cs_CZ", "10", "33,333", "6,67"}, {"cs_CZ", "", "10", ""},   // no price is never a loan at 0
     };
     for (const Case &c : cases) {
         DateHelper::setLocale(QLocale(QString::fromLatin1(c.locale)));
@@ -28,6 +28,14 @@ TEST_F(LoanRecordsTest, PricesAndDiscountsInCzechAndEnglish)
     EXPECT_FALSE(lr::Castka("dvacet"));
     EXPECT_EQ(lr::Castka(""), 0.0);
     EXPECT_EQ(lr::Castka("12,5"), 12.5);
+    // a discount outside 0-100 would make a loan cost more, or less than nothing
+    for (const char *bad : {"150", "-10", "100,5", "1e3", "1e1", "inf", ",", "+"})
+        EXPECT_FALSE(lr::Sleva(bad)) << bad;
+    EXPECT_FALSE(lr::SlevnenaCena("50", "150", 2));
+    EXPECT_FALSE(lr::Castka("1e3"));
+    EXPECT_EQ(lr::Sleva("100"), 100.0);
+    EXPECT_EQ(lr::Sleva(",5"), 0.5);
+    EXPECT_EQ(lr::Sleva(""), 0.0);
 
     EXPECT_EQ(lr::Cenik(conn()), (QStringList{"20", "30", "50", "60"}));
     EXPECT_EQ(lr::CenaZaDny(conn(), 5), "50");
