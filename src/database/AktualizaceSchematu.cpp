@@ -68,6 +68,9 @@ void provestKrok(TDM &dm, const QString &cs, const Schema::KrokAktualizace &krok
             }
             filmy.Close();
         }
+        // the move to the current layout belongs to the step that reaches the current version
+        if (krok.dalsiVerze == Schema::AktualniVerze)
+            schema.SeparateCovers();
         schema.CommitTrans();
     } catch (const std::exception &e) {
         try {
@@ -90,8 +93,33 @@ void provestKrok(TDM &dm, const QString &cs, const Schema::KrokAktualizace &krok
 
 }  // namespace
 
+bool VerzePrijata(const QString &verze)
+{
+    if (verze == Schema::AktualniVerze)
+        return true;
+    for (const Schema::KrokAktualizace &krok : Schema::KrokyAktualizace())
+        if (verze == krok.verze)
+            return true;
+    return false;
+}
+
 bool ProvestAktualizaci(TDM &dm, const QString &cs)
 {
+    // A file the program refuses is left exactly as it is.
+    if (!VerzePrijata(Databaze::VerzeDatabaze))
+        return false;
+    if (Databaze::VerzeDatabaze == Schema::AktualniVerze) {
+        // A current file of the earlier cover layout; one on a read-only medium is read as it is.
+        db::Connection &schema = dm.ADOConnectionZalozitDB;
+        try {
+            pripojit(schema, cs);
+            schema.SeparateCovers();
+        } catch (const std::exception &e) {
+            qWarning("Covers stay in the rows: %s", e.what());
+        }
+        schema.Close();
+        return false;
+    }
     bool vstoupeno = false;
     for (const Schema::KrokAktualizace &krok : Schema::KrokyAktualizace()) {
         if (Databaze::VerzeDatabaze != krok.verze)

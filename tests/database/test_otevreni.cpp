@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "PomocneTesty.h"
 #include "common/CatalogueFixture.h"
@@ -204,6 +205,47 @@ TEST(NacistDatabazi, RefusedVersionsLeaveTheFileUnchanged)
         EXPECT_FALSE(QFileInfo::exists(f.dir.filePath("Filmy.ldb")));
         EXPECT_EQ(TestFiles::get(f.path), pred) << verze;
     }
+}
+
+TEST(NacistDatabazi, ARefusedFileKeepsItsCoversInItsRowsAndAnAcceptedOneMovesThem)
+{
+    const QString earlier = QStringLiteral(TABULON_SOURCE_DIR "/tests/db/fixtures/earlier_layout.mdb");
+    // straight through SQLite: the program's own layer must not be the one changing the file here
+    auto surove = [](const QString &file, const QString &sql) {
+        sqlite3 *h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
+        QString v;
+        if (st && sqlite3_step(st) == SQLITE_ROW) v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(h);
+        return v;
+    };
+    auto coverColumnsInRows = [&](const QString &file) {
+        return surove(file, "SELECT count(*) FROM pragma_table_info('Seznam') WHERE type = 'OLEOBJECT'");
+    };
+    for (const char *verze : {"", "3.9.0.0", "4.2.4.0", "<no row>"}) {
+        CatalogueFixture f(false);
+        ASSERT_TRUE(QFile::remove(f.path) && QFile::copy(earlier, f.path));
+        QFile::setPermissions(f.path, QFile::ReadOwner | QFile::WriteOwner);
+        surove(f.path, QString(verze) == "<no row>" ? QString("DELETE FROM Nastaveni_DB")
+                                                    : QString("UPDATE Nastaveni_DB SET Verze_programu = '%1'").arg(verze));
+        ASSERT_EQ(coverColumnsInRows(f.path), "3");
+        const QByteArray pred = TestFiles::get(f.path);
+        TaskDialogRecorder dialogy;
+        f.open();
+        EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty()) << verze;
+        EXPECT_EQ(TestFiles::get(f.path), pred) << verze;
+    }
+    CatalogueFixture f(false);
+    ASSERT_TRUE(QFile::remove(f.path) && QFile::copy(earlier, f.path));
+    QFile::setPermissions(f.path, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(coverColumnsInRows(f.path), "3");
+    f.open();
+    EXPECT_FALSE(Databaze::CestaDatabaze.isEmpty());
+    EXPECT_EQ(coverColumnsInRows(f.path), "0");
+    EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
 }
 
 TEST(NacistDatabazi, FilesThatAreNoCataloguesFailWithACause)

@@ -53,7 +53,7 @@ Covers coversThroughLayer(db::Connection &c, const QString &table)
     return out;
 }
 
-TEST(EarlierLayout, CoversMoveOutOfTheRowsWithEveryByteAtFirstOpening)
+TEST(EarlierLayout, CoversMoveOutOfTheRowsWithEveryByte)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Stary.mdb"));
@@ -70,6 +70,10 @@ TEST(EarlierLayout, CoversMoveOutOfTheRowsWithEveryByteAtFirstOpening)
     db::Connection c;
     c.setConnectionString(file);
     c.Open();
+    // opening alone leaves the file as it is, and the layer reads it all the same
+    EXPECT_EQ(rawRows(file, "SELECT count(*) FROM pragma_table_info('Seznam') WHERE type = 'OLEOBJECT'")[0][0], 3);
+    EXPECT_EQ(coversThroughLayer(c, "Seznam"), before["Seznam"]);
+    c.SeparateCovers();
     for (const char *t : {"Seznam", "SeznamKnih"}) {
         EXPECT_EQ(coversThroughLayer(c, t), before[t]) << t;
         EXPECT_EQ(c.GetFieldNames(t).mid(c.GetFieldNames(t).size() - 3), (QStringList{"Obal", "Obal2", "Obal3"}));
@@ -88,8 +92,9 @@ TEST(EarlierLayout, CoversMoveOutOfTheRowsWithEveryByteAtFirstOpening)
         EXPECT_EQ(apart, withCovers) << t;
     }
     EXPECT_EQ(rawRows(file, "PRAGMA integrity_check")[0][0], QStringLiteral("ok"));
-    // A second opening finds nothing to move.
+    // A second move finds nothing to move.
     c.Open();
+    c.SeparateCovers();
     EXPECT_EQ(coversThroughLayer(c, "Seznam"), before["Seznam"]);
 }
 

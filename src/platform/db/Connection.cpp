@@ -178,11 +178,8 @@ std::shared_ptr<SharedHandle> openHandle(const QString &path)
     exec(h->db, QStringLiteral("PRAGMA cache_size=-32768"));
     exec(h->db, QStringLiteral("PRAGMA temp_store=MEMORY"));
     jet::registerFunctions(h->db);
-    // A catalogue of the earlier layout gets its covers out of the rows now;
-    // one that cannot be written (read-only medium) is read as it is.
-    QString problem;
-    if (!separateAllCovers(h->db, &problem))
-        qWarning("Covers of %s stay in the rows: %s", qPrintable(path), qPrintable(problem));
+    // Opening changes nothing in the file: a catalogue of the earlier layout is read as it is
+    // until its program accepts it and moves its covers (SeparateCovers).
     registry().insert(key, h);
     return h;
 }
@@ -481,6 +478,12 @@ QStringList Connection::GetFieldNames(const QString &table) const
     if (!names.isEmpty())
         for (const auto &c : coverColumns(handle(), table)) names.append(c.name);
     return names;
+}
+
+void Connection::SeparateCovers()
+{
+    QString problem;
+    if (!separateAllCovers(requireHandle(this), &problem)) throw DbError(problem);
 }
 
 void Connection::BeginTrans()

@@ -45,6 +45,10 @@ public:
     // Column names of a table in table order (empty when the table is missing).
     QStringList GetFieldNames(const QString &table) const;
 
+    // Moves covers still kept in the rows (the earlier layout) to their cover tables: inside
+    // the open transaction when there is one, else in one of its own. Throws on failure, the
+    // file as it was.
+    void SeparateCovers();
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();

@@ -137,6 +137,11 @@ bool separateAllCovers(sqlite3 *db, QString *error)
             if (!rowidKey(cols).isEmpty() && std::any_of(cols.begin(), cols.end(), isBlob)) todo.append(t);
         }
         if (todo.isEmpty()) return true;
+        if (!sqlite3_get_autocommit(db)) {
+            // the caller's transaction holds the move with its other changes
+            for (const QString &t : std::as_const(todo)) separateCovers(db, t);
+            return true;
+        }
         run(db, QStringLiteral("BEGIN IMMEDIATE"));
         try {
             for (const QString &t : std::as_const(todo)) separateCovers(db, t);

@@ -9,8 +9,8 @@
 // A scan of T therefore reads no cover byte: SQLite keeps up to about 4 KB of
 // an overflowing value in its row page, which made every list scan read the
 // beginnings of all covers. The database layer shows the cover columns as
-// columns of T (fields, SELECT *, edits, inserts, statements) and moves a file
-// with covers in its rows to this layout when it is opened.
+// columns of T (fields, SELECT *, edits, inserts, statements) and reads a file
+// with covers in its rows as it is, until separateAllCovers moves them.
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +32,9 @@ QList<CoverColumn> coverColumns(sqlite3 *db, const QString &table);
 // keeping every byte; nothing when the table's key is not its rowid. Runs
 // inside a savepoint of its own.
 void separateCovers(sqlite3 *db, const QString &table);
-// Every table of the file, in one transaction; on failure the file stays as
-// it was (the layer reads both layouts) and false is returned.
+// Every table of the file, in one transaction (the caller's, when one is open);
+// on failure the file stays as it was (the layer reads both layouts) and false
+// is returned.
 bool separateAllCovers(sqlite3 *db, QString *error = nullptr);
 // A statement that writes cover columns of a table with a companion, split in
 // statements on the table and its companion, run in one savepoint; empty when
