@@ -3,6 +3,7 @@
 #include "database/ArchivSlozky.h"
 #include "database/BackupRestore.h"
 #include "database/Databaze.h"
+#include "database/Statistika.h"
 #include "database/uDM.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uStatus.h"
@@ -313,6 +314,19 @@ bool TFormZalohaDatabaze::reopenTarget(const QString &failure, const char16_t *m
 
 // ------------------------------------------------------------- backup
 
+void TFormZalohaDatabaze::zapsatPosledniZalohu(const QDate &den)
+{
+    db::Query &nastaveni = DM->ADOQueryNastaveni;
+    nastaveni.First();
+    nastaveni.Edit();
+    nastaveni.FieldByName(QStringLiteral("Posledni_zaloha")).setAsDateTime(QDateTime(den, QTime(0, 0)));
+    nastaveni.Post();
+    if (IHlavniOkno *okno = hlavniOkno()) {
+        const PosledniZaloha z = NacistPosledniZalohu(*DM, okno->UpozornitNaZalohuStarsi());
+        okno->NastavitPosledniZalohu(z.text, z.cervene);
+    }
+}
+
 void TFormZalohaDatabaze::ButtonZalohaDatabazeClick()
 {
     const QString folder = EditAdresarZalohaDatabaze->text();
@@ -348,14 +362,7 @@ void TFormZalohaDatabaze::ButtonZalohaDatabazeClick()
         return;
     }
     try {
-        const QDate today = QDate::currentDate();
-        db::Query &nastaveni = DM->ADOQueryNastaveni;
-        nastaveni.First();
-        nastaveni.Edit();
-        nastaveni.FieldByName(QStringLiteral("Posledni_zaloha")).setAsDateTime(QDateTime(today, QTime(0, 0)));
-        nastaveni.Post();
-        if (IHlavniOkno *okno = hlavniOkno())
-            okno->NastavitPosledniZalohu(DateHelper::formatDate(today), false);
+        zapsatPosledniZalohu(QDate::currentDate());
     } catch (const std::exception &e) {
         reopenFailed(e);
         return;
@@ -451,6 +458,15 @@ void TFormZalohaDatabaze::ButtonObnovaDatabazeClick()
     QDir(workDir).removeRecursively();
     if (!reopenTarget(failure, u"sObnovaSeNezdarila"))
         return;
+    if (!Databaze::CestaDatabaze.isEmpty()) {
+        // The restored catalogue is that backup: its last backup is the archive's own date.
+        try {
+            zapsatPosledniZalohu(QFileInfo(archive).lastModified().date());
+        } catch (const std::exception &e) {
+            reopenFailed(e);
+            return;
+        }
+    }
     if (withSettings) {
         TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"),
                     Texty::str(u"sObnovaBylaDokoncenaProgramBudeUkoncen"));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 // The backup and restore dialog.
 #include <QDialog>
 #include <QElapsedTimer>
@@ -80,6 +81,8 @@ private:
     void repaintStatus(bool force);
     backup::Progress statusProgress();
     void reopenFailed(const std::exception &e);
+    // Records `den` as the open catalogue's last backup and shows it on the panel.
+    void zapsatPosledniZalohu(const QDate &den);
     bool reopenTarget(const QString &failure, const char16_t *message);
 
     QElapsedTimer m_lastPaint;

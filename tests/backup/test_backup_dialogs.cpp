@@ -283,6 +283,26 @@ TEST_F(BackupDialog, RestoreIntoTheOpenCatalogueBringsBackRowsAndCoversWithSetti
     EXPECT_FALSE(QFileInfo::exists(Program::PracovniSlozka() + "ObnovaDB"));
 }
 
+TEST_F(BackupDialog, ARestoredCatalogueNamesTheBackupItCameFromAsItsLast)
+{
+    click(dialog.ButtonZalohaDatabaze);
+    const QString archive = backupFolder() + "backup.bck";
+    const QDate made(2026, 3, 2);
+    {
+        QFile a(archive);
+        ASSERT_TRUE(a.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(a.setFileTime(QDateTime(made, QTime(14, 30)), QFileDevice::FileModificationTime));
+    }
+    dialog.FormActivate();
+    dialog.CheckBoxZahrnoutNastaveniProgramuObnova->setChecked(false);
+    dialog.EditObnovitDatabazi->setText(archive);
+    messages.seen.clear();
+    click(dialog.ButtonObnovaDatabaze);
+    EXPECT_TRUE(messages.has(u"sObnovaBylaDokoncena")) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(textOf(f.path, "SELECT Posledni_zaloha FROM Nastaveni_DB"), DateHelper::formatDate(made));
+    EXPECT_EQ(f.window.posledniZaloha, DateHelper::formatDate(made));
+}
+
 // ---------------------------------------------------------------- repair dialog
 
 class ScriptedRepairDialog : public TFormRenovix {
