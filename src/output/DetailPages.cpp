@@ -1,6 +1,8 @@
 #include "output/DetailPages.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "database/uDM.h"
 #include "mainwindow/MainWindowTexts.h"
@@ -69,7 +71,11 @@ void VytvoritDetail(DruhStranky druh, const QString &soubor, const ZdrojZaznamu 
 {
     HtmlTheme::Kontext k = KontextStranky(druh, Uzivatel::ExportDetail, s, zaznam);
     k.hodnoceni = QStringLiteral("img/");
-    k.univerzalniObal = SouborUrl(volby.slozka + QStringLiteral("img/") + QFileInfo(s.UniverzalniObal).fileName());
+    // Beside the page, so a page moved or uploaded with its folder keeps it.
+    const QString univerzalni = QFileInfo(s.UniverzalniObal).fileName();
+    if (!univerzalni.isEmpty() && !QFileInfo::exists(volby.slozka + QStringLiteral("img/") + univerzalni))
+        QFile::copy(s.UniverzalniObal, volby.slozka + QStringLiteral("img/") + univerzalni);
+    k.univerzalniObal = QStringLiteral("img/") + Html(QString::fromLatin1(QUrl::toPercentEncoding(univerzalni)));
     k.rezimObalu = RezimObalu::Export;
     k.slozka = volby.slozka;
     k.nazevKatalogu = QFileInfo(volby.katalog.isEmpty() ? s.Databaze : volby.katalog).completeBaseName();

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "database/BlobObalu.h"
+#include "platform/GifEncoder.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 #include "platform/db/Query.h"
@@ -78,13 +79,18 @@ void zmensit(const QString &cil, int cislo, const Kontext &k)
     QImage obrazek(cil, format);
     if (obrazek.isNull())
         throw ChybaSablony(QStringLiteral("The picture %1 cannot be read.").arg(cil).toStdString());
-    if (ext == QLatin1String(".gif"))
-        return;
     const QImage mensi = ZmensitObrazek(obrazek, k.rozmery.sirka[cislo - 1], k.rozmery.vyska[cislo - 1]);
     if (mensi.isNull())
         throw ChybaSablony(QStringLiteral("The picture %1 cannot be scaled.").arg(cil).toStdString());
+    // Qt reads GIF but does not write it: our own writer does.
+    const QByteArray gif = ext == QLatin1String(".gif") ? ZapsatGif(mensi) : QByteArray();
+    if (ext == QLatin1String(".gif") && gif.isEmpty())
+        throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
     QFile::remove(cil);
-    if (!mensi.save(cil, format))
+    QFile f(cil);
+    const bool zapsano = gif.isEmpty() ? mensi.save(cil, format)
+                                       : f.open(QIODevice::WriteOnly) && f.write(gif) == gif.size();
+    if (!zapsano)
         throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
 }
 
@@ -416,7 +422,9 @@ Obal OdkazNaObal(int cislo, Kontext &k)
             o.odkaz = odkazNaSoubor(cesta);
             return o;
         }
-        const QString jmeno = jmenoSouboru(cesta);
+        // Named by record and slot: two films' different files both called cover.jpg stay apart.
+        const QString jmeno = k.nazevKatalogu + QLatin1String(cast[cislo - 1]) + k.zaznam->Text(QStringLiteral("Id_radku"))
+                              + QLatin1Char('_') + jmenoSouboru(cesta);
         const QString cil = k.slozka + QStringLiteral("img/") + jmeno;
         const bool existuje = QFileInfo::exists(cil);
         if (!existuje || k.rezimObalu == RezimObalu::ExportPrepsat) {

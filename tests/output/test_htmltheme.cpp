@@ -2,6 +2,8 @@
 // order, escaping, covers of the detail page and of the export.
 #include <gtest/gtest.h>
 
+#include "platform/GifEncoder.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -278,9 +280,28 @@ TEST(HtmlTheme, ExportCoversAndLinks)
     // Written and scaled into cover 2's box (274 x 180): a tall picture keeps the height.
     EXPECT_EQ(QImage(e + "img/Filmy_2_12.png").size(), QSize(40 * 180 / 80, 180));
     EXPECT_TRUE(k.obalNalezen);
-    // A stored file keeps its name; cover 3's box is 274 x 180, a wide picture keeps the width.
-    EXPECT_EQ(NahraditZnackyZaznamu("$Obal3$", k), "img/stored.jpg");
-    EXPECT_EQ(QImage(e + "img/stored.jpg").size(), QSize(274, 50 * 274 / 100));
+    // A cover file is copied under the record's own name; cover 3's box is 274 x 180, a wide
+    // picture keeps the width.
+    EXPECT_EQ(NahraditZnackyZaznamu("$Obal3$", k), "img/Filmy_3_12_stored.jpg");
+    EXPECT_EQ(QImage(e + "img/Filmy_3_12_stored.jpg").size(), QSize(274, 50 * 274 / 100));
+    // Two films whose different files share a name keep two pictures; a GIF is scaled too.
+    for (const auto &[id, barva] : {std::pair{"20", Qt::red}, {"21", Qt::green}}) {
+        const QString slozka = dir.path() + "/" + id + "/";
+        QDir().mkpath(slozka);
+        QImage img(200, 100, QImage::Format_RGB32);
+        img.fill(barva);
+        QFile gif(slozka + "cover.gif");
+        ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+        ASSERT_GT(gif.write(ZapsatGif(img)), 0);
+        gif.close();
+        r.set("Id_radku", id);
+        r.set("Obal3_umisteni", slozka + "cover.gif");
+        EXPECT_EQ(NahraditZnackyZaznamu("$Obal3$", k), "img/Filmy_3_" + QString(id) + "_cover.gif");
+        const QImage kopie(e + "img/Filmy_3_" + QString(id) + "_cover.gif");
+        EXPECT_EQ(kopie.size(), QSize(274, 137)) << id;
+        EXPECT_EQ(kopie.pixelColor(10, 10), QColor(barva)) << id;
+    }
+    r.set("Id_radku", "12");
     // $Link_end$ follows the latest cover step, also of another line.
     r.set("Obal3_umisteni", "/none.JPG");
     EXPECT_EQ(NahraditZnackyZaznamu("$Obal3$", k), "U");
@@ -324,6 +345,8 @@ TEST(HtmlTheme, ExportDetailPageGolden)
     const QString e = dir.path() + "/out/html/";
     QDir().mkpath(e + "img");
 
+    QDir().mkpath(prog + "Img");
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(s.UniverzalniObal, "PNG"));
     TestRecord r = film();
     r.set("Nazev_filmu", "A & B");
     DetailPages::VytvoritDetail(DruhStranky::Film, e + DetailPages::NazevDetailu(10), r, {e, false, false}, s, prog);
@@ -331,10 +354,11 @@ TEST(HtmlTheme, ExportDetailPageGolden)
     EXPECT_EQ(page, "<meta charset=\"utf-8\"><title>List of films - Tabulon www.vemdo.example, www.tabulon.example"
                     "</title> 130x180\r\n"
                     "<h1>A &amp; B</h1> Title\r\n"
-                    "<img src=\"" + fileUrl(e + "img/nopic.png") + "\" width=\"130\" height=\"180\" border=\"0\">\r\n"
+                    "<img src=\"img/nopic.png\" width=\"130\" height=\"180\" border=\"0\">\r\n"
                     "<div class=\"img_no_border\"><img src=\"img/3.png\"></div> 3/5\r\n"
                     "<a href=\"javascript:history.go(-1)\"><img src=\"back.gif\" border=\"0\">Back</a>\r\n"
                     "<p>Up</p>\r\n")
         << page.toStdString();
+    EXPECT_TRUE(QFile::exists(e + "img/nopic.png")) << "the universal cover travels with the page";
     EXPECT_EQ(DetailPages::NazevDetailu(0), "item_0.html");
 }
