@@ -155,8 +155,8 @@ public:
 
     // Opens a file for editing with the desktop; the result is not reported.
     static bool OtevritKUprave(const QString &path);
-    // The page that shows the browser's user-agent text.
-    static QString AdresaUserAgenta();
+    // The user-agent text of the program's own web engine.
+    static QString UserAgentProgramu();
 
 public Q_SLOTS:
     void ListBoxNastaveniClick();

@@ -1,6 +1,8 @@
 #include "settings/uNastaveni.h"
 #include "settings/uNastaveniCasti.h"
 
+#include <QWebEngineProfile>
+
 // The import, catalogue and column pages: the pictures folder, the cover storage
 // commands and the lists of the grids' columns.
 
@@ -149,14 +151,16 @@ void TFormNastaveniProgramu::naplnitSloupce()
     }
 }
 
-QString TFormNastaveniProgramu::AdresaUserAgenta()
+QString TFormNastaveniProgramu::UserAgentProgramu()
 {
-    return QStringLiteral("https://httpbin.org/user-agent");
+    // The identity the program's own browser sends, not that of the system's browser.
+    return QWebEngineProfile::defaultProfile()->httpUserAgent();
 }
 
 void TFormNastaveniProgramu::SpeedButtonZjistitUserAgentClick()
 {
-    OtevritSoubor(AdresaUserAgenta());
+    ComboBoxUserAgent->setEditText(UserAgentProgramu());
+    ComboBoxUserAgent->setFocus();
 }
 
 // ---- Pictures folder ---------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
@@ -337,6 +339,18 @@ TEST_F(SettingsDialog, UserAgentsComeFromTheCatalogueAndSaveStoresThem)
     EXPECT_EQ(DM->ADOQueryNastaveni.FieldByName(QStringLiteral("User_Agent_List")).AsString(),
               SettingsPages::joinUserAgents(SettingsPages::defaultUserAgents()));
     EXPECT_EQ(setting("UserAgent"), QStringLiteral("Typed/1.0"));
+}
+
+TEST_F(SettingsDialog, TheUserAgentButtonShowsTheProgramsOwnBrowserIdentity)
+{
+    openWindow();
+    run(form->aNastaveniProgramu, [&](TFormNastaveniProgramu &d) {
+        d.SpeedButtonZjistitUserAgent->click();
+        const QString agent = QWebEngineProfile::defaultProfile()->httpUserAgent();
+        EXPECT_FALSE(agent.isEmpty());
+        EXPECT_EQ(d.ComboBoxUserAgent->currentText(), agent);
+        return int(QDialog::Rejected);
+    });
 }
 
 TEST_F(SettingsDialog, TheStoredPasswordIsShownOrTheUserAskedToTypeItAgain)
