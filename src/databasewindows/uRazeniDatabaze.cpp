@@ -61,7 +61,7 @@ QString otevritVDM(Seznam s, const QString &sql)
 {
     db::Query *q = dotazSeznamu(s);
     if (!q)
-        return QStringLiteral("No data module.");
+        return Texty::str(u"sSQLKatalogNeniOtevren");
     struct Pozastaveni {
         db::Query &q;
         explicit Pozastaveni(db::Query &query) : q(query) { q.DisableControls(); }
@@ -115,7 +115,7 @@ void PripojitRazeniKOknu(const ListViews *views)
 {
     // The list the window's tabs show (ListViews decides which one that is).
     RazeniSluzby().aktivniSeznam = [views] {
-        const std::optional<Seznam> s = views->AktivniSeznam();
+        const std::optional<Seznam> s = views->AktivniSeznamStranky();
         return s ? IndexSeznamu(*s) : -1;
     };
     RazeniSluzby().sloupceMrizky = [views](Seznam s) {

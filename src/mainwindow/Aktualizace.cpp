@@ -55,6 +55,10 @@ void TmainForm::vytvoritAktualizaci()
     mxWebUpdate->OnBeforeGetInfo = [this] { mxWebUpdateBeforeGetInfo(); };
     mxWebUpdate->OnAfterGetInfo = [this] { mxWebUpdateAfterGetInfo(); };
     mxWebUpdate->OnNoUpdateFound = [this] { mxWebUpdateNoUpdateFound(); };
+    mxWebUpdate->OnInfoError = [this](const QString &chyba) {
+        if (m_chybaServeru.isNull())
+            m_chybaServeru = chyba.isNull() ? QStringLiteral("") : chyba;
+    };
     mxWebUpdate->OnUpdateAvailable = [this](const QString &current, bool &mayUpdate, const QString &offered) {
         mxWebUpdateUpdateAvailable(current, mayUpdate, offered);
     };
@@ -106,6 +110,7 @@ void TmainForm::kontrolaAktualizaci()
     mxWebUpdate->TargetFolder = slozka;
 
     KontrolaImportu = true;
+    m_chybaServeru = QString();
     m_nabizenyImport.clear();
     m_chybaImportu.clear();
     mxWebUpdate->OpenDownloadAddress = false;
@@ -119,6 +124,10 @@ void TmainForm::kontrolaAktualizaci()
     mxWebUpdate->ProductInfo.URL = adresaStranky(Nastaveni.UpdateServer, "update.htm");
     mxWebUpdate->CheckForUpdate();
 
+    // Asked for, the check says when the server gave no answer; at start it stays quiet.
+    if (RucniKontrolaAktualizace && !m_chybaServeru.isNull())
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
+                    TextSPricinou(Texty::str(u"sServerAktualizaciNedostupny"), m_chybaServeru));
     // The program pass's texts took the status bar meanwhile; a failed package outranks them.
     if (!RucniKontrolaAktualizace && !m_chybaImportu.isEmpty()) {
         TimerAktualizace->stop();

@@ -479,6 +479,15 @@ bool ListViews::zobrazena(const QWidget *item) const
 
 std::optional<Seznam> ListViews::AktivniSeznam() const
 {
+    const std::optional<Seznam> s = AktivniSeznamStranky();
+    // a detail or presentation page shows one record, not the list its commands would change
+    if ((s == Seznam::Filmy && !zobrazena(TabItemDatabaze)) || (s == Seznam::Knihy && !zobrazena(TabItemDatabazeKnihy)))
+        return std::nullopt;
+    return s;
+}
+
+std::optional<Seznam> ListViews::AktivniSeznamStranky() const
+{
     if (zobrazena(TabItemRezervace))
         return Seznam::Rezervace;
     return AktivniSeznamNavigace();
@@ -586,6 +595,23 @@ QString ListViews::otevritSeznam(Seznam s, const QString &sql, bool vlastni)
     return chyba;
 }
 
+namespace {
+// The reason a statement of the SQL box was refused, in the user's language.
+QString DuvodOdmitnutiSQL(const db::SelectRefused &e)
+{
+    switch (e.reason()) {
+    case db::SelectRefusal::NotOpen: return Texty::str(u"sSQLKatalogNeniOtevren");
+    case db::SelectRefusal::NotSelect: return Texty::str(u"sSQLJenSelect");
+    case db::SelectRefusal::Invalid: return TextSPricinou(Texty::str(u"sSQLChybnyPrikaz"), e.detail());
+    case db::SelectRefusal::NotReading: return Texty::str(u"sSQLJenCteni");
+    case db::SelectRefusal::NoStatement: return Texty::str(u"sSQLPrazdny");
+    case db::SelectRefusal::NoRecords: return Texty::str(u"sSQLBezZaznamu");
+    case db::SelectRefusal::SeveralStatements: return Texty::str(u"sSQLJedenPrikaz");
+    }
+    return {};
+}
+} // namespace
+
 bool ListViews::SpustitSQL(Seznam s, const QString &sql)
 {
     db::Query *q = Dotaz(s);
@@ -595,8 +621,10 @@ bool ListViews::SpustitSQL(Seznam s, const QString &sql)
     QString chyba;
     try {
         if (!q->connection())
-            throw db::DbError(QStringLiteral("The catalogue is not open"));
+            throw db::SelectRefused(db::SelectRefusal::NotOpen, {});
         db::CheckReadOnlySelect(*q->connection(), sql);
+    } catch (const db::SelectRefused &e) {
+        chyba = DuvodOdmitnutiSQL(e);
     } catch (const std::exception &e) {
         chyba = QString::fromUtf8(e.what());
     }
@@ -828,7 +856,7 @@ void ListViews::TabControlHlavniActiveTabChange()
         Q_EMIT chyba(QString::fromUtf8(e.what()));
     }
     const bool otevren = katalogOtevren();
-    const std::optional<Seznam> aktivni = AktivniSeznam();
+    const std::optional<Seznam> aktivni = AktivniSeznamStranky();
     if (otevren && aktivni) {
         const Seznam s = *aktivni;
         const StavSeznamu &stav = StavDotazu[s];

@@ -100,9 +100,13 @@ public:
 
     // Checked state of the tab items (the page shown by its strip).
     bool zobrazena(const QWidget *item) const;
-    // The active list of the tab change (reservations included) and of the
-    // navigation commands (reservations have none).
+    // The list whose tab shows: the list commands act on it; none on a detail, presentation
+    // or music page.
     std::optional<Seznam> AktivniSeznam() const;
+    // The list of the page that shows, its detail and presentation tabs counting for it (the tab
+    // change, the detailed filter, sorting and the lending windows); and that of the navigation
+    // commands (reservations have none).
+    std::optional<Seznam> AktivniSeznamStranky() const;
     std::optional<Seznam> AktivniSeznamNavigace() const;
     // The list whose grid the column commands act on: the films (books) list page,
     // contacts, loans or reservations.

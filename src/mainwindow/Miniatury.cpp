@@ -121,11 +121,8 @@ PaletaMiniatur Paleta(char pismeno)
 std::optional<char> PaletaSkinu(const QString &skin)
 {
     static const std::pair<char, const char *> skiny[] = {
-        {'A', "Default"}, {'A', "Office 2007 Blue"}, {'A', "Office 2010 Blue"}, {'B', "Aluminum"}, {'B', "Eos"},
-        {'B', "Leopard"}, {'B', "Office 2007 Black"}, {'B', "Office 2010 Black"}, {'C', "Athen"}, {'C', "Dream"},
-        {'C', "Human"}, {'C', "Xito"}, {'C', "Office XP"}, {'C', "Office 2003"}, {'C', "Office 2007 Silver"},
-        {'C', "Office 2010 Silver"}, {'D', "Office 2013 White"}, {'E', "Office 2013 Light Gray"},
-        {'F', "Office 2013 Dark Gray"}};
+        {'A', "Default"}, {'B', "Aluminum"}, {'B', "Eos"},   {'B', "Leopard"}, {'C', "Athen"}, {'C', "Dream"},
+        {'C', "Human"},   {'C', "Xito"},     {'D', "Paper"}, {'E', "Mist"},    {'F', "Graphite"}};
     for (const auto &[p, jmeno] : skiny)
         if (skin == QLatin1String(jmeno))
             return p;

@@ -1,5 +1,6 @@
 #include "mainwindow/RozlozeniNastroju.h"
 
+#include "mainwindow/Skiny.h"
 #include "platform/IniFile.h"
 
 namespace RozlozeniNastroju {
@@ -47,7 +48,7 @@ std::optional<Rozlozeni> Nacist(const IniFile &ini, const QString &jmeno)
     if (i < 0)
         return std::nullopt;
     const QString s = sekce(jmena.at(i));
-    return Rozlozeni{bajty(ini, s, QStringLiteral("State")), ini.ReadString(s, QStringLiteral("Skin"), QString())};
+    return Rozlozeni{bajty(ini, s, QStringLiteral("State")), Skiny::NovyNazev(ini.ReadString(s, QStringLiteral("Skin"), QString()))};
 }
 
 bool Ulozit(IniFile &ini, const QString &jmeno, const Rozlozeni &r)
@@ -85,7 +86,7 @@ StavOkna NacistStav(const IniFile &ini)
 {
     if (ini.SectionExists(kStav))
         return {bajty(ini, kStav, QStringLiteral("Geometry")), bajty(ini, kStav, QStringLiteral("State")),
-                ini.ReadString(kStav, QStringLiteral("Skin"), QString())};
+                Skiny::NovyNazev(ini.ReadString(kStav, QStringLiteral("Skin"), QString()))};
     return {bajty(ini, kStary, QStringLiteral("Geometry")), bajty(ini, kStary, QStringLiteral("State")), QString()};
 }
 

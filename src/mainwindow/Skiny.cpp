@@ -17,6 +17,17 @@ QList<std::pair<QString, QString>> Soubory(const QString &slozka)
     return skiny;
 }
 
+QString NovyNazev(const QString &jmeno)
+{
+    // names the three light-to-dark skins carried in earlier versions' settings files
+    static const std::pair<const char *, const char *> prejmenovane[] = {
+        {"Office 2013 White", "Paper"}, {"Office 2013 Light Gray", "Mist"}, {"Office 2013 Dark Gray", "Graphite"}};
+    for (const auto &[stary, novy] : prejmenovane)
+        if (jmeno == QLatin1String(stary))
+            return QLatin1String(novy);
+    return jmeno;
+}
+
 QString Styl(const QString &cesta)
 {
     QFile f(cesta);

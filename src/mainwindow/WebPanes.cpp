@@ -64,6 +64,14 @@ QWebEngineView *browserIn(QWidget *sheet, const char *name)
 
 } // namespace
 
+bool PripravitWebEngine(unsigned euid)
+{
+    if (euid != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}
+
 WebPanes::WebPanes(ListViews &views, QWidget *window) : QObject(window), m_views(views), m_window(window)
 {
     auto addressBar = [](QWidget *sheet, const char *name) {

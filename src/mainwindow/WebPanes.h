@@ -13,6 +13,12 @@ class QLineEdit;
 class QPrinter;
 class QWebEngineView;
 
+// The web engine's renderer refuses its sandbox to the superuser and ends the program with
+// it; run as root (`euid` 0) the engine is started without the sandbox, through its own
+// documented switch, unless the environment chose already. True when the switch was set.
+// Must run before the application object is made.
+bool PripravitWebEngine(unsigned euid);
+
 class WebPanes : public QObject {
     Q_OBJECT
 public:

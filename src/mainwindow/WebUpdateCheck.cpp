@@ -89,8 +89,10 @@ void TmxWebUpdate::CheckForUpdate()
     const UpdateInfoResult read = beziciOkno([url, limits] { return FetchUpdateInfo(url, limits); });
     m_info = read.info;
     raise(OnAfterGetInfo);
-    if (!read.ok || !m_info.valid())
+    if (!read.ok || !m_info.valid()) {
+        raise(OnInfoError, read.ok ? QString() : read.error);
         return;
+    }
     if (!IsNewerVersion(ProductInfo.Version, m_info.version)) {
         raise(OnNoUpdateFound);
         return;

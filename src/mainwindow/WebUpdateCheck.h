@@ -26,6 +26,8 @@ public:
     QString InfoCaption;         // caption of the information window
 
     std::function<void()> OnBeforeGetInfo, OnAfterGetInfo, OnNoUpdateFound;
+    // The information page could not be read or offers no product and version.
+    std::function<void(const QString &error)> OnInfoError;
     std::function<void(const QString &current, bool &mayUpdate, const QString &offered)> OnUpdateAvailable;
     std::function<void(bool &showInfo)> OnBeforeShowInfo;
     std::function<void(const QString &fileName, bool &overwrite)> OnClientFileExists;

@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <unistd.h>
 
 #include "database/uDM.h"
 #include "mainwindow/CheckPrevious.h"
 #include "mainwindow/uCalendar.h"
+#include "mainwindow/WebPanes.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
 #include "widgets/TaskBox.h"
@@ -40,6 +42,7 @@ void armQuitTimer()
 
 int main(int argc, char *argv[])
 {
+    PripravitWebEngine(geteuid());
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tabulon"));
     app.setOrganizationName(QStringLiteral("Vemdo"));

@@ -580,6 +580,7 @@ void TmainForm::vytvoritPanely()
     ComboBoxFiltrText->setInsertPolicy(QComboBox::NoInsert);
     connect(ComboBoxFiltrTabulka, &QComboBox::currentIndexChanged, Views, &ListViews::NaplnitSloupceFiltru);
     connect(ComboBoxFiltrText, &QComboBox::activated, this, &TmainForm::ComboBoxFiltrTextSelect);
+    connect(ComboBoxFiltrText->lineEdit(), &QLineEdit::textEdited, this, [this] { m_vybranyFiltrIndex = -1; });
     connect(ComboBoxFiltrText->lineEdit(), &QLineEdit::returnPressed, aFiltr, &QAction::trigger);
     filtrGrid->addWidget(ComboBoxFiltrTabulka, 0, 0, 1, 4);
     filtrGrid->addWidget(ComboBoxFiltrSloupec, 1, 0, 1, 4);
@@ -610,6 +611,8 @@ void TmainForm::vytvoritPanely()
     ScrollBoxNahled->setWidget(PanelNahled);
     dpNahled = dok("dpNahled", Qt::RightDockWidgetArea, ScrollBoxNahled);
     vytvoritNahled();
+    vytvoritMenuMrizek();
+    propojitCiselniky();
 
     const std::pair<const char *, QDockWidget *> docks[] = {
         {"mZobrazitPanelNavigace", dpNavigace}, {"mZobrazitPanelFiltr", dpFiltr},
@@ -897,6 +900,30 @@ void TmainForm::modalne(const std::function<void()> &dialog)
         FormActivate();
 }
 
+void TmainForm::modalneSeZmenou(const std::function<void()> &dialog)
+{
+    modalne(dialog);
+    ObnovitPoZmene();
+}
+
+void TmainForm::hlasitChybuSeZmenou(const std::function<void()> &prikaz)
+{
+    hlasitChybu(prikaz);
+    ObnovitPoZmene();
+}
+
+void TmainForm::ObnovitPoZmene()
+{
+    if (Databaze::CestaDatabaze.isEmpty() || !DM || m_closed)
+        return;
+    // The lists were re-run while their display updates were held: show their rows again.
+    for (db::Query *q : {&DM->ADOQueryDatabaze, &DM->ADOQueryDatabazeKnihy})
+        if (q->Active() && !q->ControlsDisabled() && q->AfterScroll)
+            q->AfterScroll(*q);
+    if (ZobrazitPanelStatistiky())
+        SpustitStatistiku();
+}
+
 void TmainForm::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
@@ -1054,8 +1081,9 @@ void TmainForm::NaplnitSkiny()
     }
 }
 
-void TmainForm::NastavitSkin(const QString &jmeno)
+void TmainForm::NastavitSkin(const QString &zadany)
 {
+    const QString jmeno = Skiny::NovyNazev(zadany);
     for (QAction *a : SpTBXSkinGroupItem1->actions()) {
         if (a->text() != jmeno)
             continue;
@@ -1269,37 +1297,37 @@ void TmainForm::aKonecExecute()
 
 void TmainForm::aNovaPolozkaExecute()
 {
-    modalne([this] { PrikazyZaznamu::Novy(*this); });
+    modalneSeZmenou([this] { PrikazyZaznamu::Novy(*this); });
 }
 
 void TmainForm::aUpravitZaznamExecute()
 {
-    modalne([this] { PrikazyZaznamu::Upravit(*this); });
+    modalneSeZmenou([this] { PrikazyZaznamu::Upravit(*this); });
 }
 
 void TmainForm::aUlozitJakoNovouPolozkuExecute()
 {
-    modalne([this] { PrikazyZaznamu::JakoNovy(*this); });
+    modalneSeZmenou([this] { PrikazyZaznamu::JakoNovy(*this); });
 }
 
 void TmainForm::aSmazatZaznamExecute()
 {
-    hlasitChybu([this] { PrikazyZaznamu::Smazat(*this); });
+    hlasitChybuSeZmenou([this] { PrikazyZaznamu::Smazat(*this); });
 }
 
 void TmainForm::aSmazatVseExecute()
 {
-    hlasitChybu([this] { PrikazyZaznamu::SmazatVse(*this); });
+    hlasitChybuSeZmenou([this] { PrikazyZaznamu::SmazatVse(*this); });
 }
 
 void TmainForm::aPrecislovatDatabaziExecute()
 {
-    hlasitChybu([this] { PrikazyZaznamu::Precislovat(*this); });
+    hlasitChybuSeZmenou([this] { PrikazyZaznamu::Precislovat(*this); });
 }
 
 void TmainForm::aVynulovatVlastniPocitadloExecute()
 {
-    hlasitChybu([this] { PrikazyZaznamu::Vynulovat(*this); });
+    hlasitChybuSeZmenou([this] { PrikazyZaznamu::Vynulovat(*this); });
 }
 
 void TmainForm::aKartaUlozitZaznamExecute()
@@ -1314,12 +1342,12 @@ void TmainForm::aKartaUlozitVseExecute()
 
 void TmainForm::aKartaNacistZaznamExecute()
 {
-    modalne([this] { PrikazyZaznamu::KartaNacistZaznam(*this); });
+    modalneSeZmenou([this] { PrikazyZaznamu::KartaNacistZaznam(*this); });
 }
 
 void TmainForm::aKartaNacistVseExecute()
 {
-    modalne([this] { PrikazyZaznamu::KartaNacistVse(*this); });
+    modalneSeZmenou([this] { PrikazyZaznamu::KartaNacistVse(*this); });
 }
 
 void TmainForm::aTiskExecute()
@@ -1412,13 +1440,13 @@ void TmainForm::aPujcitVratitExecute()
 {
     if (Databaze::CestaDatabaze.isEmpty()) return;
     TFormPujceniVraceni::aPujcovne = aPujcovne;
-    modalne([this] { OtevritPujceniVraceni(this, Views->AktivniSeznam()); });
+    modalneSeZmenou([this] { OtevritPujceniVraceni(this, Views->AktivniSeznamStranky()); });
 }
 
 void TmainForm::aRezervaceExecute()
 {
     if (Databaze::CestaDatabaze.isEmpty()) return;
-    modalne([this] { OtevritRezervace(this, Views->AktivniSeznam()); });
+    modalneSeZmenou([this] { OtevritRezervace(this, Views->AktivniSeznamStranky()); });
 }
 
 void TmainForm::aOptimalizovatDatabaziExecute()
@@ -1701,10 +1729,17 @@ void TmainForm::aRychlyFiltrExecute(QAction *sender)
     const std::optional<Seznam> s = Views->AktivniSeznam();
     if (!Views->katalogOtevren() || !s)
         return;
-    Views->ZmenitSeznam(*s, [&pismeno](StavSeznamu &st) {
+    const bool zmeneno = Views->ZmenitSeznam(*s, [&pismeno](StavSeznamu &st) {
         st.PismenoFiltru = pismeno;
         st.FiltrPismene = FiltrPismene(st.SloupecFiltru, pismeno);
     });
+    if (!zmeneno) {
+        // the list kept its letter: so does the bar
+        const QString platne = StavDotazu[*s].PismenoFiltru;
+        for (QAction *a : tbRychlyFiltr->actions())
+            if (a->isCheckable())
+                a->setChecked(!platne.isEmpty() && a->text() == platne);
+    }
 }
 
 void TmainForm::aFiltrExecute()
@@ -1764,9 +1799,11 @@ void TmainForm::aUlozitFiltrExecute()
 
 void TmainForm::aSmazatFiltrExecute()
 {
-    const int i = ComboBoxFiltrText->findText(ComboBoxFiltrText->currentText(), Qt::MatchExactly);
-    if (i < 0)
+    // The chosen item, not one found by the text: bringing it back rewrote the text.
+    const int i = m_vybranyFiltrIndex;
+    if (i < 0 || i >= ComboBoxFiltrText->count() || ComboBoxFiltrText->itemText(i) != m_vybranyFiltr)
         return;   // typed, not chosen
+    m_vybranyFiltrIndex = -1;
     ComboBoxFiltrText->removeItem(i);
     ComboBoxFiltrText->setEditText(QString());
     ulozitFiltry();
@@ -1775,6 +1812,7 @@ void TmainForm::aSmazatFiltrExecute()
 void TmainForm::ComboBoxFiltrTextSelect(int index)
 {
     m_vybranyFiltr = ComboBoxFiltrText->itemText(index);
+    m_vybranyFiltrIndex = index;
     Timer1->start();
 }
 
@@ -1894,6 +1932,8 @@ void TmainForm::hledat(bool dalsi)
     if (!Views->katalogOtevren())
         return;
     const std::optional<Seznam> s = Views->AktivniSeznam();
+    if (!s)
+        return;   // a record's page shows, not a list to search
     const bool bezDiakritiky = !dalsi && Nastaveni.IgnorovatDiakritiku;
     auto upravit = [bezDiakritiky](const QString &t) { return bezDiakritiky ? OdstranitDiakritiku(t) : t; };
     HledanyTextSeznamu = upravit(tbHledejEdit->text());

@@ -82,6 +82,8 @@ public:
     // Preview grids of the preview dock: the current film and book as one card each.
     GridNahledu *GridNahled = nullptr, *GridNahledKnihy = nullptr;
     QMenu *PopupMenuNahled = nullptr;
+    // The list grids' pop-up menus (films, books, contacts, loans, reservations), by grid.
+    QHash<const ListGrid *, QMenu *> PopupMenuMrizek;
     QAction *pMenuNahledSlideDesigner = nullptr;
     // The grid the next slide designer run works on.
     KartovaMrizka *MrizkaNavrhare = nullptr;
@@ -320,6 +322,10 @@ protected:
 private:
     void vytvoritAkce();
     void vytvoritNahled();
+    void vytvoritMenuMrizek();
+    void propojitCiselniky();
+    // A menu item that leads to the card designer through `klik`, as available as the designer.
+    QAction *polozkaNavrhare(QMenu *menu, const char *jmeno, void (TmainForm::*klik)());
     // The cover viewer for cover 1 of the current film (book) after a double-click on the card.
     void poklepaniNahledu(bool knihy, int column);
     // The key of the record each preview grid shows (films, books); -1 for none.
@@ -349,6 +355,11 @@ private:
     void hlasitChybu(const std::function<void()> &prikaz);
     // Runs one of the window's modal dialogs, then FormActivate.
     void modalne(const std::function<void()> &dialog);
+    // A command that may change records: afterwards the preview and the statistics panel show
+    // the catalogue as it is now.
+    void modalneSeZmenou(const std::function<void()> &dialog);
+    void hlasitChybuSeZmenou(const std::function<void()> &prikaz);
+    void ObnovitPoZmene();
     // The same for a dialog made, translated and shown here; `odkaz` points to it meanwhile.
     template <class Form> void modalniOkno(Form **odkaz = nullptr);
     void nacistStavOkna();
@@ -368,6 +379,7 @@ private:
     QList<QAction *> prikazyZkratek() const;
     QList<QKeySequence> m_vychoziZkratky; // the commands' shortcuts as built
     QString m_vybranyFiltr;
+    int m_vybranyFiltrIndex = -1;   // the saved filter chosen, until the text is typed over
 public:
     // The search state, one for all lists: 0 not found, 1 found, 2 the text changed since.
     int StavHledaniSeznamu = 0;
@@ -380,6 +392,7 @@ private:   // the saved filter Timer1 puts back
     bool m_statistikaBezi = false, m_statistikaZnovu = false;
     bool m_aktualizaceBezi = false;
     QString m_nabizenyImport;   // the import package offered in this check
+    QString m_chybaServeru;     // why the server gave no page in this check (null: it did)
     QString m_chybaImportu;     // why this automatic check installed no package
     TFormStatus *m_statusStatistiky = nullptr;
 };

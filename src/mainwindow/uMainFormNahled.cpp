@@ -35,13 +35,8 @@ void TmainForm::vytvoritNahled()
     GridNahledKnihy = new GridNahledu(true, PanelNahled);
     PopupMenuNahled = new QMenu(this);
     PopupMenuNahled->setObjectName(QStringLiteral("PopupMenuNahled"));
-    pMenuNahledSlideDesigner = PopupMenuNahled->addAction(aSlideDesigner->text());
-    pMenuNahledSlideDesigner->setObjectName(QStringLiteral("pMenuNahledSlideDesigner"));
-    CommandRegister::Wire(pMenuNahledSlideDesigner, this, &TmainForm::pMenuNahledSlideDesignerClick);
-    // The item only leads to the designer: it is as available as the designer's command.
-    auto sledovat = [this] { pMenuNahledSlideDesigner->setEnabled(aSlideDesigner->isEnabled()); };
-    connect(aSlideDesigner, &QAction::changed, this, sledovat);
-    sledovat();
+    pMenuNahledSlideDesigner =
+        polozkaNavrhare(PopupMenuNahled, "pMenuNahledSlideDesigner", &TmainForm::pMenuNahledSlideDesignerClick);
     for (GridNahledu *g : {GridNahled, GridNahledKnihy}) {
         PanelNahled->layout()->addWidget(g);
         g->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -104,7 +104,7 @@ void TFormPodrobnyFiltr::FormShow()
         ComboBoxFiltrTabulka1->setCurrentIndex(-1);
     }
     // The films and books pages count whichever of their tabs shows; music chooses none.
-    if (const std::optional<Seznam> s = m_views.AktivniSeznam())
+    if (const std::optional<Seznam> s = m_views.AktivniSeznamStranky())
         NaplnitSloupce(*s);
     NaplnitPodminky();
 }

@@ -371,4 +371,21 @@ TEST_F(WebPanesTest, PdfOfThePresentationPage)
     QDir(work + "obrazek.bmp").removeRecursively();
     EXPECT_TRUE(dialogs.has(u"sPdfSnimekSelhal"));
     EXPECT_FALSE(QFile::exists(out.filePath("shot.pdf")));
+
+TEST(WebEngineStart, TheSuperuserGetsTheEngineWithoutItsSandboxUnlessTheEnvironmentChose)
+{
+    const bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray was = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    EXPECT_FALSE(PripravitWebEngine(1000));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
+    EXPECT_TRUE(PripravitWebEngine(0));
+    EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "1");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "0");
+    EXPECT_FALSE(PripravitWebEngine(0));
+    EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "0");
+    if (wasSet)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", was);
+    else
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
 }

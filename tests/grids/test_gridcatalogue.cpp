@@ -606,11 +606,13 @@ TEST(GridCatalogue, ThumbnailOfAStoredBookCoverIsWrittenByItsKey)
 
 TEST(ThumbnailPalettes, SkinNamesAndFills)
 {
-    EXPECT_EQ(PaletaSkinu(QStringLiteral("Office 2013 Dark Gray")), 'F');
+    EXPECT_EQ(PaletaSkinu(QStringLiteral("Graphite")), 'F');
     EXPECT_EQ(PaletaSkinu(QStringLiteral("Default")), 'A');
     EXPECT_EQ(PaletaSkinu(QStringLiteral("Leopard")), 'B');
-    EXPECT_EQ(PaletaSkinu(QStringLiteral("Office XP")), 'C');
-    EXPECT_EQ(PaletaSkinu(QStringLiteral("office xp")), std::nullopt) << "names compare exactly";
+    EXPECT_EQ(PaletaSkinu(QStringLiteral("Dream")), 'C');
+    EXPECT_EQ(PaletaSkinu(QStringLiteral("dream")), std::nullopt) << "names compare exactly";
+    for (const char *s : {"Office 2013 Dark Gray", "Office XP"})
+        EXPECT_EQ(PaletaSkinu(QLatin1String(s)), std::nullopt) << "no product names: " << s;
     EXPECT_EQ(PaletaSkinu(QStringLiteral("Muj.skn")), std::nullopt);
     const PaletaMiniatur b = Paleta('B');
     EXPECT_EQ(b.vybrana.barva, QColor(0xBB, 0xBB, 0xBB)) << "B's selected fill differs from its hover";

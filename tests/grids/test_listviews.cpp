@@ -115,11 +115,21 @@ TEST(ListViews, ActiveListFollowsCheckedItems)
     Okno o;
     ListViews &v = *o.v;
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
-    v.TabControlFilmy->setCurrentWidget(v.TabItemDetail);
+    for (QWidget *stranka : {v.TabItemDetail, v.TabItemPrezentaceFilmu}) {
+        // one record shows: no list for the list commands, the films for the page's own needs
+        v.TabControlFilmy->setCurrentWidget(stranka);
+        EXPECT_EQ(v.AktivniSeznam(), std::nullopt);
+        EXPECT_EQ(v.AktivniSeznamStranky(), Seznam::Filmy);
+        EXPECT_EQ(v.AktivniSeznamNavigace(), Seznam::Filmy);
+    }
+    v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
     EXPECT_EQ(v.AktivniSeznam(), Seznam::Filmy);
     v.TabControlFilmy->setCurrentWidget(v.TabItemHerci);
     EXPECT_EQ(v.AktivniSeznam(), Seznam::Herci);
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
+    v.TabControlKnihy->setCurrentWidget(v.TabItemDetailKnihy);
+    EXPECT_EQ(v.AktivniSeznam(), std::nullopt);
+    EXPECT_EQ(v.AktivniSeznamStranky(), Seznam::Knihy);
     v.TabControlKnihy->setCurrentWidget(v.TabItemAutori);
     EXPECT_EQ(v.AktivniSeznam(), Seznam::Autori);
     v.TabControlHlavni->setCurrentWidget(v.TabItemRezervace);

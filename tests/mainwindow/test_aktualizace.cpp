@@ -141,7 +141,7 @@ TEST_F(Aktualizace, AutomaticCheckFollowsTheSettingAndUsesTheStatusBar)
     EXPECT_TRUE(status()->isHidden());
 }
 
-TEST_F(Aktualizace, AServerThatIsDownShowsNothing)
+TEST_F(Aktualizace, AServerThatIsDownShowsNothingAtStartAndSaysSoWhenAsked)
 {
     QString closed;
     {
@@ -157,6 +157,12 @@ TEST_F(Aktualizace, AServerThatIsDownShowsNothing)
     form->TimerAktualizaceImportTimer();
     EXPECT_TRUE(status()->isHidden());
     EXPECT_EQ(Nastaveni.vImport, "1.0.0.0");
+
+    // asked for from the menu, the check says so, once for both passes
+    form->aAktualizaceExecute();
+    ASSERT_EQ(dialogs.seen.size(), 1);
+    EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Error);
+    EXPECT_TRUE(dialogs.has(u"sServerAktualizaciNedostupny"));
 }
 
 TEST_F(Aktualizace, ANewerPackageIsInstalledAndThenRemembered)

@@ -257,9 +257,30 @@ TEST_F(Filtry, ARefusedReopenLeavesStateAndListAsBefore)
     EXPECT_EQ(shown[0].icon, TaskIcon::Error);
     EXPECT_EQ(StavDotazu[Seznam::Filmy].FiltrPismene, pred.FiltrPismene);
     EXPECT_EQ(StavDotazu[Seznam::Filmy].PismenoFiltru, "K");
+    EXPECT_EQ(zaskrtnute(), QStringList{"K"});   // the bar shows the letter in force
     EXPECT_TRUE(filmy().Active());
     EXPECT_EQ(filmy().SQL(), sql);
     EXPECT_EQ(nazvy(), QStringList{"Kolja"});
+}
+
+TEST_F(Filtry, OnARecordsDetailOrPresentationALetterOrSearchLeavesTheFilmsAlone)
+{
+    ListViews &v = *form->Views;
+    const int vse = filmy().RecordCount();
+    for (QWidget *stranka : {v.TabItemDetail, v.TabItemPrezentaceFilmu}) {
+        v.TabControlFilmy->setCurrentWidget(stranka);
+        filmy().First();
+        const qint64 zobrazeny = filmy().FieldByName("Id_radku").AsLargeInt();
+        klik("K");
+        EXPECT_EQ(zaskrtnute(), QStringList{"K"});   // only the mark moves
+        EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPismene.isEmpty());
+        EXPECT_EQ(filmy().RecordCount(), vse);
+        form->tbHledejEdit->setText("Kolja");
+        form->aTBHledej->trigger();
+        EXPECT_EQ(filmy().FieldByName("Id_radku").AsLargeInt(), zobrazeny);
+        klik("K");
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.value(0).text.toStdString();
 }
 
 TEST_F(Filtry, WithNoCatalogueTheCancelsOnlyUncheckTheBar)
@@ -351,10 +372,12 @@ TEST_F(Filtry, SavedFiltersComeBackWholeAndLiveInTheSettingsFile)
     EXPECT_EQ(form->ComboBoxFiltrSloupec->currentText(), titulek(Seznam::Knihy, "Nazev_knihy"));
     EXPECT_EQ(form->ComboBoxFiltrPodminka->currentIndex(), 1);
     EXPECT_EQ(form->ComboBoxFiltrText->currentText(), "a|b");
-    form->ComboBoxFiltrText->setEditText(ulozeny);
+    // the chosen item goes, although bringing it back left only "a|b" in the box
     form->aSmazatFiltr->trigger();
     EXPECT_EQ(IniFile(user.settingsFile()).ReadList("COMBOBOXFILTR"), QStringList{ulozeny});
-    form->ComboBoxFiltrText->setEditText("typed");
+    form->ComboBoxFiltrTextSelect(0);
+    form->Timer1Timer();
+    QTest::keyClicks(form->ComboBoxFiltrText->lineEdit(), "x");   // typed over: nothing is chosen
     form->aSmazatFiltr->trigger();
     EXPECT_EQ(form->ComboBoxFiltrText->count(), 1);
 
@@ -683,14 +706,21 @@ TEST_F(Filtry, SqlBoxRunsOneReadingStatementAndKeepsTheListOnAnyRefusal)
     EXPECT_TRUE(v.DBGridDatabaze->model()->index(0, zanr).data().toString().isEmpty());
     const QString vysledek = filmy().SQL();
 
-    const char *const odmitnute[] = {"DELETE FROM Seznam", "SELECT * FROM Seznam; DELETE FROM Seznam",
-                                     "INSERT INTO Kontakty (Jmeno) SELECT Nazev_filmu FROM Seznam",
-                                     "SELECT Neni FROM Seznam"};
-    for (const char *p : odmitnute) {
+    // each refusal says why in the user's language, never in the engine's
+    const struct {
+        const char *prikaz;
+        const char16_t *duvod;
+    } odmitnute[] = {{"DELETE FROM Seznam", u"sSQLJenCteni"},
+                     {"SELECT * FROM Seznam; DELETE FROM Seznam", u"sSQLJedenPrikaz"},
+                     {"INSERT INTO Kontakty (Jmeno) SELECT Nazev_filmu FROM Seznam", u"sSQLJenCteni"},
+                     {"SELECT Neni FROM Seznam", u"sSQLChybnyPrikaz"}};
+    for (const auto &[p, duvod] : odmitnute) {
         SCOPED_TRACE(p);
         spustit(QLatin1String(p));
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].icon, TaskIcon::Error);
+        EXPECT_TRUE(shown[0].text.startsWith(Texty::str(u"sSQLNelzeSpustit") + "\n" + Texty::str(duvod))) << shown[0].text.toStdString();
+        EXPECT_FALSE(shown[0].text.contains("not authorized"));
         EXPECT_TRUE(filmy().Active());
         EXPECT_EQ(filmy().SQL(), vysledek);
     }

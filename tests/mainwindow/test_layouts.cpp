@@ -198,20 +198,22 @@ TEST_F(Layout, SkinsComeFromTheProgramFolderAndSetTheThumbnailPalette)
         for (QAction *a : form.SpTBXSkinGroupItem1->actions())
             names.append(a->text());
         EXPECT_EQ(names.first(), QStringLiteral("Default"));
-        for (const char *n : {"Aluminum", "Dream", "Office 2013 White", "Office 2013 Light Gray", "Office 2013 Dark Gray"})
+        for (const char *n : {"Aluminum", "Dream", "Paper", "Mist", "Graphite"})
             EXPECT_TRUE(names.contains(QLatin1String(n))) << n;
         ASSERT_TRUE(form.Views->ImageListBox);
         // Skin name → palette; a name the table does not know leaves the palette.
         const struct { const char *skin; char palette; } cases[] = {
-            {"Office 2013 Dark Gray", 'F'}, {"Aluminum", 'B'}, {"Dream", 'C'}, {"Office 2013 White", 'D'},
-            {"Office 2013 Light Gray", 'E'}, {"Default", 'A'}};
+            {"Graphite", 'F'}, {"Aluminum", 'B'}, {"Dream", 'C'}, {"Paper", 'D'}, {"Mist", 'E'}, {"Default", 'A'}};
         for (const auto &c : cases) {
             form.NastavitSkin(QLatin1String(c.skin));
             EXPECT_EQ(form.Skin, QLatin1String(c.skin));
             EXPECT_EQ(palette(form).vybrana.barva, Paleta(c.palette).vybrana.barva) << c.skin;
             EXPECT_EQ(qApp->styleSheet().isEmpty(), c.palette == 'A') << c.skin;
         }
+        // a name an earlier version stored finds its skin under its name now
         form.NastavitSkin(QStringLiteral("Office 2013 Dark Gray"));
+        EXPECT_EQ(form.Skin, QStringLiteral("Graphite"));
+        EXPECT_FALSE(qApp->styleSheet().isEmpty());
         form.Skin = QStringLiteral("Mine");
         form.SpTBXSkinGroupItem1SkinChange();
         EXPECT_EQ(palette(form).vybrana.barva, Paleta('F').vybrana.barva);
@@ -281,7 +283,7 @@ TEST_F(Layout, TheCustomizerShowsToolbarsTextsAndShortcutsAndResetsThem)
     const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
     if (!folder.isEmpty()) {
         form.resize(1100, 650);
-        for (const char *skin : {"Aluminum", "Office 2013 Dark Gray"}) {
+        for (const char *skin : {"Aluminum", "Graphite"}) {
             form.NastavitSkin(QLatin1String(skin));
             QCoreApplication::processEvents();
             EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/skin-") + QLatin1String(skin).toString().replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".png")));

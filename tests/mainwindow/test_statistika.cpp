@@ -17,6 +17,7 @@
 #include "database/uDM.h"
 #include "editing/Shots.h"
 #include "mainwindow/SpusteniDialogu.h"
+#include "mainwindow/GridNahledu.h"
 #include "mainwindow/uMainForm.h"
 #include "mainwindow/uStatus.h"
 #include "settings/Nastaveni.h"
@@ -83,6 +84,35 @@ TEST_F(PanelStatistiky, FillsTheFiguresAndShowsAMissingBackupInRed)
         if (l->objectName().endsWith("NO") || l->objectName() == "LabelDatabaze" || l->objectName() == "LabelDatum")
             EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
     EXPECT_FALSE(form->Label(QStringLiteral("LabelPosledniZalohaNO"))->property("varovani").toBool());
+}
+
+TEST_F(PanelStatistiky, ChangesAndClosingLeaveNoStaleFigures)
+{
+    Nastaveni.ZobrazitPanelStatistiky = true;
+    otevrit();
+    form->TimerStatistikaTimer();
+    ASSERT_EQ(text("LabelPocetFilmuNO"), "3");
+    db::Query &filmy = DM->ADOQueryDatabaze;
+    for (filmy.First(); !filmy.Eof() && filmy.FieldByName("Pujceno").AsBoolean(); filmy.Next()) {
+    }
+    ASSERT_FALSE(filmy.Eof());   // a film that is not lent
+    ASSERT_EQ(form->GridNahled->bunky().value(0).toString(), DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString());
+
+    // a delete asks the panel again and the preview shows the row that is current now
+    dialogs.answer = 100;
+    form->aSmazatZaznam->trigger();
+    ASSERT_EQ(DM->ADOQueryDatabaze.RecordCount(), 2) << dialogs.texts().join('|').toStdString();
+    EXPECT_TRUE(form->TimerStatistika->isActive());
+    form->TimerStatistikaTimer();
+    EXPECT_EQ(text("LabelPocetFilmuNO"), "2");
+    EXPECT_EQ(form->GridNahled->bunky().value(0).toString(), DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString());
+
+    // closing names no file, date or backup any more
+    form->aZavritDatabazi->trigger();
+    ASSERT_TRUE(Databaze::CestaDatabaze.isEmpty());
+    QTest::qWait(30);   // a request still pending finds no catalogue
+    for (const char *l : {"LabelDatabaze", "LabelDatum", "LabelPosledniZalohaNO", "LabelPocetFilmuNO"})
+        EXPECT_TRUE(text(l).isEmpty()) << l;
 }
 
 TEST_F(PanelStatistiky, ThePanelAsShownWithItsLinks)

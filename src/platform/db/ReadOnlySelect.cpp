@@ -36,7 +36,10 @@ struct Prepared {
     ~Prepared() { sqlite3_finalize(s); }
 };
 
-[[noreturn]] void refuse(const QString &why) { throw DbError(why, SQLITE_AUTH); }
+[[noreturn]] void refuse(SelectRefusal reason, const QString &why, const QString &detail = {})
+{
+    throw SelectRefused(reason, why, detail);
+}
 
 } // namespace
 
@@ -44,30 +47,32 @@ void CheckReadOnlySelect(Connection &connection, const QString &jetSql)
 {
     sqlite3 *h = connection.handle();
     if (!h)
-        throw DbError(QStringLiteral("The catalogue is not open"));
+        refuse(SelectRefusal::NotOpen, QStringLiteral("The catalogue is not open"));
     const jet::Statement st = jet::translateStatement(jetSql);
     if (st.kind != jet::Statement::Sql)
-        refuse(QStringLiteral("Only a SELECT statement can be run here"));
+        refuse(SelectRefusal::NotSelect, QStringLiteral("Only a SELECT statement can be run here"));
     const QByteArray utf8 = internal::rewriteCoverReads(h, st.sql).toUtf8();
     const Authorizer guard(h);
     Prepared first;
     const char *tail = nullptr;
     int rc = sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &first.s, &tail);
+    if (rc == SQLITE_AUTH)   // the authorizer stopped something that is not reading
+        refuse(SelectRefusal::NotReading, QStringLiteral("Only a statement that reads can be run here"));
     if (rc != SQLITE_OK)
-        refuse(QString::fromUtf8(sqlite3_errmsg(h)));
+        refuse(SelectRefusal::Invalid, QString::fromUtf8(sqlite3_errmsg(h)), QString::fromUtf8(sqlite3_errmsg(h)));
     if (!first.s)
-        refuse(QStringLiteral("The SQL text holds no statement"));
+        refuse(SelectRefusal::NoStatement, QStringLiteral("The SQL text holds no statement"));
     if (!sqlite3_stmt_readonly(first.s))
-        refuse(QStringLiteral("Only a statement that reads can be run here"));
+        refuse(SelectRefusal::NotReading, QStringLiteral("Only a statement that reads can be run here"));
     if (sqlite3_column_count(first.s) == 0)
-        refuse(QStringLiteral("The statement returns no records"));
+        refuse(SelectRefusal::NoRecords, QStringLiteral("The statement returns no records"));
     // Whatever follows must prepare to nothing: blanks, semicolons or comments.
     while (tail && *tail) {
         Prepared next;
         const char *rest = nullptr;
         rc = sqlite3_prepare_v2(h, tail, -1, &next.s, &rest);
         if (rc != SQLITE_OK || next.s)
-            refuse(QStringLiteral("Only one statement can be run here"));
+            refuse(SelectRefusal::SeveralStatements, QStringLiteral("Only one statement can be run here"));
         if (rest == tail)
             break;
         tail = rest;
