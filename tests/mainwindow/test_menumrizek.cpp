@@ -35,6 +35,7 @@ struct MenuMrizek : ::testing::Test, FreshUser {
     {
         DM->HlavniOkno = form.get();
         Nastaveni.KontrolovatAktualizace = false;
+        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
         form->Preloz();
         c->open();
     }
@@ -86,6 +87,7 @@ TEST_F(MenuMrizek, EachListGridHasItsMenuOfRecordAndTableCommands)
         QMenu *tabulka = m->findChild<QMenu *>(QLatin1String(k.tabulka));
         ASSERT_NE(tabulka, nullptr);
         EXPECT_EQ(tabulka->title(), Texty::str(u"sTabulka"));
+        EXPECT_FALSE(tabulka->title().isEmpty());
         EXPECT_EQ(tabulka->actions().mid(0, 2), k.sloupce);
 
         // a right click on the grid brings it up
@@ -110,6 +112,7 @@ TEST_F(MenuMrizek, TheCardDesignerOpensFromTheFilmAndBookGridsMenus)
         QAction *a = menu(menuName)->findChild<QAction *>(QLatin1String(item));
         ASSERT_NE(a, nullptr) << item;
         EXPECT_EQ(a->text(), Texty::text(u"AKCE", u"aNavrhar"));
+        EXPECT_FALSE(a->text().isEmpty());
         a->trigger();
         EXPECT_EQ(shown, grid) << item;
     }
