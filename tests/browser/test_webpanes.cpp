@@ -371,6 +371,7 @@ TEST_F(WebPanesTest, PdfOfThePresentationPage)
     QDir(work + "obrazek.bmp").removeRecursively();
     EXPECT_TRUE(dialogs.has(u"sPdfSnimekSelhal"));
     EXPECT_FALSE(QFile::exists(out.filePath("shot.pdf")));
+}
 
 TEST(WebEngineStart, TheSuperuserGetsTheEngineWithoutItsSandboxUnlessTheEnvironmentChose)
 {
