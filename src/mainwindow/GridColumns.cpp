@@ -1,8 +1,10 @@
 #include "mainwindow/GridColumns.h"
 
 #include "database/uDM.h"
+#include "platform/DateHelper.h"
 
 #include <QSet>
+#include <algorithm>
 
 using GridColors::Mrizka;
 
@@ -127,7 +129,46 @@ void uprav(Mrizka m, SloupecMrizky &c)
     }
 }
 
+// A value as long as the field usually holds, for the start width; none for columns whose
+// caption or designed width is enough.
+QString typickaHodnota(const QString &pole)
+{
+    static const QSet<QString> nazvy = mnozina("Nazev_filmu Puvodni_nazev_filmu Nazev_knihy Originalni_nazev_knihy Nazev");
+    static const QSet<QString> jmena = mnozina(
+        "Rezie Producent Autor Hlavni_hrdina Prekladatel Ilustrace Autor_obalky Jmeno Prijmeni Ulice Mesto "
+        "Pujceno_komu Vydavatelstvi Nakladatelstvi Edice Serie Misto_narozeni Umisteni");
+    if (nazvy.contains(pole))
+        return QStringLiteral("Marečku, podejte mi pero!");
+    if (jmena.contains(pole))
+        return QStringLiteral("Kristýna Nováková");
+    if (pole == QLatin1String("Email"))
+        return QStringLiteral("kristyna.novakova@example.org");
+    if (pole == QLatin1String("Datum_vlozeni") || pole == QLatin1String("Datum_posledni_uprava"))
+        return DateHelper::formatDateTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 59)));
+    if (pole.startsWith(QLatin1String("Datum_")) || pole == QLatin1String("Zacatek_cteni")
+        || pole == QLatin1String("Docteno"))
+        return DateHelper::formatDateTime(QDateTime(QDate(2026, 12, 28), QTime(0, 0)));
+    return {};
+}
+
 } // namespace
+
+int sirkaPodleObsahu(Mrizka m, const SloupecMrizky &s, const QFontMetrics &bunky, const QFontMetrics &zahlavi)
+{
+    int navrzena = kVychoziSirka;
+    for (const SloupecMrizky &d : navrh(m))
+        if (d.pole == s.pole && d.sirka > 0)
+            navrzena = d.sirka;
+    // Room for the sort mark and its number at the right of the caption.
+    constexpr int kZnackaRazeni = 23, kOkraje = 10;
+    int sirka = std::max(navrzena, zahlavi.horizontalAdvance(s.titulek) + kZnackaRazeni + kOkraje);
+    if (s.druh == DruhSloupce::Text) {
+        const QString t = typickaHodnota(s.pole);
+        if (!t.isEmpty())
+            sirka = std::max(sirka, bunky.horizontalAdvance(t) + kOkraje);
+    }
+    return sirka;
+}
 
 QString predpona(Mrizka m)
 {

@@ -2,6 +2,7 @@
 // The columns of the eight list grids as the main window is designed.
 #include "mainwindow/GridColors.h"
 
+#include <QFontMetrics>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -25,6 +26,7 @@ struct SloupecMrizky {
     DruhSloupce druh = DruhSloupce::Text;
     bool viditelny = true;
     int sirka = 0; // 0: the grid's default width
+    bool sirkaDana = false; // a layout, the equal-width command or the user set the width
     Qt::Alignment zarovnani = Qt::AlignLeft | Qt::AlignVCenter;
     bool zalamovat = false; // aligned to the top with word wrap
     bool maskovany = false; // shown as a fixed mask
@@ -53,6 +55,10 @@ QString predpona(GridColors::Mrizka m);
 QString tabulka(GridColors::Mrizka m);
 // Columns in design order, titled by field name until the texts are applied.
 QList<SloupecMrizky> navrh(GridColors::Mrizka m);
+// The width a column starts with: its designed width, widened until its caption (beside the
+// sort mark) and a typical value of its field are shown whole.
+int sirkaPodleObsahu(GridColors::Mrizka m, const SloupecMrizky &s, const QFontMetrics &bunky,
+                     const QFontMetrics &zahlavi);
 // Columns of the films (books) preview grid, in the order of the data module's preview cells.
 QList<SloupecMrizky> navrhNahledu(bool knihy);
 

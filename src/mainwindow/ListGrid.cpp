@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 using GridColors::Mrizka;
@@ -113,8 +114,11 @@ ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
     connect(h, &QHeaderView::sectionResized, this, zmena);
     // A hidden column's section reads 0 wide: its last width is kept for the layout.
     connect(h, &QHeaderView::sectionResized, this, [this](int i, int, int sirka) {
-        if (sirka > 0 && i >= 0 && i < m_sloupce.size())
+        if (sirka > 0 && i >= 0 && i < m_sloupce.size()) {
             m_sloupce[i].sirka = sirka;
+            if (!m_prizpusobuji)
+                m_sloupce[i].sirkaDana = true;
+        }
     });
     connect(h, &QHeaderView::sectionMoved, this, zmena);
     connect(h, &QHeaderView::sectionCountChanged, this, zmena);
@@ -170,10 +174,24 @@ void ListGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 void ListGrid::pripravitSloupce()
 {
+    const QScopedValueRollback<bool> vlastni(m_prizpusobuji, true);
     for (int i = 0; i < m_sloupce.size(); ++i) {
         const SloupecMrizky &s = m_sloupce.at(i);
         setColumnHidden(i, !s.viditelny);
         setColumnWidth(i, s.sirka > 0 ? s.sirka : GridColumns::kVychoziSirka);
+    }
+}
+
+void ListGrid::prizpusobitSirku(int column)
+{
+    SloupecMrizky &s = m_sloupce[column];
+    if (s.sirkaDana)
+        return;
+    const int sirka = GridColumns::sirkaPodleObsahu(m_mrizka, s, fontMetrics(), horizontalHeader()->fontMetrics());
+    s.sirka = sirka;
+    if (!isColumnHidden(column)) {
+        const QScopedValueRollback<bool> vlastni(m_prizpusobuji, true);
+        setColumnWidth(column, sirka);
     }
 }
 
@@ -203,6 +221,7 @@ void ListGrid::setTitulek(int column, const QString &titulek)
     if (column < 0 || column >= m_sloupce.size())
         return;
     m_sloupce[column].titulek = titulek;
+    prizpusobitSirku(column);
     Q_EMIT m_model->headerDataChanged(Qt::Horizontal, column, column);
 }
 
@@ -225,6 +244,7 @@ void ListGrid::nastavitSirku(int column, int sirka)
     if (column < 0 || column >= m_sloupce.size() || sirka < 1)
         return;
     m_sloupce[column].sirka = sirka;
+    m_sloupce[column].sirkaDana = true;
     // A hidden section keeps its width for when it is shown again.
     if (isColumnHidden(column)) {
         setColumnHidden(column, false);

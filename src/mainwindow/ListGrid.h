@@ -154,6 +154,7 @@ private:
     void obnovitZamrzle();
     void umistitZamrzle();
     void pripravitSloupce();
+    void prizpusobitSirku(int column);
     void radekZDotazu(int row);
     int sloupecKurzoru() const;   // the current column, or the first one shown
     void obnovitPole();
@@ -169,6 +170,7 @@ private:
     int m_zamknute = 0;
     class FrozenColumnsView *m_zamrzle = nullptr;
     bool m_synchronizaceZamrzlych = false;
+    bool m_prizpusobuji = false; // widths set by the grid itself, not by the user
     bool m_skrytFokus = false;
     bool m_bezRazeni = false;
     bool m_indikovatRazeni = false, m_zamknoutSloupce = false, m_skrytiPretazenim = false;

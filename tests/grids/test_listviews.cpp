@@ -792,3 +792,36 @@ TEST(ListViews, CheckedMainTabTakesTheLargePicture)
     EXPECT_TRUE(t->tabText(3).isEmpty());
     EXPECT_FALSE(t->tabIcon(3).isNull());
 }
+
+TEST(GridColumns, StartWidthsShowTheCaptionAndATypicalValueWhole)
+{
+    Okno o;
+    ListGrid *g = o.v->DBGridDatabaze;
+    const QFontMetrics bunky = g->fontMetrics(), zahlavi = g->horizontalHeader()->fontMetrics();
+    struct C {
+        const char *pole, *titulek, *hodnota;
+    };
+    // The sort mark takes 23 pixels at the caption's right.
+    for (const C &c : {C{"Nazev_filmu", "Název", "Marečku, podejte mi pero!"},
+                       C{"Puvodni_nazev_filmu", "Původní název filmu", "Marečku, podejte mi pero!"},
+                       C{"Pujceno_komu", "Půjčeno komu", "Kristýna Nováková"},
+                       C{"Datum_vlozeni", "Datum vložení", "28.12.2026 23:58:59"},
+                       C{"Cislo_disku", "Číslo disku s velmi dlouhým popiskem", ""}}) {
+        const int i = g->indexPole(QLatin1String(c.pole));
+        g->setTitulek(i, QString::fromUtf8(c.titulek));
+        EXPECT_GE(g->columnWidth(i), zahlavi.horizontalAdvance(QString::fromUtf8(c.titulek)) + 23) << c.pole;
+        EXPECT_GE(g->columnWidth(i), bunky.horizontalAdvance(QString::fromUtf8(c.hodnota)) + 6) << c.pole;
+    }
+    const int priznak = g->indexPole(QStringLiteral("Priznak"));
+    g->setTitulek(priznak, QString());
+    EXPECT_EQ(g->columnWidth(priznak), 82) << "a designed width wide enough stays";
+
+    // A width the user dragged or a layout set is the user's: a new caption leaves it.
+    const int nazev = g->indexPole(QStringLiteral("Nazev_filmu")), zanr = g->indexPole(QStringLiteral("Zanr"));
+    g->setColumnWidth(nazev, 61);
+    g->nastavitSirku(zanr, 57);
+    g->setTitulek(nazev, QStringLiteral("A much longer caption than before"));
+    g->setTitulek(zanr, QStringLiteral("A much longer caption than before"));
+    EXPECT_EQ(g->columnWidth(nazev), 61);
+    EXPECT_EQ(g->columnWidth(zanr), 57);
+}

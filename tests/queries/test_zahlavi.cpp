@@ -3,6 +3,8 @@
 
 #include "database/StavDotazu.h"
 
+#include <QStringList>
+
 namespace {
 // "A+ B-" notation: field and direction of each slot in use.
 PoleRazeniT razeni(const QString &zapis)

@@ -1,0 +1,260 @@
+// Importing older catalogues, against the plain tools doing the same reading and writing.
+//
+//   bench_import [--films N] [--rounds R] [--jet FILE]
+//
+// 1. Every table of a Jet file (default: nwind.mdb of $TABULON_JET_FIXTURES) read value by value
+//    through the program's source, against `mdb-export` writing the same tables (one run per
+//    table, its output read whole).
+// 2. N films (default 100,000, no covers, items only, code lists filled) imported from an older
+//    film list held in memory into a new catalogue, against sqlite3 inserting the same rows
+//    (read back from the program's result) into the same new catalogue in one transaction.
+// Both sides alternate, five rounds at least, each round on a fresh copy of the new catalogue.
+#include "database/Databaze.h"
+#include "database/uDM.h"
+#include "import/StarsiKatalog.h"
+#include "platform/ImportSource.h"
+
+#include "BenchSupport.h"
+#include "CatalogueFill.h"
+#include "import/FakeSource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+qint64 readSource(const QString &jet)
+{
+    qint64 values = 0;
+    auto src = otevritJetSoubor(jet);
+    for (const QString &table : src->tables()) {
+        const QStringList columns = src->columns(table);
+        auto rows = src->rows(table);
+        while (rows->next())
+            for (const QString &c : columns)
+                values += !rows->value(c).isNull();
+    }
+    return values;
+}
+
+qint64 readMdbExport(const QString &jet, const QStringList &tables)
+{
+    qint64 bytes = 0;
+    for (const QString &table : tables) {
+        QProcess p;
+        p.start(QStringLiteral("mdb-export"), {jet, table});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "mdb-export failed on %s\n", qPrintable(table));
+            std::exit(1);
+        }
+        bytes += p.readAllStandardOutput().size();
+    }
+    return bytes;
+}
+
+// An older film list as the earlier program kept it.
+void olderFilms(FakeSource &src, int films)
+{
+    auto &t = src.table(QStringLiteral("Seznam"),
+                        {"Cislo_disku", "Cesky_nazev_filmu", "Puvodni_nazev_filmu", "Datum_vlozeni", "Typ_media",
+                         "Hodnoceni", "Zanr", "Zvuk_51_cesky", "Titulky_ceske", "Delka_filmu", "Rok_vydani", "Zeme",
+                         "Popis", "Rezie", "Hlavni_role", "Shlednuto", "Datum_porizeni", "Cena_media", "Pujceno"});
+    src.table(QStringLiteral("Pujceni"), {"Cislo_disku"});
+    src.table(QStringLiteral("Rezervace"), {"Cislo_disku"});
+    bench::Gen g(11);
+    static const char *const genres[] = {"Drama", "Komedie", "Krimi", "Sci-fi", "Western", "Horor"};
+    const QDateTime day(QDate(2004, 2, 3), QTime(18, 5));
+    t.rows.reserve(films);
+    for (int i = 1; i <= films; ++i)
+        FakeSource::add(t, {{"Cislo_disku", I(i)},
+                            {"Cesky_nazev_filmu", T(g.title())},
+                            {"Puvodni_nazev_filmu", T(g.title())},
+                            {"Datum_vlozeni", D(day.addDays(i % 3000))},
+                            {"Typ_media", T(i % 3 ? QStringLiteral("DVD") : QStringLiteral("VHS"))},
+                            {"Hodnoceni", I(g.num(0, 100))},
+                            {"Zanr", T(QString::fromUtf8(genres[i % 6]) + QStringLiteral(", ") + QString::fromUtf8(genres[(i / 6) % 6]))},
+                            {"Zvuk_51_cesky", F(i % 2)},
+                            {"Titulky_ceske", F(i % 3 == 0)},
+                            {"Delka_filmu", T(QString::number(80 + i % 60))},
+                            {"Rok_vydani", T(QString::number(1950 + i % 70))},
+                            {"Zeme", T(i % 4 ? QStringLiteral("Česko") : QStringLiteral("USA"))},
+                            {"Popis", T(g.title() + QStringLiteral(". ") + g.title())},
+                            {"Rezie", T(g.word() + ' ' + g.word())},
+                            {"Hlavni_role", T(g.word() + ' ' + g.word() + QStringLiteral(", ") + g.word())},
+                            {"Shlednuto", F(i % 5 == 0)},
+                            {"Datum_porizeni", T(QStringLiteral("14.3.2011"))},
+                            {"Cena_media", M(qint64(g.num(100, 600)) * 10000 + 5000)},
+                            {"Pujceno", F(false)}});
+}
+
+// Every row of the tables the import wrote, as sqlite3 reads them back.
+struct Dump {
+    QList<QByteArray> inserts;             // one INSERT statement per table
+    QList<QList<QList<QVariant>>> rows;    // per table, per row, per column
+};
+
+Dump dumpWritten(const QString &path)
+{
+    Dump d;
+    sqlite3 *db = nullptr;
+    bench::check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    QStringList tables{QStringLiteral("Seznam")};
+    sqlite3_stmt *s = nullptr;
+    bench::check(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'Ciselnik%'",
+                                    -1, &s, nullptr), db);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    for (const QString &table : tables) {
+        bench::check(sqlite3_prepare_v2(db, ("SELECT * FROM " + table).toUtf8().constData(), -1, &s, nullptr), db);
+        const int n = sqlite3_column_count(s);
+        QStringList names, marks;
+        for (int c = 0; c < n; ++c) {
+            names << QString::fromUtf8(sqlite3_column_name(s, c));
+            marks << QStringLiteral("?");
+        }
+        QList<QList<QVariant>> rows;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QList<QVariant> r;
+            for (int c = 0; c < n; ++c)
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER: r << QVariant(sqlite3_column_int64(s, c)); break;
+                case SQLITE_FLOAT: r << QVariant(sqlite3_column_double(s, c)); break;
+                case SQLITE_NULL: r << QVariant(); break;
+                default:
+                    r << QVariant(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                             sqlite3_column_bytes(s, c)));
+                }
+            rows << r;
+        }
+        sqlite3_finalize(s);
+        if (rows.isEmpty())
+            continue;
+        d.inserts << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                         .toUtf8();
+        d.rows << rows;
+    }
+    sqlite3_close(db);
+    return d;
+}
+
+void insertPlain(const QString &path, const Dump &d)
+{
+    sqlite3 *db = nullptr;
+    bench::check(sqlite3_open(QFile::encodeName(path).constData(), &db), db);
+    bench::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    for (int t = 0; t < d.inserts.size(); ++t) {
+        sqlite3_stmt *s = nullptr;
+        bench::check(sqlite3_prepare_v2(db, d.inserts[t].constData(), -1, &s, nullptr), db);
+        for (const QList<QVariant> &r : d.rows[t]) {
+            sqlite3_reset(s);
+            for (int c = 0; c < r.size(); ++c) {
+                const QVariant &v = r[c];
+                if (v.isNull())
+                    sqlite3_bind_null(s, c + 1);
+                else if (v.typeId() == QMetaType::LongLong)
+                    sqlite3_bind_int64(s, c + 1, v.toLongLong());
+                else if (v.typeId() == QMetaType::Double)
+                    sqlite3_bind_double(s, c + 1, v.toDouble());
+                else {
+                    const QByteArray b = v.toByteArray();
+                    sqlite3_bind_text(s, c + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                }
+            }
+            bench::check(sqlite3_step(s), db);
+        }
+        sqlite3_finalize(s);
+    }
+    bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    QString jet = qEnvironmentVariable("TABULON_JET_FIXTURES") + QStringLiteral("/nwind.mdb");
+    const int at = int(args.indexOf(QStringLiteral("--jet")));
+    if (at > 0 && at + 1 < args.size()) {
+        jet = args[at + 1];
+        args.remove(at, 2);
+    }
+    bench::Options options;
+    options.minRounds = 5;
+    if (!bench::parseOptions(args, "bench_import", options))
+        return 2;
+
+    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "plain", "min", "ratio");
+    if (QFile::exists(jet)) {
+        const QStringList tables = otevritJetSoubor(jet)->tables();
+        qint64 values = 0, bytes = 0;
+        bench::compare("Jet file, every table", options.rounds, [&] { values = readSource(jet); },
+                       [&] { bytes = readMdbExport(jet, tables); });
+        std::printf("  %lld tables of %s: %lld values (mdb-export wrote %lld bytes)\n\n",
+                    static_cast<long long>(tables.size()), qPrintable(QFileInfo(jet).fileName()),
+                    static_cast<long long>(values), static_cast<long long>(bytes));
+    } else {
+        std::printf("no Jet file at %s (set TABULON_JET_FIXTURES or --jet)\n\n", qPrintable(jet));
+    }
+
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("Prazdny.mdb")), work = dir.filePath(QStringLiteral("Filmy.mdb"));
+    bench::picturesBeside(empty);
+    if (!VytvoritDatabazi(empty))
+        return 1;
+    FakeSource src;
+    olderFilms(src, options.films);
+
+    TDM dm;
+    DM = &dm;
+    bench::FilmsShown window;
+    dm.HlavniOkno = &window;
+    StarsiKatalog::Moznosti m;
+    m.jenPolozky = true;
+    m.slozkaObrazku = Databaze::AdresarObrazku;
+    m.katalog = work;
+    const auto fresh = [&] {
+        QFile::remove(work);
+        QFile::copy(empty, work);
+        ::sync();
+    };
+    std::vector<double> ours, plain;
+    StarsiKatalog::Vysledek v;
+    Dump written;
+    for (int r = 0; r < options.rounds; ++r)
+        for (int side = 0; side < 2; ++side) {
+            const bool oursNow = (side == 0) == (r % 2 == 0);
+            if (!oursNow && written.inserts.isEmpty())
+                continue;   // the plain side writes what the program wrote
+            fresh();
+            if (oursNow) {
+                Databaze::CestaDatabaze = work;
+                NacistDatabazi(Databaze::CestaDatabaze);
+                QElapsedTimer t;
+                t.start();
+                v = StarsiKatalog::Importovat(LoanRecords::Druh::Film, dm, src, nullptr, m);
+                ours.push_back(bench::ms(t));
+                UzavritDatabazi(Databaze::CestaDatabaze, false, false, false);
+                if (written.inserts.isEmpty())
+                    written = dumpWritten(work);
+            } else {
+                QElapsedTimer t;
+                t.start();
+                insertPlain(work, written);
+                plain.push_back(bench::ms(t));
+            }
+        }
+    char step[64];
+    std::snprintf(step, sizeof step, "import of %d films", options.films);
+    bench::row(step, ours, plain);
+    qint64 codeRows = 0;
+    for (int t = 1; t < written.rows.size(); ++t)
+        codeRows += written.rows[t].size();
+    std::printf("  %d films imported, %lld code-list rows; the plain side inserts the same rows\n", v.polozky,
+                static_cast<long long>(codeRows));
+    return 0;
+}
