@@ -15,6 +15,7 @@
 #include "mainwindow/SpusteniDialogu.h"
 #include "mainwindow/uCustomize.h"
 #include "output/UpravyObrazku.h"
+#include "output/uTisk.h"
 #include "platform/IniFile.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
@@ -77,8 +78,8 @@ TFormNahled::TFormNahled(QWidget *owner) : QDialog(owner)
     aOtocitP = akce("aOtocitP", &TFormNahled::aOtocitPExecute);
     aTisk = new QAction(this);
     aTisk->setObjectName(QStringLiteral("aTisk"));
-    // Cover printing needs the print form; until then the command stays off.
-    CommandRegister::MarkUnwired(aTisk);
+    CommandRegister::Wire(aTisk, this, &TFormNahled::aTiskExecute);
+    CommandRegister::SetEnabled(aTisk, false);   // until a picture is shown
     aBMP = akce("aBMP", &TFormNahled::aBMPExecute);
     aJPG = akce("aJPG", &TFormNahled::aJPGExecute);
     aPNG = akce("aPNG", &TFormNahled::aPNGExecute);
@@ -319,6 +320,25 @@ void TFormNahled::aUlozitJakoExecute()
     }
     hide();
     accept();
+}
+
+void TFormNahled::aTiskExecute()
+{
+    if (!m_obrazek)
+        return;
+    QImage obal;
+    try {
+        obal = NacistObrazek(*m_obrazek);
+    } catch (const ChybaBlobuObalu &) {
+    }
+    // A GIF prints as the bitmap it shows: frames and transparency mean nothing on paper.
+    if (m_obrazek->druh == DruhObrazku::Gif && !obal.isNull()) {
+        QImage bitmapa(obal.size(), QImage::Format_RGB32);
+        bitmapa.fill(Qt::white);
+        QPainter(&bitmapa).drawImage(0, 0, obal);
+        obal = bitmapa;
+    }
+    Tisk::OtevritTiskObalu(this, obal);
 }
 
 void TFormNahled::aCustomizeExecute()

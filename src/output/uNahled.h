@@ -73,6 +73,7 @@ public Q_SLOTS:
     void aZrcadleniVExecute();
     void aOtocitLExecute();
     void aOtocitPExecute();
+    void aTiskExecute();
     void aBMPExecute();
     void aJPGExecute();
     void aPNGExecute();

@@ -81,7 +81,7 @@ TEST_F(Viewer, KindButtonsOfferEveryKindButTheCurrentOne)
     form->aOtocitPExecute();
     EXPECT_EQ(form->Obrazek()->druh, DruhObrazku::Bitmapa);
     EXPECT_EQ(kindButtons(), (Buttons{false, true, true, true}));
-    // An empty viewer has nothing to edit or convert; print waits for its form.
+    // An empty viewer has nothing to edit, convert or print.
     open(std::nullopt);
     EXPECT_EQ(kindButtons(), (Buttons{false, false, false, false}));
     EXPECT_FALSE(form->aOtocitP->isEnabled());

@@ -10,6 +10,7 @@
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/SpusteniDialogu.h"
+#include "output/uNahled.h"
 #include "output/uTisk.h"
 #include "reportwindows/ReportDesigner.h"
 #include "reportwindows/ReportPreview.h"
@@ -25,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,6 +230,55 @@ TEST_F(PrintForm, CoverModePrintsTheOneRecordAndGivesTheCurrentOneBack)
     EXPECT_EQ(q.SQL(), SestavitDotaz(Seznam::Filmy));
     EXPECT_EQ(q.RecordCount(), CatalogueFixture::Films + 1);
     EXPECT_EQ(q.FieldByName("Id_radku").AsLargeInt(), id);
+}
+
+// The cover viewer's print button hands the picture it shows, edits included, to the print form.
+TEST_F(PrintForm, TheViewersPrintButtonPrintsItsPictureInCoverMode)
+{
+    db::Query &q = DM->ADOQueryDatabaze;
+    ASSERT_TRUE(q.Locate("Cislo_disku", 2));
+    const qint64 id = q.FieldByName("Id_radku").AsLargeInt();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    TFormNahled viewer(nullptr);
+    viewer.Preloz();
+    viewer.NastavitObrazek(UlozitObrazek(picture, DruhObrazku::Gif));
+    viewer.show();
+    viewer.aOtocitPExecute();   // turned right: 30 x 40, the red pixel at the top right
+
+    int opened = 0;
+    SpusteniDialogu::TestHook = [&](QDialog &d) {
+        auto &f = static_cast<TFormTisk &>(d);
+        ++opened;
+        EXPECT_EQ(f.parentWidget(), &viewer);
+        f.show();
+        EXPECT_TRUE(Tisk::TiskObalu);
+        EXPECT_EQ(f.idObalu(), id);
+        EXPECT_EQ(q.RecordCount(), 1);
+        const report::PreparedReport &p = f.frxReport1.prepared();
+        EXPECT_EQ(p.pageCount(), 1);
+        const report::PlacedObject *pic = object(p, 0, "Picture1");
+        EXPECT_TRUE(pic && pic->picture.size() == QSize(30, 40));
+        if (pic && pic->picture.size() == QSize(30, 40)) {
+            EXPECT_EQ(pic->picture.pixelColor(29, 0), QColor(Qt::red));
+            EXPECT_EQ(pic->picture.pixelColor(0, 0), QColor(Qt::blue));
+        }
+        f.close();
+        return int(QDialog::Rejected);
+    };
+    QWidget *button = viewer.tbFormNahled->widgetForAction(viewer.aTisk);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(viewer.aTisk->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(q.RecordCount(), CatalogueFixture::Films);
+    EXPECT_EQ(q.FieldByName("Id_radku").AsLargeInt(), id);
+
+    // An empty viewer offers nothing to print.
+    viewer.NastavitObrazek(std::nullopt);
+    EXPECT_FALSE(viewer.aTisk->isEnabled());
+    viewer.close();
 }
 
 TEST_F(PrintForm, CoversCaptionsAndRatingsAreFilledByObjectName)
