@@ -18,12 +18,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QEventLoop>
+#include <QTest>
+#ifdef TABULON_HAVE_WEBENGINE
+#include <QWebEngineView>
+#endif
 #include <QToolBar>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
 #include "common/FreshUser.h"
+#include "common/LocalSmtpServer.h"
 #include "common/TestEnv.h"
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
@@ -35,14 +44,17 @@
 #include "mainwindow/ListViews.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ProgramValues.h"
+#include "mainwindow/SpusteniDialogu.h"
 #include "mainwindow/uMainForm.h"
 #include "mainwindow/uVytvoritNovouDatabazi.h"
 #include "platform/DateHelper.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/IniFile.h"
+#include "output/uInformovatONovinkach.h"
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
+#include "settings/SmtpPassword.h"
 #include "settings/uNastaveni.h"
 #include "settings/uWizard.h"
 #include "texts/Texty.h"
@@ -733,5 +745,65 @@ TEST_F(MainForm, CardScreenshots)
     for (int i = 0; i < 20; ++i) // the pictures come from the decoding thread
         QTest::qWait(50);
     EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/thumbnails.png")));
+    form.close();
+}
+
+// The news command opens the news window on the shown films, which sends the page to the
+// subscribed contacts through a loopback server. With TABULON_SCREENSHOTS set it also saves a
+// picture of the window there.
+TEST_F(MainForm, TheNewsCommandOpensTheNewsWindowOnTheShownFilms)
+{
+    const QString catalogue = documents() + QStringLiteral("Filmy.mdb");
+    QDir().mkpath(documents());
+    Databaze::AdresarObrazku = documents();
+    ASSERT_TRUE(VytvoritDatabazi(catalogue));
+    CatalogueFixture::addSampleRows(catalogue);
+    CatalogueFixture::exec(catalogue, {QStringLiteral("UPDATE Seznam SET Datum_porizeni = Date()")});
+    writeSetting(QStringLiteral("Databaze"), catalogue);
+    Nastaveni = NastaveniProgramu();
+    TmainForm form;
+    form.FormCreate();
+    form.resize(1200, 800);
+    showAndSettle(form);
+    LocalSmtpServer server;
+    Nastaveni.VzhledPosta = QStringLiteral("mail");
+    Nastaveni.Email = QStringLiteral("shop@example.test");
+    Nastaveni.SMTPServer = QStringLiteral("127.0.0.1");
+    Nastaveni.Port = server.port();
+    Nastaveni.UzivatelskeJmeno = QStringLiteral("shop");
+    ASSERT_TRUE(SmtpPassword::seal(QStringLiteral("secret"), Nastaveni.Heslo));
+    form.Views->TabControlHlavni->setCurrentWidget(form.Views->TabItemFilmy);
+    ASSERT_TRUE(form.aInformovatONovinkach->isEnabled());
+
+    bool opened = false;
+    SpusteniDialogu::TestHook = [&](QDialog &d) {
+        auto &f = static_cast<TFormInformovatONovinkach &>(d);
+        opened = true;
+        EXPECT_EQ(f.Druh, HtmlTheme::DruhStranky::Film);
+        EXPECT_TRUE(f.AdresaNahledu().endsWith(QStringLiteral("Novinky/index.html")));
+        const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            f.MemoPodpis->setPlainText(QStringLiteral("Těšíme se na vás\nPůjčovna U Kolji"));
+            f.show();
+#ifdef TABULON_HAVE_WEBENGINE
+            QEventLoop loop;
+            QObject::connect(f.webbrowserZprava, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+            f.SpTBXSpeedButton1->click();
+            loop.exec();
+            QTest::qWait(1500);
+#endif
+            f.grab().save(folder + QStringLiteral("/news_window.png"));
+        }
+        f.ButtonPoslat->click();
+        f.ButtonStorno->click();
+        return int(f.result());
+    };
+    form.aInformovatONovinkach->trigger();
+    SpusteniDialogu::TestHook = nullptr;
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages()[0].recipients, QList<QByteArray>({"jan@example.org"}));
+    EXPECT_TRUE(texts().contains(Texty::str(u"sZpravaBylaOdeslana")));
     form.close();
 }
