@@ -265,12 +265,12 @@ QString NahraditZnackyHlavicky(const QString &line, DruhStranky druh, Uzivatel u
         s = nahradit(s, znacka("Width_pic", n), QString::number(r.sirka[n - 1]));
         s = nahradit(s, znacka("Height_pic", n), QString::number(r.vyska[n - 1]));
     }
+    // News mails name their list too: the default mail theme puts it in the page's title.
     const bool obaTituly = uzivatel == Uzivatel::ExportSeznam || uzivatel == Uzivatel::ExportDetail;
-    const bool titul = obaTituly || uzivatel == Uzivatel::Nahled;
     const auto nazev = [&](const QString &seznam) { return Html(seznam + QStringLiteral(" - ") + t.sTitulek + kPodpis); };
-    if (titul && (obaTituly || druh == DruhStranky::Kniha))
+    if (obaTituly || druh == DruhStranky::Kniha)
         s = nahradit(s, QStringLiteral("$SeznamKnih$"), nazev(t.sSeznamKnih));
-    if (titul && (obaTituly || druh == DruhStranky::Film))
+    if (obaTituly || druh == DruhStranky::Film)
         s = nahradit(s, QStringLiteral("$SeznamFilmu$"), nazev(t.sSeznamFilmu));
     return s;
 }

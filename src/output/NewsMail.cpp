@@ -43,6 +43,19 @@ void ZapsatDoLogu(const QString &soubor, const QString &radek)
         throw ChybaOdeslani(QStringLiteral("The log %1 cannot be written: %2").arg(soubor, f.errorString()).toStdString());
 }
 
+namespace {
+
+void prilozit(SmtpMail::Zprava &z, const QString &pracovniSlozka, const QString &name)
+{
+    QFile f(pracovniSlozka + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ChybaOdeslani(
+            QStringLiteral("The file %1 cannot be read: %2").arg(f.fileName(), f.errorString()).toStdString());
+    z.prilohy.append({name, f.readAll()});
+}
+
+} // namespace
+
 SmtpMail::Zprava ZpravaStranky(const QString &pracovniSlozka, const QString &od, const QString &predmet)
 {
     SmtpMail::Zprava z;
@@ -52,19 +65,24 @@ SmtpMail::Zprava ZpravaStranky(const QString &pracovniSlozka, const QString &od,
     z.html = TextFile::read(pracovniSlozka + QStringLiteral("index.html"), &error);
     if (z.html.isNull())
         throw ChybaOdeslani(QStringLiteral("The news page cannot be read: %1").arg(error).toStdString());
-    for (const QString &name : NewsPage::SouboryStranky(pracovniSlozka)) {
-        QFile f(pracovniSlozka + name);
-        if (!f.open(QIODevice::ReadOnly))
-            throw ChybaOdeslani(
-                QStringLiteral("The file %1 cannot be read: %2").arg(f.fileName(), f.errorString()).toStdString());
-        z.prilohy.append({name, f.readAll()});
-    }
+    for (const QString &name : NewsPage::SouboryStranky(pracovniSlozka))
+        prilozit(z, pracovniSlozka, name);
+    return z;
+}
+
+SmtpMail::Zprava ZpravaPdf(const QString &pracovniSlozka, const QString &od, const QString &predmet)
+{
+    SmtpMail::Zprava z;
+    z.od = od;
+    z.predmet = predmet;
+    prilozit(z, pracovniSlozka, QLatin1String(kSouborPdf));
     return z;
 }
 
 Souhrn Poslat(db::Query &kontakty, const Volby &volby, const QString &od, const Odesilac &poslat)
 {
-    SmtpMail::Zprava zprava = ZpravaStranky(volby.pracovniSlozka, od, volby.predmet);
+    SmtpMail::Zprava zprava = volby.pdf ? ZpravaPdf(volby.pracovniSlozka, od, volby.predmet)
+                                        : ZpravaStranky(volby.pracovniSlozka, od, volby.predmet);
     if (volby.log && !QFileInfo::exists(volby.souborLogu)) {
         QFile f(volby.souborLogu);
         if (!f.open(QIODevice::WriteOnly))

@@ -34,6 +34,7 @@ struct Volby {
     bool odAktualniPozice = false;
     bool log = true;
     QString predmet;
+    bool pdf = false;         // the page as the attachment pdf.pdf (rendered beforehand), no body
     QString pracovniSlozka;   // holds index.html and its pictures, trailing "/"
     QString souborLogu;       // log.txt in the settings folder
 };
@@ -53,6 +54,10 @@ void ZapsatDoLogu(const QString &soubor, const QString &radek);
 
 // The HTML message of the work folder: the page as its body and the files it refers to.
 SmtpMail::Zprava ZpravaStranky(const QString &pracovniSlozka, const QString &od, const QString &predmet);
+// The PDF message: an empty body and pdf.pdf of the work folder attached.
+SmtpMail::Zprava ZpravaPdf(const QString &pracovniSlozka, const QString &od, const QString &predmet);
+// The name of the page's PDF in the work folder.
+inline constexpr char kSouborPdf[] = "pdf.pdf";
 
 // Sends the page to the contacts of `kontakty` as `volby` says; `poslat` does the SMTP
 // (SmtpMail::Poslat unless a test gives another). The list ends on its first row, or where

@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -33,6 +32,7 @@
 #include "mainwindow/uStatus.h"
 #include "output/NewsMail.h"
 #include "output/NewsPage.h"
+#include "output/PdfVystup.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Query.h"
@@ -51,8 +51,7 @@ namespace {
 
 QString text(QStringView key) { return Texty::text(u"FORMINFORMOVATONOVINKACH", key); }
 
-// The HTML message is the one form that can be sent until the PDF renderer is in the program.
-constexpr int kPdfPriloha = 0, kHtmlZprava = 1;
+constexpr int kPdfPriloha = 0;
 
 QStringList radkyPodpisu(const QString &text)
 {
@@ -135,10 +134,8 @@ TFormInformovatONovinkach::TFormInformovatONovinkach(QWidget *owner) : QDialog(o
     zprava->setColumnStretch(1, 1);
 
     ComboBoxPapir = named<QComboBox>(TabSheetPDF, "ComboBoxPapir");
-    ComboBoxPapir->addItems({"A4", "A5", "A3", "Letter", "Legal"});
     ComboBoxOrientace = named<QComboBox>(TabSheetPDF, "ComboBoxOrientace");
     CheckBoxPrizpusobit = named<QCheckBox>(TabSheetPDF, "CheckBoxPrizpusobit");
-    CheckBoxPrizpusobit->setChecked(true);
     CheckBoxCislovatStranky = named<QCheckBox>(TabSheetPDF, "CheckBoxCislovatStranky");
     LabelOkraje = named<QLabel>(TabSheetPDF, "LabelOkraje");
     auto *pdf = new QGridLayout(TabSheetPDF);
@@ -151,14 +148,10 @@ TFormInformovatONovinkach::TFormInformovatONovinkach(QWidget *owner) : QDialog(o
     for (auto [spin, name] : {std::pair{&SpinEditLeft, "SpinEditLeft"}, {&SpinEditTop, "SpinEditTop"},
                               {&SpinEditRight, "SpinEditRight"}, {&SpinEditBottom, "SpinEditBottom"}}) {
         *spin = named<QDoubleSpinBox>(TabSheetPDF, name);
-        (*spin)->setRange(0, 10);
-        (*spin)->setDecimals(1);
-        (*spin)->setValue(1);
         pdf->addWidget(*spin, 3, sloupec++);
     }
     pdf->setRowStretch(4, 1);
-    // The PDF form needs the page renderer, which the program does not have yet.
-    TabSheetPDF->setEnabled(false);
+    PdfVystup::FillControls(ovladacePdf());
 
     ButtonNastaveni = named<QPushButton>(this, "ButtonNastaveni");
     ButtonPoslat = named<QPushButton>(this, "ButtonPoslat");
@@ -206,14 +199,17 @@ void TFormInformovatONovinkach::Preloz()
 
     ComboBoxTypZpravy->clear();
     ComboBoxTypZpravy->addItems({text(u"ComboBoxTypZpravy1"), text(u"ComboBoxTypZpravy2")});
-    // Without the page renderer only the HTML message can be sent.
-    if (auto *model = qobject_cast<QStandardItemModel *>(ComboBoxTypZpravy->model()))
-        model->item(kPdfPriloha)->setEnabled(false);
-    ComboBoxTypZpravy->setCurrentIndex(kHtmlZprava);
+    ComboBoxTypZpravy->setCurrentIndex(kPdfPriloha);
     ComboBoxOrientace->clear();
     ComboBoxOrientace->addItems({text(u"OrientaceNaVysku"), text(u"OrientaceNaSirku")});
     ComboBoxOrientace->setCurrentIndex(0);
     EditPredmetZpravy->setText(Nastaveni.PredmetZpravy.isEmpty() ? text(u"sPredmetZpravy") : Nastaveni.PredmetZpravy);
+}
+
+PdfVystup::PdfControls TFormInformovatONovinkach::ovladacePdf() const
+{
+    return {ComboBoxPapir,   ComboBoxOrientace, SpinEditLeft,        SpinEditTop,
+            SpinEditRight,   SpinEditBottom,    CheckBoxPrizpusobit, CheckBoxCislovatStranky};
 }
 
 QString TFormInformovatONovinkach::SouborLogu() { return Program::KorenDat + QStringLiteral("log.txt"); }
@@ -289,11 +285,14 @@ void TFormInformovatONovinkach::ButtonPoslatClick()
         status.show();
         status.LabelStatus->repaint();
         try {
-            if (ComboBoxTypZpravy->currentIndex() != kHtmlZprava)
-                throw NewsMail::ChybaOdeslani("The PDF form of the news cannot be made.");
             if (Databaze::CestaDatabaze.isEmpty() || !OtevritSeznam(SeznamDM::Kontakty))
                 throw NewsMail::ChybaOdeslani("No catalogue is open.");
             NewsMail::Volby v;
+            v.pdf = ComboBoxTypZpravy->currentIndex() == kPdfPriloha;
+            if (v.pdf)
+                Html2Pdf::RenderHtmlFileToPdf(NewsPage::PracovniSlozka() + QStringLiteral("index.html"),
+                                              NewsPage::PracovniSlozka() + QLatin1String(NewsMail::kSouborPdf),
+                                              PdfVystup::ReadControls(ovladacePdf()));
             v.prijemci = RadioButtonPoslatVybranemu->isChecked() ? NewsMail::Prijemci::Vybranemu
                          : CheckBoxPoslatJakoJednuZpravu->isChecked() ? NewsMail::Prijemci::VsemJednaZprava
                                                                       : NewsMail::Prijemci::VsemKazdemu;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "output/HtmlTheme.h"
+#include "output/PdfVystup.h"
 
 class QCheckBox;
 class QComboBox;
@@ -69,6 +70,7 @@ protected:
 private:
     void FormClose();
     void vytvorit(HtmlTheme::DruhStranky druh);
+    PdfVystup::PdfControls ovladacePdf() const;
     void navigovat(const QString &adresa);
     bool m_zavreno = false;
     QString m_adresa;

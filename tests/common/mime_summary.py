@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Reads a mail message from stdin and prints what Python's email package makes of it (JSON)."""
+"""Reads a mail message from stdin and prints what Python's email package makes of it (JSON).
+With a folder as its argument it also writes each attachment there under its file name."""
 import email
 import email.policy
 import email.utils
 import hashlib
 import json
+import os
 import sys
 
 raw = sys.stdin.buffer.read()
@@ -33,6 +35,9 @@ for part in msg.iter_parts() if msg.is_multipart() else []:
         "sha256": hashlib.sha256(payload).hexdigest(),
         "defects": [type(d).__name__ for d in part.defects],
     }
+    if len(sys.argv) > 1 and entry["filename"]:
+        with open(os.path.join(sys.argv[1], os.path.basename(entry["filename"])), "wb") as f:
+            f.write(payload)
     if part.get_content_maintype() == "text":
         entry["text"] = part.get_content()
     out["parts"].append(entry)

@@ -19,15 +19,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QToolButton>
 #include <QEventLoop>
-#include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
 #ifdef TABULON_HAVE_WEBENGINE
 #include <QWebEngineView>
 #endif
-#include <QToolBar>
-#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"

@@ -116,7 +116,9 @@ TEST(HtmlTheme, HeaderNumbersAndTitlesByUser)
     EXPECT_EQ(NahraditZnackyHlavicky(line, DruhStranky::Kniha, Uzivatel::ExportDetail, r, texty()),
               "130 180 274 $Border_pic1$|List of films - Tabulon" + credit + "|List of books - Tabulon" + credit);
     EXPECT_EQ(NahraditZnackyHlavicky(line, DruhStranky::Film, Uzivatel::Posta, r, texty()),
-              "130 180 274 $Border_pic1$|$SeznamFilmu$|$SeznamKnih$");
+              "130 180 274 $Border_pic1$|List of films - Tabulon" + credit + "|$SeznamKnih$");
+    EXPECT_EQ(NahraditZnackyHlavicky(line, DruhStranky::Kniha, Uzivatel::Posta, r, texty()),
+              "130 180 274 $Border_pic1$|$SeznamFilmu$|List of books - Tabulon" + credit);
     EXPECT_EQ(NahraditZnackyPaticky("<$Go_up$>", Uzivatel::Nahled, texty()), "<Up>");
     EXPECT_EQ(NahraditZnackyPaticky("<$Go_up$>", Uzivatel::Posta, texty()), "<>");
 }

@@ -13,6 +13,7 @@
 
 #include "common/CatalogueFixture.h"
 #include "common/LocalSmtpServer.h"
+#include "common/MimeSummary.h"
 #include "common/TestEnv.h"
 #include "database/Databaze.h"
 #include "output/NewsMail.h"
@@ -25,16 +26,6 @@
 using namespace NewsMail;
 
 namespace {
-
-QJsonObject parse(const QByteArray &raw)
-{
-    QProcess p;
-    p.start("python3", {TestEnv::sourceDir() + "/tests/common/mime_summary.py"});
-    p.write(raw);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 const QString kOd = "shop@example.test";
 
@@ -124,7 +115,7 @@ TEST_F(NewsMailTest, OneMessageToAllHidesTheAddresses)
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].recipients, QList<QByteArray>({"a@example.test", "d@example.test", "gone@example.test"}));
     EXPECT_FALSE(got[0].data.contains("gone@example.test"));
-    const QJsonObject m = parse(got[0].data);
+    const QJsonObject m = MimeSummary(got[0].data);
     EXPECT_EQ(m["to"].toArray(), QJsonArray({kOd}));
     EXPECT_TRUE(m["bcc"].toArray().isEmpty());
     EXPECT_EQ(m["subject"].toString(), "Novinky");
@@ -150,7 +141,7 @@ TEST_F(NewsMailTest, OneMessageEachGoesOnAfterARefusal)
     for (int i = 0; i < 2; ++i) {
         const QString to = i == 0 ? "a@example.test" : "d@example.test";
         EXPECT_EQ(got[i].recipients, QList<QByteArray>({to.toUtf8()}));
-        EXPECT_EQ(parse(got[i].data)["to"].toArray(), QJsonArray({to}));
+        EXPECT_EQ(MimeSummary(got[i].data)["to"].toArray(), QJsonArray({to}));
     }
     EXPECT_EQ(logBezCasu(), QStringList({"send email a@example.test", "no email address Jméno2 Novák",
                                          "send email d@example.test", "error sending email gone@example.test"}));

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +15,8 @@
 
 #include "common/CatalogueFixture.h"
 #include "common/LocalSmtpServer.h"
+#include "common/MimeSummary.h"
+#include "common/PdfTools.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
 #include "database/uDM.h"
@@ -98,6 +104,55 @@ TEST_F(NewsWindow, BuildsThePageSendsItAndStoresTheSignature)
     EXPECT_EQ(DM->ADOQueryNastaveni.FieldByName("Podpis").AsString(), "Díky\r\nVáš obchod\r\n");
     EXPECT_FALSE(QFileInfo::exists(NewsPage::PracovniSlozka()));
     EXPECT_EQ(FormInformovatONovinkach, nullptr);
+}
+
+// The default form: the page of the default mail theme rendered into an attached PDF with the
+// chosen paper; an HTML message sent afterwards does not carry that PDF along.
+TEST_F(NewsWindow, SendsThePageAsAPdfAttachmentThenAsHtml)
+{
+    Nastaveni.VzhledPosta = "pdf";
+    LocalSmtpServer server({"shop", "secret"});
+    mailSettings(server.port());
+    TaskDialogRecorder recorder;
+    otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) {
+        EXPECT_FALSE(TextFile::read(NewsPage::PracovniSlozka() + "index.html").contains("$"));
+        ASSERT_EQ(f.ComboBoxTypZpravy->currentIndex(), 0);
+        f.ComboBoxPapir->setCurrentIndex(1);   // A5
+        f.CheckBoxCislovatStranky->setChecked(true);
+        f.ButtonPoslat->click();
+        f.ComboBoxTypZpravy->setCurrentIndex(1);
+        f.ButtonPoslat->click();
+    });
+    ASSERT_EQ(recorder.seen.size(), 2);
+    EXPECT_EQ(recorder.seen[0].icon, TaskIcon::Information) << recorder.seen[0].text.toStdString();
+    EXPECT_EQ(recorder.seen[1].icon, TaskIcon::Information) << recorder.seen[1].text.toStdString();
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 2);
+
+    QTemporaryDir dir;
+    const QJsonObject pdfMail = MimeSummary(got[0].data, dir.path());
+    const QJsonArray parts = pdfMail["parts"].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].toObject()["content_type"].toString(), "text/html");
+    EXPECT_EQ(parts[0].toObject()["text"].toString().trimmed(), "");
+    EXPECT_EQ(parts[1].toObject()["content_type"].toString(), "application/pdf");
+    EXPECT_EQ(parts[1].toObject()["encoding"].toString(), "base64");
+    EXPECT_EQ(parts[1].toObject()["filename"].toString(), "pdf.pdf");
+    const QString pdf = dir.filePath("pdf.pdf");
+    EXPECT_EQ(PdfTools::pageSize(pdf), "419 x 595");
+    const QString text = PdfTools::text(pdf);
+    EXPECT_TRUE(text.contains("Pelíšky")) << text.toStdString();
+    EXPECT_TRUE(text.contains(Texty::str(u"sSeznamFilmu"))) << text.toStdString();
+    const int pages = PdfTools::pages(pdf);
+    EXPECT_GE(pages, 1);
+    EXPECT_TRUE(text.contains(QString("%1 1/%2").arg(Texty::str(u"sStranka")).arg(pages))) << text.toStdString();
+    EXPECT_FALSE(text.contains("Kolja"));
+
+    QStringList files;
+    for (const auto &part : MimeSummary(got[1].data)["parts"].toArray())
+        files << part.toObject()["filename"].toString();
+    EXPECT_FALSE(files.contains("pdf.pdf")) << files.join(' ').toStdString();
+    EXPECT_TRUE(files.contains("style.css")) << files.join(' ').toStdString();
 }
 
 TEST_F(NewsWindow, MissingSettingsAreListedAndNothingIsSent)

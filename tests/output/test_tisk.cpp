@@ -17,6 +17,7 @@
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QPushButton>
@@ -432,4 +433,28 @@ TEST_F(PrintForm, NothingHappensWithoutACatalogue)
         f.ButtonTiskClick();
         f.ButtonUpravitClick();
     });
+}
+
+// Pictures for a look by eye (TABULON_SCREENSHOTS=folder): the form on the films list and in
+// cover mode, and page 1 of each as the PDF gives it (through pdftoppm).
+TEST_F(PrintForm, Pictures)
+{
+    const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TABULON_SCREENSHOTS not set";
+    films(12);
+    const auto save = [&](TFormTisk &f, const QString &name) {
+        f.resize(900, 620);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.grab().save(folder + "/" + name + "_form.png"));
+        const QString pdf = user.path(name + ".pdf");
+        f.frxReport1.prepared().exportPdf(pdf);
+        QProcess p;
+        p.start(QStandardPaths::findExecutable("pdftoppm"),
+                {"-png", "-r", "70", "-f", "1", "-l", "1", "-singlefile", pdf, folder + "/" + name + "_page1"});
+        EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+    };
+    withForm([&](TFormTisk &f) { save(f, "films"); });
+    ASSERT_TRUE(DM->ADOQueryDatabaze.Locate("Cislo_disku", 2));
+    withForm([&](TFormTisk &f) { save(f, "cover"); }, CatalogueFixture::sampleCover());
 }

@@ -12,23 +12,13 @@
 
 #include "common/LocalHttpServer.h"
 #include "common/LocalSmtpServer.h"
+#include "common/MimeSummary.h"
 #include "common/TestEnv.h"
 #include "platform/SmtpMail.h"
 
 using namespace SmtpMail;
 
 namespace {
-
-QJsonObject parse(const QByteArray &raw)
-{
-    QProcess p;
-    p.start("python3", {TestEnv::sourceDir() + "/tests/common/mime_summary.py"});
-    p.write(raw);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 QString sha(const QByteArray &data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex(); }
 
@@ -74,7 +64,7 @@ TEST(SmtpMail, MessageIsMultipartWithHtmlAndAttachments)
         EXPECT_FALSE(line.contains('\r') && !line.endsWith('\r'));
     }
     EXPECT_FALSE(raw.contains("\n\n"));
-    const QJsonObject m = parse(raw);
+    const QJsonObject m = MimeSummary(raw);
     EXPECT_TRUE(m["defects"].toArray().isEmpty()) << QJsonDocument(m).toJson().toStdString();
     EXPECT_EQ(m["subject"].toString(), z.predmet);
     EXPECT_EQ(m["from"].toString(), "shop@example.test");
@@ -113,7 +103,7 @@ TEST(SmtpMail, HeadersCannotBeInjected)
     Zprava z = sample();
     z.predmet = "Hello\r\nBcc: victim@example.test";
     z.komu = {"a@example.test\r\nX-Evil: 1"};
-    const QJsonObject m = parse(Sestavit(z));
+    const QJsonObject m = MimeSummary(Sestavit(z));
     EXPECT_TRUE(m["bcc"].toArray().isEmpty());
     EXPECT_EQ(m["subject"].toString(), "Hello  Bcc: victim@example.test");
 }
