@@ -12,6 +12,7 @@
 // once, to the same 1,000 addresses, one connection each. Both alternate over the rounds.
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
+#include "database/uDM.h"
 #include "output/NewsMail.h"
 #include "output/NewsPage.h"
 #include "platform/DateHelper.h"
@@ -87,6 +88,8 @@ int main(int argc, char **argv)
     options.minRounds = 5;
     if (!bench::parseOptions(app.arguments(), "bench_news", options))
         return 2;
+    TDM dm;   // creating the catalogue uses its schema connection
+    DM = &dm;
     const bench::CatalogueFile catalogue(options.file);
     const QString &file = catalogue.path;
     bench::picturesBeside(file);
