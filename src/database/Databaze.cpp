@@ -3,6 +3,7 @@
 #include "database/AktualizaceSchematu.h"
 #include "database/BackupRestore.h"
 #include "database/DatabazeText.h"
+#include "database/DenikObalu.h"
 #include "database/Editace.h"
 #include "database/Schema.h"
 #include "database/StavDotazu.h"
@@ -317,6 +318,8 @@ void NacistDatabazi(QString &path)
         Editace::RezimEditaceKnihy.clear();
 
         pripojitNastaveni(dm, cs);
+        // Cover files of a save cut off midway follow what its transaction left in the file.
+        DenikObalu::Obnovit(dm.ADOConnectionNastaveni, path);
         Databaze::ObnovitMiniatury = true;
         Databaze::ObnovitMiniaturyKnihy = true;
         db::Query &nastaveni = dm.ADOQueryNastaveni;

@@ -2,6 +2,7 @@
 
 #include "database/Databaze.h"
 #include "database/DalsiCislo.h"
+#include "database/DenikObalu.h"
 #include "database/uDM.h"
 #include "database/Editace.h"
 #include "import/DoplnitCiselnik.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 namespace Zaznam {
 
@@ -540,9 +540,9 @@ Editor::Vysledek Editor::Uloz(QWidget *okno)
     q.setSQL(QStringLiteral("SELECT * FROM %1 WHERE Id_radku = :id").arg(s(m_popis.tabulka)));
     q.ParamByName(QStringLiteral("id")).Value = novy ? qint64(-1) : idRadku;
 
-    struct NovySoubor { QString docasny, cil; };
-    std::vector<NovySoubor> noveSoubory;
-    QStringList staraKSmazani;
+    // The row and its cover files change together, even at a crash.
+    DenikObalu denik(spojeni, Databaze::CestaDatabaze);
+    QStringList chyby;
     bool transakce = false;
     try {
         q.Open();
@@ -617,37 +617,28 @@ Editor::Vysledek Editor::Uloz(QWidget *okno)
                             Databaze::AdresarObrazku, Databaze::CestaDatabaze, druh() == Druh::Kniha, n + 1, int(id),
                             slot.obrazek->druh);
                         const bool stejny = !slot.zmenen && staraCesta == cil && QFileInfo::exists(cil);
-                        if (!stejny) {
-                            QTemporaryFile tmp(cil + QStringLiteral(".XXXXXX"));
-                            tmp.setAutoRemove(false);
-                            if (!tmp.open() || tmp.write(slot.obrazek->data) != slot.obrazek->data.size() ||
-                                !tmp.flush()) {
-                                const QString chyba = tmp.errorString();
-                                tmp.remove();
-                                throw db::DbError(Texty::str(u"sObalNelzeUlozit").arg(cil, chyba));
-                            }
-                            tmp.close();
-                            noveSoubory.push_back({tmp.fileName(), cil});
-                        }
+                        if (!stejny) denik.nahradit(cil, slot.obrazek->data);
                         cestaNa(cil);
-                        if (!staraCesta.isEmpty() && staraCesta != cil) staraKSmazani << staraCesta;
+                        if (staraCesta != cil && vSlozceObrazku(staraCesta)) denik.smazat(staraCesta);
                     } else {
                         cestaNa(QString());
-                        if (!staraCesta.isEmpty() && slot.zmenen) staraKSmazani << staraCesta;
+                        if (slot.zmenen && vSlozceObrazku(staraCesta)) denik.smazat(staraCesta);
                     }
                     vyprazdnitBlob();
                 } else {
                     const bool bezeZmeny = !novy && !slot.zmenen && slot.umisteni == SlotObalu::Databaze;
                     if (slot.obrazek && !bezeZmeny) blob.setAsBytes(ZapisBlobObalu(*slot.obrazek));
                     else if (!slot.obrazek) vyprazdnitBlob();
-                    if (!novy && !staraCesta.isEmpty()) staraKSmazani << staraCesta;
+                    if (!novy && vSlozceObrazku(staraCesta)) denik.smazat(staraCesta);
                     cestaNa(QString());
                 }
             }
             q.Post();
         }
+        denik.predPotvrzenim();
         spojeni.CommitTrans();
         transakce = false;
+        chyby = denik.poPotvrzeni();
         idRadku = id;
     } catch (const std::exception &e) {
         try {
@@ -658,23 +649,12 @@ Editor::Vysledek Editor::Uloz(QWidget *okno)
                 spojeni.RollbackTrans();
             } catch (...) {}
         }
-        for (const NovySoubor &n : noveSoubory) QFile::remove(n.docasny);
+        denik.zahodit();
         posledniChyba = QString::fromUtf8(e.what());
         TaskMessage(okno, TaskIcon::Error, Texty::str(u"sChyba"), posledniChyba);
         return Vysledek::Chyba;
     }
 
-    // After the commit: the new files take their names, replaced files go.
-    QStringList chyby;
-    for (const NovySoubor &n : noveSoubory) {
-        QFile::remove(n.cil);
-        if (!QFile::rename(n.docasny, n.cil)) {
-            chyby << n.cil;
-            QFile::remove(n.docasny);
-        }
-    }
-    for (const QString &stara : staraKSmazani)
-        if (vSlozceObrazku(stara)) QFile::remove(stara);
     for (int n = 0; n < 3; ++n) f.obaly[size_t(n)].zmenen = false;
     rezim().clear();
     if (druh() == Druh::Film) Databaze::ObnovitMiniatury = true;

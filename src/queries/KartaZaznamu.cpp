@@ -2,6 +2,7 @@
 
 #include "database/ArchivSlozky.h"
 #include "database/BlobObalu.h"
+#include "database/DenikObalu.h"
 #include "platform/DateHelper.h"
 #include "platform/IniFile.h"
 #include "platform/TextHelpers.h"
@@ -331,7 +332,8 @@ std::optional<ObrazekObalu> ObrazekKarty(const QString &soubor, bool overit)
     return obrazek;
 }
 
-qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, const QString &soubor)
+qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, const QString &soubor,
+                   DenikObalu *denik)
 {
     const QString jmeno = QFileInfo(soubor).fileName();
     auto chyba = [&](const QString &text) {
@@ -342,8 +344,30 @@ qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, con
     for (int n = 0; n < 3; ++n)
         obrazky[size_t(n)] = ObrazekKarty(z.obaly[size_t(n)], cil.ukladat == 1);
 
-    q.Insert();
+    // The row, its paths and the copies of its covers go in together or not at all (a savepoint
+    // inside the caller's transaction).
+    db::Connection &spojeni = *q.connection();
+    std::optional<DenikObalu> vlastniDenik;
+    if (!denik)
+        denik = &vlastniDenik.emplace(spojeni, cil.katalog);
+    QStringList kopie;
+    bool vlozen = false;
+    auto zpet = [&] {
+        try {
+            if (q.State() != db::DataSetState::dsBrowse)
+                q.Cancel();
+            spojeni.RollbackTrans();
+            // The list still shows the row the rollback took away.
+            if (vlozen)
+                q.Requery();
+        } catch (const std::exception &) {
+        }
+        for (const QString &c : std::as_const(kopie))
+            QFile::remove(c);
+    };
+    spojeni.BeginTrans();
     try {
+        q.Insert();
         for (const QString &klic : z.klice) {
             db::Field *f = q.FindField(klic);
             if (!f || bezKlice(f->FieldName()) || isOneOf(klic, {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"}))
@@ -381,46 +405,42 @@ qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, con
                 if (obrazky[size_t(n)])
                     q.FieldByName(s(kObal[n])).setAsBytes(ZapisBlobObalu(*obrazky[size_t(n)]));
         q.Post();
-    } catch (const ChybaKarty &) {
-        q.Cancel();
-        throw;
-    } catch (const std::exception &e) {
-        q.Cancel();
-        throw chyba(QString::fromUtf8(e.what()));
-    }
-    const qint64 id = q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+        vlozen = true;
+        const qint64 id = q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
 
-    if (cil.ukladat == 0) {
-        std::array<QString, 3> cesty;
-        bool nejaky = false;
-        for (int n = 0; n < 3; ++n) {
-            if (!obrazky[size_t(n)])
-                continue;
-            const QString target = CoverStorage::NazevSouboruObalu(cil.adresarObrazku, cil.katalog, z.knihy, n + 1,
-                                                                   int(id), obrazky[size_t(n)]->druh);
-            // QFile::copy never replaces a file that is there.
-            if (QFile::copy(z.obaly[size_t(n)], target)) {
-                cesty[size_t(n)] = target;
-                nejaky = true;
+        if (cil.ukladat == 0) {
+            std::array<QString, 3> cesty;
+            for (int n = 0; n < 3; ++n) {
+                if (!obrazky[size_t(n)])
+                    continue;
+                const QString target = CoverStorage::NazevSouboruObalu(cil.adresarObrazku, cil.katalog, z.knihy,
+                                                                       n + 1, int(id), obrazky[size_t(n)]->druh);
+                if (denik->vytvorit(target, obrazky[size_t(n)]->data)) {
+                    cesty[size_t(n)] = target;
+                    kopie << target;
+                }
             }
-        }
-        if (nejaky) {
-            q.Edit();
-            try {
+            if (!kopie.isEmpty()) {
+                q.Edit();
                 for (int n = 0; n < 3; ++n)
                     if (!cesty[size_t(n)].isEmpty())
                         q.FieldByName(s(kUmisteni[n])).setAsString(cesty[size_t(n)]);
                 q.Post();
-            } catch (const std::exception &e) {
-                q.Cancel();
-                for (const QString &c : cesty)
-                    if (!c.isEmpty())
-                        QFile::remove(c);
-                throw chyba(QString::fromUtf8(e.what()));
             }
         }
+        if (vlastniDenik)
+            denik->predPotvrzenim();
+        spojeni.CommitTrans();
+        if (vlastniDenik)
+            vlastniDenik->poPotvrzeni();
+        return id;
+    } catch (const ChybaKarty &) {
+        zpet();
+        throw;
+    } catch (const std::exception &e) {
+        zpet();
+        throw chyba(QString::fromUtf8(e.what()));
     }
-    return id;
 }
 
 QString NazvySouboru::dalsi(const QString &nazev, qint64 idRadku)

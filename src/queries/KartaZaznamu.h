@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
+class DenikObalu;
 namespace db {
 class Query;
 }
@@ -109,8 +110,10 @@ struct CilObalu {
 
 // Inserts the record as a new row of `q` (the list of its kind) and returns its Id_radku.
 // Covers kept as files are named by the new row and never replace a file. A value its
-// column refuses cancels the row and throws ChybaKarty naming `soubor`.
-qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, const QString &soubor);
+// column refuses cancels the row and throws ChybaKarty naming `soubor`. A caller that holds
+// the transaction passes its cover journal and carries it through around its commit.
+qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, const QString &soubor,
+                    DenikObalu *denik = nullptr);
 
 // File names of a save-all run: the title without forbidden characters, " (2)", " (3)"...
 // for a name used before in the run, the row's Id_radku for an empty title.

@@ -1,6 +1,7 @@
 #include "queries/PrikazyZaznamu.h"
 
 #include "database/Databaze.h"
+#include "database/DenikObalu.h"
 #include "database/Editace.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
@@ -734,6 +735,7 @@ void KartaNacistVse(TmainForm &okno)
         db::ControlsHeld drzetKnihy(knihy);
         db::Connection *spojeni = filmy.connection();
         // One transaction for the run; what was inserted before an error stays.
+        DenikObalu denik(*spojeni, Databaze::CestaDatabaze);
         spojeni->BeginTrans();
         try {
             for (const QString &jmeno : soubory) {
@@ -742,12 +744,12 @@ void KartaNacistVse(TmainForm &okno)
                 if (karta.film) {
                     Databaze::ObnovitMiniatury = true;
                     prubeh.krok(karta.film->nazev());
-                    Karta::VlozitZaznam(filmy, *karta.film, cil, soubor);
+                    Karta::VlozitZaznam(filmy, *karta.film, cil, soubor, &denik);
                 }
                 if (karta.kniha) {
                     Databaze::ObnovitMiniaturyKnihy = true;
                     prubeh.krok(karta.kniha->nazev());
-                    Karta::VlozitZaznam(knihy, *karta.kniha, cil, soubor);
+                    Karta::VlozitZaznam(knihy, *karta.kniha, cil, soubor, &denik);
                 }
             }
         } catch (const Karta::ChybaKarty &e) {
@@ -756,8 +758,15 @@ void KartaNacistVse(TmainForm &okno)
             pricina = QString::fromUtf8(e.what());
         }
         try {
+            denik.predPotvrzenim();
             spojeni->CommitTrans();
+            denik.poPotvrzeni();
         } catch (const std::exception &e) {
+            if (spojeni->InTransaction())
+                try {
+                    spojeni->RollbackTrans();
+                } catch (const std::exception &) {
+                }
             if (pricina.isEmpty())
                 pricina = QString::fromUtf8(e.what());
         }

@@ -2,6 +2,12 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <iostream>
+
+#include <csignal>
 
 #include <cstdio>
 #include <unistd.h>
@@ -73,6 +79,30 @@ void Running::kill()
 {
     m_process.kill();
     m_process.waitForFinished(30000);
+}
+
+int killAtRandom(const QString &name, int trials, const std::function<QStringList(int trial)> &args, int fromMs,
+                 int toMs, const std::function<QString()> &check)
+{
+    int faults = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        {
+            Running victim(name, args(trial));
+            if (victim.firstLine() != QLatin1String("ready")) {
+                ADD_FAILURE() << "trial " << trial << ": the helper said " << victim.firstLine().toStdString();
+                return faults + 1;
+            }
+            QThread::msleep(QRandomGenerator::global()->bounded(fromMs, toMs));
+            ::kill(pid_t(victim.pid()), SIGKILL);
+            victim.process().waitForFinished();
+        }
+        if (const QString fault = check(); !fault.isEmpty()) {
+            ++faults;
+            ADD_FAILURE() << "trial " << trial << ": " << fault.toStdString();
+        }
+    }
+    std::cout << name.toStdString() << " killed " << trials << " times, " << faults << " faults\n";
+    return faults;
 }
 
 } // namespace HelperProcess

@@ -41,4 +41,10 @@ private:
     QString m_first;
 };
 
+// The kill loop: `trials` times starts the helper (its arguments by trial), kills it at a
+// random moment between `fromMs` and `toMs` after it is ready, and asks `check` what the next
+// start finds ("" when all is well); each fault is reported. The number of faults.
+int killAtRandom(const QString &name, int trials, const std::function<QStringList(int trial)> &args, int fromMs,
+                 int toMs, const std::function<QString()> &check);
+
 } // namespace HelperProcess

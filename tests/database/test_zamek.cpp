@@ -4,12 +4,9 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <iostream>
 
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
@@ -228,23 +225,14 @@ TEST(ZamekKatalogu, AProgramKilledWhileTakingTheLockLeavesItFree)
     QTemporaryDir dir;
     const QString katalog = dir.filePath("Filmy.mdb");
     vytvorit(katalog);
-    const int trials = TestEnv::killTrials();
-    int blocked = 0;
-    for (int trial = 0; trial < trials; ++trial) {
-        {
-            HelperProcess::Running victim("lock-loop", {katalog});
-            ASSERT_EQ(victim.firstLine(), "ready");
-            QThread::msleep(QRandomGenerator::global()->bounded(5, 100));
-            ::kill(pid_t(victim.pid()), SIGKILL);
-            victim.process().waitForFinished();
-        }
+    const auto next = [&]() -> QString {
         ZamekKatalogu zamek;
         QString kdo;
-        if (!zamek.Zamknout(katalog, &kdo)) {
-            ++blocked;
-            ADD_FAILURE() << "trial " << trial << ": " << kdo.toStdString() << " / "
-                          << obsah(dir.filePath("Filmy.ldb")).toStdString();
-        }
-    }
-    std::cout << "lock takers killed " << trials << " times, " << blocked << " blocked\n";
+        if (zamek.Zamknout(katalog, &kdo))
+            return {};
+        return kdo + " / " + obsah(dir.filePath("Filmy.ldb"));
+    };
+    EXPECT_EQ(HelperProcess::killAtRandom("lock-loop", TestEnv::killTrials(), [&](int) { return QStringList{katalog}; },
+                                          5, 100, next),
+              0);
 }

@@ -7,10 +7,13 @@
 
 #include "common/CatalogueFixture.h"
 #include "common/FreshUser.h"
+#include "common/HelperProcess.h"
+#include "common/TestEnv.h"
 #include "common/TestFiles.h"
 #include "database/ArchivSlozky.h"
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
+#include "database/DenikObalu.h"
 #include "database/uDM.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
@@ -416,6 +419,54 @@ TEST_F(CardTest, FilesThatAreNoCardStopTheLoad)
     const QString noIni = packCard(work.path(), "bez.vmc", {{"obal.jpg", jpegBytes()}});
     EXPECT_THROW(Karta::OtevrenaKarta(noIni, work.filePath("base")), Karta::ChybaKarty);
     EXPECT_TRUE(TestFiles::filesBelow(work.filePath("base")).isEmpty());
+}
+
+// A second program loading one card again and again, covers as files, until it is killed.
+const HelperProcess::Register nacitaniKaret("load-card-loop", [](const QStringList &a) -> int {
+    RecordingMainWindow okno;
+    DM = new TDM;
+    DM->HlavniOkno = &okno;
+    Databaze::CestaDatabaze = a.value(0);
+    NacistDatabazi(Databaze::CestaDatabaze);
+    OtevritSeznam(SeznamDM::Filmy);
+    Karta::OtevrenaKarta k(a.value(1), a.value(2));
+    const Karta::CilObalu cil{0, Databaze::AdresarObrazku, Databaze::CestaDatabaze};
+    HelperProcess::say("ready");
+    for (;;)
+        Karta::VlozitZaznam(DM->ADOQueryDatabaze, *k.film, cil, a.value(1));
+});
+
+TEST_F(CardTest, ALoadKilledAnywhereLeavesNoFilmWithoutItsCoverAndNoStrayFile)
+{
+    const QString card = packCard(work.path(), "k.vmc",
+                                  {{"card.ini", QByteArray("[Film]\nNazev_filmu=Znovu\nObal=o.jpg\n")},
+                                   {"o.jpg", jpegBytes()}});
+    cat.close();
+    const auto next = [&]() -> QString {
+        reopen();   // the next start
+        QStringList named;
+        QString fault;
+        db::Query &q = films();
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (q.FieldByName("Nazev_filmu").AsString() != "Znovu")
+                continue;
+            const QString path = q.FieldByName("Obal_umisteni").AsString();
+            named << QFileInfo(path).fileName();
+            if (TestFiles::get(path) != jpegBytes())
+                fault += " film " + q.FieldByName("Id_radku").AsString() + " without its cover;";
+        }
+        for (const QString &f : QDir(cat.picturesDir).entryList(QDir::Files | QDir::Hidden))
+            if (!named.contains(f))
+                fault += " stray " + f + ";";
+        if (QFile::exists(DenikObalu::Cesta(cat.path)))
+            fault += " journal left;";
+        cat.close();
+        return fault;
+    };
+    EXPECT_EQ(HelperProcess::killAtRandom("load-card-loop", TestEnv::killTrials(),
+                                          [&](int) { return QStringList{cat.path, card, work.filePath("base")}; },
+                                          20, 200, next),
+              0);
 }
 
 } // namespace
