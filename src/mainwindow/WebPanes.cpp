@@ -14,6 +14,7 @@
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <stdexcept>
 
@@ -127,6 +128,12 @@ QWebEngineView *WebPanes::Browser(Prohlizec p)
     QWebEngineView *&view = this->*s.member;
     if (!view) {
         view = browserIn(s.sheet, s.name);
+        if (p == Prohlizec::Detail || p == Prohlizec::DetailKnihy) {
+            // A detail page is a local file from a theme: no theme runs script or fetches from the web.
+            QWebEngineSettings *settings = view->settings();
+            settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+            settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        }
         // The address bar shows where each navigation ended.
         if (QLineEdit *edit = s.address)
             connect(view, &QWebEngineView::urlChanged, edit, [edit](const QUrl &url) { edit->setText(url.toString()); });

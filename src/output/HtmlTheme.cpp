@@ -473,8 +473,12 @@ Obal OdkazNaObal(int cislo, Kontext &k)
 
 QString SlozkaMotivu(const QString &adresarProgramu, DruhStranky druh, const QString &nazev)
 {
+    // The name comes from the settings, which a restored backup carries: it names a folder of
+    // the themes, never a path to somewhere else.
+    const bool jmenoSlozky = !nazev.isEmpty() && !nazev.contains(QLatin1Char('/')) && !nazev.contains(QLatin1Char('\\'))
+                             && nazev != QLatin1String(".") && nazev != QLatin1String("..");
     return adresarProgramu + (druh == DruhStranky::Film ? QStringLiteral("Html/movie/") : QStringLiteral("Html/book/"))
-           + nazev + QLatin1Char('/');
+           + (jmenoSlozky ? nazev : QStringLiteral("gray")) + QLatin1Char('/');
 }
 
 QStringList SouboryMotivu(const QString &slozkaMotivu)

@@ -121,7 +121,8 @@ Obal OdkazNaObal(int cislo, Kontext &k);
 // The lines of a template (CR LF, CR or LF). Throws ChybaSablony when it cannot be read.
 QStringList RadkySablony(const QString &path);
 
-// The folder of a theme: program folder + "Html/movie/" (or "Html/book/") + name + "/".
+// The folder of a theme: program folder + "Html/movie/" (or "Html/book/") + name + "/"; a
+// name that is no folder name (empty, a path, "..") gives the default theme "gray".
 QString SlozkaMotivu(const QString &adresarProgramu, DruhStranky druh, const QString &nazev);
 // Names of theme.txt that may be copied: empty lines and any holding a path separator or ".."
 // are left out. Throws ChybaSablony when theme.txt cannot be read.

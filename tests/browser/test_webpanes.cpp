@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "common/CatalogueFixture.h"
@@ -159,6 +160,21 @@ TEST_F(WebPanesTest, DetailFollowsTheRecord)
     // The theme's files sit beside the page, the page declares its character set.
     EXPECT_TRUE(QFile::exists(QFileInfo(b->url().toLocalFile()).absolutePath() + "/style.css"));
     EXPECT_TRUE(TextFile::read(b->url().toLocalFile()).contains("charset=\"utf-8\""));
+
+    // A local page runs no script and reaches nothing on the web.
+    {
+        QWebEngineView scratch;
+        scratch.page()->setHtml("<title>t</title><script>document.title = 'ran'</script>",
+                                QUrl::fromLocalFile(b->url().toLocalFile()));
+        b->page()->setHtml("<title>t</title><script>document.title = 'ran'</script>",
+                           QUrl::fromLocalFile(b->url().toLocalFile()));
+        ASSERT_TRUE(waitUntil([&] { return !b->page()->isLoading() && !scratch.page()->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] { return scratch.title() == "ran"; })) << "a page of the default settings runs it";
+        EXPECT_EQ(b->title(), "t");
+        EXPECT_FALSE(b->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+        form->Prohlizece->TabItemDetailClick();
+        ASSERT_TRUE(waitUntil([&] { return !b->page()->isLoading() && htmlOf(b).contains(first); }));
+    }
 
     DM->ADOQueryDatabaze.Next();   // the record change rewrites and reloads the page
     const QString second = DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString();

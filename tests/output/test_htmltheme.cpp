@@ -250,6 +250,15 @@ TEST(HtmlTheme, ThemeFilesFollowTheThemeSetting)
     EXPECT_THROW(VytvoritNahled(dir.path() + "/b/", work, k), ChybaSablony);
 }
 
+// The theme's name is a settings value a restored backup may carry: it only names a folder.
+TEST(HtmlTheme, AThemeNameThatIsNoFolderNameGivesTheDefaultTheme)
+{
+    EXPECT_EQ(SlozkaMotivu("/p/", DruhStranky::Film, "blue"), "/p/Html/movie/blue/");
+    EXPECT_EQ(SlozkaMotivu("/p/", DruhStranky::Kniha, "blue"), "/p/Html/book/blue/");
+    for (const char *name : {"", "..", ".", "../../../home/user", "/etc", "a\\..\\..", "x/y"})
+        EXPECT_EQ(SlozkaMotivu("/p/", DruhStranky::Film, QString::fromLatin1(name)), "/p/Html/movie/gray/") << name;
+}
+
 TEST(HtmlTheme, ExportCoversAndLinks)
 {
     QTemporaryDir dir;
