@@ -12,6 +12,7 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "import/StarsiKatalog.h"
+#include "platform/DateHelper.h"
 #include "platform/ImportSource.h"
 
 #include "BenchSupport.h"
@@ -58,8 +59,15 @@ void olderFilms(FakeSource &src, int films)
 {
     auto &t = src.table(QStringLiteral("Seznam"),
                         {"Cislo_disku", "Cesky_nazev_filmu", "Puvodni_nazev_filmu", "Datum_vlozeni", "Typ_media",
-                         "Hodnoceni", "Zanr", "Zvuk_51_cesky", "Titulky_ceske", "Delka_filmu", "Rok_vydani", "Zeme",
-                         "Popis", "Rezie", "Hlavni_role", "Shlednuto", "Datum_porizeni", "Cena_media", "Pujceno"});
+                         "Pocet_disku", "Hodnoceni", "Zanr", "Zvuk_dts_cesky", "Zvuk_51_cesky", "Zvuk_2ch_cesky",
+                         "Zvuk_dts_anglicky", "Zvuk_51_anglicky", "Zvuk_2ch_anglicky", "Zvuk_51_francouzsky",
+                         "Zvuk_51_spanelsky", "Zvuk_ostatni", "Titulky_ceske", "Titulky_anglicke",
+                         "Titulky_slovenske", "Titulky_francouzske", "Titulky_nemecke", "Titulky_polske",
+                         "Titulky_ruske", "Titulky_ostatni", "Delka_filmu", "Vydavatelstvi", "Rok_vydani", "Zeme",
+                         "Popis", "Rezie", "Producent", "Shlednuto", "Hlavni_role", "Odkaz_na_film", "Format_videa",
+                         "Datum_porizeni", "Cena_media", "Umisteni", "Region", "Poznamka", "Film_s_menu", "Vyrazeno",
+                         "Obal_predni", "Obal_cely", "Pujceno_komu", "Pujceno", "Pujceno_cislo", "Pocet_pujceni",
+                         "Pocet_pujceni_za_mesic", "Datum_pujceni", "Datum_vraceni"});
     src.table(QStringLiteral("Pujceni"), {"Cislo_disku"});
     src.table(QStringLiteral("Rezervace"), {"Cislo_disku"});
     bench::Gen g(11);
@@ -175,6 +183,7 @@ void insertPlain(const QString &path, const Dump &d)
 
 int main(int argc, char **argv)
 {
+    DateHelper::CasovaZonaJednou();   // as the program starts
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     QString jet = qEnvironmentVariable("TABULON_JET_FIXTURES") + QStringLiteral("/nwind.mdb");
@@ -188,12 +197,14 @@ int main(int argc, char **argv)
     if (!bench::parseOptions(args, "bench_import", options))
         return 2;
 
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "plain", "min", "ratio");
     if (QFile::exists(jet)) {
         const QStringList tables = otevritJetSoubor(jet)->tables();
         qint64 values = 0, bytes = 0;
         bench::compare("Jet file, every table", options.rounds, [&] { values = readSource(jet); },
                        [&] { bytes = readMdbExport(jet, tables); });
+        std::fflush(stdout);
         std::printf("  %lld tables of %s: %lld values (mdb-export wrote %lld bytes)\n\n",
                     static_cast<long long>(tables.size()), qPrintable(QFileInfo(jet).fileName()),
                     static_cast<long long>(values), static_cast<long long>(bytes));
@@ -203,16 +214,15 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("Prazdny.mdb")), work = dir.filePath(QStringLiteral("Filmy.mdb"));
+    TDM dm;
+    DM = &dm;
+    bench::FilmsShown window;
+    dm.HlavniOkno = &window;
     bench::picturesBeside(empty);
     if (!VytvoritDatabazi(empty))
         return 1;
     FakeSource src;
     olderFilms(src, options.films);
-
-    TDM dm;
-    DM = &dm;
-    bench::FilmsShown window;
-    dm.HlavniOkno = &window;
     StarsiKatalog::Moznosti m;
     m.jenPolozky = true;
     m.slozkaObrazku = Databaze::AdresarObrazku;

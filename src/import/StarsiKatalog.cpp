@@ -374,13 +374,18 @@ public:
             m_zapis.m_nazev = nazev;
             cil.q.Append();
             m_zapis.zapsat(cil.q, *rows, m_popis.polozky, nazev);
-            cil.q.Post();
-            const qint64 id = cil.q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
+            // Picture files are named by the new row: only a row with pictures is written twice.
+            const bool obrazky = maObrazky(*rows);
+            if (!obrazky) obaly(cil.q, *rows, 0, nazev);
             const qint64 cislo = cil.q.FieldByName(QLatin1String(m_popis.cislo)).AsLargeInt();
-            if (!m_cisla.contains(cislo)) m_cisla.insert(cislo, id);
-            cil.q.Edit();
-            obaly(cil.q, *rows, id, nazev);
             cil.q.Post();
+            const qint64 id = cil.q.CurrentRowId();
+            if (!m_cisla.contains(cislo)) m_cisla.insert(cislo, id);
+            if (obrazky) {
+                cil.q.Edit();
+                obaly(cil.q, *rows, id, nazev);
+                cil.q.Post();
+            }
             ++m_vysledek.polozky;
         }
     }
@@ -446,6 +451,15 @@ private:
     void krok(const QString &nazev)
     {
         if (m_prubeh.radek) m_prubeh.radek(nazev);
+    }
+
+    bool maObrazky(const SourceRows &r) const
+    {
+        for (const char *o : m_popis.obaly) {
+            const SourceValue v = cist(r, o);
+            if (v.kind == SourceValue::Kind::Bytes && !v.bytes.isEmpty()) return true;
+        }
+        return false;
     }
 
     void obaly(db::Query &q, const SourceRows &r, qint64 id, const QString &nazev)

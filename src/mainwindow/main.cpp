@@ -9,6 +9,7 @@
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
+#include "platform/DateHelper.h"
 #include "widgets/TaskBox.h"
 
 namespace {
@@ -42,6 +43,7 @@ void armQuitTimer()
 
 int main(int argc, char *argv[])
 {
+    DateHelper::CasovaZonaJednou();
     PripravitWebEngine(geteuid());
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tabulon"));

@@ -4,6 +4,9 @@
 #include <unicode/ucurr.h>
 #include <optional>
 
+#include <QFile>
+#include <ctime>
+
 namespace DateHelper {
 
 namespace {
@@ -172,6 +175,14 @@ QString formatDate(const QDate &d)
 QString formatTime(const QTime &t)
 {
     return t.isValid() ? locale().toString(t, timePattern()) : QString();
+}
+
+void CasovaZonaJednou()
+{
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
 }
 
 QString formatDateTime(const QDateTime &dt)

@@ -7,6 +7,11 @@
 #include <QString>
 
 namespace DateHelper {
+
+// Reads the system's time zone once for the process. Without TZ the C library looks at
+// /etc/localtime again at every local date conversion: a file-system call per date of a list
+// or of an import. Call at start, before threads.
+void CasovaZonaJednou();
 QDate emptyDate();                       // 1.1.1900
 bool isEmptyDate(const QDate &d);
 bool isEmptyDate(const QDateTime &d);

@@ -2,10 +2,12 @@
 #include <QTimer>
 
 #include "repairtool/Unit1.h"
+#include "platform/DateHelper.h"
 #include "widgets/TaskBox.h"
 
 int main(int argc, char *argv[])
 {
+    DateHelper::CasovaZonaJednou();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Renovix"));
     app.setApplicationVersion(QStringLiteral(RENOVIX_VERSION));

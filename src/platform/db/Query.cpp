@@ -20,6 +20,7 @@
 #include <latch>
 #include <mutex>
 #include <optional>
+#include <map>
 #include <unordered_map>
 
 namespace db {
@@ -708,6 +709,23 @@ struct Query::Impl {
     bool anyModified = false;
     int insertPos = 0;
 
+    // The writes of Post kept prepared: an import or a day of edits saves with the same few.
+    sqlite3 *postDb = nullptr;
+    std::map<QString, Stmt> postStmts;
+    Stmt &postStatement(sqlite3 *h, const QString &sql)
+    {
+        if (h != postDb) {
+            postStmts.clear();
+            postDb = h;
+        }
+        auto it = postStmts.find(sql);
+        if (it == postStmts.end()) {
+            if (postStmts.size() >= 8) postStmts.clear();
+            it = postStmts.emplace(sql, Stmt(h, sql)).first;
+        }
+        return it->second;
+    }
+
     QList<QueryObserver *> observers;
 
     sqlite3 *db() const
@@ -721,6 +739,8 @@ struct Query::Impl {
 
     void clear()
     {
+        postStmts.clear();
+        postDb = nullptr;
         active = false;
         keyed = false;
         table.clear();
@@ -1488,6 +1508,18 @@ static void startInsert(Query &q, Query::Impl &d, bool append, DataSetState &sta
 void Query::Append() { startInsert(*this, *d, true, m_state); }
 void Query::Insert() { startInsert(*this, *d, false, m_state); }
 
+namespace {
+// A kept statement is left reset and unbound after each use, so it holds no lock or value.
+struct Rewind {
+    sqlite3_stmt *s;
+    ~Rewind()
+    {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+} // namespace
+
 void Query::Post()
 {
     d->checkActive();
@@ -1543,7 +1575,8 @@ void Query::Post()
         if (!idx.empty()) {
             QStringList sets;
             for (int i = 0; i < int(names.size()); ++i) sets.append(names[i] + QStringLiteral(" = ?%1").arg(i + 1));
-            Stmt s(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(sql::quoteName(d->table), sets.join(u", ")).arg(idx.size() + 1));
+            Stmt &s = d->postStatement(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(sql::quoteName(d->table), sets.join(u", ")).arg(idx.size() + 1));
+            const Rewind rewind{s.get()};
             for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])]);
             sqlite3_bind_int64(s.get(), int(idx.size() + 1), d->currentKey());
             s.step();
@@ -1586,7 +1619,8 @@ void Query::Post()
             for (size_t i = 0; i < idx.size(); ++i) marks.append(QStringLiteral("?%1").arg(i + 1));
             sqlText = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sql::quoteName(d->table), names.join(u','), marks.join(u','));
         }
-        Stmt s(h, sqlText);
+        Stmt &s = d->postStatement(h, sqlText);
+        const Rewind rewind{s.get()};
         for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])]);
         s.step();
         const qint64 key = sqlite3_last_insert_rowid(h);
@@ -1612,6 +1646,13 @@ void Query::Post()
     }
     d->anyModified = false;
     d->raise(AfterPost);
+}
+
+qint64 Query::CurrentRowId() const
+{
+    d->checkActive();
+    if (d->count() == 0) throw DbError(QStringLiteral("The query has no current row"));
+    return d->currentKey();
 }
 
 void Query::Cancel()

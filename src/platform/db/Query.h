@@ -130,6 +130,8 @@ public:
     void Append();
     void Insert();
     void Post();
+    // The engine's row id of the current row, known without reading the row (after Post too).
+    qint64 CurrentRowId() const;
     void Cancel();
     void Delete();
 
