@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -398,11 +400,34 @@ QImage VykreslitStrankuDoBitmapy(QWebEngineView *browser, double scale)
     browser->resize(page.x(), page.y());
     if (wasHidden)
         browser->show();
-    browser->page()->runJavaScript(QStringLiteral("window.scrollTo(0,0)"));
-    // Let the engine lay out and paint at the new size.
-    for (int i = 0; i < 10; ++i)
-        WaitUntil([] { return false; }, 50);
+    // The renderer has drawn the new size once a second animation frame after the resize runs;
+    // a busy machine takes longer than any fixed wait. Then the grab is taken when two agree.
+    browser->page()->runJavaScript(QStringLiteral(
+        "window.scrollTo(0,0);window.__snimek=0;"
+        "requestAnimationFrame(function(){requestAnimationFrame(function(){window.__snimek=1;});});"),
+        QWebEngineScript::ApplicationWorld);
+    QElapsedTimer limit;
+    limit.start();
+    bool drawn = false;
+    while (!drawn && limit.elapsed() < 15000) {
+        bool answered = false;
+        browser->page()->runJavaScript(QStringLiteral("window.__snimek"), QWebEngineScript::ApplicationWorld,
+                                       [&](const QVariant &v) {
+            drawn = v.toInt() == 1;
+            answered = true;
+        });
+        WaitUntil([&] { return answered; }, 5000);
+        if (!drawn)
+            WaitUntil([] { return false; }, 50);
+    }
+    // Tiles are rasterized one by one after that: the picture is taken once it stops changing.
     QImage shot = browser->grab().toImage();
+    for (int same = 0; same < 3 && limit.elapsed() < 30000;) {
+        WaitUntil([] { return false; }, 150);
+        QImage again = browser->grab().toImage();
+        same = again == shot ? same + 1 : 0;
+        shot = std::move(again);
+    }
     if (wasHidden)
         browser->hide();
     browser->resize(old);
