@@ -9,6 +9,7 @@
 #include "database/uDM.h"
 #include "database/Editace.h"
 #include "editing/CodeListPickers.h"
+#include "import/uNactiUdaje.h"
 #include "editing/KartaOsoby.h"
 #include "editing/OtazkyEditace.h"
 #include "settings/Nastaveni.h"
@@ -69,7 +70,9 @@ private:
 
 QString L(const char *t) { return QString::fromLatin1(t); }
 
-void nastavitText(QWidget *w, const QString &t)
+} // namespace
+
+void NastavitTextOvladace(QWidget *w, const QString &t)
 {
     if (auto *e = qobject_cast<QLineEdit *>(w)) e->setText(t);
     else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) m->setPlainText(t);
@@ -77,7 +80,7 @@ void nastavitText(QWidget *w, const QString &t)
     else if (auto *l = qobject_cast<QLabel *>(w)) l->setText(t);
 }
 
-QString textOvladace(QWidget *w)
+QString TextOvladace(QWidget *w)
 {
     if (auto *e = qobject_cast<QLineEdit *>(w)) return e->text();
     if (auto *m = qobject_cast<QPlainTextEdit *>(w)) return m->toPlainText();
@@ -85,7 +88,6 @@ QString textOvladace(QWidget *w)
     if (auto *l = qobject_cast<QLabel *>(w)) return l->text();
     return {};
 }
-} // namespace
 
 TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     : QDialog(owner), Editor(popis.druh), m_popis(popis)
@@ -187,7 +189,6 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
         [this](int slot) { return Editor.f.obaly[size_t(slot - 1)].obrazek; },
         [this](int slot, const std::optional<ObrazekObalu> &obrazek) { NastavitObal(slot - 1, obrazek); },
         [this] { return EditNazev->text(); });
-    ButtonNactiUdaje->setEnabled(false);
     if (auto *box = najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))) {
         box->installEventFilter(this);
         connect(box, &QCheckBox::clicked, this, [this] {
@@ -200,6 +201,7 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
     connect(ButtonUlozit, &QPushButton::clicked, this, &TFormEditaceZaznamu::ButtonUlozitClick);
     connect(ButtonUlozitNovy, &QPushButton::clicked, this, &TFormEditaceZaznamu::ButtonUlozitNovyClick);
     connect(ButtonStorno, &QPushButton::clicked, this, &TFormEditaceZaznamu::ButtonStornoClick);
+    connect(ButtonNactiUdaje, &QPushButton::clicked, this, &TFormEditaceZaznamu::ButtonNactiUdajeClick);
     connect(dpNavigaceSpeedButtonFirst, &QPushButton::clicked, this, &TFormEditaceZaznamu::dpNavigaceSpeedButtonFirstClick);
     connect(dpNavigaceSpeedButtonPrior, &QPushButton::clicked, this, &TFormEditaceZaznamu::dpNavigaceSpeedButtonPriorClick);
     connect(dpNavigaceSpeedButtonNext, &QPushButton::clicked, this, &TFormEditaceZaznamu::dpNavigaceSpeedButtonNextClick);
@@ -382,10 +384,10 @@ void TFormEditaceZaznamu::doFormulare()
             f.h[n] = radky;
             break;
         }
-        default: f.h[n] = textOvladace(w);
+        default: f.h[n] = TextOvladace(w);
         }
     }
-    for (const char *n : {"EditDatumPujceni", "EditDatumVraceni"}) f.h[L(n)] = textOvladace(ovladac(L(n)));
+    for (const char *n : {"EditDatumPujceni", "EditDatumVraceni"}) f.h[L(n)] = TextOvladace(ovladac(L(n)));
     f.h[QStringLiteral("CheckBoxPujceno")] = najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))->isChecked();
     f.h[QStringLiteral("EditPujcenoKomu")] = EditPujcenoKomu->currentData().toString();
     for (int i = 0; i < 8; ++i) f.h[QStringLiteral("Priznak%1").arg(i + 1)] = Priznak[i]->isChecked();
@@ -407,12 +409,12 @@ void TFormEditaceZaznamu::zFormulare()
             l->addItems(v.toStringList());
             break;
         }
-        default: nastavitText(w, v.toString());
+        default: NastavitTextOvladace(w, v.toString());
         }
     }
     for (const char *n : {"EditDatumPujceni", "EditDatumVraceni", "LabelZmeneno", "LabelZmenenoKym",
                           "LabelPocetPujceni", "LabelVlastniPocitadlo"})
-        if (f.h.contains(L(n))) nastavitText(ovladac(L(n)), f.text(L(n)));
+        if (f.h.contains(L(n))) NastavitTextOvladace(ovladac(L(n)), f.text(L(n)));
     najit<QCheckBox>(QStringLiteral("CheckBoxPujceno"))->setChecked(f.h.value(QStringLiteral("CheckBoxPujceno")).toBool());
     for (int i = 0; i < 8; ++i) Priznak[i]->setChecked(f.h.value(QStringLiteral("Priznak%1").arg(i + 1)).toBool());
     // The borrower: by number; a contact the list lacks is added, an unknown number selects none.
@@ -707,7 +709,7 @@ void TFormEditaceZaznamu::KartaClick()
     const bool film = m_popis.druh == Zaznam::Druh::Film;
     const auto &otevrit = film ? OtevritKartuHerce : OtevritKartuAutora;
     db::Query &q = film ? DM->ADOQueryHerci : DM->ADOQueryAutori;
-    const QString text = textOvladace(ovladac(L(m_popis.poleKarty)));
+    const QString text = TextOvladace(ovladac(L(m_popis.poleKarty)));
     try {
         if (!text.isEmpty()) OtevritSeznam(film ? SeznamDM::Herci : SeznamDM::Autori);
     } catch (const std::exception &) {
@@ -804,6 +806,21 @@ bool TFormEditaceZaznamu::eventFilter(QObject *o, QEvent *e)
             ButtonNactiUdaje->click();
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TFormEditaceZaznamu::ButtonNactiUdajeClick()
+{
+    auto *okno = new TFormNactiUdaje(this);
+    FormNactiUdaje = okno;
+    okno->Preloz();
+    TFormNactiUdaje::DruhImportu =
+        m_popis.druh == Zaznam::Druh::Kniha ? QStringLiteral("knihy") : QStringLiteral("film");
+    if (UkazatImport)
+        UkazatImport(okno);
+    else
+        okno->exec();
+    FormNactiUdaje = nullptr;
+    delete okno;
 }
 
 void TFormEditaceZaznamu::reject()

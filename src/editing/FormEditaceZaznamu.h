@@ -125,6 +125,8 @@ public:
     static inline std::function<QString(QWidget *)> VybratSoubor;
     // Test hook of the pick dialog of the card buttons (returns the chosen name or "").
     static inline std::function<QString(QWidget *, const QStringList &)> VybratJmeno;
+    // Test hook of the web import window, called with it before it is shown (unset: shown modally).
+    static inline std::function<void(QDialog *)> UkazatImport;
 
 public Q_SLOTS:
     void aNavrharExecute();
@@ -138,6 +140,8 @@ public Q_SLOTS:
     void ButtonUlozitClick();
     void ButtonUlozitNovyClick();
     void ButtonStornoClick();
+    // The web import window for this window's kind.
+    void ButtonNactiUdajeClick();
     void dpNavigaceSpeedButtonFirstClick() { navigovat(0); }
     void dpNavigaceSpeedButtonPriorClick() { navigovat(1); }
     void dpNavigaceSpeedButtonNextClick() { navigovat(2); }
@@ -191,6 +195,10 @@ private:
     bool m_zavreno = false;
     bool m_zavira = false;
 };
+
+// The text of an edit, memo, combo or label, and setting it.
+QString TextOvladace(QWidget *w);
+void NastavitTextOvladace(QWidget *w, const QString &text);
 
 // The film and book windows' descriptions.
 const PopisOkna &PopisOknaFilmu();

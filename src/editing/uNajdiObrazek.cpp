@@ -28,8 +28,9 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SystemHelpers.h"
-#include "settings/SettingsPages.h"
+#include "import/DefiniceWebu.h"
 #include "texts/Texty.h"
+#include "widgets/DialogHelpers.h"
 
 QString TFormNajdiObrazek::DefiniceObrazku;
 QString TFormNajdiObrazek::PrefixHledani;
@@ -39,7 +40,6 @@ namespace {
 
 const QString kSection = QStringLiteral("FORMNAJDIOBRAZEK");
 const QString kLayoutSection = QStringLiteral("FormNajdiObrazek");
-const QString kLayoutKey = QStringLiteral("Toolbars");
 constexpr int kThumbnail = 200;
 
 // The source of every picture of the page and of its frames that the page may read.
@@ -198,38 +198,13 @@ void TFormNajdiObrazek::Preloz()
     aURL->setText(Texty::text(kSection, u"aUrl"));
 }
 
-namespace {
-
-// Definitions installed for this user shadow those of the program folder.
-QStringList importFolders()
-{
-    QStringList folders;
-    if (!Paths::dataRoot().isEmpty())
-        folders << Paths::dataRoot() + QStringLiteral("Import/");
-    folders << Paths::programDir() + QStringLiteral("Import/");
-    return folders;
-}
-
-}
-
-QString TFormNajdiObrazek::definitionPath(const QString &name) const
-{
-    // Only a file of an import folder, whatever folder the name carries.
-    const QString file = QFileInfo(name).fileName();
-    const QStringList folders = importFolders();
-    for (const QString &folder : folders)
-        if (QFileInfo::exists(folder + file))
-            return folder + file;
-    return folders.last() + file;
-}
-
 void TFormNajdiObrazek::readDefinition(const QString &name, bool withSkipList)
 {
     m_urlStart.clear();
     m_urlEnd.clear();
     if (QFileInfo(name).fileName().isEmpty())
         return;
-    const IniFile ini(definitionPath(name));
+    const IniFile ini(DefiniceWebu::path(name));
     m_urlStart = ini.ReadString(QStringLiteral("URL"), QStringLiteral("urlstart"), {});
     m_urlEnd = ini.ReadString(QStringLiteral("URL"), QStringLiteral("urlkonec"), {});
     if (!withSkipList)
@@ -255,22 +230,13 @@ void TFormNajdiObrazek::showEvent(QShowEvent *event)
 
 void TFormNajdiObrazek::FormActivate()
 {
-    const IniFile ini(Program::SouborNastaveni);
-    const QByteArray state =
-        QByteArray::fromBase64(ini.ReadString(kLayoutSection, kLayoutKey, {}).toLatin1());
-    if (!state.isEmpty())
-        SpTBXDock1->restoreState(state);
+    DialogHelpers::restoreToolbars(SpTBXDock1, Program::SouborNastaveni, kLayoutSection);
     FormResize();
     VybranyObrazek.clear();
     {
         const QSignalBlocker block(tbHledejComboBoxURL);
         tbHledejComboBoxURL->clear();
-        QStringList names;
-        for (const QString &folder : importFolders())
-            for (const QString &name : SettingsPages::siteDefinitions(folder, QStringLiteral("picture"), {}))
-                if (!names.contains(name))
-                    names << name;
-        tbHledejComboBoxURL->addItems(names);
+        tbHledejComboBoxURL->addItems(DefiniceWebu::list(QStringLiteral("picture"), {}));
         tbHledejComboBoxURL->setCurrentIndex(tbHledejComboBoxURL->findText(DefiniceObrazku));
     }
     readDefinition(DefiniceObrazku, true);
@@ -426,9 +392,7 @@ void TFormNajdiObrazek::resizeEvent(QResizeEvent *event)
 
 void TFormNajdiObrazek::saveToolbars()
 {
-    IniFile ini(Program::SouborNastaveni);
-    ini.WriteString(kLayoutSection, kLayoutKey, QString::fromLatin1(SpTBXDock1->saveState().toBase64()));
-    ini.UpdateFile();
+    DialogHelpers::saveToolbars(SpTBXDock1, Program::SouborNastaveni, kLayoutSection);
 }
 
 void TFormNajdiObrazek::done(int result)

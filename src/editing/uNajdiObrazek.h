@@ -74,7 +74,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QString definitionPath(const QString &name) const;
     void readDefinition(const QString &name, bool withSkipList);
     void navigate();
     void rebuildThumbnails();

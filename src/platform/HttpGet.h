@@ -13,6 +13,8 @@ struct HttpLimits {
     // Gives up when no byte arrives for this long (0: only the total limit counts); for large
     // files, where a total limit would cut a slow but live download.
     long stallTimeoutSeconds = 0;
+    // Sent as the User-Agent header when set (libcurl sends none otherwise).
+    QString userAgent;
 };
 
 struct HttpResult {

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include <limits>
+
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -333,7 +335,26 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
-    const QString v = ReadString(section, key, QString());
+    QString v = ReadString(section, key, QString());
+    // Decimal, or hexadecimal after "0x" or "$", as the profile readers take them.
+    const bool negative = v.startsWith(QLatin1Char('-'));
+    const QStringView digits = QStringView(v).sliced(negative ? 1 : 0);
+    int base = 10;
+    qsizetype prefix = 0;
+    if (digits.startsWith(QLatin1Char('$')))
+        base = 16, prefix = 1;
+    else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        base = 16, prefix = 2;
+    if (base == 16) {
+        const QStringView hex = digits.sliced(prefix);
+        if (hex.isEmpty() || hex.startsWith(QLatin1Char('-')) || hex.startsWith(QLatin1Char('+')))
+            return def;
+        bool ok = false;
+        const qlonglong n = hex.toLongLong(&ok, 16);
+        if (!ok || n > std::numeric_limits<int>::max())
+            return def;
+        return int(negative ? -n : n);
+    }
     bool ok = false;
     const int n = v.toInt(&ok, 10);
     return ok ? n : def;

@@ -85,9 +85,9 @@ const std::vector<Klic> &klice()
         {"iBonusNedele", &N::iBonusNedele, "0"},
 
         {"UkladatObrazky", &N::UkladatObrazky, "0"},
-        {"VychoziDatabazeImport", &N::VychoziDatabazeImport, "csfd.ini"},
+        {"VychoziDatabazeImport", &N::VychoziDatabazeImport, "filmy-priklad.ini"},
         {"VychoziNajdiObal", &N::VychoziNajdiObal, "obrazky.ini"},
-        {"VychoziDatabazeImportKnihy", &N::VychoziDatabazeImportKnihy, "databazeknih.ini"},
+        {"VychoziDatabazeImportKnihy", &N::VychoziDatabazeImportKnihy, "knihy-priklad.ini"},
         {"VychoziNajdiObalKnihy", &N::VychoziNajdiObalKnihy, "obrazky.ini"},
         {"VychoziPrefix", &N::VychoziPrefix, ""},
         {"VychoziPrefixKnihy", &N::VychoziPrefixKnihy, ""},

@@ -3,6 +3,7 @@
 #include "settings/uNastaveniCasti.h"
 
 #include "editing/CodeListPickers.h"
+#include "import/DefiniceWebu.h"
 
 TFormNastaveniProgramu *FormNastaveniProgramu = nullptr;
 
@@ -563,11 +564,9 @@ void TFormNastaveniProgramu::FormActivate()
         c->setCurrentIndex(-1);
     };
     {
-        const QString slozka = Paths::programDir() + QStringLiteral("Import/");
-        polozky(ComboBoxDatabazeImport, SettingsPages::siteDefinitions(slozka, QStringLiteral("film"), Program::VerzeProgramu));
-        polozky(ComboBoxDatabazeImportKnihy,
-                SettingsPages::siteDefinitions(slozka, QStringLiteral("knihy"), Program::VerzeProgramu));
-        const QStringList obrazky = SettingsPages::siteDefinitions(slozka, QStringLiteral("picture"), {});
+        polozky(ComboBoxDatabazeImport, DefiniceWebu::list(QStringLiteral("film"), Program::VerzeProgramu));
+        polozky(ComboBoxDatabazeImportKnihy, DefiniceWebu::list(QStringLiteral("knihy"), Program::VerzeProgramu));
+        const QStringList obrazky = DefiniceWebu::list(QStringLiteral("picture"), {});
         polozky(ComboBoxNajdiObal, obrazky);
         polozky(ComboBoxNajdiObalKnihy, obrazky);
     }

@@ -9,10 +9,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "platform/IniFile.h"
 
 namespace DialogHelpers {
 
@@ -87,6 +90,22 @@ QString chooseExistingFile(QWidget *parent, const QString &start, const QString 
     dialog.setFileMode(QFileDialog::ExistingFile);
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                     : QString();
+}
+
+void restoreToolbars(QMainWindow *dock, const QString &settingsFile, const QString &section)
+{
+    const IniFile ini(settingsFile);
+    const QByteArray state =
+        QByteArray::fromBase64(ini.ReadString(section, QStringLiteral("Toolbars"), {}).toLatin1());
+    if (!state.isEmpty())
+        dock->restoreState(state);
+}
+
+void saveToolbars(const QMainWindow *dock, const QString &settingsFile, const QString &section)
+{
+    IniFile ini(settingsFile);
+    ini.WriteString(section, QStringLiteral("Toolbars"), QString::fromLatin1(dock->saveState().toBase64()));
+    ini.UpdateFile();
 }
 
 } // namespace DialogHelpers

@@ -9,12 +9,18 @@ class QDialog;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QMainWindow;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
 
 namespace DialogHelpers {
+
+// The toolbar layout of a window's toolbar dock, kept in the settings file under
+// [section] Toolbars; a missing or unreadable layout leaves the toolbars as they are.
+void restoreToolbars(QMainWindow *dock, const QString &settingsFile, const QString &section);
+void saveToolbars(const QMainWindow *dock, const QString &settingsFile, const QString &section);
 
 // Handlers, texts and tests find the controls by their object names.
 template <class W>

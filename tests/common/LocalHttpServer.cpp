@@ -35,8 +35,12 @@ void answer(LocalHttpServer *owner, QTcpSocket *s, QByteArray *buffer)
     if (!buffer->contains("\r\n\r\n"))
         return;
     const QString target = QString::fromLatin1(buffer->split(' ').value(1));
+    QByteArray agent;
+    for (const QByteArray &line : buffer->split('\n'))
+        if (line.toLower().startsWith("user-agent:"))
+            agent = line.mid(11).trimmed();
     buffer->clear();
-    const LocalHttpServer::Reply r = owner->reply(target.section(QLatin1Char('?'), 0, 0));
+    const LocalHttpServer::Reply r = owner->reply(target.section(QLatin1Char('?'), 0, 0), agent);
     if (r.neverAnswers)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status) + "\r\n";
@@ -148,10 +152,17 @@ int LocalHttpServer::hits(const QString &path) const
     return m_hits.value(path);
 }
 
-LocalHttpServer::Reply LocalHttpServer::reply(const QString &path)
+QList<QByteArray> LocalHttpServer::userAgents(const QString &path) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_agents.value(path);
+}
+
+LocalHttpServer::Reply LocalHttpServer::reply(const QString &path, const QByteArray &userAgent)
 {
     QMutexLocker lock(&m_mutex);
     ++m_hits[path];
+    m_agents[path].append(userAgent);
     if (m_replies.contains(path))
         return m_replies.value(path);
     Reply missing;

@@ -39,13 +39,15 @@ public:
     void redirect(const QString &path, const QString &target, int status = 302);
     // How many requests asked for the path (query left out).
     int hits(const QString &path) const;
+    // The User-Agent header of each request for the path, in order (empty when none was sent).
+    QList<QByteArray> userAgents(const QString &path) const;
 
     // A self-signed certificate and its key for "127.0.0.1" made with the openssl tool; false
     // when the tool is missing.
     static bool makeSelfSigned(QByteArray *certificatePem, QByteArray *keyPem);
 
     // Used by the server thread.
-    Reply reply(const QString &path);
+    Reply reply(const QString &path, const QByteArray &userAgent = {});
 
 private:
     void start(const QByteArray &certificatePem, const QByteArray &keyPem);
@@ -55,4 +57,5 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, Reply> m_replies;
     QHash<QString, int> m_hits;
+    QHash<QString, QList<QByteArray>> m_agents;
 };

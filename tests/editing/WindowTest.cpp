@@ -97,8 +97,7 @@ TEST_F(WindowTest, TextsHintsAndRegistration)
     EXPECT_EQ(film->windowTitle(), Texty::text(u"FORMEDITACE", u"FormEditace") + " - Pelíšky");
     setText(*film, "EditNazevFilmu", "Test");
     EXPECT_EQ(film->windowTitle(), Texty::text(u"FORMEDITACE", u"FormEditace") + " - Test");
-    // Commands whose work is not here yet are disabled.
-    EXPECT_FALSE(film->ButtonNactiUdaje->isEnabled());
+    EXPECT_TRUE(film->ButtonNactiUdaje->isEnabled());   // the web import
     EXPECT_TRUE(film->ovladac("ButtonOtevrit")->isEnabled());
     EXPECT_TRUE(film->ovladac("SpeedButtonHlavniRole")->isEnabled());   // the actor card exists
 

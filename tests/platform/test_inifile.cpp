@@ -106,7 +106,10 @@ TEST_P(IniIntegers, DecimalTextOrDefault)
 INSTANTIATE_TEST_SUITE_P(Cases, IniIntegers, ::testing::Values(
     NumberCase{"12", 12}, NumberCase{"-3", -3}, NumberCase{"  7  ", 7}, NumberCase{"0", 0},
     NumberCase{"5", 5}, NumberCase{"abc", 42}, NumberCase{"", 42}, NumberCase{"12abc", 42},
-    NumberCase{"1.5", 42}, NumberCase{"99999999999", 42}, NumberCase{"\"3\"", 3}));
+    NumberCase{"1.5", 42}, NumberCase{"99999999999", 42}, NumberCase{"\"3\"", 3},
+    NumberCase{"0x1F", 31}, NumberCase{"$1f", 31}, NumberCase{"0X10", 16}, NumberCase{"-$10", -16},
+    NumberCase{"0x", 42}, NumberCase{"$", 42}, NumberCase{"0xG", 42}, NumberCase{"$-1", 42},
+    NumberCase{"$100000000", 42}));
 
 TEST_F(IniTest, BooleansAreWrittenAsOneAndZero)
 {

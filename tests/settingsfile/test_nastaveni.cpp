@@ -49,8 +49,8 @@ const Vychozi tabulka[] = {
     {"iBonusCtvrtek", 'i', "0"}, {"iBonusPatek", 'i', "0"}, {"iBonusSobota", 'i', "0"},
     {"iBonusNedele", 'i', "0"},
     // Covers, web import and saving
-    {"UkladatObrazky", 'i', "0"}, {"VychoziDatabazeImport", 's', "csfd.ini"},
-    {"VychoziNajdiObal", 's', "obrazky.ini"}, {"VychoziDatabazeImportKnihy", 's', "databazeknih.ini"},
+    {"UkladatObrazky", 'i', "0"}, {"VychoziDatabazeImport", 's', "filmy-priklad.ini"},
+    {"VychoziNajdiObal", 's', "obrazky.ini"}, {"VychoziDatabazeImportKnihy", 's', "knihy-priklad.ini"},
     {"VychoziNajdiObalKnihy", 's', "obrazky.ini"}, {"VychoziPrefix", 's', ""},
     {"VychoziPrefixKnihy", 's', ""}, {"ImportNahrazovatUdaje", 'i', "0"}, {"PriImportu", 'i', "0"},
     {"PriEditaciUdaju", 'i', "0"}, {"PriUlozeniPrevadetZanrNaMalaPismena", 'b', "1"},

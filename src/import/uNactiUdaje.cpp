@@ -1,0 +1,491 @@
+#include "import/uNactiUdaje.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "editing/CoverSlots.h"
+#include "editing/FormEditaceZaznamu.h"
+#include "editing/PictureHelpers.h"
+#include "editing/uCiselnik.h"
+#include "import/DefiniceWebu.h"
+#include "import/DoplnitCiselnik.h"
+#include "mainwindow/ProgramValues.h"
+#include "platform/SystemHelpers.h"
+#include "platform/TextHelpers.h"
+#include "settings/Nastaveni.h"
+#include "texts/Texty.h"
+#include "widgets/DialogHelpers.h"
+
+QString TFormNactiUdaje::DruhImportu = QStringLiteral("film");
+
+namespace {
+
+const QString kSection = QStringLiteral("FORMNACTIUDAJE");
+const QString kLayoutSection = QStringLiteral("FormNactiUdaje");
+// 200 ms ticks before an item page that has not finished loading is given up.
+constexpr int kTiku = 50;
+
+// The editing window as the filler's target.
+class CilFormulare : public CilImportu {
+public:
+    explicit CilFormulare(TFormEditaceZaznamu &f) : m_f(f) {}
+    QString text(const QString &control) const override { return TextOvladace(m_f.ovladac(control)); }
+    void setText(const QString &control, const QString &value) override
+    {
+        NastavitTextOvladace(m_f.ovladac(control), value);
+    }
+    bool setCover(const QString &file) override
+    {
+        try {
+            m_f.Obaly->vlozitObrazek(1, CoverSlots::nacistSoubor(file));
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+
+private:
+    TFormEditaceZaznamu &m_f;
+};
+
+bool knihy() { return TFormNactiUdaje::DruhImportu == QLatin1String("knihy"); }
+
+}
+
+TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m_formular(owner)
+{
+    setObjectName(QStringLiteral("FormNactiUdaje"));
+    resize(842, 549);
+    SpTBXDock1 = new QMainWindow(nullptr);
+    SpTBXDock1->setObjectName(QStringLiteral("SpTBXDock1"));
+    SpTBXDock1->setWindowFlags(Qt::Widget);
+
+    auto akce = [this](const char *name, QStyle::StandardPixmap icon, void (TFormNactiUdaje::*slot)()) {
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (icon != QStyle::SP_CustomBase)
+            a->setIcon(style()->standardIcon(icon));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    aZpet = akce("aZpet", QStyle::SP_ArrowBack, &TFormNactiUdaje::aZpetExecute);
+    aVpred = akce("aVpred", QStyle::SP_ArrowForward, &TFormNactiUdaje::aVpredExecute);
+    aStop = akce("aStop", QStyle::SP_BrowserStop, &TFormNactiUdaje::aStopExecute);
+    aRefresh = akce("aRefresh", QStyle::SP_BrowserReload, &TFormNactiUdaje::aRefreshExecute);
+    aNactiUdaje = akce("aNactiUdaje", QStyle::SP_DialogApplyButton, &TFormNactiUdaje::aNactiUdajeExecute);
+    aNajdi = akce("aNajdi", QStyle::SP_FileDialogContentsView, &TFormNactiUdaje::aNajdiExecute);
+    aNavigate = akce("aNavigate", QStyle::SP_CustomBase, &TFormNactiUdaje::aNavigateExecute);
+    aURL = akce("aURL", QStyle::SP_DirLinkIcon, &TFormNactiUdaje::aURLExecute);
+
+    auto lista = [this](const char *name) {
+        auto *t = new QToolBar(SpTBXDock1);
+        t->setObjectName(QString::fromLatin1(name));
+        SpTBXDock1->addToolBar(Qt::TopToolBarArea, t);
+        return t;
+    };
+    tbFormNactiUdajeNajdi = lista("tbFormNactiUdajeNajdi");
+    tbHledejComboBoxDatabaze = new QComboBox(tbFormNactiUdajeNajdi);
+    tbHledejComboBoxDatabaze->setObjectName(QStringLiteral("tbHledejComboBoxDatabaze"));
+    tbHledejComboBoxDatabaze->setMinimumWidth(129);
+    tbEditNajdi = new QLineEdit(tbFormNactiUdajeNajdi);
+    tbEditNajdi->setObjectName(QStringLiteral("tbEditNajdi"));
+    tbEditNajdi->setMinimumWidth(176);
+    tbEditNajdi->setClearButtonEnabled(true);
+    tbFormNactiUdajeNajdi->addWidget(tbHledejComboBoxDatabaze);
+    tbFormNactiUdajeNajdi->addWidget(tbEditNajdi);
+    tbFormNactiUdajeNajdi->addAction(aNajdi);
+    tbFormNactiUdajeNajdi->widgetForAction(aNajdi)->setObjectName(QStringLiteral("tbNajdi"));
+
+    tbFormNactiUdajeNavigace = lista("tbFormNactiUdajeNavigace");
+    tbFormNactiUdajeNavigace->addActions({aZpet, aVpred, aStop, aRefresh});
+    for (QAction *a : {aZpet, aVpred, aStop, aRefresh})
+        tbFormNactiUdajeNavigace->widgetForAction(a)->setObjectName(QStringLiteral("tb") + a->objectName().mid(1));
+
+    tbFormNactiUdajeNactiUdaje = lista("tbFormNactiUdajeNactiUdaje");
+    tbFormNactiUdajeNactiUdaje->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbFormNactiUdajeNactiUdaje->addAction(aNactiUdaje);
+    tbFormNactiUdajeNactiUdaje->widgetForAction(aNactiUdaje)->setObjectName(QStringLiteral("tbNactiUdaje"));
+    tbComboBoxImportNahrazovatUdaje = new QComboBox(tbFormNactiUdajeNactiUdaje);
+    tbComboBoxImportNahrazovatUdaje->setObjectName(QStringLiteral("tbComboBoxImportNahrazovatUdaje"));
+    tbComboBoxImportNahrazovatUdaje->setMinimumWidth(230);
+    tbFormNactiUdajeNactiUdaje->addWidget(tbComboBoxImportNahrazovatUdaje);
+
+    SpTBXDock1->addToolBarBreak();
+    tbFormNactiUdajeEditNavigace = lista("tbFormNactiUdajeEditNavigace");
+    tbEditNavigace = new QLineEdit(QStringLiteral("http://"), tbFormNactiUdajeEditNavigace);
+    tbEditNavigace->setObjectName(QStringLiteral("tbEditNavigace"));
+    tbFormNactiUdajeEditNavigace->addWidget(tbEditNavigace);
+    tbFormNactiUdajeEditNavigace->addAction(aURL);
+    tbFormNactiUdajeEditNavigace->widgetForAction(aURL)->setObjectName(QStringLiteral("SpTBXItem2"));
+
+    // A profile of the window's own, so every request of the browser carries the configured
+    // identity and nothing of the other browsers' sessions.
+    m_profil = new QWebEngineProfile(this);
+    if (!Nastaveni.UserAgent.isEmpty())
+        m_profil->setHttpUserAgent(Nastaveni.UserAgent);
+    WebBrowser1 = new QWebEngineView;
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setPage(new QWebEnginePage(m_profil, WebBrowser1));
+    SpTBXDock1->setCentralWidget(WebBrowser1);
+    LabelStav = new QLabel;
+    LabelStav->setObjectName(QStringLiteral("LabelStav"));
+    auto *SpTBXDock2 = new QStatusBar;
+    SpTBXDock2->setObjectName(QStringLiteral("SpTBXDock2"));
+    SpTBXDock2->setSizeGripEnabled(false);
+    SpTBXDock2->addWidget(LabelStav, 1);
+    SpTBXDock1->setStatusBar(SpTBXDock2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(SpTBXDock1);
+
+    TimerComplete = new QTimer(this);
+    TimerComplete->setInterval(200);
+    connect(TimerComplete, &QTimer::timeout, this, &TFormNactiUdaje::TimerCompleteTimer);
+
+    connect(tbEditNajdi, &QLineEdit::returnPressed, this, &TFormNactiUdaje::aNajdiExecute);
+    connect(tbEditNavigace, &QLineEdit::returnPressed, this, &TFormNactiUdaje::aNavigateExecute);
+    connect(tbComboBoxImportNahrazovatUdaje, &QComboBox::activated, this,
+            &TFormNactiUdaje::tbComboBoxImportNahrazovatUdajeChange);
+    connect(WebBrowser1, &QWebEngineView::loadStarted, this, [this] {
+        if (StavNacitani == 1)
+            return;
+        aNactiUdaje->setEnabled(false);
+        zobrazitStav(nullptr);   // what the last load said no longer concerns the new page
+    });
+    connect(WebBrowser1, &QWebEngineView::loadFinished, this, &TFormNactiUdaje::WebBrowser1DocumentComplete);
+    connect(WebBrowser1, &QWebEngineView::urlChanged, this,
+            [this](const QUrl &url) { tbEditNavigace->setText(url.toString()); });
+}
+
+TFormNactiUdaje::~TFormNactiUdaje()
+{
+    // The page goes before its profile.
+    delete WebBrowser1;
+    WebBrowser1 = nullptr;
+}
+
+void TFormNactiUdaje::Preloz()
+{
+    auto t = [](const char *key) { return Texty::text(kSection, QString::fromLatin1(key)); };
+    setWindowTitle(t("FormNactiUdaje"));
+    for (QAction *a : {aNactiUdaje, aNajdi, aZpet, aVpred, aStop, aRefresh, aURL})
+        a->setText(Texty::text(kSection, a->objectName()));
+    tbFormNactiUdajeNajdi->setWindowTitle(t("tbNajdi"));
+    tbFormNactiUdajeNavigace->setWindowTitle(t("tbNavigace"));
+    tbFormNactiUdajeNactiUdaje->setWindowTitle(t("tbNactiUdaje"));
+    tbFormNactiUdajeEditNavigace->setWindowTitle(t("tbEditNavigace"));
+}
+
+QString TFormNactiUdaje::definice() const
+{
+    return tbHledejComboBoxDatabaze->currentText();
+}
+
+void TFormNactiUdaje::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Once: coming back to the window must not search again over the user's browsing.
+    if (!m_aktivovano) {
+        m_aktivovano = true;
+        FormActivate();
+    }
+}
+
+void TFormNactiUdaje::FormActivate()
+{
+    TimerComplete->stop();
+    DialogHelpers::restoreToolbars(SpTBXDock1, Program::SouborNastaveni, kLayoutSection);
+    FormResize();
+    const bool kniha = knihy();
+    const QString vychozi = kniha ? Nastaveni.VychoziDatabazeImportKnihy : Nastaveni.VychoziDatabazeImport;
+    {
+        const QSignalBlocker b(tbHledejComboBoxDatabaze);
+        tbHledejComboBoxDatabaze->clear();
+        tbHledejComboBoxDatabaze->addItems(DefiniceWebu::list(DruhImportu, Program::VerzeProgramu));
+        // The default when it is offered, else the first one offered.
+        const int i = tbHledejComboBoxDatabaze->findText(vychozi);
+        tbHledejComboBoxDatabaze->setCurrentIndex(i >= 0 ? i : 0);
+    }
+    {
+        const QSignalBlocker b(tbComboBoxImportNahrazovatUdaje);
+        tbComboBoxImportNahrazovatUdaje->clear();
+        tbComboBoxImportNahrazovatUdaje->addItems(
+            {Texty::text(u"FORMNASTAVENIPROGRAMU", u"AktualizovatVse"),
+             Texty::text(u"FORMNASTAVENIPROGRAMU", u"AktualizovatPrazdne")});
+        tbComboBoxImportNahrazovatUdaje->setCurrentIndex(Nastaveni.ImportNahrazovatUdaje == 0 ? 0 : 1);
+    }
+    if (definice().isEmpty()) {
+        zobrazitStav("StavZadnaDefinice");
+        nastavitBeh(false);
+        return;
+    }
+    if (!m_formular)
+        return;
+    const auto *nazev = m_formular->najit<QLineEdit>(kniha ? QStringLiteral("EditNazevKnihy") : QStringLiteral("EditNazevFilmu"));
+    const auto *puvodni = m_formular->najit<QLineEdit>(
+        kniha ? QStringLiteral("EditOriginalniNazevKnihy") : QStringLiteral("EditPuvodniNazevFilmu"));
+    if (!nazev || !puvodni)
+        return;
+    const QWidget *fokus = m_formular->focusWidget();
+    if (nazev->text().isEmpty() && puvodni->text().isEmpty()) {
+        domovskaStranka();
+    } else if (fokus == puvodni) {
+        if (puvodni->text().isEmpty())
+            domovskaStranka();
+        else
+            hledat(puvodni->text());
+    } else if (fokus == nazev && nazev->text().isEmpty()) {
+        domovskaStranka();
+    } else {
+        hledat(nazev->text());
+    }
+}
+
+void TFormNactiUdaje::navigovat(const QString &adresa)
+{
+    // Definitions and typed addresses are outside input: only web pages open here.
+    if (!JeWebovaAdresa(adresa)) {
+        zobrazitStav("StavJenWeb");
+        return;
+    }
+    WebBrowser1->setUrl(QUrl(adresa));
+}
+
+void TFormNactiUdaje::domovskaStranka()
+{
+    const SiteDefinition def(DefiniceWebu::path(definice()));
+    if (!def.server.isEmpty())
+        navigovat(def.server);
+    StavNacitani = 0;
+}
+
+void TFormNactiUdaje::hledat(const QString &text)
+{
+    tbEditNajdi->setText(text);
+    aNajdiExecute();
+    StavNacitani = 0;
+}
+
+void TFormNactiUdaje::aNajdiExecute()
+{
+    if (tbEditNajdi->text().isEmpty() || !aNajdi->isEnabled())
+        return;
+    const SiteDefinition def(DefiniceWebu::path(definice()));
+    if (!def.exists()) {
+        zobrazitStav("StavZadnaDefinice");
+        return;
+    }
+    if (def.utf)
+        tbEditNajdi->setText(OdstranitDiakritiku(tbEditNajdi->text()));
+    navigovat(def.searchAddress(tbEditNajdi->text()));
+    StavNacitani = 0;
+}
+
+void TFormNactiUdaje::aNavigateExecute()
+{
+    tbEditNavigace->setText(OdstranitDiakritiku(tbEditNavigace->text()));
+    navigovat(QUrl::fromUserInput(tbEditNavigace->text()).toString());
+}
+
+void TFormNactiUdaje::aURLExecute()
+{
+    const QString adresa = QUrl::fromUserInput(tbEditNavigace->text()).toString();
+    if (!JeWebovaAdresa(adresa)) {
+        zobrazitStav("StavJenWeb");
+        return;
+    }
+    if (OtevritVen)
+        OtevritVen(adresa);
+    else
+        OtevritSoubor(adresa);
+}
+
+void TFormNactiUdaje::aZpetExecute() { WebBrowser1->back(); }
+void TFormNactiUdaje::aVpredExecute() { WebBrowser1->forward(); }
+void TFormNactiUdaje::aStopExecute() { WebBrowser1->stop(); }
+void TFormNactiUdaje::aRefreshExecute() { WebBrowser1->reload(); }
+
+void TFormNactiUdaje::tbComboBoxImportNahrazovatUdajeChange(int index)
+{
+    Nastaveni.ImportNahrazovatUdaje = index < 0 ? 0 : index;
+}
+
+void TFormNactiUdaje::zobrazitStav(const char *klic)
+{
+    LabelStav->setText(klic ? Texty::text(kSection, QString::fromLatin1(klic)) : QString());
+}
+
+void TFormNactiUdaje::nastavitBeh(bool bezi)
+{
+    const bool definiceJe = !definice().isEmpty();
+    aNactiUdaje->setEnabled(!bezi && definiceJe);
+    aNajdi->setEnabled(!bezi && definiceJe);
+    tbEditNajdi->setEnabled(!bezi);
+    tbHledejComboBoxDatabaze->setEnabled(!bezi);
+}
+
+void TFormNactiUdaje::aNactiUdajeExecute()
+{
+    if (StavNacitani == 1 || StavNacitani == 2 || !aNactiUdaje->isEnabled())
+        return;
+    const SiteDefinition def(DefiniceWebu::path(definice()));
+    if (!def.exists()) {
+        zobrazitStav("StavZadnaDefinice");
+        return;
+    }
+    const QString adresa = def.itemAddress(def.itemId(WebBrowser1->url().toString()));
+    if (adresa.isEmpty()) {
+        zobrazitStav("StavNeniPolozka");
+        return;
+    }
+    if (!JeWebovaAdresa(adresa)) {
+        zobrazitStav("StavJenWeb");
+        return;
+    }
+    StavNacitani = 1;
+    ++m_generace;
+    nastavitBeh(true);
+    zobrazitStav("StavNacitani");
+    m_tiky = 0;
+    TimerComplete->start();
+    WebBrowser1->setUrl(QUrl(adresa));
+}
+
+void TFormNactiUdaje::TimerCompleteTimer()
+{
+    if (StavNacitani != 1) {
+        TimerComplete->stop();
+        return;
+    }
+    if (++m_tiky >= kTiku) {
+        // The page never finished: the load ends as not loaded.
+        TimerComplete->stop();
+        ++m_generace;
+        StavNacitani = 0;
+        WebBrowser1->stop();
+        nastavitBeh(false);
+        zobrazitStav("StavStrankaNenactena");
+        Q_EMIT nacteniSkonceno(int(PlnicImportu::Stav::StrankaNenactena));
+    }
+}
+
+void TFormNactiUdaje::WebBrowser1DocumentComplete(bool ok)
+{
+    if (StavNacitani != 1) {
+        aNactiUdaje->setEnabled(StavNacitani != 2 && !definice().isEmpty());
+        return;
+    }
+    TimerComplete->stop();
+    StavNacitani = 2;
+    const int generace = m_generace;
+    if (!ok) {
+        PlnicImportu::Vytezek v;
+        v.stav = PlnicImportu::Stav::StrankaNenactena;
+        dokoncit(v);
+        return;
+    }
+    const QString soubor = DefiniceWebu::path(definice());
+    const QString druh = DruhImportu;
+    const QString adresa = WebBrowser1->url().toString();
+    const QString agent = m_profil->httpUserAgent();
+    auto spustit = [this, generace, soubor, druh, adresa, agent](const QString &dokument) {
+        auto *watcher = new QFutureWatcher<PlnicImportu::Vytezek>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generace] {
+            const PlnicImportu::Vytezek v = watcher->result();
+            watcher->deleteLater();
+            if (generace != m_generace || m_odchod) {
+                if (!v.obalSoubor.isEmpty())
+                    QFile::remove(v.obalSoubor);
+                return;
+            }
+            dokoncit(v);
+        });
+        watcher->setFuture(QtConcurrent::run(PlnicImportu::Vytezit, soubor, druh, adresa, agent, dokument));
+    };
+    if (SiteDefinition(soubor).get)
+        spustit(QString());
+    else
+        WebBrowser1->page()->toHtml([this, generace, spustit](const QString &html) {
+            if (generace == m_generace && !m_odchod)
+                spustit(html);
+        });
+}
+
+void TFormNactiUdaje::dokoncit(const PlnicImportu::Vytezek &vytezek)
+{
+    using PlnicImportu::Stav;
+    PlnicImportu::Vysledek r;
+    if (m_formular) {
+        CilFormulare cil(*m_formular);
+        PlnicImportu::Volby volby;
+        volby.rezim = Nastaveni.ImportNahrazovatUdaje;
+        volby.doplnitCiselniky = Nastaveni.PriImportu == 0;
+        volby.zanrMalymi = Nastaveni.PriUlozeniPrevadetZanrNaMalaPismena;
+        volby.nazevVelkymi = Nastaveni.PriUlozeniPrevadetNazevFilmuNaVelkaPismena;
+        r = PlnicImportu::Naplnit(vytezek, DruhImportu, volby, cil, [](const QString &name, const QString &values) {
+            Ciselnik::RezimCiselniku = QStringLiteral("novy");
+            try {
+                DoplnitCiselnik(name, values);
+            } catch (const std::exception &) {
+                // Values the list cannot take stay in the fields; saving the record adds them.
+            }
+        });
+    } else {
+        r.stav = Stav::ZadnaDefinice;
+    }
+    const bool hotovo = r.stav == Stav::Hotovo;
+    StavNacitani = hotovo ? 3 : 0;
+    nastavitBeh(false);
+    switch (r.stav) {
+    case Stav::Hotovo: zobrazitStav(r.obalSelhal ? "StavObalSelhal" : nullptr); break;
+    case Stav::ZadnaDefinice: zobrazitStav("StavZadnaDefinice"); break;
+    case Stav::StrankaNenactena: zobrazitStav("StavStrankaNenactena"); break;
+    case Stav::PopisNepodporovan: zobrazitStav("StavPopisNepodporovan"); break;
+    case Stav::NicNenalezeno: zobrazitStav("StavNicNenalezeno"); break;
+    }
+    Q_EMIT nacteniSkonceno(int(r.stav));
+    // A full success closes the window; anything else stays for the user to read.
+    if (hotovo && !r.obalSelhal)
+        accept();
+}
+
+void TFormNactiUdaje::FormResize()
+{
+    const QWidget *button = tbFormNactiUdajeEditNavigace->widgetForAction(aURL);
+    tbEditNavigace->setFixedWidth(std::max(120, SpTBXDock1->width() - 40 - (button ? button->sizeHint().width() : 0)));
+}
+
+void TFormNactiUdaje::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FormResize();
+}
+
+void TFormNactiUdaje::done(int result)
+{
+    if (!m_odchod) {
+        m_odchod = true;
+        ++m_generace;
+        TimerComplete->stop();
+        WebBrowser1->stop();
+        DialogHelpers::saveToolbars(SpTBXDock1, Program::SouborNastaveni, kLayoutSection);
+    }
+    QDialog::done(result);
+}
