@@ -21,6 +21,7 @@
 
 #include "common/CatalogueFixture.h"
 #include "common/FreshUser.h"
+#include "common/TestFiles.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "editing/uCiselnik.h"
@@ -30,6 +31,7 @@
 #include "mainwindow/uMainForm.h"
 #include "platform/DateHelper.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
 #include "settings/SettingsPages.h"
@@ -397,6 +399,29 @@ TEST_F(SettingsDialog, ValuesWithoutAnItemKeepTheirValue)
     });
     EXPECT_EQ(setting("VelikostIkon"), QStringLiteral("7"));
     EXPECT_EQ(setting("Vzhled"), QStringLiteral("no such theme"));
+}
+
+TEST_F(SettingsDialog, SiteDefinitionsOfTheUserAndOfTheProgramAreOfferedTogether)
+{
+    openWindow();
+    // As the definition update installs them.
+    const QString folder = Paths::dataRoot() + QStringLiteral("Import/");
+    TestFiles::put(folder + "a-stazena.ini", "[VERZE]\nImport=film\nProgram=" + Program::VerzeProgramu.toLatin1() + "\n");
+    TestFiles::put(folder + "obrazky-stazene.ini", "[VERZE]\nfunkce=picture\n");
+    auto items = [](const QComboBox *c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    };
+    run(form->aNastaveniProgramu, [&](TFormNastaveniProgramu &d) {
+        EXPECT_EQ(items(d.ComboBoxDatabazeImport), (QStringList{"a-stazena.ini", "filmy-priklad.ini"}));
+        EXPECT_EQ(items(d.ComboBoxDatabazeImportKnihy), QStringList{"knihy-priklad.ini"});
+        EXPECT_TRUE(items(d.ComboBoxNajdiObal).contains("obrazky-stazene.ini"));
+        EXPECT_EQ(d.ComboBoxDatabazeImport->currentText(), QStringLiteral("filmy-priklad.ini"));
+        d.reject();
+        return d.result();
+    });
 }
 
 // ---- Page actions ------------------------------------------------------------------
