@@ -91,6 +91,8 @@ void TFormPodrobnyFiltr::Preloz()
         l->setText(t(l->objectName()));
     for (QPushButton *b : {ButtonPuvodni, ButtonFiltruj, ButtonStorno})
         b->setText(t(b->objectName()));
+    // The operators are sized by their names: the fixed size is taken with them filled.
+    NaplnitPodminky();
     setFixedSize(sizeHint());
 }
 

@@ -604,6 +604,25 @@ void skrzDialog(const std::function<void(Form &)> &krok, bool *otevren = nullptr
     });
 }
 
+TEST_F(Filtry, DetailedFilterShowsEveryOperatorNameWhole)
+{
+    bool otevren = false;
+    skrzDialog<TFormPodrobnyFiltr>([&](TFormPodrobnyFiltr &f) {
+        f.show();   // the layout gives the widths it shows once laid out
+        QTest::qWait(100);
+        for (QComboBox *c : f.ComboBoxFiltrPodminka) {
+            ASSERT_EQ(c->count(), 8);
+            int nejdelsi = 0;
+            for (int i = 0; i < c->count(); ++i)
+                nejdelsi = std::max(nejdelsi, c->fontMetrics().horizontalAdvance(c->itemText(i)));
+            EXPECT_GE(c->width(), nejdelsi + 16) << c->objectName().toStdString();
+        }
+    }, &otevren);
+    form->aPodrobnyFiltr->trigger();
+    DialogyDotazuTest::clearHook();
+    EXPECT_TRUE(otevren);
+}
+
 TEST_F(Filtry, DetailedFilterAppliesRowsToTheChosenListAndRefusesAGapAtTheFront)
 {
     ListViews &v = *form->Views;
