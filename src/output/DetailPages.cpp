@@ -81,6 +81,7 @@ void VytvoritDetail(DruhStranky druh, const QString &soubor, const ZdrojZaznamu 
     k.nazevKatalogu = QFileInfo(volby.katalog.isEmpty() ? s.Databaze : volby.katalog).completeBaseName();
     k.zmensovat = volby.zmensovat;
     k.odkazObal2 = volby.odkazObal2;
+    k.zapisObalu = volby.zapisObalu;
     ZapsatStranku(SlozkaMotivu(druh, s, adresarProgramu), soubor, k);
 }
 

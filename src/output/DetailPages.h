@@ -35,6 +35,7 @@ struct VolbyExportu {
     bool zmensovat = false;     // CheckBoxZmensovatObrazky
     bool odkazObal2 = false;    // CheckBoxExportovatObal2
     QString katalog;            // the open catalogue, whose name stored covers take; empty: the setting's
+    HtmlTheme::ZapisObalu *zapisObalu = nullptr;   // the run's cover writer, if any
 };
 // The name of the i-th exported record's page: "item_" + i + ".html".
 QString NazevDetailu(int i);

@@ -136,6 +136,8 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     k.zmensovat = volby.zmensovat;
     k.odkazObal2 = volby.odkazObal2;
     k.obalNalezen = false;
+    ZapisObalu zapisObalu;
+    k.zapisObalu = &zapisObalu;
 
     QString zacatekStranky, konecStranky;
     for (const QString &line : hlavicka)
@@ -151,6 +153,7 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     detail.zmensovat = volby.zmensovat;
     detail.odkazObal2 = volby.odkazObal2;
     detail.katalog = volby.katalog;
+    detail.zapisObalu = &zapisObalu;
 
     const int p = std::max(1, volby.polozek);
     const bool strankovat = !volby.jednaStranka;
@@ -219,6 +222,7 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
         seznam.Next();
     }
     ukoncit();
+    zapisObalu.dokoncit();
     return web + NazevStranky(1);
 }
 

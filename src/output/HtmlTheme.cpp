@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <QVarLengthArray>
+#include <algorithm>
 
 #include "database/BlobObalu.h"
 #include "platform/GifEncoder.h"
@@ -33,6 +35,37 @@ QString nahradit(const QString &line, const QString &what, const QString &with)
 {
     return line.contains(what) ? NahraditVse(line, what, with) : line;
 }
+
+// The texts between neighbouring "$" of a line: "$Name$" is in the line exactly when Name,
+// holding no "$", is one of them.
+class Znacky {
+public:
+    explicit Znacky(QStringView s)
+    {
+        qsizetype p = s.indexOf(QLatin1Char('$'));
+        while (p >= 0) {
+            const qsizetype q = s.indexOf(QLatin1Char('$'), p + 1);
+            if (q < 0)
+                break;
+            m_mezi.append(s.mid(p + 1, q - p - 1));
+            p = q;
+        }
+    }
+    bool ma(QStringView jmeno) const
+    {
+        return std::any_of(m_mezi.begin(), m_mezi.end(), [&](QStringView v) { return v == jmeno; });
+    }
+    // "$s" + name + "$", a column's caption.
+    bool maPopisek(QStringView jmeno) const
+    {
+        return std::any_of(m_mezi.begin(), m_mezi.end(), [&](QStringView v) {
+            return v.size() == jmeno.size() + 1 && v.front() == QLatin1Char('s') && v.mid(1) == jmeno;
+        });
+    }
+
+private:
+    QVarLengthArray<QStringView, 16> m_mezi;
+};
 
 QString znacka(const char *base, int n) { return QStringLiteral("$%1%2$").arg(QLatin1String(base)).arg(n); }
 
@@ -64,9 +97,10 @@ QString priponaDruhu(DruhObrazku d)
     return {};
 }
 
-// A copied or written target scaled into its cover's box, saved back in its own kind.
+// A copied or written target scaled into the box w x h, saved back in its own kind; `data`,
+// when given, is the picture the target was written from, so it is not read back.
 // GIF has no writer here, so a GIF stays as written; so does a ".jpeg" copy.
-void zmensit(const QString &cil, int cislo, const Kontext &k)
+void zmensit(const QString &cil, int w, int h, const QByteArray &data = {})
 {
     const QString ext = pripona(cil);
     const char *format = ext == QLatin1String(".bmp")   ? "BMP"
@@ -76,10 +110,10 @@ void zmensit(const QString &cil, int cislo, const Kontext &k)
                                                         : nullptr;
     if (!format)
         return;
-    QImage obrazek(cil, format);
+    const QImage obrazek = data.isNull() ? QImage(cil, format) : QImage::fromData(data, format);
     if (obrazek.isNull())
         throw ChybaSablony(QStringLiteral("The picture %1 cannot be read.").arg(cil).toStdString());
-    const QImage mensi = ZmensitObrazek(obrazek, k.rozmery.sirka[cislo - 1], k.rozmery.vyska[cislo - 1]);
+    const QImage mensi = ZmensitObrazek(obrazek, w, h);
     if (mensi.isNull())
         throw ChybaSablony(QStringLiteral("The picture %1 cannot be scaled.").arg(cil).toStdString());
     // Qt reads GIF but does not write it: our own writer does.
@@ -94,9 +128,43 @@ void zmensit(const QString &cil, int cislo, const Kontext &k)
         throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
 }
 
+void zapsatData(const QString &cil, const QByteArray &data)
+{
+    QFile f(cil);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
+}
+
+// An export's cover file: through the run's writer when it has one, else at once.
+void zapsatObal(Kontext &k, const QString &cil, std::function<void()> prace)
+{
+    if (k.zapisObalu)
+        k.zapisObalu->zadat(cil, std::move(prace));
+    else
+        prace();
+}
+
 QString odkazNaSoubor(const QString &path) { return SouborUrl(path); }
 
 } // namespace
+
+void ZapisObalu::zadat(const QString &cil, std::function<void()> prace)
+{
+    if (m_prace.selhalo())
+        dokoncit();
+    m_zadano.insert(cil);
+    m_prace.zadat([prace = std::move(prace)] {
+        prace();
+        return QString();
+    });
+}
+
+void ZapisObalu::dokoncit()
+{
+    const QList<PraceVPozadi::Selhani> selhani = m_prace.dokoncit();
+    if (!selhani.isEmpty())
+        throw ChybaSablony(selhani.first().pricina.toStdString());
+}
 
 QStringList RadkySablony(const QString &path)
 {
@@ -191,8 +259,16 @@ QString ZaznamDotazu::TextPole(int i) const
     return f.IsBlob() ? QString() : f.AsString();
 }
 bool ZaznamDotazu::JeLogicke(int i) const { return m_q.Fields(i).Kind() == db::FieldKind::Logical; }
+QString ZaznamDotazu::Text(const QString &pole) const
+{
+    // By the query's own index of names rather than a walk over every field.
+    const db::Field *f = m_q.FindField(pole);
+    return f && !f->IsBlob() ? f->AsString() : QString();
+}
 QByteArray ZaznamDotazu::Blob(const QString &pole) const
 {
+    // Whether it is there is learnt for all the row's covers in one look; only one that is
+    // there is read.
     db::Field *f = m_q.FindField(pole);
     return f && !f->IsNull() ? f->AsBytes() : QByteArray();
 }
@@ -278,35 +354,55 @@ QString NahraditZnackyHlavicky(const QString &line, DruhStranky druh, Uzivatel u
 QString NahraditZnackyZaznamu(const QString &line, Kontext &k)
 {
     QString s = line;
+    // Every placeholder holds "$": a line without one is done.
+    if (!s.contains(QLatin1Char('$')))
+        return s;
     // 1. Field values, sizes and captions. A line with a cover, rating or URL gets no value.
     const ZdrojZaznamu *z = k.zaznam;
     const int pocet = z ? z->PocetPoli() : 0;
     const bool bezHodnot = s.contains(kObal) || s.contains(kHodnoceni) || s.contains(kUrl) || s.contains(kObal2)
                            || s.contains(kObal3);
+    // Looked up among the line's names between dollars instead of searching the line twice
+    // for every field of the record; read again whenever the line changes.
+    Znacky znacky(s);
+    const auto zmenit = [&](QString novy) {
+        s = std::move(novy);
+        znacky = Znacky(s);
+    };
     for (int i = 0; i < pocet; ++i) {
         const QString pole = z->NazevPole(i);
-        const QString hodnota = QLatin1Char('$') + pole + QLatin1Char('$');
-        if (!bezHodnot && s.contains(hodnota)) {
+        const bool prosty = !pole.contains(QLatin1Char('$'));
+        if (!bezHodnot && (prosty ? znacky.ma(pole) : s.contains(QLatin1Char('$') + pole + QLatin1Char('$')))) {
             QString text = z->TextPole(i);
             if (z->JeLogicke(i) && text == QLatin1String("True"))
                 text = k.texty.sAno;
             else if (z->JeLogicke(i) && text == QLatin1String("False"))
                 text = k.texty.sNe;
-            s = NahraditVse(s, hodnota, Html(text));
+            zmenit(NahraditVse(s, QLatin1Char('$') + pole + QLatin1Char('$'), Html(text)));
         }
         if (i == 0) {
-            for (int n = 1; n <= 3; ++n) {
-                s = nahradit(s, znacka("Width_pic", n), atribut("width", k.rozmery.sirka[n - 1]));
-                s = nahradit(s, znacka("Height_pic", n), atribut("height", k.rozmery.vyska[n - 1]));
-                s = nahradit(s, znacka("Border_pic", n), atribut("border", k.rozmery.okraj[n - 1]));
+            static const QString rozmery[3][3] = {
+                {QStringLiteral("Width_pic1"), QStringLiteral("Height_pic1"), QStringLiteral("Border_pic1")},
+                {QStringLiteral("Width_pic2"), QStringLiteral("Height_pic2"), QStringLiteral("Border_pic2")},
+                {QStringLiteral("Width_pic3"), QStringLiteral("Height_pic3"), QStringLiteral("Border_pic3")}};
+            static const char *const atributy[3] = {"width", "height", "border"};
+            for (int n = 0; n < 3; ++n) {
+                const int hodnoty[3] = {k.rozmery.sirka[n], k.rozmery.vyska[n], k.rozmery.okraj[n]};
+                for (int a = 0; a < 3; ++a)
+                    if (znacky.ma(rozmery[n][a]))
+                        zmenit(NahraditVse(s, QLatin1Char('$') + rozmery[n][a] + QLatin1Char('$'),
+                                           atribut(atributy[a], hodnoty[a])));
             }
         }
-        const QString popisek = QStringLiteral("$s") + pole + QLatin1Char('$');
-        if (s.contains(popisek))
-            s = NahraditVse(s, popisek, Html(k.titulek ? k.titulek(pole) : QString()));
+        if (prosty ? znacky.maPopisek(pole) : s.contains(QStringLiteral("$s") + pole + QLatin1Char('$')))
+            zmenit(NahraditVse(s, QStringLiteral("$s") + pole + QLatin1Char('$'),
+                               Html(k.titulek ? k.titulek(pole) : QString())));
     }
 
-    const QString hodnoceni = z ? z->Text(QStringLiteral("Vlastni_hodnoceni")) : QString();
+    const QString textHodnoceni = QStringLiteral("$Text_Vlastni_hodnoceni$");
+    const QString hodnoceni = z && (s.contains(kHodnoceni) || s.contains(textHodnoceni))
+                                  ? z->Text(QStringLiteral("Vlastni_hodnoceni"))
+                                  : QString();
     // 2. Rating picture: only the digits 0 to 5; anything else leaves the placeholder.
     if (s.contains(kHodnoceni) && hodnoceni.size() == 1 && hodnoceni[0] >= QLatin1Char('0')
         && hodnoceni[0] <= QLatin1Char('5'))
@@ -314,7 +410,7 @@ QString NahraditZnackyZaznamu(const QString &line, Kontext &k)
                         QStringLiteral("<div class=\"img_no_border\"><img src=\"") + k.hodnoceni + hodnoceni
                             + QStringLiteral(".png\"></div>"));
     // 3.
-    s = nahradit(s, QStringLiteral("$Text_Vlastni_hodnoceni$"), Html(hodnoceni + QStringLiteral("/5")));
+    s = nahradit(s, textHodnoceni, Html(hodnoceni + QStringLiteral("/5")));
     // 4. The link carries only a web address.
     if (s.contains(kUrl)) {
         const QString url = z ? z->Text(QStringLiteral("URL")) : QString();
@@ -398,6 +494,19 @@ QImage ZmensitObrazek(const QImage &obrazek, int w, int h)
     return out.convertToFormat(QImage::Format_RGB888);
 }
 
+namespace {
+
+// Whether the export's cover file needs no writing: handed over earlier in this run, or,
+// where an existing file is kept, already there.
+bool hotovo(const Kontext &k, const QString &cil)
+{
+    if (k.zapisObalu && k.zapisObalu->zadano(cil))
+        return true;
+    return k.rezimObalu != RezimObalu::ExportPrepsat && QFileInfo::exists(cil);
+}
+
+} // namespace
+
 Obal OdkazNaObal(int cislo, Kontext &k)
 {
     static const char *const cesty[] = {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"};
@@ -426,15 +535,19 @@ Obal OdkazNaObal(int cislo, Kontext &k)
         const QString jmeno = k.nazevKatalogu + QLatin1String(cast[cislo - 1]) + k.zaznam->Text(QStringLiteral("Id_radku"))
                               + QLatin1Char('_') + jmenoSouboru(cesta);
         const QString cil = k.slozka + QStringLiteral("img/") + jmeno;
-        const bool existuje = QFileInfo::exists(cil);
-        if (!existuje || k.rezimObalu == RezimObalu::ExportPrepsat) {
-            if (existuje)
-                QFile::remove(cil);
-            const bool zkopirovano = QFile::copy(cesta, cil);
-            if (k.zmensovat && (zkopirovano || QFileInfo::exists(cil)))
-                zmensit(cil, cislo, k);
-            else if (k.zmensovat)
-                throw ChybaSablony(QStringLiteral("The picture %1 cannot be read.").arg(cesta).toStdString());
+        if (!hotovo(k, cil)) {
+            const bool prepsat = k.rezimObalu == RezimObalu::ExportPrepsat;
+            const bool zmensovat = k.zmensovat;
+            const int w = k.rozmery.sirka[cislo - 1], h = k.rozmery.vyska[cislo - 1];
+            zapsatObal(k, cil, [=] {
+                if (prepsat && QFileInfo::exists(cil))
+                    QFile::remove(cil);
+                const bool zkopirovano = QFile::copy(cesta, cil);
+                if (zmensovat && (zkopirovano || QFileInfo::exists(cil)))
+                    zmensit(cil, w, h);
+                else if (zmensovat)
+                    throw ChybaSablony(QStringLiteral("The picture %1 cannot be read.").arg(cesta).toStdString());
+            });
         }
         o.nalezen = true;
         o.odkaz = QStringLiteral("img/") + Html(QString::fromLatin1(QUrl::toPercentEncoding(jmeno)));
@@ -447,9 +560,7 @@ Obal OdkazNaObal(int cislo, Kontext &k)
     const QString ext = priponaDruhu(obrazek.druh);
     if (!vyExportu) {
         const QString cil = k.slozka + QLatin1String(kmen[cislo - 1]) + ext;
-        QFile f(cil);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(obrazek.data) != obrazek.data.size())
-            throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
+        zapsatData(cil, obrazek.data);
         o.nalezen = true;
         o.odkaz = odkazNaSoubor(cil);
         return o;
@@ -457,14 +568,16 @@ Obal OdkazNaObal(int cislo, Kontext &k)
     const QString jmeno = k.nazevKatalogu + QLatin1String(cast[cislo - 1]) + k.zaznam->Text(QStringLiteral("Id_radku"))
                           + ext;
     const QString cil = k.slozka + QStringLiteral("img/") + jmeno;
-    const bool existuje = QFileInfo::exists(cil);
-    if (!existuje || k.rezimObalu == RezimObalu::ExportPrepsat) {
-        QFile f(cil);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(obrazek.data) != obrazek.data.size())
-            throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
-        f.close();
-        if (k.zmensovat)
-            zmensit(cil, cislo, k);
+    if (!hotovo(k, cil)) {
+        const bool zmensovat = k.zmensovat;
+        const int w = k.rozmery.sirka[cislo - 1], h = k.rozmery.vyska[cislo - 1];
+        const QByteArray data = obrazek.data;
+        zapsatObal(k, cil, [=] {
+            if (zmensovat)
+                zmensit(cil, w, h, data);
+            else
+                zapsatData(cil, data);
+        });
     }
     o.nalezen = true;
     o.odkaz = QStringLiteral("img/") + Html(QString::fromLatin1(QUrl::toPercentEncoding(jmeno)));

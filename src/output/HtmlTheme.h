@@ -8,8 +8,11 @@
 #include <QString>
 #include <QHash>
 #include <QStringList>
+#include <QSet>
 #include <functional>
 #include <stdexcept>
+
+#include "platform/PraceVPozadi.h"
 
 struct NastaveniProgramu;
 namespace db { class Query; }
@@ -35,7 +38,7 @@ public:
     virtual bool JeLogicke(int i) const = 0;     // a yes/no column
     virtual QByteArray Blob(const QString &pole) const = 0;  // empty: no picture
     // The value text of a field by name (case-insensitive); "" when the record has none.
-    QString Text(const QString &pole) const;
+    virtual QString Text(const QString &pole) const;
 };
 
 // The list query's current row.
@@ -47,6 +50,7 @@ public:
     QString TextPole(int i) const override;
     bool JeLogicke(int i) const override;
     QByteArray Blob(const QString &pole) const override;
+    QString Text(const QString &pole) const override;
 private:
     db::Query &m_q;
 };
@@ -73,6 +77,22 @@ enum class RezimObalu {
     Posta            // copied beside the news page under their own names, referenced by bare name
 };
 
+// The cover files of one export run, written and scaled on worker threads while the pages
+// are built: decoding and scaling pictures costs far more than the text of a page.
+class ZapisObalu {
+public:
+    // Whether the file was handed over in this run (it may not be written yet).
+    bool zadano(const QString &cil) const { return m_zadano.contains(cil); }
+    // Runs `prace` for the file `cil`. Throws the first failure of the run as soon as it is known.
+    void zadat(const QString &cil, std::function<void()> prace);
+    // Waits for every file; throws the failure of the earliest file that failed.
+    void dokoncit();
+
+private:
+    PraceVPozadi m_prace;
+    QSet<QString> m_zadano;
+};
+
 struct Kontext {
     DruhStranky druh = DruhStranky::Film;
     Uzivatel uzivatel = Uzivatel::Nahled;
@@ -92,6 +112,8 @@ struct Kontext {
     // Posta: the cover files already in the page's folder, name -> where each came from, so
     // two records whose covers share a file name keep their own pictures.
     QHash<QString, QString> *obalyStranky = nullptr;
+    // Export: cover files go through it when set, else they are written at once.
+    ZapisObalu *zapisObalu = nullptr;
 };
 
 // Text put into HTML: escaped for text and attributes, "$" as "&#36;".

@@ -689,7 +689,8 @@ struct Query::Impl {
     std::vector<SortPart> sortParts;
     std::vector<SortRec> sortMerged;
     Stmt fetch;
-    std::unordered_map<int, Stmt> blobFetch;
+    std::unordered_map<int, Stmt> blobFetch;   // by column; kCoverLengths: the covers' lengths
+    static constexpr int kCoverLengths = -1;
     std::unordered_map<int, std::vector<Row>> pages;
     std::deque<int> pageOrder;
 
@@ -858,22 +859,39 @@ struct Query::Impl {
 
     bool editing() const { return q->m_state == DataSetState::dsEdit || q->m_state == DataSetState::dsInsert; }
 
-    // Learns whether a cover kept apart is there (by the row's key, never by a scan).
-    void resolveCover(Val &v, int col, qint64 key)
+    // Learns whether the covers kept apart are there (by the row's key, never by a scan): all
+    // of the current row's at once, since whoever asks for one cover asks for the next.
+    void resolveCover(int col, qint64 key)
     {
-        if (!cols[size_t(col)].apart || v.type != SQLITE_BLOB || v.loaded || v.i >= 0) return;
-        auto it = blobFetch.find(-1 - col);
-        if (it == blobFetch.end())
-            it = blobFetch.emplace(-1 - col, Stmt(db(), QStringLiteral("SELECT length(%1) FROM %2 WHERE \"Id_radku\" = ?1")
-                                                             .arg(sql::quoteName(cols[size_t(col)].name),
-                                                                  sql::quoteName(internal::coverTableName(table))))).first;
+        Row &row = editing() ? editRow : const_cast<Row &>(rowAt(cur));
+        const auto unresolved = [&](size_t c) {
+            const Val &v = row[c];
+            return cols[c].apart && v.type == SQLITE_BLOB && !v.loaded && v.i < 0;
+        };
+        if (!unresolved(size_t(col))) return;
+        auto it = blobFetch.find(kCoverLengths);
+        if (it == blobFetch.end()) {
+            QStringList lengths;
+            for (const ColInfo &c : cols)
+                if (c.apart) lengths << QStringLiteral("length(%1)").arg(sql::quoteName(c.name));
+            it = blobFetch.emplace(kCoverLengths, Stmt(db(), QStringLiteral("SELECT %1 FROM %2 WHERE \"Id_radku\" = ?1")
+                                                                 .arg(lengths.join(QStringLiteral(", ")),
+                                                                      sql::quoteName(internal::coverTableName(table))))).first;
+        }
         Stmt &s = it->second;
         sqlite3_bind_int64(s.get(), 1, key);
         internal::countCoverRead();
-        const bool there = s.step() && sqlite3_column_type(s.get(), 0) != SQLITE_NULL;
-        v.i = there ? sqlite3_column_int64(s.get(), 0) : 0;
+        const bool found = s.step();
+        int at = 0;
+        for (size_t c = 0; c < cols.size(); ++c) {
+            if (!cols[c].apart) continue;
+            const int i = at++;
+            if (!unresolved(c)) continue;
+            const bool there = found && sqlite3_column_type(s.get(), i) != SQLITE_NULL;
+            if (there) row[c].i = sqlite3_column_int64(s.get(), i);
+            else row[c] = Val();
+        }
         s.rewind();
-        if (!there) v = Val();
     }
 
     const Val &current(int col)
@@ -2042,7 +2060,7 @@ const Val &fieldVal(Query &q, int index)
     Query::Impl &d = q.impl();
     d.checkActive();
     const Val &v = d.current(index);
-    if (d.cols[size_t(index)].apart && !v.loaded && v.i < 0) d.resolveCover(const_cast<Val &>(v), index, d.currentKey());
+    if (d.cols[size_t(index)].apart && v.type == SQLITE_BLOB && !v.loaded && v.i < 0) d.resolveCover(index, d.currentKey());
     return v;
 }
 
