@@ -6,6 +6,8 @@
 
 #include "database/BlobObalu.h"
 #include "database/Editace.h"
+#include "output/BehExportu.h"
+#include "platform/PraceVPozadi.h"
 #include "platform/KopieSouboru.h"
 #include "platform/TextHelpers.h"
 #include "platform/db/Field.h"
@@ -24,36 +26,6 @@ QString priponaCesty(const QString &cesta)
     const qsizetype tecka = cesta.lastIndexOf(QLatin1Char('.'));
     return tecka > jmeno ? cesta.mid(tecka) : QString();
 }
-
-// Puts the list back however the run ends.
-class Beh {
-public:
-    Beh(db::Query &seznam, bool knihy)
-        : m_seznam(seznam), m_rezim(knihy ? Editace::RezimEditaceKnihy : Editace::RezimEditaceFilmu),
-          m_puvodni(m_rezim)
-    {
-        m_seznam.DisableControls();
-        m_rezim = QStringLiteral("export");
-    }
-    ~Beh()
-    {
-        m_rezim = m_puvodni;
-        try {
-            // With the mode back, the views follow the first record.
-            if (m_seznam.Active())
-                m_seznam.First();
-        } catch (const std::exception &) {
-        }
-        m_seznam.EnableControls();
-    }
-    Beh(const Beh &) = delete;
-    Beh &operator=(const Beh &) = delete;
-
-private:
-    db::Query &m_seznam;
-    QString &m_rezim;
-    QString m_puvodni;
-};
 
 }  // namespace
 
@@ -82,7 +54,9 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
         return vysledek;
     }
 
-    const Beh beh(seznam, moznosti.knihy);
+    QString &rezim = moznosti.knihy ? Editace::RezimEditaceKnihy : Editace::RezimEditaceFilmu;
+    const BehExportu beh(seznam, rezim);
+    rezim = QStringLiteral("export");
     const QString sloupecTitulu = moznosti.knihy ? QStringLiteral("Nazev_knihy") : QStringLiteral("Nazev_filmu");
     db::Field &titul = seznam.FieldByName(sloupecTitulu);
     db::Field &id = seznam.FieldByName(QStringLiteral("Id_radku"));
@@ -92,6 +66,15 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
         cesty[size_t(n)] = &seznam.FieldByName(QStringLiteral("Obal%1_umisteni").arg(k));
         obrazky[size_t(n)] = &seznam.FieldByName(QStringLiteral("Obal") + k);
     }
+
+    // Files are written on worker threads while the list is read; what each piece of work
+    // writes, in handing-over order, names its failure.
+    PraceVPozadi prace;
+    QStringList soubory;
+    const auto zadat = [&](const QString &cil, std::function<QString()> zapis) {
+        soubory.append(QFileInfo(cil).fileName());
+        prace.zadat(std::move(zapis));
+    };
 
     const int celkem = seznam.RecordCount();
     seznam.First();
@@ -112,36 +95,43 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
             if (!moznosti.obaly[size_t(n)])
                 continue;
             const QString jmeno = slozka + zaklad + (n == 0 ? QString() : QStringLiteral("_%1").arg(n + 1));
-            QString chyba;
             const QString cesta = cesty[size_t(n)]->AsString();
+            // Whether it is there is learnt for all the row's covers in one look.
+            const QByteArray blob = obrazky[size_t(n)]->IsNull() ? QByteArray() : obrazky[size_t(n)]->AsBytes();
+            ObrazekObalu ulozeny;
+            QString chybaBlobu;
+            if (!blob.isEmpty()) {
+                try {
+                    ulozeny = NactiBlobObalu(blob);
+                } catch (const ChybaBlobuObalu &e) {
+                    chybaBlobu = QString::fromStdString(e.what());
+                }
+            }
+            const bool zapsatUlozeny = !blob.isEmpty() && chybaBlobu.isEmpty();
+            const QString cilUlozeneho = zapsatUlozeny ? jmeno + PriponaObrazku(ulozeny.druh) : QString();
             if (!cesta.isEmpty()) {
                 const QString cil = jmeno + priponaCesty(cesta);
-                if (KopirovatSoubor(cesta, cil, &chyba))
-                    ++vysledek.zapsano;
-                else
-                    vysledek.chyby.append({QFileInfo(cil).fileName(), cesta + QStringLiteral(": ") + chyba});
+                // A stored picture of the same name would replace the copy straight away.
+                if (cil != cilUlozeneho)
+                    zadat(cil, [cesta, cil] {
+                        QString chyba;
+                        return KopirovatSoubor(cesta, cil, &chyba) ? QString() : cesta + QStringLiteral(": ") + chyba;
+                    });
             }
-            db::Field &obrazek = *obrazky[size_t(n)];
-            if (obrazek.IsNull())
-                continue;
-            const QByteArray blob = obrazek.AsBytes();
-            if (blob.isEmpty())
-                continue;
-            ObrazekObalu ulozeny;
-            try {
-                ulozeny = NactiBlobObalu(blob);
-            } catch (const ChybaBlobuObalu &e) {
-                vysledek.chyby.append({QFileInfo(jmeno).fileName(), QString::fromStdString(e.what())});
-                continue;
-            }
-            const QString cil = jmeno + PriponaObrazku(ulozeny.druh);
-            if (ZapsatSoubor(cil, ulozeny.data, &chyba))
-                ++vysledek.zapsano;
-            else
-                vysledek.chyby.append({QFileInfo(cil).fileName(), chyba});
+            if (!chybaBlobu.isEmpty())
+                zadat(jmeno, [chybaBlobu] { return chybaBlobu; });
+            if (zapsatUlozeny)
+                zadat(cilUlozeneho, [cil = cilUlozeneho, data = ulozeny.data] {
+                    QString chyba;
+                    return ZapsatSoubor(cil, data, &chyba) ? QString() : chyba;
+                });
         }
         seznam.Next();
     }
+    const QList<PraceVPozadi::Selhani> selhani = prace.dokoncit();
+    for (const PraceVPozadi::Selhani &s : selhani)
+        vysledek.chyby.append({soubory.at(s.poradi), s.pricina});
+    vysledek.zapsano = int(soubory.size() - selhani.size());
     if (prubeh)
         prubeh(celkem, celkem);
     return vysledek;

@@ -33,8 +33,8 @@ struct Vysledek {
 using Prubeh = std::function<void(int hotovo, int celkem)>;
 
 // Walks the list from its first record; the list's controls are held and its editing mode is
-// "export" meanwhile, and afterwards, however the run ends, the mode is put back, the list
-// is on its first record and its controls are released. A target folder that is not there
+// "export" meanwhile, and afterwards, however the run ends, the mode, the list's position and
+// its controls are given back (as by the other exports). A target folder that is not there
 // writes nothing and is the one failure.
 Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &prubeh = {});
 

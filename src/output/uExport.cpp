@@ -35,6 +35,7 @@
 #include "mainwindow/uMainForm.h"
 #include "mainwindow/uStatus.h"
 #include "output/CsvExport.h"
+#include "output/ExportObalu.h"
 #include "output/HtmlExport.h"
 #include "output/PdfVystup.h"
 #include "platform/EventWait.h"
@@ -105,6 +106,22 @@ void nacistNahled(QLabel *label, const QString &path)
         return;
     }
     label->setPixmap(pm.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// A tab's progress bar by rows done, painted at most every 50 ms and at the end: painting
+// every row of a long list would cost more than the export itself.
+std::function<void(int, int)> prubehNaListe(QProgressBar *lista)
+{
+    auto prekresleni = std::make_shared<QElapsedTimer>();
+    prekresleni->start();
+    return [lista, prekresleni](int hotovo, int pocet) {
+        if (prekresleni->elapsed() < 50 && hotovo < pocet)
+            return;
+        prekresleni->restart();
+        lista->setMaximum(std::max(1, pocet));
+        lista->setValue(pocet ? hotovo : 1);
+        QCoreApplication::processEvents();
+    };
 }
 
 QString slozkaTypu(bool knihy)
@@ -332,6 +349,7 @@ TFormExport::TFormExport(QWidget *owner) : QDialog(owner)
             ExportDoPDFKnih();
     });
     NastavitExport(TabSheetCSV, [this] { ExportDoCSV(); });
+    NastavitExport(TabSheetObaly, [this] { ExportObalu(); });
 }
 
 TFormExport::~TFormExport()
@@ -732,17 +750,34 @@ void TFormExport::ExportDoCSV()
     const QList<CsvExport::Sloupec> sloupce = CsvExport::ExportovaneSloupce(
         grid->sloupce(), [grid](int i) { return grid->jeViditelny(i); }, vynechat,
         RadioButtonExportUdajuZobrazenychVTabulce->isChecked());
-    QElapsedTimer prekresleni;
-    prekresleni.start();
     CsvExport::Zapsat(DotazSeznamu(*DM, s.seznamDM),
                       s.knihy ? Editace::RezimEditaceKnihy : Editace::RezimEditaceFilmu, sloupce, soubor,
-                      [&](int hotovo, int pocet) {
-                          if (prekresleni.elapsed() < 50 && hotovo < pocet)
-                              return;
-                          prekresleni.restart();
-                          ProgressBarCelkem->setMaximum(std::max(1, pocet));
-                          ProgressBarCelkem->setValue(pocet ? hotovo : 1);
-                          QCoreApplication::processEvents();
-                      });
+                      prubehNaListe(ProgressBarCelkem));
     TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), Texty::str(u"sExportBylDokoncen"));
+}
+
+void TFormExport::ExportObalu()
+{
+    ProgressBarCelkemObaly->setValue(0);
+    const int t = ComboBoxTabulkaObaly->currentIndex();
+    if (t < 0 || t > 1 || Databaze::CestaDatabaze.isEmpty() || !DM) {
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(u"sExportNicNezapsal"));
+        return;
+    }
+    if (!KontrolaAdresareObalu())
+        return;
+    const SeznamExportu &s = kSeznamy[t];
+    OtevritSeznam(s.seznamDM);
+    ::ExportObalu::Moznosti moznosti;
+    moznosti.knihy = s.knihy;
+    moznosti.slozka = EditAdresarObaly->text();
+    moznosti.obaly = {CheckBoxExportovatObal1Obaly->isChecked(), CheckBoxExportovatObal2Obaly->isChecked(),
+                      CheckBoxExportovatObal3Obaly->isChecked()};
+    const ::ExportObalu::Vysledek vysledek = ::ExportObalu::Exportovat(DotazSeznamu(*DM, s.seznamDM), moznosti,
+                                                                       prubehNaListe(ProgressBarCelkemObaly));
+    const QString zprava = ::ExportObalu::ZpravaODokonceni(vysledek);
+    if (vysledek.chyby.isEmpty())
+        TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), zprava);
+    else
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), zprava);
 }

@@ -93,6 +93,8 @@ public:
     // AdresarExportu becomes the site's folder.
     QString ExportDoHTML(bool knihy, HtmlExport::Volby volby);
     void ExportDoCSV();
+    // The covers of the covers tab's list into its folder, with the tab's progress bar.
+    void ExportObalu();
     // The covers folder check: warns and gives false when the field names no folder.
     bool KontrolaAdresareObalu();
 

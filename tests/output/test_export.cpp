@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,16 +11,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "common/CatalogueFixture.h"
 #include "common/PdfTools.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
+#include "common/TestFiles.h"
+#include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/Editace.h"
 #include "database/uDM.h"
@@ -28,6 +33,9 @@
 #include "mainwindow/ProgramValues.h"
 #include "output/CsvExport.h"
 #include "output/HtmlExport.h"
+#include "output/HtmlTheme.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "output/PdfVystup.h"
 #include "output/uExport.h"
 #include "platform/TextFile.h"
@@ -224,6 +232,73 @@ TEST(HtmlExport, RunGivesTheListBackAfterAFailure)
     EXPECT_EQ(k.filmy().RecNo(), 4);
 }
 
+// Covers are scaled on worker threads while the pages are written: each picture comes out as
+// the scaling of its stored picture, and a picture that cannot be read fails the run.
+TEST(HtmlExport, ScaledCoversAndAPictureThatCannotBeRead)
+{
+    Katalog k(30);
+    const auto store = [&](int id, const char *column, const QByteArray &blob) {
+        db::Connection c;
+        c.setConnectionString(Databaze::RetezecPripojeni(k.f.path));
+        c.Open();
+        db::Query q(&c);
+        q.setSQL(QString("SELECT * FROM Seznam WHERE Id_radku = %1").arg(id));
+        q.Open();
+        q.Edit();
+        q.FieldByName(column).setAsBytes(blob);
+        q.Post();
+    };
+    // Pictures of different sizes and colours, stored as PNG and JPEG, covers 1 and 2.
+    QMap<QString, QByteArray> expected;   // file in img/ -> its bytes
+    const HtmlTheme::Rozmery box = HtmlTheme::RozmeryZNastaveni(Nastaveni, HtmlTheme::DruhStranky::Film);
+    const QString name = QFileInfo(k.f.path).completeBaseName();
+    for (int id = 4; id <= 30; ++id) {
+        QImage picture(40 + id, 90 - id, QImage::Format_RGB32);
+        picture.fill(qRgb(id * 8, 255 - id * 8, id));
+        const int cover = id % 2 ? 1 : 2;
+        const DruhObrazku kind = id % 3 ? DruhObrazku::Png : DruhObrazku::Jpeg;
+        const ObrazekObalu stored = UlozitObrazek(picture, kind);
+        store(id, cover == 1 ? "Obal" : "Obal2", ZapisBlobObalu(stored));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const char *format = kind == DruhObrazku::Png ? "PNG" : "JPEG";
+        HtmlTheme::ZmensitObrazek(QImage::fromData(stored.data, format), box.sirka[cover - 1], box.vyska[cover - 1])
+            .save(&buffer, format);
+        expected.insert(QString("img/%1%2%3%4").arg(name, cover == 1 ? "_" : "_2_").arg(id)
+                            .arg(kind == DruhObrazku::Png ? ".png" : ".jpg"),
+                        bytes);
+    }
+    k.filmy().Close();
+    k.filmy().Open();
+    QTemporaryDir out;
+    HtmlExport::Volby v = volby(out.path());
+    v.zmensovat = true;
+    HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, v, Nastaveni,
+                           programDir());
+    const QString web = out.path() + "/html/";
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(TestFiles::get(web + it.key()), it.value()) << it.key().toStdString();
+
+    // A stored JPEG cut after its first bytes: the run fails, the list is given back.
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    store(17, "Obal", ZapisBlobObalu({DruhObrazku::Jpeg, UlozitObrazek(small, DruhObrazku::Jpeg).data.left(4)}));
+    k.filmy().Close();
+    k.filmy().Open();
+    k.filmy().setRecNo(5);
+    try {
+        HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, v, Nastaveni,
+                               programDir());
+        ADD_FAILURE() << "the run went through";
+    } catch (const HtmlTheme::ChybaSablony &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(name + "_17.jpg")) << e.what();
+    }
+    EXPECT_EQ(k.filmy().RecNo(), 5);
+    EXPECT_FALSE(k.filmy().ControlsDisabled());
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+}
+
 TEST(HtmlExport, BooksBesideFilmsInOneFolder)
 {
     Katalog k;
@@ -310,6 +385,14 @@ public:
     }
     void Otevrit(const QString &path) override { opened << path; }
 };
+
+// The dialog as the main window opens it, over the given tabs.
+void otevrit(Dialog &d, ListViews *views)
+{
+    d.Views = views;
+    d.Preloz();
+    d.FormActivate();
+}
 
 // The main window's tabs and grids with their captions, and the program folder of the build.
 struct Okno {
@@ -399,7 +482,7 @@ TEST(ExportDialog, DefaultsTextsAndTableChoice)
     d.PageControlExport->setCurrentWidget(d.TabSheetPDF);
     EXPECT_TRUE(d.ButtonExport->isEnabled());
     d.PageControlExport->setCurrentWidget(d.TabSheetObaly);
-    EXPECT_FALSE(d.ButtonExport->isEnabled());   // no export behind this tab yet
+    EXPECT_TRUE(d.ButtonExport->isEnabled());
 
     struct Case {
         QWidget *main, *sub;
@@ -503,6 +586,53 @@ TEST(ExportDialog, HtmlExportFromTheButton)
     Program::AdresarProgramu = prog;
 }
 
+// The covers tab: the folder checked first, then the chosen list's covers with the tab's
+// progress bar, failures named; the dialog's commands stay off until the run has ended.
+TEST(ExportDialog, CoversFromTheButton)
+{
+    Katalog k(4);
+    Okno o;
+    TaskDialogRecorder tasks;
+    QTemporaryDir out;
+    Dialog d;
+    otevrit(d, o.views);
+    d.PageControlExport->setCurrentWidget(d.TabSheetObaly);
+    d.ComboBoxTabulkaObaly->setCurrentIndex(0);
+
+    d.EditAdresarObaly->setText(out.filePath("missing"));
+    d.ButtonExportClick();
+    ASSERT_EQ(tasks.seen.size(), 1);
+    EXPECT_EQ(tasks.seen[0].text, Texty::str(u"sNeplatnyNazevAdresare"));
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+
+    k.filmy().Last();
+    const int konec = k.filmy().RecNo();
+    d.EditAdresarObaly->setText(out.path() + "/");
+    d.CheckBoxExportovatObal3Obaly->setChecked(false);
+    // Runs when the export lets events through: a second click then starts nothing.
+    bool beziUvnitr = false, tlacitkoUvnitr = true;
+    QTimer::singleShot(0, &d, [&] {
+        beziUvnitr = d.ExportBezi();
+        tlacitkoUvnitr = d.ButtonExport->isEnabled() || d.ButtonStorno->isEnabled();
+        d.ButtonExportClick();
+    });
+    d.ButtonExportClick();
+    EXPECT_TRUE(beziUvnitr);
+    EXPECT_FALSE(tlacitkoUvnitr);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"Kolja.png"});
+    EXPECT_EQ(TestFiles::get(out.filePath("Kolja.png")),
+              UlozitObrazek(CatalogueFixture::sampleCover(), DruhObrazku::Png).data);
+    // The sample film whose cover file is gone is named, as a warning: one message for the run.
+    ASSERT_EQ(tasks.seen.size(), 2);
+    EXPECT_EQ(tasks.seen[1].icon, TaskIcon::Warning);
+    EXPECT_TRUE(tasks.seen[1].text.contains(QString::fromUtf8("Árie prérie")));
+    EXPECT_EQ(d.ProgressBarCelkemObaly->value(), d.ProgressBarCelkemObaly->maximum());
+    EXPECT_EQ(k.filmy().RecNo(), konec);
+    EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+    EXPECT_FALSE(d.ExportBezi());
+    EXPECT_TRUE(d.ButtonExport->isEnabled() && d.ButtonStorno->isEnabled());
+}
+
 // The films list as PDF from the PDF tab: every title in the list's order on numbered pages,
 // the user's HTML choices and themes untouched; without a catalogue it refuses.
 TEST(ExportDialog, PdfOfTheFilmsList)
@@ -512,9 +642,7 @@ TEST(ExportDialog, PdfOfTheFilmsList)
     TaskDialogRecorder tasks;
     QTemporaryDir out;
     Dialog d;
-    d.Views = o.views;
-    d.Preloz();
-    d.FormActivate();
+    otevrit(d, o.views);
     Nastaveni.Vzhled = "gray";
     d.ComboBoxExportovat->setCurrentIndex(1);
     d.CheckBoxZmensovatObrazky->setChecked(false);

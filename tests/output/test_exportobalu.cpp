@@ -169,6 +169,7 @@ TEST_F(CoverExport, UncheckedCoversEmptyListsAndMissingFoldersWriteNothing)
 TEST_F(CoverExport, AnErrorPartWayPutsTheListBack)
 {
     films().Last();
+    const int last = films().RecNo();
     ExportObalu::Moznosti m;
     m.slozka = out.path();
     EXPECT_THROW(ExportObalu::Exportovat(films(), m,
@@ -179,7 +180,7 @@ TEST_F(CoverExport, AnErrorPartWayPutsTheListBack)
                  std::runtime_error);
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
     EXPECT_FALSE(films().ControlsDisabled());
-    EXPECT_EQ(films().RecNo(), 1);
+    EXPECT_EQ(films().RecNo(), last);
 }
 
 TEST(CoverExportNames, CleanedTitles)
