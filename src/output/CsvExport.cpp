@@ -1,6 +1,7 @@
 #include "output/CsvExport.h"
 
 #include <QSaveFile>
+#include <algorithm>
 #include <stdexcept>
 
 #include "output/BehExportu.h"
@@ -10,6 +11,13 @@ namespace CsvExport {
 
 QString VycistitHodnotuCSV(const QString &text)
 {
+    // Most cells hold nothing to clean: they go out as they are, without a copy.
+    const auto cisty = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '"' || u == '\'' || u == ';' || u == '\r' || u == '\n';
+    });
+    if (cisty)
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -47,15 +55,37 @@ namespace {
                                  .toStdString());
 }
 
-void radek(QSaveFile &f, QString &line)
-{
-    if (!line.isEmpty())
-        line.chop(1);   // the last ";"
-    line += QLatin1String("\r\n");
-    const QByteArray bytes = line.toUtf8();
-    if (f.write(bytes) != bytes.size())
-        chyba(f);
-}
+// Rows are gathered and written a block at a time: a write and a conversion per row would
+// cost more than the rows themselves.
+class Vystup {
+public:
+    explicit Vystup(QSaveFile &f) : m_f(f) {}
+    QString &radek() { return m_text; }
+    // Ends the row begun in radek() (each cell followed by ";").
+    void ukoncitRadek()
+    {
+        if (m_text.size() > m_zacatek)
+            m_text.chop(1);   // the last ";"
+        m_text += QLatin1String("\r\n");
+        m_zacatek = m_text.size();
+        if (m_text.size() >= kBlok)
+            zapsat();
+    }
+    void zapsat()
+    {
+        const QByteArray bytes = m_text.toUtf8();
+        if (m_f.write(bytes) != bytes.size())
+            chyba(m_f);
+        m_text.resize(0);   // keeps its room for the next block
+        m_zacatek = 0;
+    }
+
+private:
+    static constexpr qsizetype kBlok = 1 << 18;
+    QSaveFile &m_f;
+    QString m_text;
+    qsizetype m_zacatek = 0;
+};
 
 } // namespace
 
@@ -76,27 +106,28 @@ void Zapsat(db::Query &seznam, QString &rezim, const QList<Sloupec> &sloupce, co
     QSaveFile f(soubor);
     if (!f.open(QIODevice::WriteOnly))
         chyba(f);
-    QString line;
+    Vystup vystup(f);
     for (const Sloupec &s : sloupce) {
-        line += VycistitHodnotuCSV(s.titulek);
-        line += QLatin1Char(';');
+        vystup.radek() += VycistitHodnotuCSV(s.titulek);
+        vystup.radek() += QLatin1Char(';');
     }
-    radek(f, line);
+    vystup.ukoncitRadek();
 
     const int pocet = seznam.RecordCount();
     if (prubeh)
         prubeh(0, pocet);
     // Rows are read by their place in the list: the cursor and its handlers stay still.
     for (int r = 0; r < pocet; ++r) {
-        line.clear();
+        QString &line = vystup.radek();
         for (const int c : index) {
             line += VycistitHodnotuCSV(seznam.displayText(r, c));
             line += QLatin1Char(';');
         }
-        radek(f, line);
+        vystup.ukoncitRadek();
         if (prubeh)
             prubeh(r + 1, pocet);
     }
+    vystup.zapsat();
     if (!f.commit())
         chyba(f);
 }
