@@ -379,6 +379,7 @@ QPoint VelikostStranky(QWebEngineView *browser)
                        "if(!e&&!b)return [0,0];"
                        "var t=(e&&e.clientWidth&&e.clientHeight)?e:b;"
                        "return [Math.max(t.scrollWidth,b?b.scrollWidth:0),Math.max(t.scrollHeight,b?b.scrollHeight:0)];})()"),
+        QWebEngineScript::ApplicationWorld,   // also on pages whose own script is off
         [&](const QVariant &v) {
             const QVariantList l = v.toList();
             if (l.size() == 2)
