@@ -457,4 +457,9 @@ TEST_F(PrintForm, Pictures)
     withForm([&](TFormTisk &f) { save(f, "films"); });
     ASSERT_TRUE(DM->ADOQueryDatabaze.Locate("Cislo_disku", 2));
     withForm([&](TFormTisk &f) { save(f, "cover"); }, CatalogueFixture::sampleCover());
+    cat.window.zalozky = {Zalozka::Knihy};
+    withForm([&](TFormTisk &f) { save(f, "books"); });
+    withForm([&](TFormTisk &f) { save(f, "book_cover"); }, CatalogueFixture::sampleCover());
+    Trzba::RezimTrzby = true;
+    withForm([&](TFormTisk &f) { save(f, "loans"); });
 }
