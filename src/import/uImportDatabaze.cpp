@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -19,11 +21,13 @@
 
 #include "database/Databaze.h"
 #include "database/uDM.h"
+#include "mainwindow/OtazkaBezDatabaze.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uStatus.h"
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
+#include "widgets/DialogHelpers.h"
 
 TFormImport *FormImport = nullptr;
 
@@ -45,10 +49,19 @@ QToolButton *indikator(QWidget *parent, const QString &name)
 // A repaint now and then, so a long run shows its progress without handling the user's input.
 class Prekreslovani {
 public:
+    // True at most every 100 ms.
+    bool je()
+    {
+        if (m_hodiny.isValid() && m_hodiny.elapsed() < 100) return false;
+        m_hodiny.start();
+        return true;
+    }
     void ted(QWidget *w)
     {
-        if (m_hodiny.isValid() && m_hodiny.elapsed() < 100) return;
-        m_hodiny.start();
+        if (je()) prekreslit(w);
+    }
+    static void prekreslit(QWidget *w)
+    {
         w->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -56,7 +69,49 @@ public:
 private:
     QElapsedTimer m_hodiny;
 };
+
+// The completion message: what could not be taken over is listed in its details.
+struct Dokonceni {
+    QStringList podrobnosti;
+    void seznam(const QStringList &polozky, const char16_t *key)
+    {
+        if (polozky.isEmpty()) return;
+        podrobnosti << Texty::str(key).arg(polozky.size()) << polozky << QString();
+    }
+    void ukazat(QWidget *parent) const
+    {
+        TaskDialogRequest r;
+        r.title = Texty::str(u"sInformace");
+        r.text = Texty::str(u"sImportBylDokoncen");
+        r.icon = TaskIcon::Information;
+        if (!podrobnosti.isEmpty()) {
+            r.icon = TaskIcon::Warning;
+            r.text += QLatin1Char('\n') + Texty::str(u"sImportSVyhradami");
+            r.details = podrobnosti.join(QLatin1Char('\n')).trimmed();
+        }
+        TaskDialog(parent, r);
+    }
+};
 } // namespace
+
+// No second run, no closing and no change of the page while a run lets the window repaint.
+class TFormImport::Beh {
+public:
+    explicit Beh(TFormImport *f) : m_f(f), m_drzene{f->ButtonImport, f->ButtonStorno, f->SpTBXTabControl1}
+    {
+        m_f->m_bezi = true;
+        for (QWidget *w : m_drzene) w->setEnabled(false);
+    }
+    ~Beh()
+    {
+        for (QWidget *w : m_drzene) w->setEnabled(true);
+        m_f->m_bezi = false;
+    }
+
+private:
+    TFormImport *m_f;
+    QList<QWidget *> m_drzene;
+};
 
 TFormImport::TFormImport(QWidget *owner) : QDialog(owner)
 {
@@ -71,17 +126,7 @@ TFormImport::TFormImport(QWidget *owner) : QDialog(owner)
     TabSheetCSV->setObjectName(QStringLiteral("TabSheetCSV"));
     SpTBXTabControl1->addTab(TabSheetDatabaze, QString());
     SpTBXTabControl1->addTab(TabSheetCSV, QString());
-    // The CSV page has no work behind it yet.
-    SpTBXTabControl1->setTabEnabled(1, false);
-    auto *csv = new QGridLayout(TabSheetCSV);
-    auto *labelCsv = new QLabel(TabSheetCSV);
-    labelCsv->setObjectName(QStringLiteral("LabelDatabazeCSV"));
-    EditDatabazeCSV = new QLineEdit(TabSheetCSV);
-    EditDatabazeCSV->setObjectName(QStringLiteral("EditDatabazeCSV"));
-    EditDatabazeCSV->setReadOnly(true);
-    csv->addWidget(labelCsv, 0, 0);
-    csv->addWidget(EditDatabazeCSV, 0, 1);
-    csv->setRowStretch(1, 1);
+    vytvoritStranuCSV();
 
     auto *stary = new QVBoxLayout(TabSheetDatabaze);
     SpTBXTabControl2 = new QTabWidget(TabSheetDatabaze);
@@ -110,8 +155,8 @@ TFormImport::TFormImport(QWidget *owner) : QDialog(owner)
 
     connect(ButtonImport, &QPushButton::clicked, this, &TFormImport::ButtonImportClick);
     connect(ButtonStorno, &QPushButton::clicked, this, &TFormImport::ButtonStornoClick);
-    for (Strana *s : {&Filmy, &Knihy})
-        connect(s->ButtonVytvoritNovouDatabazi, &QPushButton::clicked, this, &TFormImport::ButtonVytvoritNovouDatabaziClick);
+    for (QPushButton *b : {Filmy.ButtonVytvoritNovouDatabazi, Knihy.ButtonVytvoritNovouDatabazi, ButtonVytvoritNovouDatabaziCSV})
+        connect(b, &QPushButton::clicked, this, &TFormImport::ButtonVytvoritNovouDatabaziClick);
     connect(Filmy.ProchazetPolozky, &QToolButton::clicked, this, &TFormImport::EditOtevritDatabaziSubEditButton0Click);
     connect(Filmy.ProchazetKontakty, &QToolButton::clicked, this,
             &TFormImport::EditOtevritDatabaziZakazniciSubEditButton0Click);
@@ -131,6 +176,17 @@ TFormImport::TFormImport(QWidget *owner) : QDialog(owner)
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(QStringLiteral("databáze (*.mdb)"));
         dialog.setDefaultSuffix(QStringLiteral("mdb"));
+        dialog.setDirectory(Program::AdresarDat);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().first();
+    };
+    VybratCSV = [this] {
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("OpenDialogCSV"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({QStringLiteral("*.csv (*.csv)"), QStringLiteral("*.txt (*.txt)")});
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
         dialog.setDirectory(Program::AdresarDat);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
         return dialog.selectedFiles().first();
@@ -227,6 +283,93 @@ void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
     g->setColumnMinimumWidth(1, 320);
 }
 
+void TFormImport::vytvoritStranuCSV()
+{
+    QWidget *page = TabSheetCSV;
+    auto label = [&](const char *name) { return DialogHelpers::named<QLabel>(page, name); };
+    auto tlacitko = [&](const char *name, QStyle::StandardPixmap icon) {
+        auto *b = DialogHelpers::named<QToolButton>(page, name);
+        b->setIcon(style()->standardIcon(icon));
+        return b;
+    };
+    LabelImportZCSV = label("LabelImportZCSV");
+    QFont f = LabelImportZCSV->font();
+    f.setBold(true);
+    LabelImportZCSV->setFont(f);
+    LabelDatabazeCSV = label("LabelDatabazeCSV");
+    LabelCSVSoubor = label("LabelCSVSoubor");
+    LabelVyberTabulky = label("LabelVyberTabulky");
+    LabelUdajeVCSV = label("LabelUdajeVCSV");
+    LabelUdajeVTabulce = label("LabelUdajeVTabulce");
+    LabelVlastniHodnota = label("LabelVlastniHodnota");
+    LabelStatus2 = label("LabelStatus2");
+    LabelCelkem2 = label("LabelCelkem2");
+    EditDatabazeCSV = DialogHelpers::named<QLineEdit>(page, "EditDatabazeCSV");
+    EditDatabazeCSV->setReadOnly(true);
+    ButtonVytvoritNovouDatabaziCSV = DialogHelpers::named<QPushButton>(page, "ButtonVytvoritNovouDatabaziCSV");
+    ButtonVytvoritNovouDatabaziCSV->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    EditCSV = DialogHelpers::named<QLineEdit>(page, "EditCSV");
+    SpTBXButtonEdit2SubEditButton0 = DialogHelpers::named<QToolButton>(page, "SpTBXButtonEdit2SubEditButton0");
+    ComboBoxTabulka = DialogHelpers::named<QComboBox>(page, "ComboBoxTabulka");
+    ListBoxCSV = DialogHelpers::named<QListWidget>(page, "ListBoxCSV");
+    ListBoxTabulka = DialogHelpers::named<QListWidget>(page, "ListBoxTabulka");
+    ListBoxSeznam = DialogHelpers::named<QListWidget>(page, "ListBoxSeznam");
+    EditVlastniHodnota = DialogHelpers::named<QLineEdit>(page, "EditVlastniHodnota");
+    SpTBXButtonEdit1SubEditButton0 = tlacitko("SpTBXButtonEdit1SubEditButton0", QStyle::SP_ArrowUp);
+    SpeedButtonVlozit = tlacitko("SpeedButtonVlozit", QStyle::SP_ArrowRight);
+    SpeedButtonVlozitVse = tlacitko("SpeedButtonVlozitVse", QStyle::SP_MediaSeekForward);
+    SpeedButtonSmazat = tlacitko("SpeedButtonSmazat", QStyle::SP_ArrowLeft);
+    SpeedButtonSmazatVse = tlacitko("SpeedButtonSmazatVse", QStyle::SP_MediaSeekBackward);
+    ProgressBarCelkem2 = DialogHelpers::named<QProgressBar>(page, "ProgressBarCelkem2");
+    for (QWidget *w : std::initializer_list<QWidget *>{ProgressBarCelkem2, LabelStatus2, LabelCelkem2}) w->hide();
+
+    auto *g = new QGridLayout(page);
+    int r = 0;
+    g->addWidget(LabelImportZCSV, r++, 0, 1, 5);
+    g->addWidget(LabelDatabazeCSV, r, 0);
+    g->addWidget(EditDatabazeCSV, r, 1, 1, 3);
+    g->addWidget(ButtonVytvoritNovouDatabaziCSV, r++, 4);
+    g->addWidget(LabelCSVSoubor, r, 0);
+    g->addWidget(EditCSV, r, 1, 1, 3);
+    g->addWidget(SpTBXButtonEdit2SubEditButton0, r++, 4);
+    g->addWidget(LabelVyberTabulky, r, 0);
+    g->addWidget(ComboBoxTabulka, r++, 1, 1, 3);
+    g->addWidget(LabelUdajeVCSV, r, 0, 1, 2);
+    g->addWidget(LabelUdajeVTabulce, r++, 2);
+    auto *zdroje = new QVBoxLayout;
+    zdroje->addWidget(ListBoxCSV, 1);
+    zdroje->addWidget(LabelVlastniHodnota);
+    auto *konstanta = new QHBoxLayout;
+    konstanta->addWidget(EditVlastniHodnota, 1);
+    konstanta->addWidget(SpTBXButtonEdit1SubEditButton0);
+    zdroje->addLayout(konstanta);
+    g->addLayout(zdroje, r, 0, 1, 2);
+    g->addWidget(ListBoxTabulka, r, 2);
+    auto *prikazy = new QVBoxLayout;
+    prikazy->addStretch();
+    for (QToolButton *b : {SpeedButtonVlozit, SpeedButtonVlozitVse, SpeedButtonSmazat, SpeedButtonSmazatVse})
+        prikazy->addWidget(b);
+    prikazy->addStretch();
+    g->addLayout(prikazy, r, 3);
+    g->addWidget(ListBoxSeznam, r++, 4);
+    g->setRowStretch(r - 1, 1);
+    g->addWidget(LabelStatus2, r++, 0, 1, 5);
+    g->addWidget(LabelCelkem2, r, 0);
+    g->addWidget(ProgressBarCelkem2, r++, 1, 1, 4);
+    g->setColumnMinimumWidth(4, 260);
+
+    connect(ComboBoxTabulka, &QComboBox::currentIndexChanged, this, &TFormImport::ComboBoxTabulkaChange);
+    connect(SpTBXButtonEdit2SubEditButton0, &QToolButton::clicked, this, &TFormImport::SpTBXButtonEdit2SubEditButton0Click);
+    connect(SpTBXButtonEdit1SubEditButton0, &QToolButton::clicked, this, &TFormImport::SpTBXButtonEdit1SubEditButton0Click);
+    connect(SpeedButtonVlozit, &QToolButton::clicked, this, &TFormImport::SpeedButtonVlozitClick);
+    connect(SpeedButtonVlozitVse, &QToolButton::clicked, this, &TFormImport::SpeedButtonVlozitVseClick);
+    connect(SpeedButtonSmazat, &QToolButton::clicked, this, &TFormImport::SpeedButtonSmazatClick);
+    connect(SpeedButtonSmazatVse, &QToolButton::clicked, this, &TFormImport::SpeedButtonSmazatVseClick);
+    connect(SpTBXTabControl1, &QTabWidget::currentChanged, this, [this](int i) {
+        if (SpTBXTabControl1->widget(i) == TabSheetCSV) TabItemCSVClick();
+    });
+}
+
 void TFormImport::Preloz()
 {
     setWindowTitle(t(QStringLiteral("FormImport")));
@@ -244,8 +387,16 @@ void TFormImport::Preloz()
         for (QToolButton *b : {s->ProchazetPolozky, s->ProchazetKontakty}) b->setText(t(QStringLiteral("ButtonOtevrit")));
         s->ButtonVytvoritNovouDatabazi->setToolTip(Texty::str(u"sZalozitNovouDatabazi"));
     }
-    if (auto *l = TabSheetCSV->findChild<QLabel *>(QStringLiteral("LabelDatabazeCSV")))
-        l->setText(t(QStringLiteral("LabelDatabazeCSV")));
+    for (QLabel *l : {LabelImportZCSV, LabelDatabazeCSV, LabelCSVSoubor, LabelVyberTabulky, LabelUdajeVCSV,
+                      LabelUdajeVTabulce, LabelVlastniHodnota})
+        l->setText(t(l->objectName()));
+    LabelCelkem2->setText(t(QStringLiteral("LabelCelkem")));
+    SpTBXButtonEdit2SubEditButton0->setText(t(QStringLiteral("ButtonOtevrit")));
+    ButtonVytvoritNovouDatabaziCSV->setToolTip(Texty::str(u"sZalozitNovouDatabazi"));
+    for (QToolButton *b : {SpeedButtonVlozit, SpeedButtonVlozitVse, SpeedButtonSmazat, SpeedButtonSmazatVse})
+        b->setToolTip(t(b->objectName()));
+    for (int i = 0; i < ComboBoxTabulka->count(); ++i)
+        ComboBoxTabulka->setItemText(i, Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU", ImportCSV::CilImportu(i).textKlic));
     ButtonImport->setText(t(QStringLiteral("ButtonImport")));
     ButtonStorno->setText(t(QStringLiteral("ButtonStorno")));
 }
@@ -285,15 +436,7 @@ void TFormImport::FormActivate()
     // The new-catalogue dialog is a window of its own: when it closes without a catalogue,
     // the dialog is active again and asks again.
     while (Databaze::CestaDatabaze.isEmpty()) {
-        TaskDialogRequest r;
-        r.title = Texty::str(u"sDotaz");
-        r.text = Texty::str(u"sNeniOtevrenaDatabaze");
-        r.icon = TaskIcon::Question;
-        r.commandLinks = true;
-        r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}},
-                     {102, Texty::str(u"sZalozitNovouDatabazi"), {}}};
-        r.defaultButton = 100;
-        const int odpoved = TaskDialog(this, r);
+        const int odpoved = OtazkaBezDatabaze(this);
         if (odpoved == 100) {
             if (OtevritDatabazi) OtevritDatabazi();
             break;
@@ -381,6 +524,15 @@ void TFormImport::CheckBoxNeimportovatKontaktyPujceniRezervaceKnihyClick()
 void TFormImport::ButtonImportClick()
 {
     if (m_bezi) return;
+    if (SpTBXTabControl1->currentWidget() == TabSheetCSV) {
+        const char16_t *chybi = Databaze::CestaDatabaze.isEmpty() ? u"sImportChybiCilovaDatabaze"
+                                : EditCSV->text().isEmpty()        ? u"sImportChybiSouborCSV"
+                                : m_prirazeni.isEmpty()            ? u"sImportChybiPrirazeni"
+                                                                   : nullptr;
+        if (chybi) TaskMessage(this, TaskIcon::Warning, Texty::str(u"sInformace"), Texty::str(chybi));
+        else ImportovatCSV();
+        return;
+    }
     if (SpTBXTabControl1->currentWidget() != TabSheetDatabaze) return;
     const Druh druh = SpTBXTabControl2->currentWidget() == TabSheetFilmy ? Druh::Film : Druh::Kniha;
     Strana &s = strana(druh);
@@ -408,19 +560,7 @@ void TFormImport::importovat(Druh druh)
 {
     Strana &s = strana(druh);
     const bool jenPolozky = s.CheckBoxNeimportovatKontaktyPujceniRezervace->isChecked();
-    // No second run while this one lets the window repaint.
-    m_bezi = true;
-    QList<QWidget *> drzene{ButtonImport, ButtonStorno, SpTBXTabControl1};
-    for (QWidget *w : drzene) w->setEnabled(false);
-    struct Uvolneni {
-        TFormImport *f;
-        QList<QWidget *> w;
-        ~Uvolneni()
-        {
-            for (QWidget *x : w) x->setEnabled(true);
-            f->m_bezi = false;
-        }
-    } uvolneni{this, drzene};
+    Beh beh(this);
 
     for (QWidget *w : std::initializer_list<QWidget *>{s.LabelStatus, s.LabelCelkem, s.ProgressBarDatabaze,
                                                       s.ProgressBarCelkem})
@@ -486,28 +626,171 @@ void TFormImport::importovat(Druh druh)
         status.reset();
 
         s.LabelStatus->setText(Texty::str(u"sDokonceno"));
-        TaskDialogRequest r;
-        r.title = Texty::str(u"sInformace");
-        r.text = Texty::str(u"sImportBylDokoncen");
-        r.icon = TaskIcon::Information;
-        QStringList podrobnosti;
-        auto seznam = [&](const QStringList &polozky, const char16_t *key) {
-            if (polozky.isEmpty()) return;
-            podrobnosti << Texty::str(key).arg(polozky.size()) << polozky << QString();
-        };
-        seznam(v.chybneHodnoty, u"sImportNezapsaneHodnoty");
-        seznam(v.chybneObaly, u"sImportNezapsaneObaly");
-        seznam(v.hodnoceniMimoRozsah, u"sImportHodnoceniMimoRozsah");
-        if (!podrobnosti.isEmpty()) {
-            r.icon = TaskIcon::Warning;
-            r.text += QLatin1Char('\n') + Texty::str(u"sImportSVyhradami");
-            r.details = podrobnosti.join(QLatin1Char('\n')).trimmed();
-        }
-        TaskDialog(this, r);
+        Dokonceni d;
+        d.seznam(v.chybneHodnoty, u"sImportNezapsaneHodnoty");
+        d.seznam(v.chybneObaly, u"sImportNezapsaneObaly");
+        d.seznam(v.hodnoceniMimoRozsah, u"sImportHodnoceniMimoRozsah");
+        d.ukazat(this);
     } catch (const std::exception &e) {
         FormStatus = nullptr;
         status.reset();
         s.LabelStatus->setText(QString());
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
+                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), QString::fromUtf8(e.what())));
+    }
+}
+
+// ---- CSV page ----
+
+namespace {
+QString textZdroje(const ImportCSV::Zdroj &z)
+{
+    return z.konstanta() ? QLatin1Char('|') + z.hodnota + QLatin1Char('|') : z.hodnota;
+}
+} // namespace
+
+void TFormImport::TabItemCSVClick()
+{
+    // The list chosen stays when the page is shown again, so a mapping keeps its target.
+    if (ComboBoxTabulka->count() == 0) {
+        const QSignalBlocker b(ComboBoxTabulka);
+        for (int i = 0; i < ImportCSV::PocetCilu; ++i)
+            ComboBoxTabulka->addItem(Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU", ImportCSV::CilImportu(i).textKlic));
+        ComboBoxTabulka->setCurrentIndex(0);
+    }
+    NaplnitPoleTabulky();
+}
+
+void TFormImport::ComboBoxTabulkaChange()
+{
+    // Target positions mean another list's fields now.
+    if (m_tabulka >= 0 && ComboBoxTabulka->currentIndex() != m_tabulka) SpeedButtonSmazatVseClick();
+    NaplnitPoleTabulky();
+}
+
+void TFormImport::NaplnitPoleTabulky()
+{
+    m_tabulka = ComboBoxTabulka->currentIndex();
+    ListBoxTabulka->clear();
+    if (m_tabulka >= 0) ListBoxTabulka->addItems(ImportCSV::TitulkyPoli(m_tabulka, Nastaveni));
+}
+
+void TFormImport::SpTBXButtonEdit2SubEditButton0Click()
+{
+    if (m_bezi) return;
+    const QString soubor = VybratCSV ? VybratCSV() : QString();
+    if (soubor.isEmpty()) return;
+    QStringList hlavicka;
+    try {
+        hlavicka = ImportCSV::NacistHlavicku(soubor);
+    } catch (const std::exception &e) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
+                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), QString::fromUtf8(e.what())));
+        return;
+    }
+    EditCSV->setText(soubor);
+    // A file of the same columns keeps the mapping and the fixed values.
+    if (hlavicka == m_hlavicka && !m_zdroje.isEmpty()) return;
+    m_hlavicka = hlavicka;
+    m_zdroje.clear();
+    ListBoxCSV->clear();
+    for (int i = 0; i < hlavicka.size(); ++i) {
+        m_zdroje.append({i, hlavicka[i]});
+        ListBoxCSV->addItem(hlavicka[i]);
+    }
+    SpeedButtonSmazatVseClick();
+}
+
+void TFormImport::SpTBXButtonEdit1SubEditButton0Click()
+{
+    const QString hodnota = EditVlastniHodnota->text();
+    if (hodnota.isEmpty()) return;
+    m_zdroje.append({-1, hodnota});
+    ListBoxCSV->addItem(textZdroje(m_zdroje.last()));
+}
+
+void TFormImport::pridatPrirazeni(int zdroj, int cil)
+{
+    const ImportCSV::Prirazeni p{m_zdroje[zdroj], cil};
+    m_prirazeni.append(p);
+    ListBoxSeznam->addItem(QStringLiteral("[%1,%2]").arg(zdroj).arg(cil) + textZdroje(p.zdroj) + QLatin1Char('=')
+                           + ListBoxTabulka->item(cil)->text());
+}
+
+void TFormImport::SpeedButtonVlozitClick()
+{
+    const int s = ListBoxCSV->currentRow(), c = ListBoxTabulka->currentRow();
+    if (s < 0 || c < 0 || !ListBoxCSV->currentItem()->isSelected() || !ListBoxTabulka->currentItem()->isSelected())
+        return;
+    pridatPrirazeni(s, c);
+}
+
+void TFormImport::SpeedButtonVlozitVseClick()
+{
+    const int n = std::min(int(m_zdroje.size()), ListBoxTabulka->count());
+    for (int i = 0; i < n; ++i) pridatPrirazeni(i, i);
+}
+
+void TFormImport::SpeedButtonSmazatClick()
+{
+    const int i = ListBoxSeznam->currentRow();
+    if (i < 0 || !ListBoxSeznam->currentItem()->isSelected()) return;
+    m_prirazeni.removeAt(i);
+    delete ListBoxSeznam->takeItem(i);
+}
+
+void TFormImport::SpeedButtonSmazatVseClick()
+{
+    m_prirazeni.clear();
+    ListBoxSeznam->clear();
+}
+
+void TFormImport::ImportovatCSV()
+{
+    const int cil = ComboBoxTabulka->currentIndex();
+    const QString soubor = EditCSV->text();
+    // The file may have changed since its columns were read: a mapping of its fields must
+    // still meet the same columns.
+    const bool poleSouboru = std::any_of(m_prirazeni.cbegin(), m_prirazeni.cend(),
+                                         [](const ImportCSV::Prirazeni &p) { return !p.zdroj.konstanta(); });
+    try {
+        if (poleSouboru && ImportCSV::NacistHlavicku(soubor) != m_hlavicka) {
+            TaskMessage(this, TaskIcon::Warning, Texty::str(u"sInformace"), Texty::str(u"sImportCSVJinaHlavicka"));
+            return;
+        }
+    } catch (const std::exception &e) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
+                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), QString::fromUtf8(e.what())));
+        return;
+    }
+
+    Beh beh(this);
+    const QString stav = Texty::text(u"FORMSTATUS", u"LabelStatus");
+    for (QWidget *w : std::initializer_list<QWidget *>{ProgressBarCelkem2, LabelStatus2, LabelCelkem2}) w->show();
+    LabelStatus2->setText(stav);
+    ProgressBarCelkem2->setRange(0, 0);
+    ProgressBarCelkem2->setValue(0);
+    Prekreslovani prekreslit;
+    prekreslit.ted(TabSheetCSV);
+    try {
+        const ImportCSV::Vysledek v = ImportCSV::Importovat(
+            *DM, cil, soubor, m_prirazeni, Nastaveni, [&](int hotovo, int celkem, const QString &nazev) {
+                if (!prekreslit.je()) return;
+                ProgressBarCelkem2->setRange(0, std::max(1, celkem));
+                ProgressBarCelkem2->setValue(hotovo);
+                if (!nazev.isEmpty()) LabelStatus2->setText(stav + QLatin1Char(' ') + nazev);
+                Prekreslovani::prekreslit(TabSheetCSV);
+            });
+        ProgressBarCelkem2->setRange(0, std::max(1, v.radku));
+        ProgressBarCelkem2->setValue(std::max(1, v.radku));
+        Dokonceni d;
+        QStringList chybne;
+        for (const ImportCSV::ChybnyRadek &r : v.chybne)
+            chybne << Texty::str(u"sImportCSVRadek").arg(r.radek).arg(r.duvod);
+        d.seznam(chybne, u"sImportCSVNeimportovaneRadky");
+        d.ukazat(this);
+    } catch (const std::exception &e) {
+        LabelStatus2->setText(QString());
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
                     TextSPricinou(Texty::str(u"sImportSeNezdaril"), QString::fromUtf8(e.what())));
     }

@@ -1,15 +1,18 @@
 #pragma once
 // The import dialog: an older catalogue's films or books with their loans, reservations and
-// customers, into the open catalogue.
+// customers, or a CSV file into one of six lists, into the open catalogue.
 #include <QDialog>
 #include <functional>
 #include <memory>
 
+#include "import/ImportCSV.h"
 #include "import/StarsiKatalog.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -41,7 +44,21 @@ public:
         QProgressBar *ProgressBarDatabaze, *ProgressBarCelkem;
     };
     Strana Filmy, Knihy;
-    QLineEdit *EditDatabazeCSV;
+
+    // The CSV page.
+    QLabel *LabelImportZCSV, *LabelDatabazeCSV, *LabelCSVSoubor, *LabelVyberTabulky, *LabelUdajeVCSV,
+        *LabelUdajeVTabulce, *LabelVlastniHodnota, *LabelStatus2, *LabelCelkem2;
+    QLineEdit *EditDatabazeCSV, *EditCSV, *EditVlastniHodnota;
+    QPushButton *ButtonVytvoritNovouDatabaziCSV;
+    QToolButton *SpTBXButtonEdit2SubEditButton0, *SpTBXButtonEdit1SubEditButton0;
+    QComboBox *ComboBoxTabulka;
+    QListWidget *ListBoxCSV, *ListBoxTabulka, *ListBoxSeznam;
+    QToolButton *SpeedButtonVlozit, *SpeedButtonVlozitVse, *SpeedButtonSmazat, *SpeedButtonSmazatVse;
+    QProgressBar *ProgressBarCelkem2;
+    // What the lists show, as data: the source items and the mapping.
+    const QList<ImportCSV::Zdroj> &ZdrojeCSV() const { return m_zdroje; }
+    const QList<ImportCSV::Prirazeni> &Prirazeni() const { return m_prirazeni; }
+
     QPushButton *ButtonImport, *ButtonStorno;
 
     // The check state of a source file.
@@ -54,6 +71,7 @@ public:
     // How the dialog reaches the main window and the files; tests set their own.
     std::function<void()> OtevritDatabazi, VytvoritNovouDatabazi;
     std::function<QString()> VybratSoubor;
+    std::function<QString()> VybratCSV;   // OpenDialogCSV
     static std::function<std::unique_ptr<ImportSource>(const QString &path)> OtevritZdroj;
 
     void Preloz();
@@ -63,6 +81,8 @@ public:
     void OveritDatabaziKontaktu(const QString &path, bool count);
     void ImportovatFilmy();
     void ImportovatKnihy();
+    void ImportovatCSV();
+    void NaplnitPoleTabulky();
 
 public Q_SLOTS:
     void ButtonVytvoritNovouDatabaziClick();
@@ -73,6 +93,14 @@ public Q_SLOTS:
     void CheckBoxNeimportovatKontaktyPujceniRezervaceClick();
     void CheckBoxNeimportovatKontaktyPujceniRezervaceKnihyClick();
     void ButtonImportClick();
+    void TabItemCSVClick();
+    void ComboBoxTabulkaChange();
+    void SpTBXButtonEdit2SubEditButton0Click();
+    void SpTBXButtonEdit1SubEditButton0Click();
+    void SpeedButtonVlozitClick();
+    void SpeedButtonVlozitVseClick();
+    void SpeedButtonSmazatClick();
+    void SpeedButtonSmazatVseClick();
     void ButtonStornoClick();
     void reject() override;
 
@@ -87,6 +115,15 @@ private:
     void overitPolozky(Druh druh, const QString &path, bool count);
     void zobrazitCile();
     void importovat(Druh druh);
+    void vytvoritStranuCSV();
+    void pridatPrirazeni(int zdroj, int cil);
+    // Holds the dialog's commands while a run lets the window repaint.
+    class Beh;
+
+    QList<ImportCSV::Zdroj> m_zdroje;            // as ListBoxCSV shows them
+    QList<ImportCSV::Prirazeni> m_prirazeni;     // as ListBoxSeznam shows them
+    QStringList m_hlavicka;                      // the header the source list was read from
+    int m_tabulka = -1;                          // the target the field list shows
 
     std::unique_ptr<ImportSource> m_zdroj;   // the import connection: the file last checked
     QString m_zdrojCesta;

@@ -43,6 +43,7 @@
 #include "output/uTisk.h"
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/ImageList.h"
+#include "mainwindow/OtazkaBezDatabaze.h"
 #include "mainwindow/GridNahledu.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/Miniatury.h"
@@ -835,15 +836,7 @@ void TmainForm::FormShow()
 
 void TmainForm::otazkaBezDatabaze()
 {
-    TaskDialogRequest r;
-    r.title = Texty::str(u"sDotaz");
-    r.text = Texty::str(u"sNeniOtevrenaDatabaze");
-    r.icon = TaskIcon::Question;
-    r.commandLinks = true;
-    r.buttons = {{100, Texty::str(u"sAno"), {}}, {101, Texty::str(u"sNe"), {}},
-                 {102, Texty::str(u"sZalozitNovouDatabazi"), {}}};
-    r.defaultButton = 100;
-    const int answer = TaskDialog(this, r);
+    const int answer = OtazkaBezDatabaze(this);
     if (m_closed)
         return;
     if (answer == 100)

@@ -4,6 +4,7 @@
 #include "platform/db/Covers.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/RowInserter.h"
 #include "platform/db/SqlTokens.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <latch>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <map>
@@ -128,6 +130,22 @@ struct ColInfo {
     QString table; // origin table when known
     bool apart = false; // a cover column kept in the table's cover table
 };
+
+// The columns a table keeps in its rows (covers apart), with their kinds.
+std::vector<ColInfo> tableColumns(sqlite3 *h, const QString &table)
+{
+    std::vector<ColInfo> all;
+    Stmt s(h, QStringLiteral("PRAGMA table_info(%1)").arg(sql::quoteName(table)));
+    while (s.step()) {
+        ColInfo c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 1)));
+        const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 2)));
+        c.kind = jet::kindFromDeclaredType(type, sqlite3_column_int(s.get(), 5) != 0, &c.size);
+        c.table = table;
+        all.push_back(c);
+    }
+    return all;
+}
 
 // A cover kept apart whose presence is not known yet: a scan never asks.
 Val unknownCover()
@@ -958,18 +976,7 @@ struct Query::Impl {
             if (!t.step()) return false;
             table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(t.get(), 0)));
         }
-        std::vector<ColInfo> all;
-        {
-            Stmt s(h, QStringLiteral("PRAGMA table_info(%1)").arg(sql::quoteName(table)));
-            while (s.step()) {
-                ColInfo c;
-                c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 1)));
-                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 2)));
-                c.kind = jet::kindFromDeclaredType(type, sqlite3_column_int(s.get(), 5) != 0, &c.size);
-                c.table = table;
-                all.push_back(c);
-            }
-        }
+        std::vector<ColInfo> all = tableColumns(h, table);
         for (const auto &cover : internal::coverColumns(h, table)) {
             ColInfo c;
             c.name = cover.name;
@@ -2219,5 +2226,80 @@ void Field::setAsBytes(const QByteArray &v)
 
 void Field::setValue(const QVariant &v) { setFieldVal(*m_query, m_index, toStorage(colOf(*m_query, m_index), v)); }
 void Field::Clear() { setFieldVal(*m_query, m_index, Val()); }
+
+} // namespace db
+
+// ---- RowInserter ----------------------------------------------------------
+
+namespace db {
+
+struct RowInserter::Impl {
+    Connection *connection = nullptr;
+    QString table;
+    std::vector<ColInfo> cols;
+    std::map<QByteArray, Stmt> statements;   // by the columns given: '1' given, '0' not
+    std::vector<Val> vals;
+};
+
+RowInserter::RowInserter(Connection &connection, const QString &table, const QStringList &columns)
+    : d(std::make_unique<Impl>())
+{
+    if (!connection.Connected()) connection.Open();
+    sqlite3 *h = connection.handle();
+    d->connection = &connection;
+    const std::vector<ColInfo> all = tableColumns(h, table);
+    if (all.empty()) throw DbError(QStringLiteral("The table %1 does not exist").arg(table));
+    d->table = table;
+    for (const QString &name : columns) {
+        auto it = std::find_if(all.begin(), all.end(),
+                               [&](const ColInfo &c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == all.end() || it->kind == FieldKind::Blob)
+            throw DbError(QStringLiteral("The table %1 has no column %2 to write").arg(table, name));
+        d->cols.push_back(*it);
+    }
+    d->vals.resize(d->cols.size());
+}
+
+RowInserter::~RowInserter() = default;
+
+qint64 RowInserter::insert(const QVariantList &values)
+{
+    sqlite3 *h = d->connection->handle();
+    if (!h) throw DbError(QStringLiteral("The connection is closed"));
+    QByteArray given(qsizetype(d->cols.size()), '0');
+    for (size_t i = 0; i < d->cols.size(); ++i) {
+        const QVariant &v = i < size_t(values.size()) ? values[qsizetype(i)] : QVariant();
+        d->vals[i] = toStorage(d->cols[i], v);   // throws for a value the column cannot take
+        if (!d->vals[i].isNull()) given[qsizetype(i)] = '1';
+    }
+    auto it = d->statements.find(given);
+    if (it == d->statements.end()) {
+        QStringList names, marks;
+        for (size_t i = 0; i < d->cols.size(); ++i)
+            if (given[qsizetype(i)] == '1') {
+                names << sql::quoteName(d->cols[i].name);
+                marks << QStringLiteral("?%1").arg(marks.size() + 1);
+            }
+        const QString text = names.isEmpty()
+                                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sql::quoteName(d->table))
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(sql::quoteName(d->table), names.join(u','), marks.join(u','));
+        it = d->statements.emplace(given, Stmt(h, text)).first;
+    }
+    Stmt &s = it->second;
+    s.rewind();
+    sqlite3_clear_bindings(s.get());
+    int n = 0;
+    for (size_t i = 0; i < d->cols.size(); ++i)
+        if (given[qsizetype(i)] == '1') bindVal(s.get(), ++n, d->vals[i]);
+    try {
+        s.step();
+    } catch (...) {
+        s.rewind();
+        throw;
+    }
+    s.rewind();
+    return sqlite3_last_insert_rowid(h);
+}
 
 } // namespace db
