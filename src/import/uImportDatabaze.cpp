@@ -328,10 +328,10 @@ void TFormImport::vytvoritStranuCSV()
     g->addWidget(LabelImportZCSV, r++, 0, 1, 5);
     g->addWidget(LabelDatabazeCSV, r, 0);
     g->addWidget(EditDatabazeCSV, r, 1, 1, 3);
-    g->addWidget(ButtonVytvoritNovouDatabaziCSV, r++, 4);
+    g->addWidget(ButtonVytvoritNovouDatabaziCSV, r++, 4, Qt::AlignLeft);
     g->addWidget(LabelCSVSoubor, r, 0);
     g->addWidget(EditCSV, r, 1, 1, 3);
-    g->addWidget(SpTBXButtonEdit2SubEditButton0, r++, 4);
+    g->addWidget(SpTBXButtonEdit2SubEditButton0, r++, 4, Qt::AlignLeft);
     g->addWidget(LabelVyberTabulky, r, 0);
     g->addWidget(ComboBoxTabulka, r++, 1, 1, 3);
     g->addWidget(LabelUdajeVCSV, r, 0, 1, 2);
@@ -772,17 +772,20 @@ void TFormImport::ImportovatCSV()
     ProgressBarCelkem2->setValue(0);
     Prekreslovani prekreslit;
     prekreslit.ted(TabSheetCSV);
+    QString posledni;   // the title of the last row stored
     try {
         const ImportCSV::Vysledek v = ImportCSV::Importovat(
             *DM, cil, soubor, m_prirazeni, Nastaveni, [&](int hotovo, int celkem, const QString &nazev) {
+                if (!nazev.isEmpty()) posledni = nazev;
                 if (!prekreslit.je()) return;
                 ProgressBarCelkem2->setRange(0, std::max(1, celkem));
                 ProgressBarCelkem2->setValue(hotovo);
-                if (!nazev.isEmpty()) LabelStatus2->setText(stav + QLatin1Char(' ') + nazev);
+                LabelStatus2->setText(stav + QLatin1Char(' ') + posledni);
                 Prekreslovani::prekreslit(TabSheetCSV);
             });
         ProgressBarCelkem2->setRange(0, std::max(1, v.radku));
         ProgressBarCelkem2->setValue(std::max(1, v.radku));
+        LabelStatus2->setText(stav + QLatin1Char(' ') + posledni);
         Dokonceni d;
         QStringList chybne;
         for (const ImportCSV::ChybnyRadek &r : v.chybne)

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -181,4 +182,30 @@ TEST(ImportCsvPage, TheMappingFollowsItsFileAndList)
     F.ButtonImport->click();
     EXPECT_EQ(column("SELECT Prijmeni FROM Kontakty"), QStringList({"Novak"}));
     EXPECT_EQ(p.rec.seen.last().icon, TaskIcon::Information);
+}
+
+TEST(ImportCsvPage, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "TABULON_SCREENSHOTS not set";
+    CsvPage p;
+    auto &F = p.form;
+    p.choose(p.write("filmy.csv", "Název;Originální název;Rok;Žánr;Poznámka\n"
+                                  "Pelíšky;;1999;Komedie;\nVesničko má středisková;;1985;Komedie;\n"
+                                  "Obecná škola;;1991x;Drama;\n"));
+    F.EditVlastniHodnota->setText("DVD");
+    F.SpTBXButtonEdit1SubEditButton0->click();
+    p.map(0, 1);
+    p.map(1, 2);
+    p.map(2, 15);
+    p.map(3, 10);
+    p.map(5, 6);
+    F.resize(900, 560);
+    F.show();
+    QTest::qWait(100);
+    F.grab().save(folder + "/csv_mapping.png");
+    F.ButtonImport->click();
+    QTest::qWait(100);
+    F.grab().save(folder + "/csv_imported.png");
+    EXPECT_EQ(column("SELECT Typ_media FROM Seznam"), QStringList({"DVD", "DVD", "DVD"}));
 }
