@@ -126,6 +126,9 @@ QString precist(const QString &soubor, qint64 nejvic = -1)
     return TextFile::decode(bytes);
 }
 
+// The date and time as written, with no zone: a local time asks the system's zone at every use.
+QDateTime bezZony(const QDateTime &d) { return d.isValid() ? QDateTime(d.date(), d.time(), Qt::UTC) : QDateTime(); }
+
 // Row-level refusals; any other engine error ends the run.
 bool chybaRadku(const db::DbError &e)
 {
@@ -194,7 +197,7 @@ QVariant Radek::hodnota(const Pole &p, const QString &text) const
     case P::Datum: {
         if (text.isEmpty()) return {};
         auto it = m_data.constFind(text);
-        if (it == m_data.constEnd()) it = m_data.insert(text, DateHelper::parseDateTime(text));
+        if (it == m_data.constEnd()) it = m_data.insert(text, bezZony(DateHelper::parseDateTime(text)));
         return it->isValid() ? QVariant(*it) : QVariant();
     }
     case P::Priznak: {
@@ -213,21 +216,22 @@ QVariant Radek::nahrada(const Pole &p) const
     case N::Zadna:
     case N::Prazdno: return {};
     case N::Nula: return p.pravidlo == P::Castka ? QVariant(0.0) : QVariant(qint64(0));
-    case N::Dnes: return QDateTime(m_dnes, QTime(0, 0));
+    case N::Dnes: return QDateTime(m_dnes, QTime(0, 0), Qt::UTC);
     case N::Nepravda: return false;
     case N::Vychozi: return hodnota(p, vychozi(p));
     }
     return {};
 }
 
-const QVariantList &Radek::hodnoty(const QStringList &pole)
+const QVariantList &Radek::hodnoty(QStringView radek)
 {
+    m_pole = radek.split(u';');
     for (QString &s : m_sloty) s.clear();
     const qsizetype n = m_sloty.size();
     for (const Prirazeni &m : m_prirazeni) {
         if (m.cil < 0 || m.cil >= n) continue;   // beyond the list's last field
         if (m.zdroj.konstanta()) m_sloty[m.cil] = m.zdroj.hodnota;
-        else m_sloty[m.cil] = m.zdroj.pole < pole.size() ? pole[m.zdroj.pole] : QString();
+        else m_sloty[m.cil] = m.zdroj.pole < m_pole.size() ? m_pole[m.zdroj.pole].toString() : QString();
     }
     for (qsizetype i = 0; i < n; ++i) {
         const Pole &p = m_cil.pole[size_t(i)];
@@ -296,8 +300,7 @@ Vysledek Importovat(TDM &dm, int cislo, const QString &soubor, const QList<Prira
     c.BeginTrans();
     try {
         for (size_t i = 1; i < radky.size(); ++i) {
-            const QStringList pole = RozdelitRadek(QStringView(text).mid(radky[i].first, radky[i].second));
-            const QVariantList &hodnoty = radek.hodnoty(pole);
+            const QVariantList &hodnoty = radek.hodnoty(QStringView(text).mid(radky[i].first, radky[i].second));
             QString nazev;
             try {
                 vkladani.insert(hodnoty);

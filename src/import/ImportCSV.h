@@ -84,13 +84,13 @@ QStringList RozdelitRadek(QStringView radek);
 // The header's fields (the first line); throws ChybaSouboru.
 QStringList NacistHlavicku(const QString &soubor);
 
-// A line's values for the list's fields: the mapping applied in order (a later item wins),
+// A line's values for the list's fields (the line split as RozdelitRadek splits it): the mapping applied in order (a later item wins),
 // empty values given their defaults, quotes turned into "´", each value checked and replaced
 // when it fails; an invalid QVariant for a field left without a value.
 class Radek {
 public:
     Radek(const Cil &cil, const QList<Prirazeni> &prirazeni, const NastaveniProgramu &n, QDate dnes);
-    const QVariantList &hodnoty(const QStringList &pole);
+    const QVariantList &hodnoty(QStringView radek);
 
 private:
     QVariant hodnota(const Pole &p, const QString &text) const;
@@ -100,6 +100,7 @@ private:
     const QList<Prirazeni> &m_prirazeni;
     const NastaveniProgramu &m_n;
     QDate m_dnes;
+    QList<QStringView> m_pole;
     QStringList m_sloty;
     QVariantList m_hodnoty;
     mutable QHash<QString, QDateTime> m_data;   // dates repeat: each text read once
