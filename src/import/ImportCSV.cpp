@@ -126,9 +126,6 @@ QString precist(const QString &soubor, qint64 nejvic = -1)
     return TextFile::decode(bytes);
 }
 
-// The date and time as written, with no zone: a local time asks the system's zone at every use.
-QDateTime bezZony(const QDateTime &d) { return d.isValid() ? QDateTime(d.date(), d.time(), Qt::UTC) : QDateTime(); }
-
 // Row-level refusals; any other engine error ends the run.
 bool chybaRadku(const db::DbError &e)
 {
@@ -197,7 +194,7 @@ QVariant Radek::hodnota(const Pole &p, const QString &text) const
     case P::Datum: {
         if (text.isEmpty()) return {};
         auto it = m_data.constFind(text);
-        if (it == m_data.constEnd()) it = m_data.insert(text, bezZony(DateHelper::parseDateTime(text)));
+        if (it == m_data.constEnd()) it = m_data.insert(text, DateHelper::parseDateTime(text));
         return it->isValid() ? QVariant(*it) : QVariant();
     }
     case P::Priznak: {
@@ -216,7 +213,7 @@ QVariant Radek::nahrada(const Pole &p) const
     case N::Zadna:
     case N::Prazdno: return {};
     case N::Nula: return p.pravidlo == P::Castka ? QVariant(0.0) : QVariant(qint64(0));
-    case N::Dnes: return QDateTime(m_dnes, QTime(0, 0), Qt::UTC);
+    case N::Dnes: return QDateTime(m_dnes, QTime(0, 0));
     case N::Nepravda: return false;
     case N::Vychozi: return hodnota(p, vychozi(p));
     }

@@ -22,7 +22,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <map>
 #include <unordered_map>
 
 namespace db {
