@@ -96,17 +96,18 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
     auto lista = [this](const char *name) {
         auto *t = new QToolBar(SpTBXDock1);
         t->setObjectName(QString::fromLatin1(name));
+        t->setIconSize(QSize(16, 16));
         SpTBXDock1->addToolBar(Qt::TopToolBarArea, t);
         return t;
     };
     tbFormNactiUdajeNajdi = lista("tbFormNactiUdajeNajdi");
     tbHledejComboBoxDatabaze = new QComboBox(tbFormNactiUdajeNajdi);
     tbHledejComboBoxDatabaze->setObjectName(QStringLiteral("tbHledejComboBoxDatabaze"));
-    tbHledejComboBoxDatabaze->setMinimumWidth(129);
+    tbHledejComboBoxDatabaze->setFixedWidth(129);
     tbEditNajdi = new QLineEdit(tbFormNactiUdajeNajdi);
     tbEditNajdi->setObjectName(QStringLiteral("tbEditNajdi"));
-    tbEditNajdi->setMinimumWidth(176);
-    tbEditNajdi->setClearButtonEnabled(true);
+    tbEditNajdi->setFixedWidth(176);
+    tbEditNajdi->installEventFilter(this);
     tbFormNactiUdajeNajdi->addWidget(tbHledejComboBoxDatabaze);
     tbFormNactiUdajeNajdi->addWidget(tbEditNajdi);
     tbFormNactiUdajeNajdi->addAction(aNajdi);
@@ -123,7 +124,7 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
     tbFormNactiUdajeNactiUdaje->widgetForAction(aNactiUdaje)->setObjectName(QStringLiteral("tbNactiUdaje"));
     tbComboBoxImportNahrazovatUdaje = new QComboBox(tbFormNactiUdajeNactiUdaje);
     tbComboBoxImportNahrazovatUdaje->setObjectName(QStringLiteral("tbComboBoxImportNahrazovatUdaje"));
-    tbComboBoxImportNahrazovatUdaje->setMinimumWidth(230);
+    tbComboBoxImportNahrazovatUdaje->setFixedWidth(230);
     tbFormNactiUdajeNactiUdaje->addWidget(tbComboBoxImportNahrazovatUdaje);
 
     SpTBXDock1->addToolBarBreak();
@@ -470,6 +471,14 @@ void TFormNactiUdaje::FormResize()
 {
     const QWidget *button = tbFormNactiUdajeEditNavigace->widgetForAction(aURL);
     tbEditNavigace->setFixedWidth(std::max(120, SpTBXDock1->width() - 40 - (button ? button->sizeHint().width() : 0)));
+}
+
+bool TFormNactiUdaje::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click into the search field starts a new search text.
+    if (watched == tbEditNajdi && event->type() == QEvent::MouseButtonPress)
+        tbEditNajdi->clear();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormNactiUdaje::resizeEvent(QResizeEvent *event)

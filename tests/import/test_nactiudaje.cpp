@@ -161,6 +161,8 @@ TEST_F(ImportWindow, SearchesTheTitleThenLoadsTheItemPageIntoTheFilmWindow)
         EXPECT_EQ(outside, QStringList{server.url(QStringLiteral("/film/1-pelisky"))});
         QTest::qWait(300);   // the page painted for the picture
         saveShot(d, "web-import-window");
+        QTest::mouseClick(d->tbEditNajdi, Qt::LeftButton);
+        EXPECT_TRUE(d->tbEditNajdi->text().isEmpty());   // a click starts a new search text
 
         QSignalSpy ended(d, &TFormNactiUdaje::nacteniSkonceno);
         d->aNactiUdajeExecute();
