@@ -199,6 +199,14 @@ TEST_F(CsvImport, WindowsFilesAndWideLinesAreRead)
     EXPECT_EQ(r[0].value("Rok_vydani"), "119");
     EXPECT_TRUE(Databaze::ObnovitMiniatury);
 
+    // The run sets the mode of the list it fills, not the films' for every list.
+    QStringList rezimy;
+    ImportCSV::Importovat(*DM, 1, soubor("t\nBook\n"), {pole(0, 1)}, Nastaveni, [&](int, int, const QString &) {
+        rezimy << Editace::RezimEditaceFilmu + "/" + Editace::RezimEditaceKnihy;
+    });
+    EXPECT_EQ(rezimy, QStringList({"/edit"}));
+    EXPECT_TRUE(Editace::RezimEditaceKnihy.isEmpty());
+
     // A file that cannot be read ends the run before anything is stored.
     EXPECT_THROW(ImportCSV::Importovat(*DM, 0, f.dir.filePath("missing.csv"), {pole(0, 1)}, Nastaveni),
                  ImportCSV::ChybaSouboru);
