@@ -5,10 +5,12 @@
 #include "FakeSource.h"
 #include "common/CatalogueFixture.h"
 #include "common/TaskDialogRecorder.h"
+#include "common/TestEnv.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "import/uImportDatabaze.h"
 #include "platform/db/Query.h"
+#include "texts/Texty.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -210,4 +212,30 @@ TEST(ImportDialog, EscapeClosesIt)
     QCoreApplication::sendEvent(&d.form, &esc);
     EXPECT_FALSE(d.form.isVisible());
     EXPECT_EQ(d.form.result(), QDialog::Rejected);
+}
+
+// Pictures for a look by eye (TABULON_SCREENSHOTS=folder): the films page with its files checked,
+// then after the import.
+TEST(ImportDialog, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "TABULON_SCREENSHOTS not set";
+    Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
+    CatalogueFixture f(false);
+    f.open();
+    Dialog d;
+    TaskDialogRecorder rec;
+    d.files.insert("/home/obchod/Stary katalog/Filmy.mdb", films(120, 14, 3));
+    d.files.insert("/home/obchod/Stary katalog/Zakaznici.mdb", contacts(37));
+    auto &F = d.form.Filmy;
+    d.choose(F.ProchazetPolozky, "/home/obchod/Stary katalog/Filmy.mdb");
+    d.choose(F.ProchazetKontakty, "/home/obchod/Stary katalog/Zakaznici.mdb");
+    d.form.SpTBXTabControl2->setCurrentWidget(d.form.TabSheetFilmy);
+    d.form.show();
+    QTest::qWait(100);
+    EXPECT_TRUE(d.form.grab().save(folder + "/import_checked.png"));
+    d.form.ButtonImportClick();
+    QTest::qWait(100);
+    EXPECT_TRUE(d.form.grab().save(folder + "/import_done.png"));
+    EXPECT_EQ(rows("Seznam"), 120);
 }
