@@ -98,6 +98,58 @@ TEST(EarlierLayout, CoversMoveOutOfTheRowsWithEveryByte)
     EXPECT_EQ(coversThroughLayer(c, "Seznam"), before["Seznam"]);
 }
 
+TEST(EarlierLayout, TheListTableIsPackedAfterTheMoveAndKeepsItsRowsAndTriggers)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Siroky.mdb"));
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+        // 300 rows with a cover of 3 KB in each: about one row a page.
+        const char *sql =
+            "CREATE TABLE Seznam (Id_radku INTEGER PRIMARY KEY AUTOINCREMENT, Nazev TEXT(50), Obal OLEOBJECT);"
+            "CREATE TABLE Zmeny (Kolik INTEGER);"
+            "CREATE TRIGGER Seznam_pridan AFTER INSERT ON Seznam BEGIN INSERT INTO Zmeny VALUES (1); END;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+            "INSERT INTO Seznam (Nazev, Obal) SELECT 'Film ' || i, CASE WHEN i % 3 THEN randomblob(3000) END FROM n;"
+            "DELETE FROM Seznam WHERE Id_radku = 7;";
+        ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    }
+    const auto rows = rawRows(file, "SELECT Id_radku, Nazev FROM Seznam ORDER BY Id_radku");
+    const auto covers = rawRows(file, "SELECT Id_radku, Obal FROM Seznam WHERE Obal IS NOT NULL ORDER BY Id_radku");
+    const auto pageBytesPerRow = [&] {
+        return rawRows(file, "SELECT sum(pgsize) / (SELECT count(*) FROM Seznam) FROM dbstat WHERE name = 'Seznam'")[0][0].toLongLong();
+    };
+    ASSERT_GT(pageBytesPerRow(), 2000);
+
+    db::Connection c;
+    c.setConnectionString(file);
+    c.Open();
+    c.BeginTrans();
+    c.SeparateCovers();
+    c.CommitTrans();
+    c.Close();
+
+    EXPECT_LT(pageBytesPerRow(), 200) << "the rows are packed as a new table holds them";
+    EXPECT_EQ(rawRows(file, "SELECT Id_radku, Nazev FROM Seznam ORDER BY Id_radku"), rows);
+    EXPECT_EQ(rawRows(file, "SELECT Id_radku, Obal FROM Seznam__Obaly ORDER BY Id_radku"), covers);
+    EXPECT_EQ(rawRows(file, "SELECT seq FROM sqlite_sequence WHERE name = 'Seznam'")[0][0], 300) << "keys are not reused";
+    EXPECT_EQ(rawRows(file, "SELECT count(*) FROM Zmeny")[0][0], 300) << "the rewrite fired no trigger of the table";
+    EXPECT_EQ(rawRows(file, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")[0][0], 2);
+    EXPECT_GT(rawRows(file, "PRAGMA freelist_count")[0][0].toLongLong(), 0) << "the space left is free, so compaction finds it";
+    EXPECT_EQ(rawRows(file, "PRAGMA integrity_check")[0][0], QStringLiteral("ok"));
+    // the table's own trigger still works, and so does the covers' delete trigger
+    db::Connection again;
+    again.setConnectionString(file);
+    again.Open();
+    again.Execute(QStringLiteral("INSERT INTO Seznam (Nazev) VALUES ('Nový')"));
+    again.Execute(QStringLiteral("DELETE FROM Seznam WHERE Id_radku = 2"));
+    again.Close();
+    EXPECT_EQ(rawRows(file, "SELECT count(*) FROM Zmeny")[0][0], 301);
+    EXPECT_EQ(rawRows(file, "SELECT count(*) FROM Seznam__Obaly WHERE Id_radku = 2")[0][0], 0);
+}
+
 class CoverTable : public DbTest {
 protected:
     void SetUp() override

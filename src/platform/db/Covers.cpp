@@ -61,6 +61,34 @@ QString rowidKey(const QList<TableColumn> &cols)
     return {};
 }
 
+// Writes every row of `table` again, in key order, onto pages filled anew: dropping wide
+// columns leaves each row on the page its old width needed, so scans would still read them.
+// The table's triggers are set aside meanwhile (they would take the rewrite for a delete).
+void packRows(sqlite3 *db, const QString &table)
+{
+    QList<QString> triggers;
+    {
+        Stmt s(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"));
+        const QByteArray n = table.toUtf8();
+        sqlite3_bind_text(s.get(), 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        QStringList names;
+        while (s.step()) {
+            names.append(text(s.get(), 0));
+            triggers.append(text(s.get(), 1));
+        }
+        s.reset();
+        for (const QString &name : std::as_const(names)) run(db, QStringLiteral("DROP TRIGGER %1").arg(sql::quoteName(name)));
+    }
+    // The copy lives in the connection's own temporary schema, where no table of the file can be met.
+    const QString qTable = QStringLiteral("main.") + sql::quoteName(table), scratch = QStringLiteral("temp.tabulon_prepis");
+    run(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratch));
+    run(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2 ORDER BY rowid").arg(scratch, qTable));
+    run(db, QStringLiteral("DELETE FROM %1").arg(qTable));
+    run(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2 ORDER BY rowid").arg(qTable, scratch));
+    run(db, QStringLiteral("DROP TABLE %1").arg(scratch));
+    for (const QString &sql : std::as_const(triggers)) run(db, sql);
+}
+
 bool isBlob(const TableColumn &c) { return jet::kindFromDeclaredType(c.declared, c.pk) == FieldKind::Blob; }
 
 } // namespace
@@ -113,6 +141,7 @@ void separateCovers(sqlite3 *db, const QString &table)
                          updates.join(u',')));
         for (const auto &b : blobs)
             run(db, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(qTable, sql::quoteName(b.name)));
+        packRows(db, table);
         run(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE \"Id_radku\" = old.%4; END")
                     .arg(sql::quoteName(comp + QStringLiteral("_smazat")), qTable, qComp, sql::quoteName(key)));
         run(db, QStringLiteral("RELEASE covers_apart"));
