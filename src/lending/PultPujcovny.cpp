@@ -431,33 +431,21 @@ void TPultPujcovny::NaplnitNabidky(const QString &rezim, const QString &nazevFil
         const lr::PopisDruhu &p = lr::Popis(d);
         SeznamZnacek &z = d == Druh::Film ? ZnackyFilmu : ZnackyKnih;
         QStringList nazvy;
-        // The list's rows in its order, only the four columns the pick list needs.
-        db::Query &seznam = dotaz(d);
-        db::Query uzky(seznam.connection());
-        const QString sql = seznam.SQL();
-        const QString vse = QStringLiteral("SELECT * FROM ");
-        const bool zuzeny = sql.startsWith(vse, Qt::CaseInsensitive) && seznam.Sort().isEmpty();
-        if (zuzeny && seznam.Active()) {
-            uzky.setSQL(QStringLiteral("SELECT Id_radku, %1, Pujceno, Vyrazeno, %2 FROM ").arg(s(p.nazev), s(p.videno)) +
-                        sql.mid(vse.size()));
-            for (int i = 0; i < seznam.Parameters.Count(); ++i)
-                uzky.ParamByName(seznam.Parameters[i].Name).Value = seznam.Parameters[i].Value;
-            uzky.Open();
-        }
-        db::Query &q = zuzeny && seznam.Active() ? uzky : seznam;
+        // The open list's rows in its order, only the four columns the pick list needs.
+        db::Query &q = dotaz(d);
         if (q.Active()) {
-            const int n = q.RecordCount();
-            const int cn = q.FieldByName(s(p.nazev)).Index(), cp = q.FieldByName(QStringLiteral("Pujceno")).Index(),
-                      cv = q.FieldByName(QStringLiteral("Vyrazeno")).Index(), cs = q.FieldByName(s(p.videno)).Index();
-            nazvy.reserve(n);
-            auto ano = [&](int r, int c) { const QVariant v = q.rowValue(r, c); return v.isValid() && v.toLongLong() != 0; };
-            for (int r = 0; r < n; ++r) {
+            const QList<int> sloupce{q.FieldByName(s(p.nazev)).Index(), q.FieldByName(QStringLiteral("Pujceno")).Index(),
+                                     q.FieldByName(QStringLiteral("Vyrazeno")).Index(), q.FieldByName(s(p.videno)).Index()};
+            nazvy.reserve(q.RecordCount());
+            const QString videno = d == Druh::Film ? QStringLiteral("shlednuto") : QStringLiteral("precteno");
+            auto ano = [](const QVariant &v) { return v.isValid() && v.toLongLong() != 0; };
+            q.ReadColumns(sloupce, [&](int r, const QVariantList &v) {
                 const QString i = QString::number(r);
-                if (ano(r, cp)) z.append({i, QStringLiteral("pujceno")});
-                if (ano(r, cv)) z.append({i, QStringLiteral("vyrazeno")});
-                if (ano(r, cs)) z.append({i, d == Druh::Film ? QStringLiteral("shlednuto") : QStringLiteral("precteno")});
-                nazvy << q.displayText(r, cn);
-            }
+                if (ano(v[1])) z.append({i, QStringLiteral("pujceno")});
+                if (ano(v[2])) z.append({i, QStringLiteral("vyrazeno")});
+                if (ano(v[3])) z.append({i, videno});
+                nazvy << v[0].toString();
+            });
         }
         mod.clear();
         naplnit(karta(d).EditNazev, nazvy);

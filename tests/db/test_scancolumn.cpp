@@ -39,6 +39,48 @@ TEST_F(DbTest, ScanColumnReadsOneColumnInTheQueryOrderFromARow)
     }
 }
 
+TEST_F(DbTest, ReadColumnsGivesWhatEachRowHoldsInTheQueryOrder)
+{
+    exec("CREATE TABLE Seznam (Id_radku COUNTER, Nazev_filmu TEXT(255), Pujceno LOGICAL, Obal OLEOBJECT)");
+    conn.BeginTrans();
+    for (int i = 0; i < 700; ++i)
+        exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Pujceno, Obal) VALUES (\"%1 %2\", %3, %4)")
+                 .arg(i % 3 ? QStringLiteral("Čert") : QStringLiteral("Anděl")).arg(i)
+                 .arg(i % 7 ? QStringLiteral("False") : QStringLiteral("True"))
+                 .arg(i % 5 ? QStringLiteral("NULL") : QStringLiteral("x'0102'")));
+    conn.CommitTrans();
+    // A sorted and filtered list, a list whose rows the layer holds itself, and a row being edited.
+    for (const char *sql : {"SELECT * FROM Seznam WHERE Id_radku % 4 <> 1 ORDER BY Nazev_filmu DESC, Id_radku",
+                            "SELECT Nazev_filmu, Pujceno, Obal FROM Seznam GROUP BY Id_radku ORDER BY Nazev_filmu"}) {
+        SCOPED_TRACE(sql);
+        auto q = open(QLatin1String(sql));
+        for (const bool editing : {false, true}) {
+            if (editing) {
+                if (!q->FindField("Id_radku"))
+                    continue;
+                q->setRecNo(10);
+                q->Edit();
+                q->FieldByName("Nazev_filmu").setAsString("Upravený");
+            }
+            const QList<int> cols{q->FieldByName("Pujceno").Index(), q->FieldByName("Nazev_filmu").Index(),
+                                  q->FieldByName("Obal").Index()};
+            int rows = 0;
+            q->ReadColumns(cols, [&](int r, const QVariantList &v) {
+                ASSERT_EQ(r, rows++);
+                ASSERT_EQ(v.size(), 3);
+                EXPECT_EQ(v[0], q->rowValue(r, cols[0])) << r;
+                EXPECT_EQ(v[1], q->rowValue(r, cols[1])) << r;
+                EXPECT_FALSE(v[2].isValid()) << "covers are not read";
+            });
+            EXPECT_EQ(rows, q->RecordCount());
+            if (editing) {
+                q->Cancel();
+            }
+        }
+        EXPECT_THROW(q->ReadColumns({99}, [](int, const QVariantList &) {}), db::DbError);
+    }
+}
+
 TEST_F(DbTest, ScanColumnOfALargeTableFindsTheFirstHitInTheQueryOrder)
 {
     // Large enough to be read in parts at once beyond the rows near the start.

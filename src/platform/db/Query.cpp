@@ -2041,12 +2041,11 @@ QByteArray Query::rowBlob(int row, int col) const
     return d->loadBlob(col, key);
 }
 
-QVariant Query::rowValue(int row, int col) const
+namespace {
+QVariant variantOf(const Val &v, FieldKind kind)
 {
-    if (!d->active || row < 0 || row >= d->count() || col < 0 || col >= int(d->cols.size())) return {};
-    const Val &v = d->rowAt(row)[size_t(col)];
-    if (v.isNull() || d->cols[size_t(col)].kind == FieldKind::Blob) return {};
-    switch (d->cols[size_t(col)].kind) {
+    if (v.isNull() || kind == FieldKind::Blob) return {};
+    switch (kind) {
     case FieldKind::Logical: return valBool(v);
     case FieldKind::DateTime: return valDateTime(v);
     default: break;
@@ -2055,6 +2054,62 @@ QVariant Query::rowValue(int row, int col) const
     case SQLITE_INTEGER: return v.i;
     case SQLITE_FLOAT: return v.f;
     default: return QString::fromUtf8(v.b);
+    }
+}
+} // namespace
+
+QVariant Query::rowValue(int row, int col) const
+{
+    if (!d->active || row < 0 || row >= d->count() || col < 0 || col >= int(d->cols.size())) return {};
+    return variantOf(d->rowAt(row)[size_t(col)], d->cols[size_t(col)].kind);
+}
+
+void Query::ReadColumns(const QList<int> &cols, const std::function<void(int row, const QVariantList &values)> &row) const
+{
+    if (!d->active) return;
+    for (int c : cols)
+        if (c < 0 || c >= int(d->cols.size())) throw DbError(QStringLiteral("No column %1 in the query").arg(c));
+    const int n = d->count();
+    QVariantList values;
+    values.resize(cols.size());
+    // Only the table's own columns are read in the pass; a cover column stays null.
+    QList<int> read;
+    for (int c : cols)
+        if (d->cols[size_t(c)].kind != FieldKind::Blob && !d->cols[size_t(c)].apart) read.append(c);
+    if (!d->keyed || d->editing() || read.isEmpty()) {
+        for (int r = 0; r < n; ++r) {
+            for (int i = 0; i < cols.size(); ++i) values[i] = rowValue(r, cols[i]);
+            row(r, values);
+        }
+        return;
+    }
+    // The list's keys by rowid, met by one pass over the table in rowid order.
+    std::vector<std::pair<qint64, int>> byKey(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) byKey[size_t(r)] = {d->keys[size_t(r)], r};
+    std::sort(byKey.begin(), byKey.end());
+    std::vector<Row> found(static_cast<size_t>(n));
+    QStringList sel;
+    for (int c : std::as_const(read)) sel.append(sql::quoteName(d->cols[size_t(c)].name));
+    Stmt s(d->db(), QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(sel.join(u','), sql::quoteName(d->table)));
+    size_t at = 0;
+    while (at < byKey.size() && s.step()) {
+        const qint64 key = sqlite3_column_int64(s.get(), 0);
+        while (at < byKey.size() && byKey[at].first < key) ++at;
+        for (; at < byKey.size() && byKey[at].first == key; ++at) {
+            Row &v = found[size_t(byKey[at].second)];
+            v.resize(size_t(read.size()));
+            for (int i = 0; i < read.size(); ++i) v[size_t(i)] = readColumn(s.get(), i + 1, false);
+        }
+    }
+    static const Val null;
+    for (int r = 0; r < n; ++r) {
+        const Row &v = found[size_t(r)];
+        for (int i = 0; i < cols.size(); ++i) {
+            const int k = int(read.indexOf(cols[i]));
+            values[i] = k < 0 || v.empty() ? QVariant() : variantOf(v[size_t(k)], d->cols[size_t(cols[i])].kind);
+        }
+        row(r, values);
+        found[size_t(r)] = Row();
     }
 }
 

@@ -176,6 +176,12 @@ public:
     // the same time, so it must only read what it shares.
     int ScanColumn(int col, int from, const std::function<bool(const QString &)> &match);
 
+    // The values of columns `cols` (indexes) of every row, in the query's order, as rowValue
+    // gives them: `row(r, values)` for r = 0 ... RecordCount() - 1, one value per column.
+    // A large list is read in one pass over its table instead of a page of whole rows at a
+    // time. The cursor does not move and no event is raised; blob columns read as null.
+    void ReadColumns(const QList<int> &cols, const std::function<void(int row, const QVariantList &values)> &row) const;
+
     // Internal row access for fields and models.
     struct Impl;
     Impl &impl() const { return *d; }
