@@ -96,21 +96,21 @@ QString SqlSouhrnuSeznamu(const QString &sqlRadku, const QStringList &sloupce)
         .arg(cele("Pocet_stran"), sqlRadku);
 }
 
-SouhrnSeznamu SecistSeznam(TDM &dm, SeznamDM seznam)
+namespace {
+
+SouhrnSeznamu secist(db::Connection *spojeni, const QString &sqlRadku, const QStringList &sloupce, int otevreno)
 {
     SouhrnSeznamu s;
-    const RadkySeznamu r = RadkySeznamuDM(dm, seznam);
-    if (r.sql.isEmpty())
+    if (sqlRadku.isEmpty())
         return s;
-    const QString sql = SqlSouhrnuSeznamu(r.sql, r.sloupce);
-    db::Query q(r.seznam.connection());
-    q.setSQL(sql);
+    db::Query q(spojeni);
+    q.setSQL(SqlSouhrnuSeznamu(sqlRadku, sloupce));
     q.Open();
     auto cislo = [&](const char *nazev) { return q.FieldByName(QLatin1String(nazev)).AsString().toLongLong(); };
     auto datumPole = [&](const char *nazev) {
         return db::jet::parseIsoDateTime(q.FieldByName(QLatin1String(nazev)).AsString());
     };
-    s.pocet = r.seznam.Active() ? r.seznam.RecordCount() : int(cislo("Pocet"));
+    s.pocet = otevreno >= 0 ? otevreno : int(cislo("Pocet"));
     s.disky = cislo("Disky");
     s.pujceno = int(cislo("Pujceno"));
     s.prvni = datumPole("Prvni");
@@ -127,6 +127,24 @@ SouhrnSeznamu SecistSeznam(TDM &dm, SeznamDM seznam)
     return s;
 }
 
+int spocitatRadky(db::Connection *spojeni, const QString &sqlRadku)
+{
+    if (sqlRadku.isEmpty())
+        return 0;
+    db::Query q(spojeni);
+    q.setSQL(QStringLiteral("SELECT COUNT(*) AS Pocet FROM (%1) AS Seznam_statistiky").arg(sqlRadku));
+    q.Open();
+    return q.FieldByName(QStringLiteral("Pocet")).AsInteger();
+}
+
+}  // namespace
+
+SouhrnSeznamu SecistSeznam(TDM &dm, SeznamDM seznam)
+{
+    const RadkySeznamu r = RadkySeznamuDM(dm, seznam);
+    return secist(r.seznam.connection(), r.sql, r.sloupce, r.seznam.Active() ? r.seznam.RecordCount() : -1);
+}
+
 namespace {
 
 QString kratkeDatum(const QDateTime &d)
@@ -141,12 +159,7 @@ int PocetRadkuSeznamu(TDM &dm, SeznamDM s)
     const RadkySeznamu r = RadkySeznamuDM(dm, s);
     if (r.seznam.Active())
         return r.seznam.RecordCount();
-    if (r.sql.isEmpty())
-        return 0;
-    db::Query q(r.seznam.connection());
-    q.setSQL(QStringLiteral("SELECT COUNT(*) AS Pocet FROM (%1) AS Seznam_statistiky").arg(r.sql));
-    q.Open();
-    return q.FieldByName(QStringLiteral("Pocet")).AsInteger();
+    return spocitatRadky(r.seznam.connection(), r.sql);
 }
 
 PosledniZaloha NacistPosledniZalohu(TDM &dm, int upozornitPoDnech)
@@ -168,19 +181,11 @@ PosledniZaloha NacistPosledniZalohu(TDM &dm, int upozornitPoDnech)
     return z;
 }
 
-StatistikaKatalogu SpocitatStatistiku(TDM &dm, const QString &cesta, int upozornitPoDnech,
-                                      const std::function<void()> &mezikrok)
+namespace {
+
+// The figures that follow from the two sums.
+void doplnitZeSouhrnu(StatistikaKatalogu &st)
 {
-    auto krok = [&] {
-        if (mezikrok)
-            mezikrok();
-    };
-    StatistikaKatalogu st;
-    st.datum = DateHelper::formatDateTime(DatumSouboru(cesta));
-    st.souhrnFilmu = SecistSeznam(dm, SeznamDM::Filmy);
-    krok();
-    st.souhrnKnih = SecistSeznam(dm, SeznamDM::Knihy);
-    krok();
     const SouhrnSeznamu &filmy = st.souhrnFilmu, &knihy = st.souhrnKnih;
     st.filmy = filmy.pocet;
     st.knihy = knihy.pocet;
@@ -188,12 +193,66 @@ StatistikaKatalogu SpocitatStatistiku(TDM &dm, const QString &cesta, int upozorn
     st.pujceno = filmy.pujceno + knihy.pujceno;
     st.posledniFilm = st.filmy > 0 ? kratkeDatum(filmy.posledni) : QString();
     st.posledniKniha = st.knihy > 0 ? kratkeDatum(knihy.posledni) : QString();
-    st.herci = PocetRadkuSeznamu(dm, SeznamDM::Herci);
-    st.autori = PocetRadkuSeznamu(dm, SeznamDM::Autori);
-    st.kontakty = PocetRadkuSeznamu(dm, SeznamDM::Kontakty);
-    st.pujceni = PocetRadkuSeznamu(dm, SeznamDM::Pujceni);
-    st.rezervace = PocetRadkuSeznamu(dm, SeznamDM::Rezervace);
-    st.databaze = QFileInfo(cesta).fileName();
+}
+
+}  // namespace
+
+ZadaniStatistiky ZadatStatistiku(TDM &dm, const QString &cesta)
+{
+    ZadaniStatistiky z;
+    z.cesta = cesta;
+    const std::pair<SeznamDM, SeznamKeSpocitani *> seznamy[] = {
+        {SeznamDM::Filmy, &z.filmy},       {SeznamDM::Knihy, &z.knihy},       {SeznamDM::Herci, &z.herci},
+        {SeznamDM::Autori, &z.autori},     {SeznamDM::Kontakty, &z.kontakty}, {SeznamDM::Pujceni, &z.pujceni},
+        {SeznamDM::Rezervace, &z.rezervace}};
+    for (const auto &[seznam, cil] : seznamy) {
+        const RadkySeznamu r = RadkySeznamuDM(dm, seznam);
+        cil->sql = r.sql;
+        cil->sloupce = r.sloupce;
+        cil->otevreno = r.seznam.Active() ? r.seznam.RecordCount() : -1;
+    }
+    return z;
+}
+
+namespace {
+
+StatistikaKatalogu spocitat(const ZadaniStatistiky &z, db::Connection *spojeni, const std::function<void()> &krok)
+{
+    StatistikaKatalogu st;
+    st.datum = DateHelper::formatDateTime(DatumSouboru(z.cesta));
+    st.databaze = QFileInfo(z.cesta).fileName();
+    st.souhrnFilmu = secist(spojeni, z.filmy.sql, z.filmy.sloupce, z.filmy.otevreno);
+    krok();
+    st.souhrnKnih = secist(spojeni, z.knihy.sql, z.knihy.sloupce, z.knihy.otevreno);
+    krok();
+    doplnitZeSouhrnu(st);
+    for (const auto &[seznam, cil] : {std::pair{&z.herci, &st.herci}, {&z.autori, &st.autori}, {&z.kontakty, &st.kontakty},
+                                      {&z.pujceni, &st.pujceni}, {&z.rezervace, &st.rezervace}})
+        *cil = seznam->otevreno >= 0 ? seznam->otevreno : spocitatRadky(spojeni, seznam->sql);
+    return st;
+}
+
+}  // namespace
+
+StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &z, const std::atomic<bool> *zruseno)
+{
+    db::Connection spojeni;
+    spojeni.setConnectionString(db::Connection::forPath(z.cesta));
+    spojeni.OpenReader(zruseno);
+    StatistikaKatalogu st = spocitat(z, &spojeni, [zruseno] {
+        if (zruseno && zruseno->load())
+            throw db::DbError(QStringLiteral("The count was cancelled"), 9 /* SQLITE_INTERRUPT */);
+    });
+    return st;
+}
+
+StatistikaKatalogu SpocitatStatistiku(TDM &dm, const QString &cesta, int upozornitPoDnech,
+                                      const std::function<void()> &mezikrok)
+{
+    StatistikaKatalogu st = spocitat(ZadatStatistiku(dm, cesta), DotazSeznamu(dm, SeznamDM::Filmy).connection(), [&] {
+        if (mezikrok)
+            mezikrok();
+    });
     st.zaloha = NacistPosledniZalohu(dm, upozornitPoDnech);
     return st;
 }

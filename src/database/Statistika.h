@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 class TDM;
@@ -66,6 +67,24 @@ QString CeleCisloSql(const QString &sloupec);
 QString SqlSouhrnuSeznamu(const QString &sqlRadku, const QStringList &sloupce);
 // Sums the rows the list shows (films or books). Throws db::DbError when the list cannot be read.
 SouhrnSeznamu SecistSeznam(TDM &dm, SeznamDM s);
+
+// What a count needs of DM's lists, taken on the window's thread: each list's SQL and columns
+// (RadkySeznamuDM) and the record count of a list that is open. The count itself then runs on
+// any thread, on a connection of its own.
+struct SeznamKeSpocitani {
+    QString sql;
+    QStringList sloupce;
+    int otevreno = -1;   // RecordCount of the open list; -1 when the SQL is counted
+};
+struct ZadaniStatistiky {
+    QString cesta;
+    SeznamKeSpocitani filmy, knihy, herci, autori, kontakty, pujceni, rezervace;
+};
+ZadaniStatistiky ZadatStatistiku(TDM &dm, const QString &cesta);
+// The figures of `zadani` read through a read-only connection of its own (Connection::OpenReader);
+// `zaloha` is left for the caller (it is DM's). Throws db::DbError when a list cannot be read or
+// when `*zruseno` turned true meanwhile.
+StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &zadani, const std::atomic<bool> *zruseno = nullptr);
 
 // Counts the lists of DM with the rows they show (PocetRadkuSeznamu), through queries of its own:
 // no list moves, opens, reopens or loses its record. `mezikrok` runs between the lists (the window

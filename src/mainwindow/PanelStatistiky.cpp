@@ -12,13 +12,20 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStyle>
+#include <QPointer>
 #include <QTimer>
+#include <cstdio>
+#include <optional>
+#include <sys/resource.h>
+#include <thread>
 #include <QToolButton>
 
 #include "database/Databaze.h"
 #include "database/Editace.h"
 #include "database/Statistika.h"
 #include "database/uDM.h"
+#include "mainwindow/ListGrid.h"
+#include "mainwindow/ListViews.h"
 #include "mainwindow/uStatus.h"
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
@@ -207,84 +214,152 @@ void TmainForm::SpeedButtonRefreshClick()
 
 void TmainForm::VymazatStatistiku()
 {
+    // The figures would belong to a catalogue that is gone or about to change.
+    zastavitStatistiku();
     for (const char *name : hodnoty)
         Label(QLatin1String(name))->clear();
     NastavitVarovani(Label(QStringLiteral("LabelPosledniZalohaNO")), false);
 }
 
+struct TmainForm::BehStatistiky {
+    std::atomic<bool> zruseno{false};
+    std::thread vlakno;
+};
+
+void TmainForm::zastavitStatistiku()
+{
+    m_statistikaPoVykresleni = false;
+    if (!m_statistika)
+        return;
+    // The count stops at its next step; its result, already on its way, finds itself replaced.
+    const std::shared_ptr<BehStatistiky> beh = std::move(m_statistika);
+    beh->zruseno = true;
+    if (beh->vlakno.joinable())
+        beh->vlakno.join();
+    skrytStatusStatistiky();
+}
+
+void TmainForm::skrytStatusStatistiky()
+{
+    if (!m_statusStatistiky || !m_statusStatistiky->isVisible())
+        return;
+    m_statusStatistiky->LabelStatus->clear();
+    m_statusStatistiky->ZobrazitMarquee(false);
+    m_statusStatistiky->ProgressBarStatusMarq->hide();
+    m_statusStatistiky->hide();
+}
+
 void TmainForm::TimerStatistikaTimer()
 {
     TimerStatistika->stop();
-    // The computation lets the window work meanwhile; a request then is served by one more run.
-    if (m_statistikaBezi) {
-        m_statistikaZnovu = true;
+    const RezimStatistiky rezim;
+    zastavitStatistiku();
+    if (Databaze::CestaDatabaze.isEmpty() || !DM || m_closed)
+        return;
+    // The list is on screen before anything is counted.
+    if (isVisible() && !m_vykresleno) {
+        m_statistikaPoVykresleni = true;
         return;
     }
-    m_statistikaBezi = true;
-    do {
-        m_statistikaZnovu = false;
-        spocitatStatistiku();
+    ZadaniStatistiky zadani;
+    try {
+        zadani = ZadatStatistiku(*DM, Databaze::CestaDatabaze);
+    } catch (const std::exception &e) {
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
         Q_EMIT statistikaSpoctena();
-    } while (m_statistikaZnovu && !m_closed);
-    m_statistikaBezi = false;
-}
-
-void TmainForm::spocitatStatistiku()
-{
-    const RezimStatistiky rezim;
-    if (Databaze::CestaDatabaze.isEmpty() || !DM)
         return;
-    // A list not read yet counts by its table; a list that cannot be read is reported below.
-    const auto velky = [](SeznamDM s) {
-        try {
-            return PocetRadkuSeznamu(*DM, s) > 999;
-        } catch (const std::exception &) {
-            return false;
-        }
-    };
-    TFormStatus *status = nullptr;
-    if (velky(SeznamDM::Filmy) || velky(SeznamDM::Knihy)) {
+    }
+    if (zadani.filmy.otevreno > 999 || zadani.knihy.otevreno > 999) {
         if (!m_statusStatistiky)
             m_statusStatistiky = new TFormStatus(this);
-        status = m_statusStatistiky;
-        status->Preloz();
-        status->LabelStatus->setText(Texty::text(u"FORMSTATUS", u"sZpracovavam"));
-        status->ZobrazitMarquee(true);
-        status->show();
-        status->repaint();
+        m_statusStatistiky->Preloz();
+        m_statusStatistiky->LabelStatus->setText(Texty::text(u"FORMSTATUS", u"sZpracovavam"));
+        m_statusStatistiky->ZobrazitMarquee(true);
+        m_statusStatistiky->show();
     }
-    // The shown-records figure belongs to the active list, which the computation leaves alone.
+    auto beh = std::make_shared<BehStatistiky>();
+    m_statistika = beh;
+    beh->vlakno = std::thread([this, beh, zadani = std::move(zadani)] {
+        std::optional<StatistikaKatalogu> st;
+        QString chyba;
+        try {
+            st = SpocitatStatistiku(zadani, &beh->zruseno);
+        } catch (const std::exception &e) {
+            chyba = QString::fromUtf8(e.what());
+        }
+        if (beh->zruseno)
+            return;
+        // The window waits for this thread before it goes, so it is still there.
+        QMetaObject::invokeMethod(
+            this,
+            [this, beh, st = std::move(st), chyba] {
+                if (m_statistika != beh)
+                    return;   // replaced or cancelled meanwhile
+                zastavitStatistiku();
+                const RezimStatistiky rezim;
+                if (st)
+                    vyplnitStatistiku(*st);
+                else
+                    TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);
+                Q_EMIT statistikaSpoctena();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TmainForm::vyplnitStatistiku(const StatistikaKatalogu &st)
+{
+    // The shown-records figure belongs to the active list, which the count leaves alone.
     const QString zobrazeno = Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->text();
     VymazatStatistiku();
     Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->setText(zobrazeno);
-    const QString cesta = Databaze::CestaDatabaze;
-    NastavitDatumSouboru(DateHelper::formatDateTime(DatumSouboru(cesta)));
-    try {
-        const StatistikaKatalogu st = SpocitatStatistiku(*DM, cesta, Nastaveni.UpozornitNaZalohuStarsi,
-                                                         [] { QCoreApplication::processEvents(); });
-        const std::pair<const char *, QString> cisla[] = {
-            {"LabelPujcenoPolozekNO", QString::number(st.pujceno)}, {"LabelPocetFilmuNO", QString::number(st.filmy)},
-            {"LabelPocetDiskuNO", QString::number(st.disky)},       {"LabelPocetHercuNO", QString::number(st.herci)},
-            {"LabelPocetKnihNO", QString::number(st.knihy)},        {"LabelPocetAutoruNO", QString::number(st.autori)},
-            {"LabelPocetKontaktuNO", QString::number(st.kontakty)}, {"LabelPocetPujceniNO", QString::number(st.pujceni)},
-            {"LabelPocetRezervaciNO", QString::number(st.rezervace)},
-            {"LabelPosledniZaznamZalozenNO", st.posledniFilm},
-            {"LabelPosledniZaznamZalozenKnihyNO", st.posledniKniha},
-            {"LabelDatabaze", st.databaze},
-        };
-        for (const auto &[name, text] : cisla)
-            Label(QLatin1String(name))->setText(text);
-        NastavitPosledniZalohu(st.zaloha.text, st.zaloha.cervene);
-    } catch (const std::exception &e) {
-        if (status)
-            status->hide();
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+    NastavitDatumSouboru(st.datum);
+    const std::pair<const char *, QString> cisla[] = {
+        {"LabelPujcenoPolozekNO", QString::number(st.pujceno)}, {"LabelPocetFilmuNO", QString::number(st.filmy)},
+        {"LabelPocetDiskuNO", QString::number(st.disky)},       {"LabelPocetHercuNO", QString::number(st.herci)},
+        {"LabelPocetKnihNO", QString::number(st.knihy)},        {"LabelPocetAutoruNO", QString::number(st.autori)},
+        {"LabelPocetKontaktuNO", QString::number(st.kontakty)}, {"LabelPocetPujceniNO", QString::number(st.pujceni)},
+        {"LabelPocetRezervaciNO", QString::number(st.rezervace)},
+        {"LabelPosledniZaznamZalozenNO", st.posledniFilm},
+        {"LabelPosledniZaznamZalozenKnihyNO", st.posledniKniha},
+        {"LabelDatabaze", st.databaze},
+    };
+    for (const auto &[name, text] : cisla)
+        Label(QLatin1String(name))->setText(text);
+    const PosledniZaloha zaloha = NacistPosledniZalohu(*DM, Nastaveni.UpozornitNaZalohuStarsi);
+    NastavitPosledniZalohu(zaloha.text, zaloha.cervene);
+}
+
+bool TmainForm::event(QEvent *event)
+{
+    const bool vysledek = QMainWindow::event(event);
+    // An update request paints the window and puts it on screen.
+    if (event->type() != QEvent::UpdateRequest || !isVisible())
+        return vysledek;
+    if (!m_vykresleno) {
+        m_vykresleno = true;
+        QMetaObject::invokeMethod(this, &TmainForm::poPrvnimVykresleni, Qt::QueuedConnection);
     }
-    if (status) {
-        status->LabelStatus->clear();
-        status->ZobrazitMarquee(false);
-        status->ProgressBarStatusMarq->hide();
-        status->hide();
+    // For timing the start from outside: the first paint that shows the films list with rows.
+    static const bool hlasitVykresleni = qEnvironmentVariableIsSet("TABULON_EXIT_AFTER_FIRST_PAINT");
+    if (hlasitVykresleni && !m_closed && Views->DBGridDatabaze->isVisible() && Views->DBGridDatabaze->model()
+        && Views->DBGridDatabaze->model()->rowCount() > 0) {
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        const long cpuMs = long(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000
+                           + long(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000;
+        std::printf("first-paint cpu-ms=%ld peak-kb=%ld\n", cpuMs, long(use.ru_maxrss));
+        std::fflush(stdout);
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
+    return vysledek;
+}
+
+void TmainForm::poPrvnimVykresleni()
+{
+    if (m_statistikaPoVykresleni && !m_closed) {
+        m_statistikaPoVykresleni = false;
+        TimerStatistikaTimer();
     }
 }
 

@@ -137,6 +137,7 @@ TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
 
 TmainForm::~TmainForm()
 {
+    zastavitStatistiku();
     if (DM && DM->HlavniOkno == this)
         DM->HlavniOkno = nullptr;
     if (mainForm == this)

@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "database/IHlavniOkno.h"
@@ -12,6 +13,7 @@
 #include "settings/VychoziRozlozeni.h"
 
 class ListGrid;
+struct StatistikaKatalogu;
 class GridNahledu;
 class ListViews;
 class WebPanes;
@@ -298,9 +300,11 @@ public Q_SLOTS:
     void mxWebUpdateClientFileExists(const QString &name, bool &overwrite);
     void mxWebUpdateAfterDownload(bool ok, const QString &path, const QString &error);
 
-    // The statistics panel: one computation a start of TimerStatistika; a request while one
-    // runs is served by one more run after it.
+    // The statistics panel: a start of TimerStatistika counts on a thread of its own, after the
+    // window's first paint; the figures are filled when the count ends. A newer request cancels
+    // the count running, and so does clearing the panel (closing or replacing the catalogue).
     void TimerStatistikaTimer();
+    bool StatistikaBezi() const { return m_statistika != nullptr; }
     void SpeedButtonRefreshClick();
     void PanelStatistikyClick();
     void dpStatistikaResize();
@@ -314,6 +318,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The file picker of the open command; empty when cancelled.
@@ -342,7 +347,6 @@ private:
     void prelozitPanelStatistiky();
     // The statistics dock's resize and the panel's click, from the window's event filter.
     void udalostPaneluStatistiky(QObject *watched, QEvent *event);
-    void spocitatStatistiku();
     void vytvoritAktualizaci();
     void kontrolaAktualizaci();
     void zobrazitStavAktualizace(const QString &text);
@@ -389,7 +393,14 @@ public:
 private:   // the saved filter Timer1 puts back
     bool m_closed = false;
     bool m_posledniZalohaProvedena = false;
-    bool m_statistikaBezi = false, m_statistikaZnovu = false;
+    struct BehStatistiky;
+    std::shared_ptr<BehStatistiky> m_statistika;   // the count running
+    bool m_vykresleno = false;                      // the window has been painted once
+    bool m_statistikaPoVykresleni = false;          // a count waits for that paint
+    void zastavitStatistiku();
+    void vyplnitStatistiku(const StatistikaKatalogu &st);
+    void skrytStatusStatistiky();
+    void poPrvnimVykresleni();
     bool m_aktualizaceBezi = false;
     QString m_nabizenyImport;   // the import package offered in this check
     QString m_chybaServeru;     // why the server gave no page in this check (null: it did)

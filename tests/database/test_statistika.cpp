@@ -1,6 +1,7 @@
 #include <QDate>
 #include <QHash>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 #include "common/CatalogueFixture.h"
@@ -136,6 +137,33 @@ TEST_F(Statistika, ListsNotReadYetCountTheirWholeTableAndStayUnread)
     c.close();
     EXPECT_EQ(PocetRadkuSeznamu(dm, SeznamDM::Knihy), 0);
     EXPECT_EQ(PocetRadkuSeznamu(dm, SeznamDM::Kontakty), 0);
+}
+
+TEST_F(Statistika, ATakenRequestCountsTheSameOnAnotherThreadAndStopsWhenCancelled)
+{
+    c.open();
+    TDM &dm = c.dm();
+    filtrovat(dm.ADOQueryDatabaze, "SELECT * FROM Seznam WHERE Pujceno = True ORDER BY Nazev_filmu");
+    const StatistikaKatalogu zDm = SpocitatStatistiku(dm, c.path, 30);
+    const ZadaniStatistiky zadani = ZadatStatistiku(dm, c.path);
+    StatistikaKatalogu zVlakna;
+    std::thread([&] { zVlakna = SpocitatStatistiku(zadani); }).join();
+    const auto cisla = [](const StatistikaKatalogu &st) {
+        return std::vector<qint64>{st.filmy, st.knihy, st.herci, st.autori, st.kontakty, st.pujceni,
+                                   st.rezervace, st.disky, st.pujceno};
+    };
+    EXPECT_EQ(cisla(zVlakna), cisla(zDm));
+    EXPECT_EQ(zVlakna.posledniFilm, zDm.posledniFilm);
+    EXPECT_EQ(zVlakna.databaze, QStringLiteral("Filmy.mdb"));
+    EXPECT_FALSE(zVlakna.datum.isEmpty());
+
+    const std::atomic<bool> zruseno{true};
+    try {
+        SpocitatStatistiku(zadani, &zruseno);
+        ADD_FAILURE() << "a cancelled count gives no figures";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.sqliteCode(), 9 /* interrupted */);
+    }
 }
 
 TEST_F(Statistika, EmptyListsHaveNoLatestDate)

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QToolTip>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -71,7 +72,9 @@ struct Skins : ::testing::Test, FreshUser {
         form->resize(1200, 800);
         form->show();
         QCoreApplication::processEvents();
+        QSignalSpy spocitano(form.get(), &TmainForm::statistikaSpoctena);
         form->TimerStatistikaTimer();
+        ASSERT_TRUE(spocitano.wait(10000));
     }
     void TearDown() override
     {

@@ -56,6 +56,14 @@ struct PanelStatistiky : ::testing::Test, FreshUser {
         c->open();
     }
     QString text(const char *label) const { return form->Label(QLatin1String(label))->text(); }
+    // The count runs on a thread of its own; its figures arrive through the event loop.
+    bool spocitano(int behu = 1) { return QTest::qWaitFor([&] { return behy >= behu; }, 10000); }
+    void spocitat()
+    {
+        const int pred = behy;
+        form->TimerStatistikaTimer();
+        ASSERT_TRUE(spocitano(pred + 1));
+    }
 };
 
 TEST_F(PanelStatistiky, FillsTheFiguresAndShowsAMissingBackupInRed)
@@ -63,7 +71,7 @@ TEST_F(PanelStatistiky, FillsTheFiguresAndShowsAMissingBackupInRed)
     otevrit();
     ASSERT_FALSE(DM->ADOQueryDatabazeKnihy.Active()) << "the books tab is not shown, so its list is not read yet";
     form->Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->setText(QStringLiteral("3"));
-    form->TimerStatistikaTimer();
+    spocitat();
     EXPECT_EQ(behy, 1);
     EXPECT_FALSE(DM->ADOQueryDatabazeKnihy.Active());
     EXPECT_EQ(text("LabelPocetFilmuNO"), "3");
@@ -90,7 +98,7 @@ TEST_F(PanelStatistiky, ChangesAndClosingLeaveNoStaleFigures)
 {
     Nastaveni.ZobrazitPanelStatistiky = true;
     otevrit();
-    form->TimerStatistikaTimer();
+    spocitat();
     ASSERT_EQ(text("LabelPocetFilmuNO"), "3");
     db::Query &filmy = DM->ADOQueryDatabaze;
     for (filmy.First(); !filmy.Eof() && filmy.FieldByName("Pujceno").AsBoolean(); filmy.Next()) {
@@ -103,7 +111,7 @@ TEST_F(PanelStatistiky, ChangesAndClosingLeaveNoStaleFigures)
     form->aSmazatZaznam->trigger();
     ASSERT_EQ(DM->ADOQueryDatabaze.RecordCount(), 2) << dialogs.texts().join('|').toStdString();
     EXPECT_TRUE(form->TimerStatistika->isActive());
-    form->TimerStatistikaTimer();
+    spocitat();
     EXPECT_EQ(text("LabelPocetFilmuNO"), "2");
     EXPECT_EQ(form->GridNahled->bunky().value(0).toString(), DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString());
 
@@ -125,8 +133,7 @@ TEST_F(PanelStatistiky, ThePanelAsShownWithItsLinks)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     form->TimerKontrolaAktualizace->stop();
-    form->TimerStatistikaTimer();
-    QCoreApplication::processEvents();
+    spocitat();
     EXPECT_EQ(text("LabelPocetFilmu"), Texty::text(u"DPSTATISTIKA", u"LabelPocetFilmu"));
     QLabel *zaloha = form->Label(QStringLiteral("LabelZalohovatDatabazi"));
     QLabel *statistiky = form->Label(QStringLiteral("LabelStatistiky"));
@@ -165,12 +172,11 @@ TEST_F(PanelStatistiky, ProgressWindowFromAThousandFilms)
         form = std::make_unique<TmainForm>();
         SetUp();
         otevrit(filmu - CatalogueFixture::Films);
-        bool zobrazeno = false;
-        QTimer::singleShot(0, form.get(), [&] {
-            if (auto *s = form->findChild<TFormStatus *>())
-                zobrazeno = s->isVisible() && s->ProgressBarStatusMarq->isVisible();
-        });
         form->TimerStatistikaTimer();
+        bool zobrazeno = false;
+        if (auto *s = form->findChild<TFormStatus *>())
+            zobrazeno = s->isVisible() && s->ProgressBarStatusMarq->isVisible();
+        ASSERT_TRUE(spocitano());
         EXPECT_EQ(text("LabelPocetFilmuNO"), QString::number(filmu));
         EXPECT_EQ(text("LabelPocetDiskuNO"), QString::number(filmu - CatalogueFixture::Films));
         EXPECT_EQ(zobrazeno, filmu > 999);
@@ -179,32 +185,59 @@ TEST_F(PanelStatistiky, ProgressWindowFromAThousandFilms)
     }
 }
 
-TEST_F(PanelStatistiky, ARequestDuringARunLeadsToExactlyOneMoreRun)
+TEST_F(PanelStatistiky, ANewerRequestReplacesTheCountRunning)
 {
     otevrit();
-    QString rezimBehem;
-    QTimer::singleShot(0, form.get(), [&] {
-        rezimBehem = Editace::RezimEditaceFilmu + "/" + Editace::RezimEditaceKnihy;
-        // The refresh button twice and the timer firing meanwhile.
-        form->SpeedButtonRefreshClick();
-        form->TimerStatistikaTimer();
-        form->SpeedButtonRefreshClick();
-        form->TimerStatistikaTimer();
-        EXPECT_EQ(behy, 0);
-    });
+    // The books list is not read yet, so its figure is counted from the table, as it is now.
     form->TimerStatistikaTimer();
-    EXPECT_EQ(rezimBehem, "statistika/statistika");
-    EXPECT_EQ(behy, 2);
-    QTest::qWait(40);
-    EXPECT_EQ(behy, 2) << "no run left waiting";
+    EXPECT_TRUE(form->StatistikaBezi());
+    CatalogueFixture::exec(c->path, {"INSERT INTO SeznamKnih (Nazev_knihy) VALUES ('Nova')"});
+    form->SpeedButtonRefreshClick();
+    form->TimerStatistikaTimer();
+    ASSERT_TRUE(spocitano());
+    EXPECT_EQ(text("LabelPocetKnihNO"), "3");
+    QTest::qWait(50);
+    EXPECT_EQ(behy, 1) << "the replaced count fills nothing";
+    EXPECT_FALSE(form->StatistikaBezi());
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+}
+
+TEST_F(PanelStatistiky, ClosingTheCatalogueOrTheWindowWhileItCountsIsSafe)
+{
+    otevrit();
+    form->TimerStatistikaTimer();
+    form->aZavritDatabazi->trigger();
+    EXPECT_FALSE(form->StatistikaBezi());
+    QTest::qWait(50);
+    EXPECT_EQ(behy, 0);
+    EXPECT_TRUE(text("LabelPocetFilmuNO").isEmpty());
+    EXPECT_TRUE(text("LabelDatabaze").isEmpty());
+
+    c->open();
+    form->TimerStatistikaTimer();
+    form.reset();   // waits for its count
+    QTest::qWait(50);
+    EXPECT_EQ(behy, 0);
+}
+
+TEST_F(PanelStatistiky, CountsOnlyOnceTheWindowIsPainted)
+{
+    otevrit();
+    form->resize(800, 600);
+    form->show();
+    form->TimerKontrolaAktualizace->stop();
+    form->TimerStatistikaTimer();
+    EXPECT_FALSE(form->StatistikaBezi()) << "nothing counts before the first paint";
+    ASSERT_TRUE(spocitano());
+    EXPECT_EQ(text("LabelPocetFilmuNO"), "3");
+    form->close();
 }
 
 TEST_F(PanelStatistiky, AFailingRunIsReportedAndLeavesTheModesEmpty)
 {
     otevrit();
     CatalogueFixture::exec(c->path, {"DROP TABLE SeznamKnih"});
-    form->TimerStatistikaTimer();
+    spocitat();
     EXPECT_EQ(behy, 1);
     ASSERT_EQ(dialogs.seen.size(), 1);
     EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Error);

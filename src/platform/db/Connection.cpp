@@ -184,6 +184,29 @@ std::shared_ptr<SharedHandle> openHandle(const QString &path)
     return h;
 }
 
+int stopWhenCancelled(void *flag)
+{
+    return static_cast<const std::atomic<bool> *>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+std::shared_ptr<SharedHandle> openReaderHandle(const QString &path, const std::atomic<bool> *cancel)
+{
+    const QFileInfo fi(path);
+    if (path.isEmpty()) throw DbError(QStringLiteral("No database file is given (Data Source)"));
+    if (!fi.isFile()) throw DbError(QStringLiteral("The database file %1 does not exist").arg(path));
+    auto h = std::make_shared<SharedHandle>();
+    h->path = fi.canonicalFilePath();
+    const int rc = sqlite3_open_v2(QFile::encodeName(h->path).constData(), &h->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) internal::throwSqlite(h->db, rc);
+    sqlite3_extended_result_codes(h->db, 0);
+    sqlite3_busy_timeout(h->db, 5000);
+    exec(h->db, QStringLiteral("PRAGMA cache_size=-16384"));
+    exec(h->db, QStringLiteral("PRAGMA temp_store=MEMORY"));
+    jet::registerFunctions(h->db);
+    if (cancel) sqlite3_progress_handler(h->db, 1000, stopWhenCancelled, const_cast<std::atomic<bool> *>(cancel));
+    return h;
+}
+
 struct ColumnInfo {
     QString name, type, dflt;
     bool notNull = false, pk = false;
@@ -437,6 +460,12 @@ void Connection::Open()
 {
     if (m_handle) return;
     m_handle = openHandle(DatabasePath());
+}
+
+void Connection::OpenReader(const std::atomic<bool> *cancel)
+{
+    if (m_handle) return;
+    m_handle = openReaderHandle(DatabasePath(), cancel);
 }
 
 void Connection::Close()

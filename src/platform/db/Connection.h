@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 struct sqlite3;
@@ -34,6 +35,11 @@ public:
     // Opens the existing file (a missing file, a Jet file or a non-SQLite file
     // is refused). Close() closes every active query on this connection first.
     void Open();
+    // Opens a read-only handle of its own (not shared with the file's other connections), for
+    // reading on another thread while the window's connections work. The connection and its
+    // queries then belong to the thread that uses them. While `*cancel` is true a running
+    // statement stops with an error (sqlite code SQLITE_INTERRUPT).
+    void OpenReader(const std::atomic<bool> *cancel = nullptr);
     void Close();
     bool Connected() const;
     void setConnected(bool on) { on ? Open() : Close(); }
