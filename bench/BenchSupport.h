@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -154,22 +155,48 @@ inline Stats stats(std::vector<double> v)
     return {v[v.size() / 2], v.front()};
 }
 
-inline void row(const char *step, const std::vector<double> &ours, const std::vector<double> &plain)
+// Processor time of the whole process (every thread), in milliseconds.
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The columns `row` prints: the wall time of each side, their ratio, then the processor time of
+// each side (medians) and its ratio.
+inline void header(const char *ours = "program", const char *plain = "sqlite3")
+{
+    std::printf("%-34s %9s %9s %9s %9s %7s %9s %9s %7s\n", "step (ms)", ours, "min", plain, "min", "ratio", "cpu", "cpu base",
+                "ratio");
+}
+
+inline void row(const char *step, const std::vector<double> &ours, const std::vector<double> &plain,
+                const std::vector<double> &oursCpu = {}, const std::vector<double> &plainCpu = {})
 {
     const Stats a = stats(ours);
     if (plain.empty()) {
-        std::printf("%-34s %9.1f %9.1f %9s %9s %7s\n", step, a.median, a.min, "-", "-", "-");
+        std::printf("%-34s %9.1f %9.1f %9s %9s %7s", step, a.median, a.min, "-", "-", "-");
+        if (!oursCpu.empty())
+            std::printf(" %9.1f %9s %7s", stats(oursCpu).median, "-", "-");
+        std::printf("\n");
         return;
     }
     const Stats b = stats(plain);
-    std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %6.2fx\n", step, a.median, a.min, b.median, b.min, a.median / b.median);
+    std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %6.2fx", step, a.median, a.min, b.median, b.min, a.median / b.median);
+    if (!oursCpu.empty() && !plainCpu.empty()) {
+        const double ca = stats(oursCpu).median, cb = stats(plainCpu).median;
+        std::printf(" %9.1f %9.1f %6.2fx", ca, cb, cb > 0 ? ca / cb : 0.0);
+    }
+    std::printf("\n");
 }
 
-// `rounds` alternating runs of both sides; `prepare` (untimed) runs before each.
+// `rounds` alternating runs of both sides (who goes first alternates too); `prepare` (untimed)
+// runs before each. Prints wall and processor time.
 inline void compare(const char *step, int rounds, const std::function<void()> &ours, const std::function<void()> &plain,
              const std::function<void()> &prepare = {})
 {
-    std::vector<double> a, b;
+    std::vector<double> a, b, ca, cb;
     for (int r = 0; r < rounds; ++r) {
         for (int side = 0; side < 2; ++side) {
             const bool oursNow = (side == 0) == (r % 2 == 0);
@@ -177,13 +204,15 @@ inline void compare(const char *step, int rounds, const std::function<void()> &o
                 continue;
             if (prepare)
                 prepare();
+            const double cpu = cpuMs();
             QElapsedTimer t;
             t.start();
             (oursNow ? ours : plain)();
             (oursNow ? a : b).push_back(ms(t));
+            (oursNow ? ca : cb).push_back(cpuMs() - cpu);
         }
     }
-    row(step, a, b);
+    row(step, a, b, ca, cb);
 }
 
 } // namespace bench

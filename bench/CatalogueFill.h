@@ -5,6 +5,8 @@
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/StavDotazu.h"
+#include "platform/DateHelper.h"
+#include "texts/Texty.h"
 
 #include "BenchSupport.h"
 
@@ -15,6 +17,7 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -197,5 +200,35 @@ inline bool build(const QString &path, int films, bool withCovers, const char *t
                 withCovers ? " with covers" : "", ms(t) / 1000, QFileInfo(path).size() / 1048576.0);
     return true;
 }
+
+// Before the application object: a benchmark draws offscreen unless told otherwise.
+inline void offscreenByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The opening every catalogue benchmark shares, after its application object: Czech dates and
+// texts, the command line, and the catalogue (a new one built with covers and shaped by
+// `touches`, unless --file names an existing one) with its picture folder beside it.
+struct Run {
+    Options options;
+    std::optional<CatalogueFile> catalogue;
+
+    // The exit code when the run cannot go on.
+    std::optional<int> open(const QStringList &args, const char *program, const char *touches = nullptr)
+    {
+        DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        if (!parseOptions(args, program, options))
+            return 2;
+        catalogue.emplace(options.file);
+        picturesBeside(catalogue->path);
+        if (!catalogue->reuse && !build(catalogue->path, options.films, true, touches))
+            return 1;
+        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+        return std::nullopt;
+    }
+    const QString &file() const { return catalogue->path; }
+};
 
 } // namespace bench

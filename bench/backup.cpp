@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     ::sync();
     std::printf("catalogue %.1f MB with its covers, ready in %.1f s (not timed below); %d rounds, ms\n\n",
                 megabytes(catalogue), bench::ms(t) / 1000, rounds);
-    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "tar", "min", "ratio");
+    bench::header("program", "tar");
 
     backup::BackupOptions backupOptions;
     backupOptions.folder = root + QStringLiteral("Backup/");

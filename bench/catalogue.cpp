@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
     KomprimovatDatabazi(file);
     std::printf("file %.1f MB, %d rounds, median and minimum in ms\n\n", QFile(file).size() / 1048576.0, rounds);
-    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "sqlite3", "min", "ratio");
+    bench::header();
 
     db::Query &films = dm.ADOQueryDatabaze;
     QString shown; // the columns a screen shows: every column but the covers

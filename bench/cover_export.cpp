@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     }
     std::printf("cover export: %d films, %lld cover files, %lld films with stored covers, %s\n", q.RecordCount(),
                 qlonglong(files.size()), qlonglong(storedKeys.size()), qPrintable(file.path));
-    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step (ms)", "median", "min", "plain med", "plain min", "ratio");
+    bench::header("program", "plain");
 
     const QString out = root + QStringLiteral("/covers/");
     sqlite3 *plain = nullptr;

@@ -6,7 +6,8 @@
 // Ours: the list query moves to a record, its after-scroll handler writes the page through
 // the "gray" theme. Baseline: plain sqlite3 reads the same row (every column, covers from
 // their table) and writes the same template with the values put in by plain replacement,
-// and the cover's bytes to the same file. Both alternate over rounds in this process.
+// and the cover's bytes to the same file. Both alternate over rounds in this process, each
+// side going first in turn.
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/IHlavniOkno.h"
@@ -33,8 +34,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-using bench::ms;
 
 // The main window as the data module sees it, with the films' Detail sheet shown.
 class Okno : public bench::FilmsShown {
@@ -97,36 +96,24 @@ private:
     QString m_template, m_folder;
 };
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
-    DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    bench::Options options;
-    if (!bench::parseOptions(app.arguments(), "bench_detail_page", options))
-        return 2;
-    const bench::CatalogueFile catalogue(options.file);
-    const QString &file = catalogue.path;
-    bench::picturesBeside(file);
+    bench::Run run;
     try {
-        DM = new TDM;
-        if (!catalogue.reuse && !bench::build(file, options.films, true))
-            return 1;
-        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+        DM = new TDM;   // creating the catalogue uses its schema connection
+        if (const auto exit = run.open(app.arguments(), "bench_detail_page"))
+            return *exit;
+        const QString &file = run.file();
         Nastaveni.Vzhled = QStringLiteral("gray");
         Nastaveni.UniverzalniObal = Paths::programDir() + QStringLiteral("Img/nopic.png");
         Nastaveni.ZpusobHodnoceni = QStringLiteral("%");
         Okno okno;
         DM->HlavniOkno = &okno;
+        bench::savedSort();   // the program always shows its lists sorted
         Databaze::CestaDatabaze = file;
         NacistDatabazi(Databaze::CestaDatabaze);
         db::Query &q = DM->ADOQueryDatabaze;
@@ -136,28 +123,29 @@ int main(int argc, char **argv)
         Baseline baseline(file, theme, Paths::privateTempDir() + QStringLiteral("Vemdo/Baseline/"));
         std::mt19937 r(5);
         const int perRound = 200, rounds = 7;
-        QList<double> ours, plain;
-        for (int round = 0; round < rounds; ++round) {
-            QList<int> rows;
-            for (int i = 0; i < perRound; ++i) rows << std::uniform_int_distribution<int>(1, count)(r);
-            QList<qint64> ids;
-            QElapsedTimer t;
-            t.start();
-            for (int row : rows) {
-                q.setRecNo(row);   // the after-scroll handler writes the page
-                ids << q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
-            }
-            ours << ms(t) / perRound;
-            t.restart();
-            for (qint64 id : ids) baseline.page(id);
-            plain << ms(t) / perRound;
-        }
-        const double mo = median(ours), mp = median(plain);
-        std::printf("record change to written detail page (%d films, %d pages a round, %d rounds, %d written)\n",
-                    count, perRound, rounds, okno.pages);
-        std::printf("  ours:     median %.3f ms, min %.3f ms\n", mo, *std::min_element(ours.begin(), ours.end()));
-        std::printf("  sqlite3:  median %.3f ms, min %.3f ms\n", mp, *std::min_element(plain.begin(), plain.end()));
-        std::printf("  ratio ours/sqlite3: %.2f\n", mp > 0 ? mo / mp : 0.0);
+        const int idColumn = q.FieldByName(QStringLiteral("Id_radku")).Index();
+        QList<int> rows;
+        QList<qint64> ids;
+        std::printf("record change to written detail page (%d films, %d pages a side and round, times for all %d)\n",
+                    count, perRound, perRound);
+        bench::header();
+        bench::compare(
+            "200 record changes, pages written", rounds,
+            [&] {
+                for (int row : rows) q.setRecNo(row);   // the after-scroll handler writes the page
+            },
+            [&] {
+                for (qint64 id : ids) baseline.page(id);
+            },
+            [&] {
+                rows.clear();
+                ids.clear();
+                for (int i = 0; i < perRound; ++i) {
+                    rows << std::uniform_int_distribution<int>(1, count)(r);
+                    ids << q.rowValue(rows.last() - 1, idColumn).toLongLong();
+                }
+            });
+        std::printf("  %d pages written by the program\n", okno.pages);
         UzavritDatabazi(Databaze::CestaDatabaze, false, true, false);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "error: %s\n", e.what());

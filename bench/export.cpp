@@ -89,22 +89,16 @@ void plainCsv(const QString &catalogue, const QStringList &columns, const QStrin
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
-    DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    bench::Options options;
+    bench::Run run;
+    bench::Options &options = run.options;
     options.minRounds = 5;
-    if (!bench::parseOptions(app.arguments(), "bench_export", options))
-        return 2;
-    const bench::CatalogueFile catalogue(options.file);
-    const QString &file = catalogue.path;
-    bench::picturesBeside(file);
     try {
-        DM = new TDM;
-        if (!catalogue.reuse && !bench::build(file, options.films, true))
-            return 1;
-        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+        DM = new TDM;   // creating the catalogue uses its schema connection
+        if (const auto exit = run.open(app.arguments(), "bench_export"))
+            return *exit;
+        const QString &file = run.file();
         Nastaveni.Vzhled = QStringLiteral("gray");
         Nastaveni.UniverzalniObal = Paths::programDir() + QStringLiteral("Img/nopic.png");
         Nastaveni.ZpusobHodnoceni = QStringLiteral("%");

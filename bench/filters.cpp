@@ -161,7 +161,7 @@ int main(int argc, char **argv)
     db::Query &films = *v.Dotaz(Seznam::Filmy);
     std::printf("%d films, %d rounds, median and minimum in ms, command to reopened first screen\n\n",
                 films.RecordCount(), rounds);
-    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "sqlite3", "min", "ratio");
+    bench::header();
 
     QStringList screen;
     auto firstScreen = [&] {

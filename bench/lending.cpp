@@ -36,15 +36,16 @@ struct Raw {
             if (row) row(s);
         sqlite3_finalize(s);
     }
-    // The desk's opening: the three lists in their order and every title, mark and contact text.
+    // The desk's opening: the three lists in the order the program shows them (the saved sort,
+    // by title and by surname, under the file's own collation) and every title, mark and contact text.
     void open()
     {
         QStringList films, books, contacts;
-        each("SELECT Id_radku, Nazev_filmu, Pujceno, Vyrazeno, Shlednuto FROM Seznam ORDER BY Id_radku", {},
+        each("SELECT Id_radku, Nazev_filmu, Pujceno, Vyrazeno, Shlednuto FROM Seznam ORDER BY Nazev_filmu", {},
              [&](sqlite3_stmt *s) { films << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1))); });
-        each("SELECT Id_radku, Nazev_knihy, Pujceno, Vyrazeno, Precteno FROM SeznamKnih ORDER BY Id_radku", {},
+        each("SELECT Id_radku, Nazev_knihy, Pujceno, Vyrazeno, Precteno FROM SeznamKnih ORDER BY Nazev_knihy", {},
              [&](sqlite3_stmt *s) { books << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1))); });
-        each("SELECT Id_radku, Jmeno, Prijmeni, Cislo, Blokovat_kartu FROM Kontakty ORDER BY Id_radku", {},
+        each("SELECT Id_radku, Jmeno, Prijmeni, Cislo, Blokovat_kartu FROM Kontakty ORDER BY Prijmeni", {},
              [&](sqlite3_stmt *s) {
                  contacts << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1))) + u' ' +
                                  QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 2)));
@@ -116,11 +117,12 @@ int main(int argc, char **argv)
     DM = &dm;
     if (!file.reuse && !bench::build(file.path, options.films, false))
         return 1;
+    bench::savedSort();   // the program always shows its lists sorted
     Databaze::CestaDatabaze = file.path;
     NacistDatabazi(Databaze::CestaDatabaze);
     std::printf("lending desk: %d films, %d loans, %s\n", dm.ADOQueryDatabaze.RecordCount(),
                 dm.ADOQueryPujceni.RecordCount(), qPrintable(file.path));
-    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step (ms)", "median", "min", "sqlite3", "min", "ratio");
+    bench::header();
     Raw raw(file.path);
 
     bench::compare("open desk with pick lists, close", 5, [] {

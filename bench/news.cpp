@@ -79,32 +79,24 @@ void baselinePage(const QString &path, const QString &theme, const QString &fold
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
-    DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    bench::Options options;
+    bench::Run run;
+    bench::Options &options = run.options;
     options.films = 10000;
     options.minRounds = 5;
-    if (!bench::parseOptions(app.arguments(), "bench_news", options))
-        return 2;
+    const int messages = 1000;
     TDM dm;   // creating the catalogue uses its schema connection
     DM = &dm;
-    const bench::CatalogueFile catalogue(options.file);
-    const QString &file = catalogue.path;
-    bench::picturesBeside(file);
-    const int messages = 1000;
     try {
-        if (!catalogue.reuse) {
-            if (!bench::build(file, options.films, true))
-                return 1;
-            // Every film acquired today; 1,000 subscribed contacts.
-            bench::exec(file, "UPDATE Seznam SET Datum_porizeni = date('now', 'localtime');"
-                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                              "INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni, Email, Zasilat_novinky) "
-                              "SELECT i, 'Jan', 'Novák', 'customer' || i || '@example.test', -1 FROM n;");
-        }
-        Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+        // Every film acquired today; 1,000 subscribed contacts.
+        if (const auto exit = run.open(app.arguments(), "bench_news",
+                                       "UPDATE Seznam SET Datum_porizeni = date('now', 'localtime');"
+                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                       "INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni, Email, Zasilat_novinky) "
+                                       "SELECT i, 'Jan', 'Novák', 'customer' || i || '@example.test', -1 FROM n;"))
+            return *exit;
+        const QString &file = run.file();
         Nastaveni.Databaze = file;
         Nastaveni.VzhledPosta = QStringLiteral("mail");
         db::Connection c;
@@ -118,7 +110,7 @@ int main(int argc, char **argv)
         NewsPage::Vstup v = NewsPage::VstupZNastaveni(HtmlTheme::DruhStranky::Film, Nastaveni, Paths::programDir(),
                                                       work + QStringLiteral("Novinky/"), {QStringLiteral("Obchod")});
         int novych = 0;
-        std::printf("%-34s %9s %9s %9s %9s %7s\n", "step (ms)", "median", "min", "base med", "base min", "ratio");
+        bench::header("program", "baseline");
         bench::compare(
             "news page, 10,000 new films", options.rounds, [&] { novych = NewsPage::Vytvorit(v, films); },
             [&] { baselinePage(file, v.slozkaMotivu, work + QStringLiteral("Baseline/")); });

@@ -1,6 +1,7 @@
 // Saving a film from its editing window on a big catalogue: a new film and an edited film,
-// each with the reopening of the films list and the return to the saved row, against plain
-// sqlite3 doing the same writes and walking the same list keys to the row.
+// each with the reopening of the films list (sorted by title, as the saved sort state has it)
+// and the return to the saved row, against plain sqlite3 doing the same writes and walking the
+// same list keys, in the same order, to the row. Both sides alternate over seven rounds.
 //
 //   bench_record_save [--films N] [--file PATH] [--keep]
 #include "database/Databaze.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-using bench::ms;
 
 // The same work without the layer: insert a film with the record's columns, update an existing
 // one the same way, and after each walk the list's keys in the list's order to that row.
@@ -95,19 +94,13 @@ struct Raw {
     int find(qint64 id)
     {
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT Id_radku FROM Seznam", -1, &s, nullptr);
+        sqlite3_prepare_v2(db, "SELECT Id_radku FROM Seznam ORDER BY Nazev_filmu", -1, &s, nullptr);
         std::vector<qint64> keys;
         while (sqlite3_step(s) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
         return int(std::find(keys.begin(), keys.end(), id) - keys.begin());
     }
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 
@@ -124,6 +117,7 @@ int main(int argc, char **argv)
     DM = &dm;
     if (!file.reuse && !bench::build(file.path, options.films, false))
         return 1;
+    bench::savedSort();   // the program always shows its lists sorted
     Databaze::CestaDatabaze = file.path;
     NacistDatabazi(Databaze::CestaDatabaze);
     const int rows = dm.ADOQueryDatabaze.RecordCount();
@@ -131,46 +125,45 @@ int main(int argc, char **argv)
 
     Zaznam::Editor e(Zaznam::Druh::Film);
     Raw raw(file.path);
-    std::vector<double> layerNew, layerEdit, rawNew, rawEdit;
-    for (int round = 0; round < 7; ++round) {
-        QElapsedTimer t;
-        // layer: a new film, the list reopened on it
-        t.start();
-        e.rezim() = QStringLiteral("novy");
-        e.VymazUdaje();
-        e.VychoziUdaje();
-        e.f.setText(QStringLiteral("EditNazevFilmu"), QStringLiteral("Nový film %1").arg(round));
-        e.f.setText(QStringLiteral("EditCisloDisku"), QString::number(e.DalsiCislo()));
-        if (e.Uloz(nullptr) != Zaznam::Editor::Vysledek::Ulozeno) return 1;
-        e.ZnovuOtevrit(e.idRadku);
-        layerNew.push_back(ms(t));
-        // layer: the film in the middle of the list edited
-        dm.ADOQueryDatabaze.setRecNo(rows / 2);
-        t.restart();
-        e.rezim() = QStringLiteral("edit");
-        e.Nacti();
-        e.f.setText(QStringLiteral("EditZeme"), QStringLiteral("Země %1").arg(round));
-        if (e.Uloz(nullptr) != Zaznam::Editor::Vysledek::Ulozeno) return 1;
-        e.ZnovuOtevrit(e.idRadku);
-        layerEdit.push_back(ms(t));
-        // raw sqlite3, the same work
-        t.restart();
-        raw.checks(QStringLiteral("Syrový %1").arg(round));
-        const qint64 id = raw.insert(QStringLiteral("Syrový %1").arg(round), rows + 100 + round);
-        raw.find(id);
-        rawNew.push_back(ms(t));
-        t.restart();
-        raw.update(rows / 2, QStringLiteral("Syrový upravený %1").arg(round), rows / 2);
-        raw.find(rows / 2);
-        rawEdit.push_back(ms(t));
+    const int rounds = 7;
+    int round = 0, rawRound = 0;
+    bool failed = false;
+    bench::header();
+    bench::compare(
+        "new film: save, reopen, return", rounds,
+        [&] {
+            e.rezim() = QStringLiteral("novy");
+            e.VymazUdaje();
+            e.VychoziUdaje();
+            e.f.setText(QStringLiteral("EditNazevFilmu"), QStringLiteral("Nový film %1").arg(round++));
+            e.f.setText(QStringLiteral("EditCisloDisku"), QString::number(e.DalsiCislo()));
+            failed |= e.Uloz(nullptr) != Zaznam::Editor::Vysledek::Ulozeno;
+            e.ZnovuOtevrit(e.idRadku);
+        },
+        [&] {
+            const QString title = QStringLiteral("Syrový %1").arg(rawRound);
+            raw.checks(title);
+            raw.find(raw.insert(title, rows + 100 + rawRound++));
+        });
+    round = rawRound = 0;
+    bench::compare(
+        "edited film: save, reopen, return", rounds,
+        [&] {
+            e.rezim() = QStringLiteral("edit");
+            e.Nacti();
+            e.f.setText(QStringLiteral("EditZeme"), QStringLiteral("Země %1").arg(round++));
+            failed |= e.Uloz(nullptr) != Zaznam::Editor::Vysledek::Ulozeno;
+            e.ZnovuOtevrit(e.idRadku);
+        },
+        [&] {
+            raw.update(rows / 2, QStringLiteral("Syrový upravený %1").arg(rawRound++), rows / 2);
+            raw.find(rows / 2);
+        },
+        [&] { dm.ADOQueryDatabaze.setRecNo(rows / 2); });
+    if (failed) {
+        std::fprintf(stderr, "a film was not saved\n");
+        return 1;
     }
-    auto line = [](const char *what, const std::vector<double> &layer, const std::vector<double> &base) {
-        std::printf("%-34s median %8.2f ms  min %8.2f ms | sqlite3 median %7.2f ms  min %7.2f ms | ratio %.1f\n", what,
-                    median(layer), *std::min_element(layer.begin(), layer.end()), median(base),
-                    *std::min_element(base.begin(), base.end()), median(layer) / median(base));
-    };
-    line("new film: save, reopen, return", layerNew, rawNew);
-    line("edited film: save, reopen, return", layerEdit, rawEdit);
     UzavritDatabazi(Databaze::CestaDatabaze, false, true, false);
     DM = nullptr;
     if (options.keep) std::printf("kept %s\n", qPrintable(file.path));

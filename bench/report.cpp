@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     NacistDatabazi(Databaze::CestaDatabaze);
     const int films = dm.ADOQueryDatabaze.RecordCount();
     std::printf("%d films; template \"Films with covers.fr3\"; median and minimum in ms\n\n", films);
-    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "-", "-", "-");
+    bench::header("program", "-");
 
     Tisk::TiskObalu = false;
     Tisk::SlozkaSablon = Tisk::SlozkaVetve(Tisk::Vetev::Filmy, false);

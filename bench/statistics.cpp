@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     NacistDatabazi(Databaze::CestaDatabaze);
     std::printf("%d films, %d books; median and minimum in ms\n\n", dm.ADOQueryDatabaze.RecordCount(),
                 PocetRadkuSeznamu(dm, SeznamDM::Knihy));
-    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "sqlite3", "min", "ratio");
+    bench::header();
 
     // The same two sums over the same rows, straight through the engine on its own handle.
     const auto sum = [&](const char *table) {

@@ -1,0 +1,171 @@
+// The start as the user waits for it: the real program run from exec to the first paint of the
+// films grid with rows, for 10 films, 100,000 films with covers and 1,000,000 films.
+//
+//   bench_start [--films N] [--rounds N] [--program PATH] [--file PATH] [--keep]
+//
+// Ours: the program binary with a user whose settings open the catalogue, under
+// TABULON_EXIT_AFTER_FIRST_PAINT (it prints its processor time and peak memory at that paint,
+// then closes). Baseline: the sqlite3 shell on the same file reading the sorted keys of the films
+// list (by title, as the program sorts by default, under the file's own collation) and the first
+// 40 rows of that order. Both sides alternate over the rounds after one warm-up run each; the
+// processor time of the shell is that of the whole process.
+#include "CatalogueFill.h"
+#include "database/uDM.h"
+#include "platform/IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+struct Side {
+    std::vector<double> wall, cpu, peakKb;
+};
+
+double childrenCpuMs()
+{
+    rusage use{};
+    getrusage(RUSAGE_CHILDREN, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+}
+
+// The program from exec to its first-paint line; false when it never painted.
+bool runProgram(const QString &program, const QProcessEnvironment &env, Side &out)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, {});
+    QByteArray seen;
+    while (!seen.contains('\n')) {
+        if (!p.waitForReadyRead(60000)) {
+            std::fprintf(stderr, "the program ended or hung before its first paint\n");
+            p.kill();
+            p.waitForFinished();
+            return false;
+        }
+        seen += p.readAllStandardOutput();
+    }
+    const double wall = bench::ms(t);
+    static const QRegularExpression figures(QStringLiteral("first-paint cpu-ms=(\\d+) peak-kb=(\\d+)"));
+    const QRegularExpressionMatch m = figures.match(QString::fromLatin1(seen));
+    p.waitForFinished(120000);
+    if (!m.hasMatch())
+        return false;
+    out.wall.push_back(wall);
+    out.cpu.push_back(m.captured(1).toDouble());
+    out.peakKb.push_back(m.captured(2).toDouble());
+    return true;
+}
+
+void runShell(const QString &file, Side &out)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    const double cpu = childrenCpuMs();
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("sqlite3"),
+            {QStringLiteral("-readonly"), file,
+             QStringLiteral("CREATE TEMP TABLE k AS SELECT Id_radku FROM Seznam ORDER BY Nazev_filmu;"
+                            "SELECT s.* FROM temp.k JOIN Seznam s USING (Id_radku) WHERE k.rowid <= 40 ORDER BY k.rowid;")});
+    p.waitForFinished(120000);
+    out.wall.push_back(bench::ms(t));
+    out.cpu.push_back(childrenCpuMs() - cpu);
+}
+
+// A user whose settings open `file` at start, with no update check and no compaction at exit.
+QProcessEnvironment userFor(const QString &root, const QString &file)
+{
+    QDir().mkpath(root + QStringLiteral("/home/Documents"));
+    QDir().mkpath(root + QStringLiteral("/config/Vemdo/Tabulon"));
+    QDir().mkpath(root + QStringLiteral("/tmp"));
+    IniFile ini(root + QStringLiteral("/config/Vemdo/Tabulon/Settings.ini"));
+    ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("Databaze"), file);
+    ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("KontrolovatAktualizace"), QStringLiteral("0"));
+    ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("OptimalizovatDatabaziPriVypnutiProgramu"), QStringLiteral("0"));
+    ini.UpdateFile();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("TABULON_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::offscreenByDefault();
+    QGuiApplication app(argc, argv);
+    QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tabulon");
+    QStringList args = app.arguments();
+    const int at = int(args.indexOf(QStringLiteral("--program")));
+    if (at > 0 && at + 1 < args.size()) {
+        program = args[at + 1];
+        args.remove(at, 2);
+    }
+    bench::Options options;
+    options.rounds = 5;
+    options.minRounds = 5;
+    options.films = 0;
+    if (!bench::parseOptions(args, "bench_start", options))
+        return 2;
+    if (!QFileInfo(program).isExecutable()) {
+        std::fprintf(stderr, "no program at %s (--program PATH)\n", qPrintable(program));
+        return 1;
+    }
+    TDM dm;   // creating the catalogue uses its schema connection
+    DM = &dm;
+    const QList<int> sizes = options.films > 0 ? QList<int>{options.films} : QList<int>{10, 100000, 1000000};
+    std::printf("from exec to the first painted films grid with rows, %d rounds; peak memory at that paint\n",
+                options.rounds);
+    bench::header("program", "sqlite3");
+    for (const int films : sizes) {
+        QTemporaryDir dir;
+        dir.setAutoRemove(!options.keep);
+        bench::CatalogueFile catalogue(sizes.size() == 1 ? options.file : QString());
+        const QString file = catalogue.reuse ? catalogue.path : dir.filePath(QStringLiteral("Filmy.mdb"));
+        // Covers up to 100,000 films; a million films with covers would not fit the machine's disk.
+        const bool covers = films <= 100000;
+        if (!catalogue.reuse) {
+            Databaze::AdresarObrazku = dir.filePath(QStringLiteral("Pictures/"));
+            QDir().mkpath(Databaze::AdresarObrazku);
+            if (!bench::build(file, films, covers))
+                return 1;
+        }
+        const QProcessEnvironment env = userFor(dir.filePath(QStringLiteral("user")), file);
+        Side ours, plain, warm;
+        if (!runProgram(program, env, warm))
+            return 1;
+        runShell(file, warm);
+        for (int r = 0; r < options.rounds; ++r) {
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == (r % 2 == 0)) {
+                    if (!runProgram(program, env, ours))
+                        return 1;
+                } else {
+                    runShell(file, plain);
+                }
+            }
+        }
+        const QString label = QStringLiteral("%1 films%2").arg(films).arg(covers ? QStringLiteral(" with covers") : QString());
+        bench::row(qPrintable(label), ours.wall, plain.wall, ours.cpu, plain.cpu);
+        std::printf("  peak memory at the first paint: median %.0f MB\n", bench::stats(ours.peakKb).median / 1024);
+        if (options.keep)
+            std::printf("  kept %s\n", qPrintable(dir.path()));
+    }
+    return 0;
+}
