@@ -170,6 +170,7 @@ TEST_F(PanelStatistiky, ProgressWindowFromAThousandFilms)
         TearDown();
         c = std::make_unique<CatalogueFixture>();
         form = std::make_unique<TmainForm>();
+        behy = 0;
         SetUp();
         otevrit(filmu - CatalogueFixture::Films);
         form->TimerStatistikaTimer();
@@ -206,7 +207,9 @@ TEST_F(PanelStatistiky, ClosingTheCatalogueOrTheWindowWhileItCountsIsSafe)
 {
     otevrit();
     form->TimerStatistikaTimer();
+    dialogs.answer = 100;   // yes, close it
     form->aZavritDatabazi->trigger();
+    ASSERT_TRUE(Databaze::CestaDatabaze.isEmpty());
     EXPECT_FALSE(form->StatistikaBezi());
     QTest::qWait(50);
     EXPECT_EQ(behy, 0);
