@@ -296,7 +296,6 @@ void TmainForm::TimerStatistikaTimer()
                 if (m_statistika != beh)
                     return;   // replaced or cancelled meanwhile
                 zastavitStatistiku();
-                const RezimStatistiky rezim;
                 if (st)
                     vyplnitStatistiku(*st);
                 else
