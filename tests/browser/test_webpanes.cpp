@@ -170,7 +170,8 @@ TEST_F(WebPanesTest, DetailFollowsTheRecord)
                            QUrl::fromLocalFile(b->url().toLocalFile()));
         ASSERT_TRUE(waitUntil([&] { return !b->page()->isLoading() && !scratch.page()->isLoading(); }));
         EXPECT_TRUE(waitUntil([&] { return scratch.title() == "ran"; })) << "a page of the default settings runs it";
-        EXPECT_EQ(b->title(), "t");
+        // The load may not have begun when the first wait looked: its title says it has.
+        EXPECT_TRUE(waitUntil([&] { return b->title() == "t"; })) << b->title().toStdString();
         EXPECT_FALSE(b->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
         form->Prohlizece->TabItemDetailClick();
         ASSERT_TRUE(waitUntil([&] { return !b->page()->isLoading() && htmlOf(b).contains(first); }));
