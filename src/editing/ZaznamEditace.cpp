@@ -261,7 +261,7 @@ QString &Editor::rezim() const
 
 db::Query &Editor::seznam() const
 {
-    return druh() == Druh::Film ? DM->ADOQueryDatabaze : DM->ADOQueryDatabazeKnihy;
+    return druh() == Druh::Film ? DM->ADOQueryDatabaze : DM->ADOQueryKnihovna;
 }
 
 void Editor::VymazUdaje()

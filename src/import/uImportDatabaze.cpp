@@ -202,9 +202,15 @@ TFormImport::~TFormImport() = default;
 void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
 {
     const QString k = knihy ? QStringLiteral("Knihy") : QString();
+    // The books' twin of a "...Databaze" control is named "...Knihovna".
+    const auto jmeno = [&](const QString &zaklad) {
+        if (knihy && zaklad.endsWith(QLatin1String("Databaze")))
+            return zaklad.chopped(8) + QStringLiteral("Knihovna");
+        return zaklad + k;
+    };
     auto label = [&](const char *name) {
         auto *l = new QLabel(page);
-        l->setObjectName(QLatin1String(name) + k);
+        l->setObjectName(jmeno(QLatin1String(name)));
         return l;
     };
     auto edit = [&](const QString &name) {
@@ -225,7 +231,7 @@ void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
     s.LabelDatabaze = label("LabelDatabaze");
     s.LabelHlavniDatabaze = label("LabelHlavniDatabaze");
     s.LabelDatabazeKontakty = label("LabelDatabazeKontakty");
-    s.EditDatabaze = edit(QStringLiteral("EditDatabaze") + k);
+    s.EditDatabaze = edit(jmeno(QStringLiteral("EditDatabaze")));
     s.EditOtevritDatabazi = edit(QStringLiteral("EditOtevritDatabazi") + k);
     s.EditOtevritDatabaziKontakty = edit(knihy ? QStringLiteral("EditOtevritDatabaziKontaktyKnihy")
                                                : QStringLiteral("EditOtevritDatabaziKontakty"));
@@ -235,7 +241,7 @@ void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
     s.ButtonVytvoritNovouDatabazi->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     s.ProchazetPolozky = prochazet(s.EditOtevritDatabazi->objectName() + QStringLiteral("SubEditButton0"));
     s.ProchazetKontakty = prochazet(s.EditOtevritDatabaziKontakty->objectName() + QStringLiteral("SubEditButton0"));
-    s.SpeedButtonDatabaze = indikator(page, knihy ? QStringLiteral("SpeedButtonDatabazeKnihy")
+    s.SpeedButtonDatabaze = indikator(page, knihy ? QStringLiteral("SpeedButtonKnihovna")
                                                   : QStringLiteral("SpeedButtonDatabaze"));
     s.SpeedButtonDatabazeKontakty = indikator(page, knihy ? QStringLiteral("SpeedButtonDatabazeKontaktyKnihy")
                                                           : QStringLiteral("SpeedButtonDatabazeKontakty"));
@@ -254,7 +260,7 @@ void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
     s.LabelStatus = label("LabelStatus");
     s.LabelCelkem = label("LabelCelkem");
     s.ProgressBarDatabaze = new QProgressBar(page);
-    s.ProgressBarDatabaze->setObjectName(QStringLiteral("ProgressBarDatabaze") + k);
+    s.ProgressBarDatabaze->setObjectName(jmeno(QStringLiteral("ProgressBarDatabaze")));
     s.ProgressBarCelkem = new QProgressBar(page);
     s.ProgressBarCelkem->setObjectName(QStringLiteral("ProgressBarCelkem") + k);
 
@@ -541,7 +547,7 @@ void TFormImport::ButtonImportClick()
     if (Databaze::CestaDatabaze.isEmpty())
         chybi = u"sImportChybiCilovaDatabaze";
     else if (s.EditOtevritDatabazi->text().isEmpty() || StavPolozek(druh) != Stav::Prosel)
-        chybi = druh == Druh::Film ? u"sImportChybiDatabazeFilmu" : u"sImportChybiDatabazeKnih";
+        chybi = druh == Druh::Film ? u"sImportChybiDatabazeFilmu" : u"sImportChybiKnihovna";
     else if ((!s.CheckBoxNeimportovatKontaktyPujceniRezervace->isChecked()
               && s.EditOtevritDatabaziKontakty->text().isEmpty())
              || StavKontaktu(druh) != Stav::Prosel)

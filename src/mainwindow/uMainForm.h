@@ -287,7 +287,7 @@ public Q_SLOTS:
     void GridNahledKnihyCellDblClick(int column);
     void pMenuNahledSlideDesignerClick();
     void pMenuDBGridDatabazeTabulkaNavrharClick();
-    void pMenuDBGridDatabazeKnihyTabulkaNavrharClick();
+    void pMenuDBGridKnihovnaTabulkaNavrharClick();
 
     void aAktualizaceExecute();
     void TimerAktualizaceImportTimer();

@@ -234,7 +234,7 @@ void TFormInformovatONovinkach::vytvorit(DruhStranky druh)
     try {
         if (!OtevritSeznam(filmy ? SeznamDM::Filmy : SeznamDM::Knihy))
             return;
-        db::Query &seznam = filmy ? DM->ADOQueryDatabaze : DM->ADOQueryDatabazeKnihy;
+        db::Query &seznam = filmy ? DM->ADOQueryDatabaze : DM->ADOQueryKnihovna;
         status.ProgressBarStatus->setMaximum(seznam.RecordCount());
         status.ProgressBarStatus->setValue(0);
         status.show();

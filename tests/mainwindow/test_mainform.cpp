@@ -396,7 +396,7 @@ TEST_F(MainForm, TextsFollowTheirKeysAndExceptions)
     EXPECT_EQ(form.dpStatistika->windowTitle(), t(u"MAINFORM", u"dpStatistika"));
     EXPECT_EQ(form.Label(QStringLiteral("LabelPocetKnih"))->text(), t(u"DPSTATISTIKA", u"LabelPocetKnih"));
     QTabWidget *books = form.Views->TabControlKnihy;
-    EXPECT_EQ(books->tabText(books->indexOf(form.Views->TabItemDatabazeKnihy)), t(u"MAINFORM", u"TabsheetDatabazeKnihy"));
+    EXPECT_EQ(books->tabText(books->indexOf(form.Views->TabItemKnihovna)), t(u"MAINFORM", u"TabsheetKnihovna"));
     EXPECT_EQ(books->tabText(books->indexOf(form.Views->TabItemPrezentaceKnihy)), t(u"MAINFORM", u"TabSheetPrezentace"));
     // The code-list item always shows the language text, whatever the custom caption.
     EXPECT_EQ(form.findChild<QAction *>(QStringLiteral("mVlastniPole"))->text(), t(u"DBGRIDDATABAZE", u"Vlastni_pole_1"));
@@ -456,21 +456,21 @@ TEST(MainWindowTexts, ColumnTitlesAndSlideCaptions)
     using MainWindowTexts::TitulekSloupce;
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridDatabaze"), QStringLiteral("Vlastni_pole_2"), n), QStringLiteral("Můj sloupec"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridDatabaze"), QStringLiteral("Vlastni_pole_1"), n), text(u"DBGRIDDATABAZE", u"Vlastni_pole_1"));
-    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridDatabazeKnihy"), QStringLiteral("Knihy_Vlastni_CheckBox"), n), QStringLiteral("Mám"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridKnihovna"), QStringLiteral("Knihy_Vlastni_CheckBox"), n), QStringLiteral("Mám"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridKontakty"), QStringLiteral("Kontakty_Vlastni_pocitadlo"), n),
               text(u"DBGRIDKONTAKTY", u"Vlastni_pocitadlo"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridHerci"), QStringLiteral("DBGridHerci_Hlavni_role"), n), text(u"DBGRIDHERCI", u"Herci_Herci"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridHerci"), QStringLiteral("DBGridHerci_Oceneni"), n), text(u"DBGRIDHERCI", u"Herci_Oceneni"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridHerciFilmy"), QStringLiteral("DBGridHerciFilmy_Nazev_filmu"), n),
               text(u"DBGRIDDATABAZE", u"Nazev_filmu"));
-    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_ISBN"), n), text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Isbn"));
-    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_Obsah"), n), text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Obsah"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_ISBN"), n), text(u"DBGRIDKNIHOVNA", u"Knihy_Isbn"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_Obsah"), n), text(u"DBGRIDKNIHOVNA", u"Knihy_Obsah"));
 
     // Slide captions: the language text and a colon, custom fields included.
     EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridDatabaze"), QStringLiteral("Vlastni_pole_2")),
               text(u"DBGRIDDATABAZE", u"Vlastni_pole_2") + QLatin1Char(':'));
     EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridDatabaze"), QStringLiteral("Popis")), std::nullopt);
-    EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridDatabazeKnihy"), QStringLiteral("Knihy_Priznak")), std::nullopt);
+    EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridKnihovna"), QStringLiteral("Knihy_Priznak")), std::nullopt);
     EXPECT_EQ(PopisekSlidu(QStringLiteral("GridNahled"), QStringLiteral("Column_Obal")), std::nullopt);
     EXPECT_EQ(PopisekSlidu(QStringLiteral("GridNahled"), QStringLiteral("Column_Zanr")), text(u"DBGRIDDATABAZE", u"Zanr") + QLatin1Char(':'));
     EXPECT_EQ(PopisekSlidu(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_Obsah")), QString());
@@ -619,7 +619,7 @@ TEST_F(MainForm, TheViewStateWrittenAtExitIsWhatTheWindowShows)
         v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
         table = v.TabItemTabulka->isChecked() || !v.DBGridDatabaze->isHidden();
         thumbs = v.TabItemMiniatury->isChecked() && !v.ImageListBox->isHidden();
-        booksSlides = v.TabItemPodrobnostiKnihy->isChecked() && v.DBGridDatabazeKnihy->styl() == ListGrid::Styl::Slidy;
+        booksSlides = v.TabItemPodrobnostiKnihy->isChecked() && v.DBGridKnihovna->styl() == ListGrid::Styl::Slidy;
         loansTab = v.TabControlHlavni->isTabVisible(v.TabControlHlavni->indexOf(v.TabItemPujceni));
     }
     EXPECT_FALSE(table);
