@@ -2,9 +2,7 @@
 // with its theme, covers and rating pictures shown, and its detail link opens the record's page.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -14,21 +12,16 @@
 #include "database/Editace.h"
 #include "database/uDM.h"
 #include "output/HtmlExport.h"
+#include "platform/EventWait.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
 namespace {
 
-template <class Done>
-bool waitFor(Done done, int ms = 20000)
+// The engine answers asynchronously; generous for a loaded machine.
+bool waitFor(const std::function<bool()> &done, int ms = 20000)
 {
-    QEventLoop loop;
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(ms);
-    while (!done() && t.isActive())
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
+    return WaitUntil(done, ms);
 }
 
 QVariant script(QWebEngineView &v, const QString &js)

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -18,7 +17,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -33,6 +31,7 @@
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/uMainForm.h"
 #include "output/uExportPdf.h"
+#include "platform/EventWait.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "settings/Nastaveni.h"
@@ -40,16 +39,10 @@
 
 namespace {
 
-template <class Done>
-bool waitUntil(Done done, int ms = 20000)
+// The engine answers asynchronously; generous for a loaded machine.
+bool waitUntil(const std::function<bool()> &done, int ms = 20000)
 {
-    QEventLoop loop;
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(ms);
-    while (!done() && t.isActive())
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
+    return WaitUntil(done, ms);
 }
 
 // The page's HTML once the view has loaded `url`.

@@ -2,12 +2,7 @@
 
 #include <QFile>
 #include <QMutexLocker>
-#include <QPointer>
 #include <QProcess>
-#include <QSemaphore>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -85,25 +80,15 @@ LocalHttpServer::LocalHttpServer(const QByteArray &certificatePem, const QByteAr
 void LocalHttpServer::start(const QByteArray &certificatePem, const QByteArray &keyPem)
 {
     m_tls = !certificatePem.isEmpty();
-    QSemaphore ready;
-    auto *context = new QObject;
-    context->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, context, &QObject::deleteLater);
-    m_thread.start();
-    QMetaObject::invokeMethod(context, [&] {
+    m_port = m_thread.start([&]() -> QTcpServer * {
         QTcpServer *server = nullptr;
         if (m_tls) {
             auto *ssl = new QSslServer;
-            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-            config.setLocalCertificate(QSslCertificate(certificatePem));
-            config.setPrivateKey(QSslKey(keyPem, QSsl::Rsa));
-            config.setPeerVerifyMode(QSslSocket::VerifyNone);
-            ssl->setSslConfiguration(config);
+            ssl->setSslConfiguration(LoopbackServerThread::serverTls(certificatePem, keyPem));
             server = ssl;
         } else {
             server = new QTcpServer;
         }
-        QObject::connect(&m_thread, &QThread::finished, server, &QObject::deleteLater);
         // Plain sockets are ready at once; TLS ones once the handshake is done.
         QObject::connect(server, &QTcpServer::pendingConnectionAvailable, server, [this, server] {
             while (QTcpSocket *s = server->nextPendingConnection()) {
@@ -114,17 +99,13 @@ void LocalHttpServer::start(const QByteArray &certificatePem, const QByteArray &
                     answer(this, s, buffer.get());
             }
         });
-        server->listen(QHostAddress::LocalHost);
-        m_port = server->serverPort();
-        ready.release();
-    }, Qt::QueuedConnection);
-    ready.acquire();
+        return server;
+    });
 }
 
 LocalHttpServer::~LocalHttpServer()
 {
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
 }
 
 QString LocalHttpServer::url(const QString &path) const

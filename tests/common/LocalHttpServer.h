@@ -8,7 +8,8 @@
 #include <QMutex>
 #include <QPair>
 #include <QString>
-#include <QThread>
+
+#include "common/LoopbackServerThread.h"
 
 class LocalHttpServer {
 public:
@@ -51,7 +52,7 @@ public:
 
 private:
     void start(const QByteArray &certificatePem, const QByteArray &keyPem);
-    QThread m_thread;
+    LoopbackServerThread m_thread;
     quint16 m_port = 0;
     bool m_tls = false;
     mutable QMutex m_mutex;

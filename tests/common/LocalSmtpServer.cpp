@@ -1,10 +1,6 @@
 #include "common/LocalSmtpServer.h"
 
 #include <QMutexLocker>
-#include <QSemaphore>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <memory>
@@ -19,11 +15,7 @@ public:
         m_socket->setSocketDescriptor(descriptor);
         const auto &o = owner->options();
         if (!o.certificatePem.isEmpty()) {
-            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-            config.setLocalCertificate(QSslCertificate(o.certificatePem));
-            config.setPrivateKey(QSslKey(o.keyPem, QSsl::Rsa));
-            config.setPeerVerifyMode(QSslSocket::VerifyNone);
-            m_socket->setSslConfiguration(config);
+            m_socket->setSslConfiguration(LoopbackServerThread::serverTls(o.certificatePem, o.keyPem));
         }
         connect(m_socket, &QSslSocket::readyRead, this, [this] { read(); });
         connect(m_socket, &QSslSocket::disconnected, this, &QObject::deleteLater);
@@ -213,26 +205,13 @@ LocalSmtpServer::LocalSmtpServer() : LocalSmtpServer(Options()) {}
 
 LocalSmtpServer::LocalSmtpServer(const Options &options) : m_options(options)
 {
-    QSemaphore ready;
-    auto *context = new QObject;
-    context->moveToThread(&m_thread);
-    QObject::connect(&m_thread, &QThread::finished, context, &QObject::deleteLater);
-    m_thread.start();
-    QMetaObject::invokeMethod(context, [&] {
-        auto *server = new Listener(this);
-        // Its sessions are its children: all go when the thread ends.
-        QObject::connect(&m_thread, &QThread::finished, server, &QObject::deleteLater);
-        server->listen(QHostAddress::LocalHost);
-        m_port = server->serverPort();
-        ready.release();
-    }, Qt::QueuedConnection);
-    ready.acquire();
+    // Its sessions are the listener's children: all go when the thread ends.
+    m_port = m_thread.start([this] { return new Listener(this); });
 }
 
 LocalSmtpServer::~LocalSmtpServer()
 {
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
 }
 
 QList<LocalSmtpServer::Message> LocalSmtpServer::messages() const

@@ -6,7 +6,8 @@
 #include <QList>
 #include <QMutex>
 #include <QSet>
-#include <QThread>
+
+#include "common/LoopbackServerThread.h"
 
 class LocalSmtpServer {
 public:
@@ -45,7 +46,7 @@ public:
 
 private:
     Options m_options;
-    QThread m_thread;
+    LoopbackServerThread m_thread;
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QList<Message> m_messages;
