@@ -4,11 +4,13 @@
 //
 // CSV: the films list written as the export writes it (every column of the films grid but the
 // covers and the key, in the grid's order, captions, cleaned cells) against plain sqlite3
-// writing the same columns of the same rows in the same order as its shell's -csv -header mode
-// does, alternating over the rounds. HTML: the paged list export (50 records a page, no detail
-// pages, covers written and scaled, cover 2 linked) with the "gray" theme; no baseline.
+// writing the same columns of the same rows as its shell's -csv -header mode does, both in the
+// list's saved order (plain sqlite3 sorting under the file's collation), alternating over the
+// rounds. HTML: the paged list export (50 records a page, no detail pages, covers written and
+// scaled, cover 2 linked) with the "gray" theme; no baseline.
 #include "database/Databaze.h"
 #include "database/Editace.h"
+#include "database/StavDotazu.h"
 #include "database/uDM.h"
 #include "mainwindow/GridColumns.h"
 #include "mainwindow/MainWindowTexts.h"
@@ -50,11 +52,11 @@ void csvValue(std::string &out, const char *text, int len)
     out += '"';
 }
 
-void plainCsv(const QString &catalogue, const QStringList &columns, const QString &file)
+void plainCsv(const QString &catalogue, const QStringList &columns, const QString &order, const QString &file)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(catalogue).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = ("SELECT " + columns.join(QStringLiteral(", ")) + " FROM Seznam ORDER BY Id_radku").toUtf8();
+    const QByteArray sql = ("SELECT " + columns.join(QStringLiteral(", ")) + " FROM Seznam" + order).toUtf8();
     sqlite3_stmt *s = nullptr;
     bench::check(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
     FILE *f = std::fopen(QFile::encodeName(file).constData(), "wb");
@@ -104,6 +106,7 @@ int main(int argc, char **argv)
         Nastaveni.ZpusobHodnoceni = QStringLiteral("%");
         bench::FilmsShown okno;
         DM->HlavniOkno = &okno;
+        bench::savedSort();   // the program always shows its lists sorted
         Databaze::CestaDatabaze = file;
         NacistDatabazi(Databaze::CestaDatabaze);
         db::Query &q = DM->ADOQueryDatabaze;
@@ -121,12 +124,15 @@ int main(int argc, char **argv)
         for (const CsvExport::Sloupec &c : columns)
             fields << c.pole;
 
+        const QString order = StavDotazu[Seznam::Filmy].KlauzuleRazeni;
+        std::printf("order:%s\n", qPrintable(order));
+
         QTemporaryDir out;
-        std::printf("%-34s %9s %9s %9s %9s %7s\n", "step (ms)", "ours", "min", "sqlite3", "min", "ratio");
+        bench::header("ours");
         bench::compare(
             qPrintable(QStringLiteral("CSV, films list, %1 columns").arg(columns.size())), options.rounds,
             [&] { CsvExport::Zapsat(q, Editace::RezimEditaceFilmu, columns, out.filePath(QStringLiteral("ours.csv"))); },
-            [&] { plainCsv(file, fields, out.filePath(QStringLiteral("plain.csv"))); });
+            [&] { plainCsv(file, fields, order, out.filePath(QStringLiteral("plain.csv"))); });
         std::printf("  files: ours %.1f MB, sqlite3 %.1f MB\n",
                     QFileInfo(out.filePath(QStringLiteral("ours.csv"))).size() / 1048576.0,
                     QFileInfo(out.filePath(QStringLiteral("plain.csv"))).size() / 1048576.0);

@@ -1,36 +1,47 @@
 #include "output/CsvExport.h"
 
 #include <QSaveFile>
-#include <algorithm>
 #include <stdexcept>
 
 #include "output/BehExportu.h"
+#include "platform/db/ColumnTexts.h"
 #include "platform/db/Query.h"
 
 namespace CsvExport {
 
-QString VycistitHodnotuCSV(const QString &text)
+namespace {
+
+// The cleaning rules touch only ASCII characters, which UTF-8 never uses inside another
+// character's bytes: they apply to the bytes as they stand.
+constexpr bool meni(unsigned char c) { return c == '"' || c == '\'' || c == ';' || c == '\r' || c == '\n'; }
+
+void vycistit(QByteArray &out, QByteArrayView text)
 {
-    // Most cells hold nothing to clean: they go out as they are, without a copy.
-    const auto cisty = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == '"' || u == '\'' || u == ';' || u == '\r' || u == '\n';
-    });
-    if (cisty)
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    const char *p = text.data();
+    const char *const konec = p + text.size();
+    while (p < konec) {
+        const char *usek = p;
+        while (p < konec && !meni(static_cast<unsigned char>(*p)))
+            ++p;
+        out.append(usek, p - usek);
+        if (p == konec)
+            break;
+        switch (*p++) {
         case '"':
-        case '\'': out += QChar(0x00B4); break;
+        case '\'': out.append("\xC2\xB4", 2); break;   // "´"
         case ';': break;
-        case '\r':
-        case '\n': out += QLatin1Char(' '); break;
-        default: out += c;
+        default: out += ' ';
         }
     }
-    return out;
+}
+
+} // namespace
+
+QString VycistitHodnotuCSV(const QString &text)
+{
+    QByteArray out;
+    vycistit(out, text.toUtf8());
+    return QString::fromUtf8(out);
 }
 
 QList<Sloupec> ExportovaneSloupce(const QList<SloupecMrizky> &sloupce, const std::function<bool(int)> &viditelny,
@@ -55,26 +66,28 @@ namespace {
                                  .toStdString());
 }
 
-// Rows are gathered and written a block at a time: a write and a conversion per row would
-// cost more than the rows themselves.
+// Rows are gathered and written a block at a time: a write per row would cost more than the row.
 class Vystup {
 public:
     explicit Vystup(QSaveFile &f) : m_f(f) {}
-    QString &radek() { return m_text; }
-    // Ends the row begun in radek() (each cell followed by ";").
+    void bunka(QByteArrayView text)
+    {
+        vycistit(m_text, text);
+        m_text += ';';
+    }
+    // Ends the row begun by bunka().
     void ukoncitRadek()
     {
         if (m_text.size() > m_zacatek)
             m_text.chop(1);   // the last ";"
-        m_text += QLatin1String("\r\n");
+        m_text += "\r\n";
         m_zacatek = m_text.size();
         if (m_text.size() >= kBlok)
             zapsat();
     }
     void zapsat()
     {
-        const QByteArray bytes = m_text.toUtf8();
-        if (m_f.write(bytes) != bytes.size())
+        if (m_f.write(m_text) != m_text.size())
             chyba(m_f);
         m_text.resize(0);   // keeps its room for the next block
         m_zacatek = 0;
@@ -83,7 +96,7 @@ public:
 private:
     static constexpr qsizetype kBlok = 1 << 18;
     QSaveFile &m_f;
-    QString m_text;
+    QByteArray m_text;
     qsizetype m_zacatek = 0;
 };
 
@@ -107,26 +120,21 @@ void Zapsat(db::Query &seznam, QString &rezim, const QList<Sloupec> &sloupce, co
     if (!f.open(QIODevice::WriteOnly))
         chyba(f);
     Vystup vystup(f);
-    for (const Sloupec &s : sloupce) {
-        vystup.radek() += VycistitHodnotuCSV(s.titulek);
-        vystup.radek() += QLatin1Char(';');
-    }
+    for (const Sloupec &s : sloupce)
+        vystup.bunka(s.titulek.toUtf8());
     vystup.ukoncitRadek();
 
     const int pocet = seznam.RecordCount();
     if (prubeh)
         prubeh(0, pocet);
-    // Rows are read by their place in the list: the cursor and its handlers stay still.
-    for (int r = 0; r < pocet; ++r) {
-        QString &line = vystup.radek();
-        for (const int c : index) {
-            line += VycistitHodnotuCSV(seznam.displayText(r, c));
-            line += QLatin1Char(';');
-        }
+    // Straight from the catalogue in the list's order: the cursor and its handlers stay still.
+    db::ReadColumnTexts(seznam, index, [&](int r, const QByteArrayView *texty) {
+        for (qsizetype c = 0; c < index.size(); ++c)
+            vystup.bunka(texty[c]);
         vystup.ukoncitRadek();
         if (prubeh)
             prubeh(r + 1, pocet);
-    }
+    });
     vystup.zapsat();
     if (!f.commit())
         chyba(f);

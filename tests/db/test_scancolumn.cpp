@@ -1,11 +1,28 @@
 // Scanning one column in a query's order: what the search toolbar walks through.
 #include "DbFixture.h"
 
+#include "platform/db/ColumnTexts.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace {
+
+// Runs `check` on the list as read, then again while its row 10 is being edited (a list of one
+// table's rows only).
+template <class Check>
+void shownAndWhileEditing(db::Query &q, Check check)
+{
+    check();
+    if (!q.FindField("Id_radku"))
+        return;
+    q.setRecNo(10);
+    q.Edit();
+    q.FieldByName("Nazev_filmu").setAsString("Upravený");
+    check();
+    q.Cancel();
+}
 
 TEST_F(DbTest, ScanColumnReadsOneColumnInTheQueryOrderFromARow)
 {
@@ -54,14 +71,7 @@ TEST_F(DbTest, ReadColumnsGivesWhatEachRowHoldsInTheQueryOrder)
                             "SELECT Nazev_filmu, Pujceno, Obal FROM Seznam GROUP BY Id_radku ORDER BY Nazev_filmu"}) {
         SCOPED_TRACE(sql);
         auto q = open(QLatin1String(sql));
-        for (const bool editing : {false, true}) {
-            if (editing) {
-                if (!q->FindField("Id_radku"))
-                    continue;
-                q->setRecNo(10);
-                q->Edit();
-                q->FieldByName("Nazev_filmu").setAsString("Upravený");
-            }
+        shownAndWhileEditing(*q, [&] {
             const QList<int> cols{q->FieldByName("Pujceno").Index(), q->FieldByName("Nazev_filmu").Index(),
                                   q->FieldByName("Obal").Index()};
             int rows = 0;
@@ -73,12 +83,68 @@ TEST_F(DbTest, ReadColumnsGivesWhatEachRowHoldsInTheQueryOrder)
                 EXPECT_FALSE(v[2].isValid()) << "covers are not read";
             });
             EXPECT_EQ(rows, q->RecordCount());
-            if (editing) {
-                q->Cancel();
-            }
-        }
+        });
         EXPECT_THROW(q->ReadColumns({99}, [](int, const QVariantList &) {}), db::DbError);
     }
+}
+
+TEST_F(DbTest, ReadColumnTextsGivesTheShownTextOfEveryKindInTheQueryOrder)
+{
+    exec("CREATE TABLE Seznam (Id_radku COUNTER, Nazev_filmu TEXT(255), Popis MEMO, Rok_vydani INTEGER, Shlednuto LOGICAL, "
+         "Datum_vlozeni DATETIME, Cena_media MONEY, Delka DOUBLE, Obal OLEOBJECT)");
+    // Values of every storage class in every kind, as older files and imports leave them too; the
+    // cover is kept apart and shows empty.
+    const char *const values[] = {
+        "'Čert a Káča', 'He said \"no\";' || char(13, 10) || 'over', 1999, -1, '2004-03-07', 125.5, 1.25",
+        "'Anděl', NULL, NULL, 0, '2004-03-07 18:30:00', 99, 2",
+        "CAST(x'41C3' AS TEXT), CAST(x'EFBBBF42' AS TEXT), '12a', 'True', 'not a date', 'cheap', x'0102'",
+        "x'4EC3A9', 7.5, 3000000000, 2.5, 38000, '7', NULL",
+        "NULL, '', -42, 'abc', 38000.25, -0.00001, -0.0",
+    };
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = 0; i < 1500; ++i) {   // enough rows to measure room for the rest by the first
+        const QByteArray insert = QByteArray("INSERT INTO Seznam (Nazev_filmu, Popis, Rok_vydani, Shlednuto, Datum_vlozeni, "
+                                             "Cena_media, Delka) SELECT ") + values[i % 5];
+        ASSERT_EQ(sqlite3_exec(h, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    }
+    ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const char *sql : {"SELECT * FROM Seznam WHERE Id_radku % 7 <> 3 ORDER BY Rok_vydani DESC, Nazev_filmu, Id_radku",
+                            "SELECT Nazev_filmu, Popis, Rok_vydani, Shlednuto, Datum_vlozeni, Cena_media, Delka, Obal "
+                            "FROM Seznam GROUP BY Id_radku ORDER BY Nazev_filmu"}) {
+        SCOPED_TRACE(sql);
+        auto q = open(QLatin1String(sql));
+        QList<int> cols;
+        for (int c = q->FieldCount() - 1; c >= 0; --c)   // not in the table's order
+            cols << c;
+        cols << cols.first();
+        shownAndWhileEditing(*q, [&] {
+            int rows = 0;
+            db::ReadColumnTexts(*q, cols, [&](int r, const QByteArrayView *texts) {
+                ASSERT_EQ(r, rows++);
+                for (int i = 0; i < cols.size(); ++i)
+                    ASSERT_EQ(texts[i].toByteArray(), q->displayText(r, cols[i]).toUtf8()) << "row " << r << " column " << cols[i];
+            });
+            EXPECT_EQ(rows, q->RecordCount());
+        });
+        EXPECT_THROW(db::ReadColumnTexts(*q, {99}, [](int, const QByteArrayView *) {}), db::DbError);
+    }
+    // A row deleted by another program after the list was read shows empty, as in the grid.
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu DESC"));
+    ASSERT_EQ(sqlite3_exec(h, "DELETE FROM Seznam WHERE Id_radku = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    const int nazev = q->FieldByName("Nazev_filmu").Index(), key = q->FieldByName("Id_radku").Index();
+    int gone = 0;
+    db::ReadColumnTexts(*q, {key, nazev}, [&](int r, const QByteArrayView *texts) {
+        if (texts[0].isEmpty()) {
+            ++gone;
+            EXPECT_TRUE(texts[1].isEmpty());
+        } else {
+            EXPECT_EQ(texts[1].toByteArray(), q->displayText(r, nazev).toUtf8());
+        }
+    });
+    EXPECT_EQ(gone, 1);
 }
 
 TEST_F(DbTest, ScanColumnOfALargeTableFindsTheFirstHitInTheQueryOrder)

@@ -337,6 +337,7 @@ TEST(CsvExport, CellCleaning)
         {"cr\ronly", "cr only"},
         {"lf\nonly", "lf only"},
         {"Česko", "Česko"},
+        {"Žluť;\"kůň\"'ó'\n", "Žluť´kůň´´ó´ "},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(CsvExport::VycistitHodnotuCSV(in), out) << in.toStdString();

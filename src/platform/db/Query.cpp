@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/DateHelper.h"
+#include "platform/db/ColumnTexts.h"
 #include "platform/db/Covers.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -22,6 +24,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace db {
@@ -2064,18 +2068,123 @@ QVariant Query::rowValue(int row, int col) const
     return variantOf(d->rowAt(row)[size_t(col)], d->cols[size_t(col)].kind);
 }
 
+namespace {
+// The table's own columns among `cols`: covers are never read by a pass.
+QList<int> passColumns(const Query::Impl &d, const QList<int> &cols)
+{
+    QList<int> read;
+    for (int c : cols)
+        if (d.cols[size_t(c)].kind != FieldKind::Blob && !d.cols[size_t(c)].apart) read.append(c);
+    return read;
+}
+
+// Meets the rows of a keyed list in one pass over its table in rowid order: `found(s, r)` for
+// each row r of the list whose key the statement's row holds (its columns: rowid, then `read`).
+// A row deleted meanwhile is not met.
+void passInRowidOrder(Query::Impl &d, const QList<int> &read, const std::function<void(sqlite3_stmt *, int)> &found)
+{
+    const int n = d.count();
+    std::vector<std::pair<qint64, int>> byKey(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) byKey[size_t(r)] = {d.keys[size_t(r)], r};
+    std::sort(byKey.begin(), byKey.end());
+    QStringList sel;
+    for (int c : read) sel.append(sql::quoteName(d.cols[size_t(c)].name));
+    // On a connection of its own when nothing is uncommitted: it takes no lock for each value.
+    sqlite3 *h = d.db();
+    const char *file = sqlite3_db_filename(h, "main");
+    std::optional<PartConnection> own;
+    if (file && *file && sqlite3_get_autocommit(h)) own.emplace(h);
+    Stmt s(own ? own->get() : h, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(sel.join(u','), sql::quoteName(d.table)));
+    size_t at = 0;
+    while (at < byKey.size() && s.step()) {
+        const qint64 key = sqlite3_column_int64(s.get(), 0);
+        while (at < byKey.size() && byKey[at].first < key) ++at;
+        for (; at < byKey.size() && byKey[at].first == key; ++at) found(s.get(), byKey[at].second);
+    }
+}
+
+void checkColumns(const Query::Impl &d, const QList<int> &cols)
+{
+    for (int c : cols)
+        if (c < 0 || c >= int(d.cols.size())) throw DbError(QStringLiteral("No column %1 in the query").arg(c));
+}
+
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+};
+
+// displayOf in UTF-8, straight from a statement's column: texts and whole numbers as they are
+// stored, and what a kind formats (dates, money, numbers with decimals) once per distinct
+// stored value of a column, since those repeat down a list.
+class DisplayBytes {
+public:
+    explicit DisplayBytes(size_t columns) : m_cache(columns) {}
+
+    void append(std::string &out, sqlite3_stmt *s, int i, size_t column, FieldKind kind)
+    {
+        const int type = sqlite3_column_type(s, i);
+        switch (type) {
+        case SQLITE_NULL: return;
+        case SQLITE_INTEGER: {
+            const qint64 x = sqlite3_column_int64(s, i);
+            if (kind == FieldKind::Logical) {
+                out += x != 0 ? "True" : "False";
+                return;
+            }
+            if (kind == FieldKind::DateTime || kind == FieldKind::Money) break;
+            char digits[24];
+            out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, x).ptr - digits));
+            return;
+        }
+        case SQLITE_TEXT: {
+            if (kind == FieldKind::DateTime || kind == FieldKind::Logical) break;
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+            const int n = sqlite3_column_bytes(s, i);
+            // Shown with bad bytes replaced and without a leading byte order mark.
+            const QByteArrayView text(p, n);
+            if (!text.isValidUtf8() || text.startsWith("\xEF\xBB\xBF")) break;
+            out.append(p, size_t(n));
+            return;
+        }
+        case SQLITE_BLOB: out += displayOf(readColumn(s, i, false), kind).toStdString(); return;
+        default: break;
+        }
+        m_key.assign(1, char(type));
+        if (type == SQLITE_TEXT) {
+            m_key.append(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), size_t(sqlite3_column_bytes(s, i)));
+        } else {
+            const double f = sqlite3_column_double(s, i);
+            const qint64 x = sqlite3_column_int64(s, i);
+            m_key.append(reinterpret_cast<const char *>(type == SQLITE_FLOAT ? static_cast<const void *>(&f) : &x), 8);
+        }
+        auto &cache = m_cache[column];
+        auto it = cache.find(std::string_view(m_key));
+        if (it == cache.end()) {
+            std::string text = displayOf(readColumn(s, i, false), kind).toStdString();
+            if (cache.size() >= 65536) {
+                out += text;
+                return;
+            }
+            it = cache.emplace(m_key, std::move(text)).first;
+        }
+        out += it->second;
+    }
+
+private:
+    std::vector<std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>>> m_cache;
+    std::string m_key;
+};
+} // namespace
+
 void Query::ReadColumns(const QList<int> &cols, const std::function<void(int row, const QVariantList &values)> &row) const
 {
     if (!d->active) return;
-    for (int c : cols)
-        if (c < 0 || c >= int(d->cols.size())) throw DbError(QStringLiteral("No column %1 in the query").arg(c));
+    checkColumns(*d, cols);
     const int n = d->count();
     QVariantList values;
     values.resize(cols.size());
-    // Only the table's own columns are read in the pass; a cover column stays null.
-    QList<int> read;
-    for (int c : cols)
-        if (d->cols[size_t(c)].kind != FieldKind::Blob && !d->cols[size_t(c)].apart) read.append(c);
+    const QList<int> read = passColumns(*d, cols);
     if (!d->keyed || d->editing() || read.isEmpty()) {
         for (int r = 0; r < n; ++r) {
             for (int i = 0; i < cols.size(); ++i) values[i] = rowValue(r, cols[i]);
@@ -2083,25 +2192,12 @@ void Query::ReadColumns(const QList<int> &cols, const std::function<void(int row
         }
         return;
     }
-    // The list's keys by rowid, met by one pass over the table in rowid order.
-    std::vector<std::pair<qint64, int>> byKey(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r) byKey[size_t(r)] = {d->keys[size_t(r)], r};
-    std::sort(byKey.begin(), byKey.end());
     std::vector<Row> found(static_cast<size_t>(n));
-    QStringList sel;
-    for (int c : std::as_const(read)) sel.append(sql::quoteName(d->cols[size_t(c)].name));
-    Stmt s(d->db(), QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(sel.join(u','), sql::quoteName(d->table)));
-    size_t at = 0;
-    while (at < byKey.size() && s.step()) {
-        const qint64 key = sqlite3_column_int64(s.get(), 0);
-        while (at < byKey.size() && byKey[at].first < key) ++at;
-        for (; at < byKey.size() && byKey[at].first == key; ++at) {
-            Row &v = found[size_t(byKey[at].second)];
-            v.resize(size_t(read.size()));
-            for (int i = 0; i < read.size(); ++i) v[size_t(i)] = readColumn(s.get(), i + 1, false);
-        }
-    }
-    static const Val null;
+    passInRowidOrder(*d, read, [&](sqlite3_stmt *s, int r) {
+        Row &v = found[size_t(r)];
+        v.resize(size_t(read.size()));
+        for (int i = 0; i < read.size(); ++i) v[size_t(i)] = readColumn(s, i + 1, false);
+    });
     for (int r = 0; r < n; ++r) {
         const Row &v = found[size_t(r)];
         for (int i = 0; i < cols.size(); ++i) {
@@ -2110,6 +2206,69 @@ void Query::ReadColumns(const QList<int> &cols, const std::function<void(int row
         }
         row(r, values);
         found[size_t(r)] = Row();
+    }
+}
+
+void ReadColumnTexts(const Query &q, const QList<int> &cols, const std::function<void(int row, const QByteArrayView *texts)> &row)
+{
+    if (!q.Active()) return;
+    Query::Impl *d = &q.impl();
+    checkColumns(*d, cols);
+    const int n = d->count();
+    std::vector<QByteArrayView> views(size_t(cols.size()));
+    const QList<int> read = passColumns(*d, cols);
+    if (!d->keyed || d->editing() || read.isEmpty()) {
+        std::vector<QByteArray> texts(size_t(cols.size()));
+        for (int r = 0; r < n; ++r) {
+            for (int i = 0; i < cols.size(); ++i) views[size_t(i)] = texts[size_t(i)] = q.displayText(r, cols[i]).toUtf8();
+            row(r, views.data());
+        }
+        return;
+    }
+    // The rows come in rowid order: each row's texts are kept (a length before each) until the
+    // pass is over, then given in the list's order.
+    constexpr size_t kMissing = size_t(-1);
+    std::vector<size_t> start(static_cast<size_t>(n), kMissing);
+    std::string kept;
+    DisplayBytes display(size_t(read.size()));
+    qint64 lastKey = -1;
+    size_t lastStart = kMissing;
+    int met = 0;
+    passInRowidOrder(*d, read, [&](sqlite3_stmt *s, int r) {
+        const qint64 key = sqlite3_column_int64(s, 0);
+        if (key == lastKey && lastStart != kMissing) {   // a key the list holds twice
+            start[size_t(r)] = lastStart;
+            return;
+        }
+        lastKey = key;
+        if (++met == 256 && n > 1024)   // room for the rest as the first rows measure it: growing copies it all
+            kept.reserve(kept.size() / 256 * size_t(n) / 8 * 9);
+        lastStart = start[size_t(r)] = kept.size();
+        for (int i = 0; i < read.size(); ++i) {
+            const size_t at = kept.size();
+            kept.append(sizeof(quint32), '\0');
+            display.append(kept, s, i + 1, size_t(i), d->cols[size_t(read[i])].kind);
+            const quint32 len = quint32(kept.size() - at - sizeof(quint32));
+            std::memcpy(kept.data() + at, &len, sizeof len);
+        }
+    });
+    std::vector<int> slot(size_t(cols.size()));   // where each column is among those read
+    for (int i = 0; i < cols.size(); ++i) slot[size_t(i)] = int(read.indexOf(cols[i]));
+    std::vector<QByteArrayView> ofRow(size_t(read.size()));
+    for (int r = 0; r < n; ++r) {
+        size_t at = start[size_t(r)];
+        for (QByteArrayView &v : ofRow) {
+            if (at == kMissing) {
+                v = {};
+                continue;
+            }
+            quint32 len;
+            std::memcpy(&len, kept.data() + at, sizeof len);
+            v = QByteArrayView(kept.data() + at + sizeof len, len);
+            at += sizeof len + len;
+        }
+        for (size_t i = 0; i < views.size(); ++i) views[i] = slot[i] < 0 ? QByteArrayView() : ofRow[size_t(slot[i])];
+        row(r, views.data());
     }
 }
 
