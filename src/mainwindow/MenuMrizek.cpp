@@ -114,9 +114,20 @@ void TmainForm::vytvoritMenuMrizek()
         if (m.navrhar)
             polozkaNavrhare(tabulka, m.navrhar, m.navrharKlik);
         PopupMenuMrizek.insert(grid, menu);
+    }
+}
+
+void TmainForm::pripojitMenuMrizek()
+{
+    for (const MenuMrizky &m : kMenuMrizek) {
+        ListGrid *grid = Views->*m.mrizka;
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, menu,
-                [menu, grid](const QPoint &p) { menu->popup(grid->viewport()->mapToGlobal(p)); });
+        // A right click before the menus were built builds them.
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &p) {
+            DokoncitStavbu();
+            if (QMenu *menu = PopupMenuMrizek.value(grid))
+                menu->popup(grid->viewport()->mapToGlobal(p));
+        });
     }
 }
 

@@ -26,6 +26,7 @@
 #include "database/uDM.h"
 #include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
+#include "mainwindow/StandardniIkona.h"
 #include "mainwindow/uStatus.h"
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
@@ -108,6 +109,23 @@ private:
     QAction *m_akce;
 };
 
+// A group's picture, read when the panel first shows.
+class ObrazekSkupiny : public QLabel {
+public:
+    ObrazekSkupiny(const QIcon &ikona, QWidget *parent) : QLabel(parent), m_ikona(ikona) {}
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        if (pixmap().isNull())
+            setPixmap(m_ikona.pixmap(24, 24));
+        QLabel::showEvent(e);
+    }
+
+private:
+    QIcon m_ikona;
+};
+
 }  // namespace
 
 QWidget *TmainForm::vytvoritPanelStatistiky()
@@ -123,11 +141,12 @@ QWidget *TmainForm::vytvoritPanelStatistiky()
     auto *mrizka = new QGridLayout(PanelStatistiky);
     mrizka->setColumnStretch(1, 1);
     int row = 0;
-    auto label = [this](const QString &name) {
+    auto label = [this](const QString &name, QLabel *l = nullptr) {
         QAction *prikaz = name == QLatin1String("LabelStatistiky")          ? aStatistiky
                           : name == QLatin1String("LabelZalohovatDatabazi") ? aZalohovatDatabazi
                                                                             : nullptr;
-        QLabel *l = prikaz ? new OdkazPrikazu(prikaz, PanelStatistiky) : new QLabel(PanelStatistiky);
+        if (!l)
+            l = prikaz ? new OdkazPrikazu(prikaz, PanelStatistiky) : new QLabel(PanelStatistiky);
         l->setObjectName(name);
         l->hide();   // shown by the show handler
         LabelyStatistiky.insert(name, l);
@@ -149,8 +168,8 @@ QWidget *TmainForm::vytvoritPanelStatistiky()
             }
         }
         if (s.obrazek) {
-            QLabel *obrazek = label(QLatin1String(s.obrazek));
-            obrazek->setPixmap(style()->standardIcon(s.ikona).pixmap(24, 24));
+            QLabel *obrazek =
+                label(QLatin1String(s.obrazek), new ObrazekSkupiny(StandardniIkona(s.ikona, this), PanelStatistiky));
             obrazek->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
             mrizka->addWidget(obrazek, prvni, 0, row - prvni, 1);
         }
@@ -158,7 +177,7 @@ QWidget *TmainForm::vytvoritPanelStatistiky()
     }
     SpeedButtonRefresh = new QToolButton(PanelStatistiky);
     SpeedButtonRefresh->setObjectName(QStringLiteral("SpeedButtonRefresh"));
-    SpeedButtonRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    SpeedButtonRefresh->setIcon(StandardniIkona(QStyle::SP_BrowserReload, this));
     SpeedButtonRefresh->hide();   // shown by the show handler
     mrizka->addWidget(SpeedButtonRefresh, row++, 1, Qt::AlignLeft);
     mrizka->setRowStretch(row, 1);
@@ -356,6 +375,8 @@ bool TmainForm::event(QEvent *event)
 
 void TmainForm::poPrvnimVykresleni()
 {
+    if (!m_closed)
+        DokoncitStavbu();
     if (m_statistikaPoVykresleni && !m_closed) {
         m_statistikaPoVykresleni = false;
         TimerStatistikaTimer();

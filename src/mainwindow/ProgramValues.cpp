@@ -19,6 +19,8 @@ QString AdresarDat;
 QString VerzeProgramu;
 bool KonecPoAktualizaci = false;
 
+QString VlastniVerze() { return VerzeZTextu(tabulon_product_version); }
+
 void NastavitSlozky()
 {
     DocasnaSlozka = Paths::privateTempDir();

@@ -10,6 +10,8 @@ extern QString KorenDat;         // $XDG_CONFIG_HOME/Vemdo/Tabulon/
 extern QString SouborNastaveni;  // KorenDat + "Settings.ini"
 extern QString AdresarDat;       // the data folder, trailing "/"
 extern QString VerzeProgramu;    // version of the running program
+// The version compiled into this program (the one VerzeSouboru reads from its file).
+QString VlastniVerze();
 extern bool KonecPoAktualizaci;  // the close was started by a finished update download
 
 // DocasnaSlozka, AdresarProgramu, KorenDat (created when missing) and SouborNastaveni.

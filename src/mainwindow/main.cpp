@@ -5,7 +5,6 @@
 
 #include "database/uDM.h"
 #include "mainwindow/CheckPrevious.h"
-#include "mainwindow/uCalendar.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
@@ -60,16 +59,13 @@ int main(int argc, char *argv[])
     {
         TDM dm;
         DM = &dm;
-        TmainForm form;
+        // What the first screen does not show is built after its first paint.
+        TmainForm form(nullptr, TmainForm::Stavba::PoVykresleni);
         mainForm = &form;
         QObject::connect(guard, &InstanceGuard::raiseRequested, &form, &TmainForm::PrivestDoPopredi);
-        // The dialogs made once at start; the others are made by their commands when used.
-        TFormCalendar calendar(&form);
-        FormCalendar = &calendar;
         form.FormCreate();
         form.showMaximized();
         rc = app.exec();
-        FormCalendar = nullptr;
         mainForm = nullptr;
         DM = nullptr;
     }

@@ -53,6 +53,7 @@
 #include "mainwindow/SekceRozlozeni.h"
 #include "mainwindow/Skiny.h"
 #include "mainwindow/Miniatury.h"
+#include "mainwindow/uCalendar.h"
 #include "mainwindow/uCustomize.h"
 #include "mainwindow/uUlozitRozlozeni.h"
 #include "mainwindow/WebPanes.h"
@@ -60,6 +61,7 @@
 #include "mainwindow/ProgramValues.h"
 #include "import/uImportDatabaze.h"
 #include "mainwindow/SpusteniDialogu.h"
+#include "mainwindow/StandardniIkona.h"
 #include "mainwindow/uOAplikaci.h"
 #include "mainwindow/uVytvoritNovouDatabazi.h"
 #include "output/uInformovatONovinkach.h"
@@ -82,10 +84,11 @@
 
 TmainForm *mainForm = nullptr;
 
+
 // ---- Construction -----------------------------------------------------------
 
 
-TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
+TmainForm::TmainForm(QWidget *parent, Stavba stavba) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Tabulon"));
@@ -133,10 +136,27 @@ TmainForm::TmainForm(QWidget *parent) : QMainWindow(parent)
         mainForm = this;
     if (DM && !DM->HlavniOkno)
         DM->HlavniOkno = this;
+    m_stavba = stavba;
+    if (stavba == Stavba::Hned)
+        DokoncitStavbu();
+}
+
+void TmainForm::DokoncitStavbu()
+{
+    if (m_stavbaDokoncena)
+        return;
+    m_stavbaDokoncena = true;
+    vytvoritMenuMrizek();
+    // The program's date picker, kept for every date field; a window built at once (by a tool
+    // or a test) leaves it to the first field that asks.
+    if (m_stavba == Stavba::PoVykresleni && !FormCalendar)
+        FormCalendar = new TFormCalendar(this);
 }
 
 TmainForm::~TmainForm()
 {
+    if (FormCalendar && FormCalendar->parent() == this)
+        FormCalendar = nullptr;   // goes with the window
     zastavitStatistiku();
     if (DM && DM->HlavniOkno == this)
         DM->HlavniOkno = nullptr;
@@ -201,15 +221,14 @@ void TmainForm::vytvoritAkce()
         m_prvky.insert(action->objectName(), action);
     }
 
-    QStyle *s = style();
-    aKonec->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
-    aVytvoritNovouDatabazi->setIcon(s->standardIcon(QStyle::SP_FileIcon));
-    aOtevritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-    aZavritDatabazi->setIcon(s->standardIcon(QStyle::SP_DialogDiscardButton));
-    aOAplikaci->setIcon(s->standardIcon(QStyle::SP_MessageBoxInformation));
+    aKonec->setIcon(StandardniIkona(QStyle::SP_DialogCloseButton, this));
+    aVytvoritNovouDatabazi->setIcon(StandardniIkona(QStyle::SP_FileIcon, this));
+    aOtevritDatabazi->setIcon(StandardniIkona(QStyle::SP_DialogOpenButton, this));
+    aZavritDatabazi->setIcon(StandardniIkona(QStyle::SP_DialogDiscardButton, this));
+    aOAplikaci->setIcon(StandardniIkona(QStyle::SP_MessageBoxInformation, this));
     // The filter panel shows these two by picture only (their captions are hints).
-    aUlozitFiltr->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
-    aSmazatFiltr->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    aUlozitFiltr->setIcon(StandardniIkona(QStyle::SP_DialogSaveButton, this));
+    aSmazatFiltr->setIcon(StandardniIkona(QStyle::SP_TrashIcon, this));
     aKonec->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 }
 
@@ -613,7 +632,7 @@ void TmainForm::vytvoritPanely()
     ScrollBoxNahled->setWidget(PanelNahled);
     dpNahled = dok("dpNahled", Qt::RightDockWidgetArea, ScrollBoxNahled);
     vytvoritNahled();
-    vytvoritMenuMrizek();
+    pripojitMenuMrizek();
     propojitCiselniky();
 
     const std::pair<const char *, QDockWidget *> docks[] = {
@@ -742,7 +761,8 @@ void TmainForm::FormCreate()
     OdstranitNedokonceneKatalogy(Program::AdresarDat);
     Paths::removePrivateTempDirsOfEndedProcesses();
 
-    Program::VerzeProgramu = VerzeSouboru(QCoreApplication::applicationFilePath());
+    // Read from memory: the program file may be a hundred megabytes to search.
+    Program::VerzeProgramu = Program::VlastniVerze();
     setWindowTitle(windowTitle() + QLatin1Char(' ') + Program::VerzeProgramu);
     nastavitVelikostIkon(Nastaveni.VelikostIkon);
 

@@ -37,8 +37,14 @@ class TmxWebUpdate;
 class TmainForm : public QMainWindow, public IHlavniOkno {
     Q_OBJECT
 public:
-    explicit TmainForm(QWidget *parent = nullptr);
+    // When the window is built: all at once, or what it does not show at first (the grids'
+    // pop-up menus, the date picker) after its first paint, or earlier when a command needs it.
+    enum class Stavba { Hned, PoVykresleni };
+    explicit TmainForm(QWidget *parent = nullptr, Stavba stavba = Stavba::Hned);
     ~TmainForm() override;
+    // Builds what the window left for after its first paint; once.
+    void DokoncitStavbu();
+    bool StavbaDokoncena() const { return m_stavbaDokoncena; }
 
     // ---- Menus (the menu bar is tbMenu) ------------------------------------
     QMenuBar *tbMenu;
@@ -328,6 +334,9 @@ private:
     void vytvoritAkce();
     void vytvoritNahled();
     void vytvoritMenuMrizek();
+    void pripojitMenuMrizek();
+    bool m_stavbaDokoncena = false;
+    Stavba m_stavba = Stavba::Hned;
     void propojitCiselniky();
     // A menu item that leads to the card designer through `klik`, as available as the designer.
     QAction *polozkaNavrhare(QMenu *menu, const char *jmeno, void (TmainForm::*klik)());

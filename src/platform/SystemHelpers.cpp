@@ -105,6 +105,13 @@ QString VerzeSouboru(const QString &path)
     return version;
 }
 
+QString VerzeZTextu(const char *text)
+{
+    const QByteArrayView bytes(text);
+    const qsizetype at = bytes.indexOf(kVersionMark);
+    return at < 0 ? QString() : fourParts(bytes.sliced(at + kVersionMark.size()));
+}
+
 bool JeStarsiVerze(const QString &a, const QString &b)
 {
     // Part by part as numbers; a part that is no number, or missing, counts 0.

@@ -11,6 +11,7 @@ QString AdresarDatAplikace();    // no trailing "/"; empty when unknown
 QString AdresarDokumentu();      // no trailing "/"; empty when unknown
 QString JmenoUzivatele();        // "Unknown" when it cannot be read
 QString VerzeSouboru(const QString &path); // the version compiled into our programs; else empty
+QString VerzeZTextu(const char *text);     // the same read from a marked text in memory
 bool JeStarsiVerze(const QString &a, const QString &b);
 // Opens an existing file or an http/https/mailto address with the desktop; false otherwise.
 bool OtevritSoubor(const QString &target);

@@ -43,12 +43,14 @@
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/SpusteniDialogu.h"
+#include "mainwindow/uCalendar.h"
 #include "mainwindow/uMainForm.h"
 #include "mainwindow/uVytvoritNovouDatabazi.h"
 #include "platform/DateHelper.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/IniFile.h"
+#include "platform/SystemHelpers.h"
 #include "output/uInformovatONovinkach.h"
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
@@ -410,6 +412,68 @@ TEST_F(MainForm, TextsFollowTheirKeysAndExceptions)
     EXPECT_EQ(form.tbHledejComboBoxPolozka->findText(t(u"DBGRIDDATABAZE", u"Obal")), -1);
     EXPECT_EQ(form.tbHledejComboBoxPolozka->currentText(), t(u"DBGRIDDATABAZE", u"Nazev_filmu"));
     form.close();
+}
+
+TEST_F(MainForm, WhatTheFirstScreenDoesNotShowIsBuiltAfterItsPaintOrWhenACommandNeedsIt)
+{
+    writeSetting(QStringLiteral("KontrolovatAktualizace"), QStringLiteral("0"));
+    delete FormCalendar;   // one a former test left
+    FormCalendar = nullptr;
+    auto pictureOf = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+    QMap<QString, QString> atOnce;
+    {
+        TmainForm form;
+        EXPECT_TRUE(form.StavbaDokoncena());
+        form.FormCreate();
+        showAndSettle(form);
+        atOnce = captions(form);
+        form.close();
+    }
+    {
+        // A right click on a grid before the paint builds the menus and brings its own up.
+        TmainForm form(nullptr, TmainForm::Stavba::PoVykresleni);
+        form.FormCreate();
+        EXPECT_FALSE(form.StavbaDokoncena());
+        EXPECT_TRUE(form.PopupMenuMrizek.isEmpty());
+        EXPECT_EQ(form.findChild<TFormCalendar *>(), nullptr);
+        Q_EMIT form.Views->DBGridKontakty->customContextMenuRequested(QPoint(10, 10));
+        EXPECT_TRUE(form.StavbaDokoncena());
+        EXPECT_EQ(form.PopupMenuMrizek.size(), 5);
+        QMenu *menu = form.PopupMenuMrizek.value(form.Views->DBGridKontakty);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        menu->hide();
+        form.close();
+    }
+    TmainForm form(nullptr, TmainForm::Stavba::PoVykresleni);
+    form.FormCreate();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StavbaDokoncena(); }, 5000)) << "built after the first paint";
+    QCoreApplication::processEvents();
+    // Once up, the window is the one built at once: its texts, menus and pictures.
+    EXPECT_EQ(captions(form), atOnce);
+    EXPECT_EQ(pictureOf(form.aKonec->icon()), pictureOf(form.style()->standardIcon(QStyle::SP_DialogCloseButton)));
+    EXPECT_EQ(pictureOf(form.aSmazatFiltr->icon()), pictureOf(form.style()->standardIcon(QStyle::SP_TrashIcon)));
+    ASSERT_NE(FormCalendar, nullptr);
+    EXPECT_EQ(FormCalendar->parent(), &form);
+    EXPECT_EQ(FormCalendar->ButtonSmazatDatum->text(), Texty::str(u"sSmazatDatum"));
+    QMenu *books = form.PopupMenuMrizek.value(form.Views->DBGridKnihovna);
+    ASSERT_NE(books, nullptr);
+    EXPECT_TRUE(books->actions().contains(form.aNovaPolozka));
+    Q_EMIT form.Views->DBGridKnihovna->customContextMenuRequested(QPoint(10, 10));
+    EXPECT_TRUE(books->isVisible());
+    books->hide();
+    form.close();
+}
+
+TEST(ProgramVersion, TheVersionInMemoryIsTheOneReadFromTheProgramFile)
+{
+    EXPECT_FALSE(Program::VlastniVerze().isEmpty());
+    EXPECT_EQ(Program::VlastniVerze(), VerzeSouboru(QCoreApplication::applicationFilePath()));
+    // Put together here: a marked version among this program's texts would be read from its file.
+    const QByteArray marked = QByteArray(PRODUCT_VERSION_MARK) + "03.1";
+    EXPECT_EQ(VerzeZTextu(marked.constData()), QStringLiteral("3.1.0.0"));
+    EXPECT_EQ(VerzeZTextu("no mark 3.1"), QString());
 }
 
 TEST_F(MainForm, ApplyingTextsAgainOrAfterALanguageChangeGivesTheSameWindow)
