@@ -1,5 +1,5 @@
 // The lending desk on a big catalogue (100,000 films, 20,000 books, 2,000 contacts, 50,000
-// loans): opening the desk with its pick lists filled and closing it, one lend and one return,
+// loans): opening the desk with its pick lists filled, closing it, one lend and one return,
 // each against plain sqlite3 doing the same reads and writes on the same file.
 //
 //   bench_lending [--films N] [--file PATH] [--keep]
@@ -125,12 +125,23 @@ int main(int argc, char **argv)
     bench::header();
     Raw raw(file.path);
 
-    bench::compare("open desk with pick lists, close", 5, [] {
-        TFormPujceniVraceni desk(nullptr, Seznam::Filmy);
-        desk.Preloz();
-        desk.FormShow();
-        desk.FormClose();
-    }, [&] { raw.open(); });
+    // The opening is timed alone: closing gives the main window its lists back re-read in
+    // their order, a step of its own below.
+    std::unique_ptr<TFormPujceniVraceni> desk;
+    auto close = [&] {
+        if (!desk) return;
+        desk->FormClose();
+        desk.reset();
+    };
+    auto open = [&] {
+        desk = std::make_unique<TFormPujceniVraceni>(nullptr, Seznam::Filmy);
+        desk->Preloz();
+        desk->FormShow();
+    };
+    bench::compare("open desk with pick lists", 5, open, [&] { raw.open(); }, close);
+    close();
+    bench::compare("close desk, lists re-read", 5, close, {}, open);
+    close();
 
     // Lend and give back films that are free, a different one each round and side.
     const qint64 contact = lr::NajitKontakty(dm.ADOConnectionPujceni, QStringLiteral("1")).front().id;

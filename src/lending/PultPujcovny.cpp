@@ -78,9 +78,21 @@ private:
     QList<QColor> m_barvy;
 };
 
+// A pick list whose drop-down is sized and coloured when it opens: a list of every film is
+// filled each time the window opens and rarely dropped down.
+class PickList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void zastarat() { m_zastarale = true; }
+    void showPopup() override;
+
+private:
+    bool m_zastarale = false;
+};
+
 QComboBox *pickList(QWidget *parent, const char *name, const SeznamZnacek *znacky)
 {
-    auto *box = named<QComboBox>(parent, name);
+    auto *box = named<PickList>(parent, name);
     box->setEditable(false);
     box->setMaxVisibleItems(20);
     auto *view = new QListView(box);
@@ -92,23 +104,35 @@ QComboBox *pickList(QWidget *parent, const char *name, const SeznamZnacek *znack
 
 ZnackyDelegate *delegat(QComboBox *box) { return static_cast<ZnackyDelegate *>(box->itemDelegate()); }
 
+// The drop-down as wide as its longest entry, its entries in their marks' colours.
+void PickList::showPopup()
+{
+    if (m_zastarale) {
+        m_zastarale = false;
+        const auto *seznam = qobject_cast<QStringListModel *>(model());
+        const QStringList polozky = seznam ? seznam->stringList() : QStringList();
+        // Only the longest texts can be the widest.
+        qsizetype nejdelsi = 0;
+        for (const QString &p : polozky) nejdelsi = qMax(nejdelsi, p.size());
+        const QFontMetrics fm(font());
+        int sirka = 0;
+        for (const QString &p : polozky)
+            if (p.size() * 5 >= nejdelsi * 4) sirka = qMax(sirka, fm.horizontalAdvance(p));
+        view()->setMinimumWidth(sirka + 30);
+        delegat(this)->obnovit();
+    }
+    QComboBox::showPopup();
+}
+
 // A pick list filled at once (a list model: a combo box's own items are slow by the
-// hundred thousand), its drop-down as wide as its longest entry.
+// hundred thousand); the drop-down follows when it opens.
 void naplnit(QComboBox *box, const QStringList &polozky)
 {
     box->blockSignals(true);
     box->setModel(new QStringListModel(polozky, box));   // the box frees the model it had
     box->setCurrentIndex(-1);
     box->blockSignals(false);
-    // Only the longest texts can be the widest.
-    qsizetype nejdelsi = 0;
-    for (const QString &p : polozky) nejdelsi = qMax(nejdelsi, p.size());
-    const QFontMetrics fm(box->font());
-    int sirka = 0;
-    for (const QString &p : polozky)
-        if (p.size() * 5 >= nejdelsi * 4) sirka = qMax(sirka, fm.horizontalAdvance(p));
-    box->view()->setMinimumWidth(sirka + 30);
-    delegat(box)->obnovit();
+    static_cast<PickList *>(box)->zastarat();
 }
 
 QString kontaktText(db::Query &q, int row)
@@ -474,18 +498,17 @@ void TPultPujcovny::NaplnitKontakty(Druh jen, bool obe)
     }
     for (Druh d : {Druh::Film, Druh::Kniha})
         if (obe || d == jen) naplnit(karta(d).EditJmeno, texty);
-    delegat(Filmy.EditJmeno)->obnovit();
-    delegat(Knihy.EditJmeno)->obnovit();
+    // Both draw the contacts' marks, which changed for both.
+    static_cast<PickList *>(Filmy.EditJmeno)->zastarat();
+    static_cast<PickList *>(Knihy.EditJmeno)->zastarat();
 }
 
 void TPultPujcovny::vybrat(QComboBox *box, const QString &text)
 {
     // every equal entry is selected in turn; the last one stays
-    const int i = box->findText(text, Qt::MatchExactly);
-    if (i < 0) return;
-    int posledni = i;
-    for (int j = i + 1; j < box->count(); ++j)
-        if (box->itemText(j) == text) posledni = j;
+    const auto *seznam = qobject_cast<QStringListModel *>(box->model());
+    const int posledni = seznam ? int(seznam->stringList().lastIndexOf(text)) : -1;
+    if (posledni < 0) return;
     box->blockSignals(true);
     box->setCurrentIndex(posledni);
     box->blockSignals(false);

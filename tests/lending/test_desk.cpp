@@ -7,7 +7,9 @@
 #include "platform/DateHelper.h"
 #include "settings/Nastaveni.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QCheckBox>
@@ -160,6 +162,16 @@ TEST_F(DeskTest, LookupsMarksAndWidth)
     EXPECT_EQ(TPultPujcovny::BarvaZnacek(desk->ZnackyFilmu, 1), Nastaveni.clVyrazeno);
     EXPECT_FALSE(TPultPujcovny::BarvaZnacek(desk->ZnackyFilmu, 0).isValid());
     EXPECT_EQ(TPultPujcovny::BarvaZnacek(desk->ZnackyKontaktu, 2), Nastaveni.clPujcene);
+
+    // the drop-down takes the width of its longest title when it opens
+    QComboBox *tituly = desk->Filmy.EditNazev;
+    ASSERT_GT(tituly->count(), 1);
+    QString nejdelsi;
+    for (int i = 0; i < tituly->count(); ++i)
+        if (tituly->itemText(i).size() > nejdelsi.size()) nejdelsi = tituly->itemText(i);
+    tituly->showPopup();
+    EXPECT_GE(tituly->view()->minimumWidth(), QFontMetrics(tituly->font()).horizontalAdvance(nejdelsi) + 30);
+    tituly->hidePopup();
 
     // one lookup a burst, 2000 ms after the first key
     desk->Filmy.EditCislo->clear();

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace db {
 
@@ -2192,20 +2193,36 @@ void Query::ReadColumns(const QList<int> &cols, const std::function<void(int row
         }
         return;
     }
-    std::vector<Row> found(static_cast<size_t>(n));
+    // The values as they are handed out, in one block by list row: a row the table no longer
+    // holds stays null.
+    const size_t width = size_t(read.size());
+    std::vector<QVariant> found(size_t(n) * width);
+    std::vector<FieldKind> kinds;
+    for (int c : std::as_const(read)) kinds.push_back(d->cols[size_t(c)].kind);
     passInRowidOrder(*d, read, [&](sqlite3_stmt *s, int r) {
-        Row &v = found[size_t(r)];
-        v.resize(size_t(read.size()));
-        for (int i = 0; i < read.size(); ++i) v[size_t(i)] = readColumn(s, i + 1, false);
+        QVariant *v = found.data() + size_t(r) * width;
+        for (size_t i = 0; i < width; ++i) {
+            const int c = int(i) + 1;
+            const bool plain = kinds[i] != FieldKind::Logical && kinds[i] != FieldKind::DateTime;
+            if (plain && sqlite3_column_type(s, c) == SQLITE_TEXT)
+                v[i] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+            else
+                v[i] = variantOf(readColumn(s, c, false), kinds[i]);
+        }
     });
+    // Each value moves out at its column's last place in `cols` (a column may be asked twice).
+    QList<qsizetype> slot;
+    QList<bool> last;
+    for (int c : cols) slot.append(read.indexOf(c));
+    for (int i = 0; i < cols.size(); ++i) last.append(!slot.mid(i + 1).contains(slot[i]));
     for (int r = 0; r < n; ++r) {
-        const Row &v = found[size_t(r)];
+        QVariant *v = found.data() + size_t(r) * width;
         for (int i = 0; i < cols.size(); ++i) {
-            const int k = int(read.indexOf(cols[i]));
-            values[i] = k < 0 || v.empty() ? QVariant() : variantOf(v[size_t(k)], d->cols[size_t(cols[i])].kind);
+            if (slot[i] < 0) values[i] = QVariant();
+            else if (last[i]) values[i] = std::exchange(v[slot[i]], QVariant());
+            else values[i] = v[slot[i]];
         }
         row(r, values);
-        found[size_t(r)] = Row();
     }
 }
 
