@@ -191,9 +191,23 @@ inline void row(const char *step, const std::vector<double> &ours, const std::ve
     std::printf("\n");
 }
 
+// Wall and processor time of one measured stretch, from its construction or restart().
+struct Watch {
+    QElapsedTimer t;
+    double cpu0 = 0;
+    Watch() { restart(); }
+    void restart()
+    {
+        cpu0 = cpuMs();
+        t.start();
+    }
+    double wall() const { return ms(t); }
+    double cpu() const { return cpuMs() - cpu0; }
+};
+
 // `rounds` alternating runs of both sides (who goes first alternates too); `prepare` (untimed)
-// runs before each. Prints wall and processor time.
-inline void compare(const char *step, int rounds, const std::function<void()> &ours, const std::function<void()> &plain,
+// runs before each. Prints wall and processor time; gives our side's wall time.
+inline Stats compare(const char *step, int rounds, const std::function<void()> &ours, const std::function<void()> &plain,
              const std::function<void()> &prepare = {})
 {
     std::vector<double> a, b, ca, cb;
@@ -213,6 +227,7 @@ inline void compare(const char *step, int rounds, const std::function<void()> &o
         }
     }
     row(step, a, b, ca, cb);
+    return stats(a);
 }
 
 } // namespace bench

@@ -101,56 +101,42 @@ void slides(const QString &file, ListGrid &grid)
             sqlite3_reset(cover);
         }
     };
-    const int rounds = 7, jumps = 20;
-    std::vector<double> ours, base, stepOurs, stepBase;
+    // Both sides of a round see the same place; every screen starts with no cover decoded.
+    const int rounds = 140;
+    std::vector<int> targets;
     std::mt19937 r(11);
+    for (int j = 0; j < rounds; ++j) targets.push_back(std::uniform_int_distribution<int>(0, bar->maximum() - 1)(r));
+    int prepared = 0, target = 0;
     long peakCache = 0;
-    for (int round = 0; round < rounds; ++round) {
-        std::vector<int> targets;
-        for (int j = 0; j < jumps; ++j) targets.push_back(std::uniform_int_distribution<int>(0, bar->maximum() - 1)(r));
-        for (const bool program : {round % 2 == 0, round % 2 != 0}) {
-            CoverCache::vyprazdnit();
-            for (int t : targets) {
-                bar->setValue(t);
-                QElapsedTimer timer;
-                if (program) {
-                    timer.start();
-                    grid.grab();
-                    ours.push_back(ms(timer));
-                    bar->setValue(t + 1);
-                    timer.restart();
-                    grid.grab();
-                    stepOurs.push_back(ms(timer));
-                } else {
-                    const QList<qint64> keys = shown();
-                    timer.start();
-                    plain(keys);
-                    base.push_back(ms(timer));
-                    bar->setValue(t + 1);
-                    const QList<qint64> next = shown();
-                    timer.restart();
-                    plain({next.last()}); // one new card comes in
-                    stepBase.push_back(ms(timer));
-                }
-                peakCache = std::max<long>(peakCache, long(CoverCache::bajty()));
-            }
-        }
-    }
+    QList<qint64> keys;
+    auto jumpTo = [&] {
+        target = targets[size_t(prepared++ / 2)];
+        CoverCache::vyprazdnit();
+        bar->setValue(target);
+        keys = shown();
+    };
+    std::printf("slide view, %d visible cards a screen, %d jumps over the list (alternating):\n", int(shown().size()),
+                rounds);
+    bench::header("program", "sqlite3+decode");
+    bench::compare("  screen after a jump", rounds, [&] {
+        grid.grab();
+        peakCache = std::max<long>(peakCache, long(CoverCache::bajty()));
+    }, [&] { plain(keys); }, jumpTo);
+    // A step of one card after a painted screen: one new card comes in.
+    prepared = 0;
+    bench::compare("  scroll step of one card", rounds, [&] {
+        bar->setValue(target + 1);
+        grid.grab();
+    }, [&] { plain({keys.last()}); }, [&] {
+        jumpTo();
+        grid.grab();
+        bar->setValue(target + 1);
+        keys = shown();
+        bar->setValue(target);
+    });
     sqlite3_finalize(row);
     sqlite3_finalize(cover);
     sqlite3_close(db);
-    auto report = [](const char *what, std::vector<double> a, std::vector<double> b) {
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-        const double ma = a[a.size() / 2], mb = b[b.size() / 2];
-        std::printf("%s: median %.2f ms, min %.2f ms, worst %.2f ms; plain sqlite3 + decode: median %.2f ms, min %.2f ms; "
-                    "ratio %.2f\n",
-                    what, ma, a.front(), a.back(), mb, b.front(), ma / std::max(mb, 1e-6));
-    };
-    std::printf("slide view, %d visible cards a screen, %d rounds of %d jumps (alternating):\n",
-                int(shown().size()), rounds, jumps);
-    report("  screen after a jump", ours, base);
-    report("  scroll step of one card", stepOurs, stepBase);
     std::printf("  cover cache: at most %.1f MB held, cap %.0f MB\n", peakCache / 1048576.0,
                 CoverCache::limit() / 1048576.0);
     grid.setStyl(ListGrid::Styl::Tabulka);
@@ -163,16 +149,16 @@ void thumbnails(ListViews &v)
 {
     QListView *list = v.ImageListBox;
     ModelMiniatur &m = *v.MiniaturyFilmu->model();
-    std::vector<double> paint, pictures;
+    std::vector<double> paint, pictures, paintCpu, picturesCpu;
     for (int round = 0; round < 5; ++round) {
         CoverCache::vyprazdnit();
         Databaze::ObnovitMiniatury = true;
         v.aTabulkaExecute();
-        QElapsedTimer t;
-        t.start();
+        bench::Watch t;
         v.aMiniaturyExecute();
         list->grab();
-        paint.push_back(ms(t));
+        paint.push_back(t.wall());
+        paintCpu.push_back(t.cpu());
         // Every item of the first screen has its picture (or none could be decoded).
         auto shown = [&] {
             QList<QModelIndex> out;
@@ -191,23 +177,22 @@ void thumbnails(ListViews &v)
                     return false;
             return true;
         };
-        while (!all() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (!all() && t.wall() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         list->grab();
-        pictures.push_back(ms(t));
+        pictures.push_back(t.wall());
+        picturesCpu.push_back(t.cpu());
         if (round == 0) std::printf("thumbnails, %d items a screen, 5 rounds from a cold cache:\n", int(items.size()));
     }
-    std::sort(paint.begin(), paint.end());
-    std::sort(pictures.begin(), pictures.end());
-    std::printf("  first screen built and painted: median %.1f ms, min %.1f ms\n", paint[paint.size() / 2], paint.front());
-    std::printf("  first screen with its pictures in: median %.1f ms, min %.1f ms\n", pictures[pictures.size() / 2],
-                pictures.front());
+    // Pictures are decoded on worker threads: their processor time counts here.
+    bench::header("program", "-");
+    bench::row("  first screen built and painted", paint, {}, paintCpu);
+    bench::row("  first screen with its pictures in", pictures, {}, picturesCpu);
 
     QScrollBar *bar = list->verticalScrollBar();
     const long rss0 = bench::rssKb();
     long peakRss = rss0;
     qint64 peakCache = 0;
-    QElapsedTimer t;
-    t.start();
+    bench::Watch t;
     int screens = 0;
     for (int y = 0; y <= bar->maximum(); y += bar->pageStep(), ++screens) {
         bar->setValue(y);
@@ -216,9 +201,10 @@ void thumbnails(ListViews &v)
         peakCache = std::max(peakCache, CoverCache::bajty());
         if (screens % 200 == 0) peakRss = std::max(peakRss, bench::rssKb());
     }
-    std::printf("  scroll through the whole list (%d screens): %.1f s, %.2f ms a screen; cover cache at most %.1f MB "
-                "(cap %.0f MB); memory %.0f MB before, at most %.0f MB during\n",
-                screens, t.elapsed() / 1000.0, ms(t) / std::max(1, screens), peakCache / 1048576.0,
+    std::printf("  scroll through the whole list (%d screens): %.1f s, %.2f ms a screen (cpu %.2f ms); cover cache at "
+                "most %.1f MB (cap %.0f MB); memory %.0f MB before, at most %.0f MB during\n",
+                screens, t.wall() / 1000.0, t.wall() / std::max(1, screens), t.cpu() / std::max(1, screens),
+                peakCache / 1048576.0,
                 CoverCache::limit() / 1048576.0, rss0 / 1024.0, peakRss / 1024.0);
     v.aTabulkaExecute();
 }
@@ -265,47 +251,52 @@ int main(int argc, char **argv)
         // Lists open sorted by the saved sort state, as the program opens them.
         bench::savedSort();
         const quint64 blobs0 = db::Query::blobReads();
-        QElapsedTimer t;
-        t.start();
+        bench::Watch t;
         Databaze::CestaDatabaze = file;
         NacistDatabazi(Databaze::CestaDatabaze);
-        const double open = ms(t);
+        const double open = t.wall(), openCpu = t.cpu();
         const quint64 blobsOpen = db::Query::blobReads() - blobs0; // the preview's cover of the current film
         t.restart();
         v->DBGridDatabaze->grab();
-        const double first = ms(t);
-        std::printf("open (NacistDatabazi, %d films): %.1f ms\n", v->DBGridDatabaze->model()->rowCount(), open);
-        std::printf("paint the first screen of the films grid: %.1f ms\n", first);
-        std::printf("open + first screen: %.1f ms\n", open + first);
+        const double first = t.wall(), firstCpu = t.cpu();
+        std::printf("open (NacistDatabazi, %d films): %.1f ms (cpu %.1f ms)\n", v->DBGridDatabaze->model()->rowCount(),
+                    open, openCpu);
+        std::printf("paint the first screen of the films grid: %.1f ms (cpu %.1f ms)\n", first, firstCpu);
+        std::printf("open + first screen: %.1f ms (cpu %.1f ms)\n", open + first, openCpu + firstCpu);
 
         QScrollBar *bar = v->DBGridDatabaze->verticalScrollBar();
         // Jumps spread over the whole list, each painting a full screen: mean and worst.
+        struct Jumps {
+            double mean, worst, cpu;
+        };
         auto jumps = [&] {
             const int steps = 20;
-            double worst = 0, total = 0;
+            Jumps j{0, 0, 0};
             for (int i = 1; i <= steps; ++i) {
                 bar->setValue(bar->maximum() * i / steps);
                 t.restart();
                 v->DBGridDatabaze->grab();
-                const double m = ms(t);
-                worst = std::max(worst, m);
-                total += m;
+                const double m = t.wall();
+                j.worst = std::max(j.worst, m);
+                j.mean += m / steps;
+                j.cpu += t.cpu() / steps;
             }
-            return std::pair{total / steps, worst};
+            return j;
         };
-        const auto [mean, worst] = jumps();
-        std::printf("paint a screen after a jump (20 jumps over the list): mean %.1f ms, worst %.1f ms\n", mean,
-                    worst);
+        const Jumps plainJumps = jumps();
+        std::printf("paint a screen after a jump (20 jumps over the list): mean %.1f ms, worst %.1f ms, cpu mean %.1f ms\n",
+                    plainJumps.mean, plainJumps.worst, plainJumps.cpu);
         t.restart();
         for (int i = 0; i < 200; ++i) {
             bar->setValue(bar->value() - 1);
             v->DBGridDatabaze->grab();
         }
-        std::printf("scroll one row and paint, 200 times: %.2f ms a step\n", ms(t) / 200);
+        std::printf("scroll one row and paint, 200 times: %.2f ms a step (cpu %.2f ms)\n", t.wall() / 200, t.cpu() / 200);
         // The same jumps with two fixed columns: the fixed part paints the same rows again.
         v->DBGridDatabaze->setPocetZamknutychSloupcu(2);
-        const auto [meanFixed, worstFixed] = jumps();
-        std::printf("the same with 2 fixed columns: mean %.1f ms, worst %.1f ms\n", meanFixed, worstFixed);
+        const Jumps fixedJumps = jumps();
+        std::printf("the same with 2 fixed columns: mean %.1f ms, worst %.1f ms, cpu mean %.1f ms\n", fixedJumps.mean,
+                    fixedJumps.worst, fixedJumps.cpu);
         v->DBGridDatabaze->setPocetZamknutychSloupcu(0);
         std::printf("cover values read: %llu by the opening (preview of the current film), %llu by the grid\n",
                     static_cast<unsigned long long>(blobsOpen),

@@ -6,7 +6,8 @@
 // Ours: THtml2Pdf on the loaded page (the width measured, the page printed by the engine, the
 // paper fixed and the numbers stamped). Baseline: the engine's own print of the same loaded
 // page on the same paper and margins, as it comes. Both alternate over the rounds in this
-// process; the figures are the median and the minimum, their ratio and pages per second.
+// process; the figures are the median and the minimum of wall and processor time (this process
+// only), their ratio and pages per second.
 #include "output/Html2Pdf.h"
 #include "output/HtmlTheme.h"
 #include "output/DetailPages.h"
@@ -89,12 +90,6 @@ QString writeList(const QString &folder, int films)
     return file;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,20 +126,18 @@ int main(int argc, char **argv)
     const QPageLayout layout(QPageSize(QSizeF(595, 842), QPageSize::Point), QPageLayout::Portrait,
                              QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
 
-    std::vector<double> ours, plain;
     int pages = 0;
     qsizetype oursBytes = 0, plainBytes = 0;
-    for (int round = 0; round < options.rounds; ++round) {
-        t.restart();
+    // The engine renders in a process of its own: the processor time below is this process's.
+    bench::header("ours", "engine");
+    const bench::Stats ours = bench::compare("list page to PDF", options.rounds, [&] {
         Html2Pdf::THtml2Pdf pdf;
         pdf.Viewer = &page;
         pdf.Apply(settings);
         pages = pdf.RenderPages();
         pdf.SaveToFile(folder + QStringLiteral("ours.pdf"));
-        ours.push_back(ms(t));
         oursBytes = pdf.Document().size();
-
-        t.restart();
+    }, [&] {
         bool done = false;
         QByteArray data;
         page.printToPdf(
@@ -158,16 +151,9 @@ int main(int argc, char **argv)
         f.open(QIODevice::WriteOnly);
         f.write(data);
         f.close();
-        plain.push_back(ms(t));
         plainBytes = data.size();
-        std::printf("round %d: ours %.0f ms, engine alone %.0f ms\n", round + 1, ours.back(), plain.back());
-    }
-    const double mo = median(ours), mp = median(plain);
-    std::printf("films %d, pages %d (ours %lld bytes, engine alone %lld bytes)\n", options.films, pages,
-                qlonglong(oursBytes), qlonglong(plainBytes));
-    std::printf("ours:         median %.0f ms, min %.0f ms, %.1f pages/s\n", mo,
-                *std::min_element(ours.begin(), ours.end()), pages / (mo / 1000));
-    std::printf("engine alone: median %.0f ms, min %.0f ms\n", mp, *std::min_element(plain.begin(), plain.end()));
-    std::printf("ratio ours/engine: %.2f\n", mo / mp);
+    });
+    std::printf("films %d, pages %d (ours %lld bytes, engine alone %lld bytes); ours %.1f pages/s\n", options.films,
+                pages, qlonglong(oursBytes), qlonglong(plainBytes), pages / (ours.median / 1000));
     return 0;
 }

@@ -15,13 +15,9 @@
 
 #include "platform/IniFile.h"
 
-namespace {
+#include "BenchSupport.h"
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+namespace {
 
 // The baseline: the file's text, its lines, the list section's entries in a hash,
 // the items looked up by name in order.
@@ -70,25 +66,12 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
             return 1;
     }
-    std::vector<double> ours, plain;
     qsizetype check = 0;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        {
-            IniFile ini(path);   // opened as the program's start opens it
-            check += ini.ReadList(QStringLiteral("COMBOBOXSQL")).size();
-        }
-        ours.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        check += plainRead(path).size();
-        plain.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::printf("ReadList of %d items (open + read), 5 rounds: median %.1f ms, min %.1f ms\n", n, median(ours),
-                *std::min_element(ours.begin(), ours.end()));
-    std::printf("plain read and split of the same file:       median %.1f ms, min %.1f ms\n", median(plain),
-                *std::min_element(plain.begin(), plain.end()));
-    std::printf("ratio (median): %.2f  (%lld items read)\n", median(ours) / median(plain), (long long)check);
+    bench::header("IniFile", "plain");
+    bench::compare("ReadList, 100,000 items", 5, [&] {
+        IniFile ini(path);   // opened as the program's start opens it
+        check += ini.ReadList(QStringLiteral("COMBOBOXSQL")).size();
+    }, [&] { check += plainRead(path).size(); });
 
     // Saving a list: the settings file gains the list, written atomically.
     const int saved = 20000;
@@ -97,36 +80,21 @@ int main(int argc, char **argv)
         items << QStringLiteral("SELECT * FROM Seznam WHERE Rok_vydani > %1").arg(1900 + i % 120);
     const QString savePath = dir.filePath(QStringLiteral("Save.ini"));
     const QString plainPath = dir.filePath(QStringLiteral("Plain.ini"));
-    ours.clear();
-    plain.clear();
-    for (int round = 0; round < 5; ++round) {
-        QFile::remove(savePath);
-        QElapsedTimer t;
-        t.start();
-        {
-            IniFile ini(savePath);
-            ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("LanguageFile"), QStringLiteral("czech.ini"));
-            ini.WriteList(QStringLiteral("COMBOBOXSQL"), items);
-            if (!ini.UpdateFile())
-                return 1;
-        }
-        ours.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        {
-            QString text = QStringLiteral("[SETTINGS]\nLanguageFile=czech.ini\n\n[COMBOBOXSQL]\nPocet=%1\n").arg(saved);
-            for (int i = 0; i < saved; ++i)
-                text += QStringLiteral("Polozka") + QString::number(i) + QLatin1Char('=') + items[i] + QLatin1Char('\n');
-            QSaveFile f(plainPath);
-            if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-                return 1;
-        }
-        plain.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::printf("WriteList + UpdateFile of %d items, 5 rounds: median %.1f ms, min %.1f ms\n", saved, median(ours),
-                *std::min_element(ours.begin(), ours.end()));
-    std::printf("plain build and atomic write of the same text: median %.1f ms, min %.1f ms\n", median(plain),
-                *std::min_element(plain.begin(), plain.end()));
-    std::printf("ratio (median): %.2f\n", median(ours) / median(plain));
+    bool writesOk = true;
+    bench::compare("WriteList+UpdateFile, 20,000 items", 5, [&] {
+        IniFile ini(savePath);
+        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("LanguageFile"), QStringLiteral("czech.ini"));
+        ini.WriteList(QStringLiteral("COMBOBOXSQL"), items);
+        writesOk = ini.UpdateFile() && writesOk;
+    }, [&] {
+        QString text = QStringLiteral("[SETTINGS]\nLanguageFile=czech.ini\n\n[COMBOBOXSQL]\nPocet=%1\n").arg(saved);
+        for (int i = 0; i < saved; ++i)
+            text += QStringLiteral("Polozka") + QString::number(i) + QLatin1Char('=') + items[i] + QLatin1Char('\n');
+        QSaveFile f(plainPath);
+        writesOk = f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0 && f.commit() && writesOk;
+    }, [&] { QFile::remove(savePath); });
+    if (!writesOk)
+        return 1;
 
     // A section of 100,000 keys read key by key.
     const QString cardPath = dir.filePath(QStringLiteral("card.ini"));
@@ -138,41 +106,27 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
             return 1;
     }
-    ours.clear();
-    plain.clear();
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        {
-            IniFile ini(cardPath);
-            for (const QString &key : ini.ReadSection(QStringLiteral("Film")))
-                check += ini.ReadString(QStringLiteral("Film"), key, QString()).size();
-        }
-        ours.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        {
-            QFile f(cardPath);
-            if (!f.open(QIODevice::ReadOnly))
-                return 1;
-            const QString text = QString::fromUtf8(f.readAll());
-            QHash<QString, QString> entries;
-            QStringList keys;
-            for (const QStringView line : QStringView(text).split(u'\n')) {
-                const qsizetype eq = line.indexOf(u'=');
-                if (eq > 0) {
-                    keys << line.left(eq).toString();
-                    entries.insert(keys.last().toLower(), line.mid(eq + 1).trimmed().toString());
-                }
+    bench::compare("ReadString, each of 100,000 keys", 5, [&] {
+        IniFile ini(cardPath);
+        for (const QString &key : ini.ReadSection(QStringLiteral("Film")))
+            check += ini.ReadString(QStringLiteral("Film"), key, QString()).size();
+    }, [&] {
+        QFile f(cardPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        const QString text = QString::fromUtf8(f.readAll());
+        QHash<QString, QString> entries;
+        QStringList keys;
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0) {
+                keys << line.left(eq).toString();
+                entries.insert(keys.last().toLower(), line.mid(eq + 1).trimmed().toString());
             }
-            for (const QString &key : keys)
-                check += entries.value(key.toLower()).size();
         }
-        plain.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::printf("ReadString of each of %d keys of one section, 5 rounds: median %.1f ms, min %.1f ms\n", n,
-                median(ours), *std::min_element(ours.begin(), ours.end()));
-    std::printf("plain read into a hash and the same lookups:          median %.1f ms, min %.1f ms\n",
-                median(plain), *std::min_element(plain.begin(), plain.end()));
-    std::printf("ratio (median): %.2f  (%lld)\n", median(ours) / median(plain), (long long)check);
+        for (const QString &key : keys)
+            check += entries.value(key.toLower()).size();
+    });
+    std::printf("(%lld values read)\n", (long long)check);
     return 0;
 }
