@@ -127,44 +127,47 @@ int main(int argc, char **argv)
     QStringList cpArgs{QStringLiteral("-t"), out};
     cpArgs += files;
 
+    const auto plainSide = [&] {
+        QProcess cp;
+        cp.start(QStringLiteral("cp"), cpArgs);
+        cp.waitForFinished(-1);
+        sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr);
+        for (const qint64 key : storedKeys) {
+            sqlite3_reset(byKey);
+            sqlite3_bind_int64(byKey, 1, key);
+            if (sqlite3_step(byKey) != SQLITE_ROW)
+                continue;
+            for (int n = 0; n < 3; ++n) {
+                const int size = sqlite3_column_bytes(byKey, n);
+                if (size < 2)
+                    continue;
+                const auto *b = static_cast<const unsigned char *>(sqlite3_column_blob(byKey, n));
+                const int header = 2 + (b[0] | (b[1] << 8));
+                const QByteArray name = QFile::encodeName(out + QStringLiteral("%1_%2.jpg").arg(key).arg(n + 1));
+                FILE *f = std::fopen(name.constData(), "wb");
+                std::fwrite(b + header, 1, size_t(size - header), f);
+                std::fclose(f);
+            }
+        }
+        sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr);
+    };
+    const auto emptyFolder = [&] {
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+    };
     ExportObalu::Vysledek result;
     bench::compare(
-        "export covers", options.rounds,
-        [&] { result = ExportObalu::Exportovat(q, {false, out, {true, true, true}}); },
-        [&] {
-            QProcess cp;
-            cp.start(QStringLiteral("cp"), cpArgs);
-            cp.waitForFinished(-1);
-            sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr);
-            for (const qint64 key : storedKeys) {
-                sqlite3_reset(byKey);
-                sqlite3_bind_int64(byKey, 1, key);
-                if (sqlite3_step(byKey) != SQLITE_ROW)
-                    continue;
-                for (int n = 0; n < 3; ++n) {
-                    const int size = sqlite3_column_bytes(byKey, n);
-                    if (size < 2)
-                        continue;
-                    const auto *b = static_cast<const unsigned char *>(sqlite3_column_blob(byKey, n));
-                    const int header = 2 + (b[0] | (b[1] << 8));
-                    const QByteArray name = QFile::encodeName(out + QStringLiteral("%1_%2.jpg").arg(key).arg(n + 1));
-                    FILE *f = std::fopen(name.constData(), "wb");
-                    std::fwrite(b + header, 1, size_t(size - header), f);
-                    std::fclose(f);
-                }
-            }
-            sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr);
-        },
-        [&] {
-            QDir(out).removeRecursively();
-            QDir().mkpath(out);
-        });
-    // One more export, untimed, for what it wrote.
-    QDir(out).removeRecursively();
-    QDir().mkpath(out);
-    result = ExportObalu::Exportovat(q, {false, out, {true, true, true}});
+        "export covers", options.rounds, [&] { result = ExportObalu::Exportovat(q, {false, out, {true, true, true}}); },
+        plainSide, emptyFolder);
+    // Each side once more, untimed, for what it wrote: the same count of files and bytes.
+    emptyFolder();
+    plainSide();
     int written = 0;
-    const qint64 bytes = folderBytes(out, &written);
+    qint64 bytes = folderBytes(out, &written);
+    std::printf("  plain: %d files (%.1f MB)\n", written, double(bytes) / 1048576.0);
+    emptyFolder();
+    result = ExportObalu::Exportovat(q, {false, out, {true, true, true}});
+    bytes = folderBytes(out, &written);
     std::printf("  export: %d files written (%d in the folder, %.1f MB), %lld failed\n", result.zapsano, written,
                 double(bytes) / 1048576.0, qlonglong(result.chyby.size()));
 

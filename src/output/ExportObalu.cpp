@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QSet>
+#include <mutex>
+#include <vector>
 
 #include "database/BlobObalu.h"
 #include "database/Editace.h"
@@ -10,6 +12,7 @@
 #include "platform/PraceVPozadi.h"
 #include "platform/KopieSouboru.h"
 #include "platform/TextHelpers.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "texts/Texty.h"
@@ -26,6 +29,48 @@ QString priponaCesty(const QString &cesta)
     const qsizetype tecka = cesta.lastIndexOf(QLatin1Char('.'));
     return tecka > jmeno ? cesta.mid(tecka) : QString();
 }
+
+// The walk reads the list and its stored covers inside one transaction: one snapshot of the
+// catalogue, and the engine takes its file lock once instead of once a statement, which
+// cost more than the reading itself. Nothing is written in it. Where the catalogue refuses
+// one (read-only, another writer), the walk reads as it would without.
+class JednoCteni {
+public:
+    explicit JednoCteni(db::Connection *spojeni) : m_spojeni(spojeni)
+    {
+        try {
+            if (m_spojeni)
+                m_spojeni->BeginTrans();
+        } catch (const db::DbError &) {
+            m_spojeni = nullptr;
+        }
+    }
+    ~JednoCteni()
+    {
+        try {
+            if (m_spojeni && m_spojeni->Connected())
+                m_spojeni->CommitTrans();
+        } catch (const db::DbError &) {
+        }
+    }
+    JednoCteni(const JednoCteni &) = delete;
+    JednoCteni &operator=(const JednoCteni &) = delete;
+
+private:
+    db::Connection *m_spojeni;
+};
+
+// One file of the export: copied from `zdroj`, or written from `data`.
+struct Soubor {
+    qsizetype poradi;
+    QString cil;
+    QString zdroj;
+    QByteArray data;
+};
+
+// A batch's size: the threads' waiting work holds a few batches each, so it stays small.
+constexpr size_t kSouboruDavky = 32;
+constexpr qsizetype kBajtuDavky = 1 << 20;
 
 }  // namespace
 
@@ -57,6 +102,7 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
     QString &rezim = moznosti.knihy ? Editace::RezimEditaceKnihy : Editace::RezimEditaceFilmu;
     const BehExportu beh(seznam, rezim);
     rezim = QStringLiteral("export");
+    const JednoCteni cteni(seznam.connection());
     const QString sloupecTitulu = moznosti.knihy ? QStringLiteral("Nazev_knihy") : QStringLiteral("Nazev_filmu");
     db::Field &titul = seznam.FieldByName(sloupecTitulu);
     db::Field &id = seznam.FieldByName(QStringLiteral("Id_radku"));
@@ -67,13 +113,45 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
         obrazky[size_t(n)] = &seznam.FieldByName(QStringLiteral("Obal") + k);
     }
 
-    // Files are written on worker threads while the list is read; what each piece of work
-    // writes, in handing-over order, names its failure.
+    // Failures with each file's order, which orders the report.
+    std::mutex zamek;
+    QList<std::pair<qsizetype, Chyba>> selhani;
+    qsizetype souboru = 0;
+    const auto selhal = [&](qsizetype poradi, Chyba chyba) {
+        const std::lock_guard lock(zamek);
+        selhani.append({poradi, std::move(chyba)});
+    };
+    // Files are written on worker threads while the list is read, handed over in batches: one
+    // file at a time cost more in waking the threads than in writing. (Declared after what the
+    // work uses: however the walk ends, it waits for the work before those go.)
     PraceVPozadi prace;
-    QStringList soubory;
-    const auto zadat = [&](const QString &cil, std::function<QString()> zapis) {
-        soubory.append(QFileInfo(cil).fileName());
-        prace.zadat(std::move(zapis));
+    std::vector<Soubor> davka;
+    qsizetype bajtu = 0;
+    const auto predat = [&] {
+        if (davka.empty())
+            return;
+        prace.zadat([davka = std::move(davka), &selhal] {
+            for (const Soubor &s : davka) {
+                QString chyba;
+                try {
+                    if (s.zdroj.isEmpty() ? ZapsatSoubor(s.cil, s.data, &chyba) : KopirovatSoubor(s.zdroj, s.cil, &chyba))
+                        continue;
+                } catch (const std::exception &e) {
+                    chyba = QString::fromUtf8(e.what());
+                }
+                selhal(s.poradi, {QFileInfo(s.cil).fileName(), s.zdroj.isEmpty() ? chyba : s.zdroj + QStringLiteral(": ") + chyba});
+            }
+            return QString();
+        });
+        davka.clear();
+        bajtu = 0;
+    };
+    const auto zadat = [&](Soubor s) {
+        s.poradi = souboru++;
+        bajtu += s.data.size();
+        davka.push_back(std::move(s));
+        if (davka.size() >= kSouboruDavky || bajtu >= kBajtuDavky)
+            predat();
     };
 
     const int celkem = seznam.RecordCount();
@@ -113,25 +191,21 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
                 const QString cil = jmeno + priponaCesty(cesta);
                 // A stored picture of the same name would replace the copy straight away.
                 if (cil != cilUlozeneho)
-                    zadat(cil, [cesta, cil] {
-                        QString chyba;
-                        return KopirovatSoubor(cesta, cil, &chyba) ? QString() : cesta + QStringLiteral(": ") + chyba;
-                    });
+                    zadat({0, cil, cesta, {}});
             }
             if (!chybaBlobu.isEmpty())
-                zadat(jmeno, [chybaBlobu] { return chybaBlobu; });
+                selhal(souboru++, {QFileInfo(jmeno).fileName(), chybaBlobu});
             if (zapsatUlozeny)
-                zadat(cilUlozeneho, [cil = cilUlozeneho, data = ulozeny.data] {
-                    QString chyba;
-                    return ZapsatSoubor(cil, data, &chyba) ? QString() : chyba;
-                });
+                zadat({0, cilUlozeneho, {}, std::move(ulozeny.data)});
         }
         seznam.Next();
     }
-    const QList<PraceVPozadi::Selhani> selhani = prace.dokoncit();
-    for (const PraceVPozadi::Selhani &s : selhani)
-        vysledek.chyby.append({soubory.at(s.poradi), s.pricina});
-    vysledek.zapsano = int(soubory.size() - selhani.size());
+    predat();
+    prace.dokoncit();
+    std::sort(selhani.begin(), selhani.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &s : std::as_const(selhani))
+        vysledek.chyby.append(s.second);
+    vysledek.zapsano = int(souboru - selhani.size());
     if (prubeh)
         prubeh(celkem, celkem);
     return vysledek;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QTemporaryDir>
 
 #include "common/CatalogueFixture.h"
@@ -181,6 +182,41 @@ TEST_F(CoverExport, AnErrorPartWayPutsTheListBack)
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
     EXPECT_FALSE(films().ControlsDisabled());
     EXPECT_EQ(films().RecNo(), last);
+    EXPECT_FALSE(films().connection()->InTransaction());
+}
+
+// Many covers go to the threads in several batches: the failures still come in the list's
+// order, every file is counted once, and the catalogue is left with no transaction open.
+TEST_F(CoverExport, FailuresOfALongListInItsOrder)
+{
+    QStringList rows, missing;
+    for (int i = 0; i < 90; ++i) {
+        const QString title = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString file = src + title + QStringLiteral(".png");
+        if (i % 20 == 3)
+            missing << title + QStringLiteral(".png");
+        else
+            TestFiles::put(file, pngFile + title.toLatin1());
+        rows << QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Cislo_disku, Obal_umisteni) VALUES (\"%1\", %2, \"%3\")")
+                    .arg(title)
+                    .arg(100 + i)
+                    .arg(file);
+    }
+    CatalogueFixture::exec(cat.path, rows);
+    films().Close();
+    films().setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Cislo_disku >= 100 ORDER BY Nazev_filmu DESC"));
+    films().Open();
+    std::reverse(missing.begin(), missing.end());
+
+    const ExportObalu::Vysledek r = ExportObalu::Exportovat(films(), {false, out.path(), {true, true, true}});
+    QStringList failed;
+    for (const ExportObalu::Chyba &c : r.chyby)
+        failed << c.co;
+    EXPECT_EQ(failed, missing);
+    EXPECT_EQ(r.zapsano, 90 - missing.size());
+    EXPECT_EQ(written().size(), 90 - missing.size());
+    EXPECT_EQ(TestFiles::get(at("S89.png")), pngFile + "S89");
+    EXPECT_FALSE(films().connection()->InTransaction());
 }
 
 TEST(CoverExportNames, CleanedTitles)
