@@ -9,7 +9,8 @@
 // plain side is sqlite3 with the catalogue's collation and functions registered, collecting
 // the keys of the very statement the command composed, in its order, and reading the same
 // 40 rows' columns. The searches read the searched column in list order up to the hit.
-// Rounds alternate (who goes first alternates too); median, minimum and ratio are printed.
+// Rounds alternate (who goes first alternates too); median, minimum and ratio are printed, and
+// the peak memory after opening and after all the steps.
 #include "database/Databaze.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
@@ -154,13 +155,15 @@ int main(int argc, char **argv)
     TmainForm form;
     dm.HlavniOkno = &form;
     Databaze::CestaDatabaze = file;
+    bench::resetPeakRss();   // building the file is not the program's
     NacistDatabazi(Databaze::CestaDatabaze);
     form.Preloz();
     form.VytvoritRychlyFiltr(jazyk);
     ListViews &v = *form.Views;
     db::Query &films = *v.Dotaz(Seznam::Filmy);
-    std::printf("%d films, %d rounds, median and minimum in ms, command to reopened first screen\n\n",
+    std::printf("%d films, %d rounds, median and minimum in ms, command to reopened first screen\n",
                 films.RecordCount(), rounds);
+    std::printf("peak memory after opening: %.0f MB\n\n", double(bench::peakRssKb()) / 1024);
     bench::header();
 
     QStringList screen;
@@ -269,6 +272,7 @@ int main(int argc, char **argv)
             },
             [&] { form.aSQLZrusit->trigger(); });
 
+    std::printf("\npeak memory after the steps: %.0f MB\n", double(bench::peakRssKb()) / 1024);
     plain.close();
     UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
     dm.HlavniOkno = nullptr;

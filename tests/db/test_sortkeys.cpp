@@ -171,6 +171,43 @@ TEST_F(LargeSort, PartsReadAtOnceGiveTheEngineOrder)
     EXPECT_EQ(ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")).size(), 30000);
 }
 
+TEST_F(LargeSort, ListsReadAgainSeeEveryChangeOfTheFile)
+{
+    const QString base = QStringLiteral("SELECT * FROM T ");
+    const char *lists[][2] = {
+        {"ORDER BY Nazev", "ORDER BY Nazev COLLATE NOCASE, Id_radku"},
+        {"WHERE Nazev LIKE 'c%' ORDER BY Nazev DESC", "WHERE Nazev LIKE 'c%' ORDER BY Nazev COLLATE NOCASE DESC, Id_radku"},
+        {"WHERE Rok > 1992 ORDER BY Nazev", "WHERE Rok > 1992 ORDER BY Nazev COLLATE NOCASE, Id_radku"},
+    };
+    auto same = [&](const char *when) {
+        for (const auto &l : lists)
+            EXPECT_EQ(ids(base + l[0]), ids(base + l[1])) << l[0] << ", " << when;
+    };
+    same("first");
+    const QList<qint64> first = ids(base + lists[0][0]);
+    const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+
+    exec(QStringLiteral("UPDATE T SET Nazev = 'Cukr 0', Rok = 2000 WHERE Id_radku IN (29999, 7)"));
+    exec(QStringLiteral("DELETE FROM T WHERE Id_radku BETWEEN 100 AND 200"));
+    same("after changes of this connection");
+    EXPECT_NE(ids(base + lists[0][0]), first);
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE T SET Nazev = 'čapek 1', Rok = 1999 WHERE Id_radku % 1000 = 5", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    same("after a change of another program");
+
+    // The catalogue closed, its file replaced by an earlier copy and opened again.
+    conn.Close();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(copy, path));
+    conn.Open();
+    same("in the file put back");
+    EXPECT_EQ(ids(base + lists[0][0]), first);
+}
+
 TEST_F(LargeSort, UncommittedRowsAndFailuresOfTheScan)
 {
     // Rows written in this connection's open transaction are in the list.

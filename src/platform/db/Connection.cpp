@@ -123,7 +123,9 @@ public:
     int txDepth = 0;
     ~SharedHandle()
     {
-        if (db) sqlite3_close_v2(db);
+        if (!db) return;
+        internal::dropPartConnections(db);
+        sqlite3_close_v2(db);
     }
 };
 

@@ -579,6 +579,75 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// The part connections of each open handle, kept between scans: a list step then opens no
+// connection, parses no schema and allocates no page cache afresh. The engine empties a kept
+// connection's cache by itself when the file changed since its last read.
+class PartConnections {
+public:
+    static PartConnections &instance()
+    {
+        static PartConnections pool;
+        return pool;
+    }
+    std::unique_ptr<PartConnection> take(sqlite3 *h)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_idle.find(h);
+            if (it != m_idle.end() && !it->second.empty()) {
+                std::unique_ptr<PartConnection> c = std::move(it->second.back());
+                it->second.pop_back();
+                return c;
+            }
+        }
+        return std::make_unique<PartConnection>(h);
+    }
+    void give(sqlite3 *h, std::unique_ptr<PartConnection> c)
+    {
+        std::lock_guard lock(m_mutex);
+        auto &idle = m_idle[h];
+        if (idle.size() < 64) idle.push_back(std::move(c));
+    }
+    void drop(sqlite3 *h)
+    {
+        std::vector<std::unique_ptr<PartConnection>> gone;
+        {
+            std::lock_guard lock(m_mutex);
+            auto it = m_idle.find(h);
+            if (it == m_idle.end()) return;
+            gone.swap(it->second);
+            m_idle.erase(it);
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<sqlite3 *, std::vector<std::unique_ptr<PartConnection>>> m_idle;
+};
+
+// A part connection borrowed for one part of a scan; its statements must be gone first.
+class PartLease {
+public:
+    explicit PartLease(sqlite3 *h) : m_h(h), m_c(PartConnections::instance().take(h)) {}
+    ~PartLease()
+    {
+        // A connection left inside a read (an error mid-scan) is not kept.
+        if (sqlite3_get_autocommit(m_c->get()) && !sqlite3_next_stmt(m_c->get(), nullptr))
+            PartConnections::instance().give(m_h, std::move(m_c));
+    }
+    PartLease(const PartLease &) = delete;
+    PartLease &operator=(const PartLease &) = delete;
+    sqlite3 *get() const { return m_c->get(); }
+
+private:
+    sqlite3 *m_h;
+    std::unique_ptr<PartConnection> m_c;
+};
+
+namespace internal {
+void dropPartConnections(sqlite3 *db) { PartConnections::instance().drop(db); }
+} // namespace internal
+
 // Merges the sorted parts into `out`: the output is cut at splitters drawn
 // from the parts into slices, each merged by a thread of its own.
 void mergeSortParts(std::vector<SortPart> &parts, const SortLess &less, std::vector<SortRec> &out)
@@ -1096,7 +1165,7 @@ struct Query::Impl {
         for (SortPart &part : sortParts) part.clear();
         keys.clear();
         runParallel(nParts, [&](int p) {
-            std::optional<PartConnection> own;
+            std::optional<PartLease> own;
             if (!ranges.empty()) own.emplace(h);
             Stmt k(own ? own->get() : h, scan);
             if (own) {
@@ -2012,7 +2081,7 @@ int Query::ScanColumn(int col, int from, const std::function<bool(const QString 
     const QString partSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2").arg(column, table);
     sqlite3 *h = d->db();
     runParallel(int(ranges.size()), [&](int p) {
-        PartConnection own(h);
+        PartLease own(h);
         Stmt k(own.get(), partSql);
         sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
         sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
