@@ -124,7 +124,7 @@ public:
     ~SharedHandle()
     {
         if (!db) return;
-        internal::dropPartConnections(db);
+        internal::dropHandleScans(db);
         sqlite3_close_v2(db);
     }
 };

@@ -57,7 +57,7 @@ int runStatement(sqlite3 *db, const QString &jetSql, const std::function<void(sq
 // date column, 'M' money, anything else a number or text; NULL shows as "".
 void registerDisplayText(sqlite3 *db);
 
-// Closes the read-only connections kept for scans of the file of `db` (before `db` closes).
-void dropPartConnections(sqlite3 *db);
+// Lets go of what the scans of `db` kept: its read-only connections and orders (before `db` closes).
+void dropHandleScans(sqlite3 *db);
 
 } // namespace db::internal

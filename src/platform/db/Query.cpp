@@ -44,6 +44,8 @@ constexpr int kPageRows = 16;
 constexpr int kMaxPages = 256;
 // Rows of a large table read by one thread when a list is sorted.
 constexpr qint64 kRowsPerScanPart = 12500;
+// Whole-table orders a list query keeps (a few MB each for a million rows).
+constexpr size_t kTableOrders = 2;
 
 // One stored value. A BLOB of a keyed query is not fetched by a scan: it is a
 // placeholder holding its length until a field asks for its bytes.
@@ -469,6 +471,25 @@ struct SortPart {
     }
 };
 
+// A whole table's rows in the order of one ORDER BY, as read at one version of the file: a
+// filter on a list in that order keeps the rows that match instead of sorting again, and a
+// sort back to that order takes it as it is. Rowids are kept as offsets from the smallest.
+struct TableOrder {
+    unsigned version = 0;
+    QString table, orderBy;
+    qint64 lo = 0;
+    std::vector<quint32> rows;
+};
+
+// Changes with every commit to the file, of this connection or any other (read inside a read
+// transaction, so that the other programs' commits are seen).
+unsigned fileVersion(sqlite3 *h)
+{
+    unsigned v = 0;
+    sqlite3_file_control(h, "main", SQLITE_FCNTL_DATA_VERSION, &v);
+    return v;
+}
+
 int compareSortEntries(const SortEntry &a, const char *arenaA, const SortEntry &b, const char *arenaB)
 {
     if (a.cls != b.cls) return a.cls < b.cls ? -1 : 1;
@@ -579,15 +600,16 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-// The part connections of each open handle, kept between scans: a list step then opens no
-// connection, parses no schema and allocates no page cache afresh. The engine empties a kept
-// connection's cache by itself when the file changed since its last read.
-class PartConnections {
+// What the scans of each open handle keep between list steps: their read-only connections (a
+// step then opens none, parses no schema and allocates no page cache afresh; the engine empties
+// a kept connection's cache by itself when the file changed since its last read) and the latest
+// whole-table orders. All of it goes when the handle closes.
+class HandleScans {
 public:
-    static PartConnections &instance()
+    static HandleScans &instance()
     {
-        static PartConnections pool;
-        return pool;
+        static HandleScans kept;
+        return kept;
     }
     std::unique_ptr<PartConnection> take(sqlite3 *h)
     {
@@ -608,32 +630,58 @@ public:
         auto &idle = m_idle[h];
         if (idle.size() < 64) idle.push_back(std::move(c));
     }
+    std::shared_ptr<const TableOrder> order(sqlite3 *h, unsigned version, const QString &table, const QString &orderBy)
+    {
+        std::lock_guard lock(m_mutex);
+        auto &kept = m_orders[h];
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const std::shared_ptr<const TableOrder> &o) {
+            return o->version == version && o->table == table && o->orderBy == orderBy;
+        });
+        if (it == kept.end()) return {};
+        std::rotate(kept.begin(), it, it + 1);
+        return kept.front();
+    }
+    // Only orders of the file as it is now are worth keeping, and a few of them.
+    void keep(sqlite3 *h, std::shared_ptr<const TableOrder> o)
+    {
+        std::lock_guard lock(m_mutex);
+        auto &kept = m_orders[h];
+        std::erase_if(kept, [&](const std::shared_ptr<const TableOrder> &k) {
+            return k->version != o->version || (k->table == o->table && k->orderBy == o->orderBy);
+        });
+        if (kept.size() >= kTableOrders) kept.pop_back();
+        kept.push_front(std::move(o));
+    }
     void drop(sqlite3 *h)
     {
         std::vector<std::unique_ptr<PartConnection>> gone;
-        {
-            std::lock_guard lock(m_mutex);
-            auto it = m_idle.find(h);
-            if (it == m_idle.end()) return;
+        std::deque<std::shared_ptr<const TableOrder>> orders;
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_idle.find(h); it != m_idle.end()) {
             gone.swap(it->second);
             m_idle.erase(it);
+        }
+        if (auto it = m_orders.find(h); it != m_orders.end()) {
+            orders.swap(it->second);
+            m_orders.erase(it);
         }
     }
 
 private:
     std::mutex m_mutex;
     std::unordered_map<sqlite3 *, std::vector<std::unique_ptr<PartConnection>>> m_idle;
+    std::unordered_map<sqlite3 *, std::deque<std::shared_ptr<const TableOrder>>> m_orders;
 };
 
 // A part connection borrowed for one part of a scan; its statements must be gone first.
 class PartLease {
 public:
-    explicit PartLease(sqlite3 *h) : m_h(h), m_c(PartConnections::instance().take(h)) {}
+    explicit PartLease(sqlite3 *h) : m_h(h), m_c(HandleScans::instance().take(h)) {}
     ~PartLease()
     {
         // A connection left inside a read (an error mid-scan) is not kept.
         if (sqlite3_get_autocommit(m_c->get()) && !sqlite3_next_stmt(m_c->get(), nullptr))
-            PartConnections::instance().give(m_h, std::move(m_c));
+            HandleScans::instance().give(m_h, std::move(m_c));
     }
     PartLease(const PartLease &) = delete;
     PartLease &operator=(const PartLease &) = delete;
@@ -645,7 +693,7 @@ private:
 };
 
 namespace internal {
-void dropPartConnections(sqlite3 *db) { PartConnections::instance().drop(db); }
+void dropHandleScans(sqlite3 *db) { HandleScans::instance().drop(db); }
 } // namespace internal
 
 // Merges the sorted parts into `out`: the output is cut at splitters drawn
@@ -1160,6 +1208,25 @@ struct Query::Impl {
         }
         scan = internal::rewriteCoverReads(h, scan);
 
+        // The whole table in this order, read before at the file's present version.
+        QStringList orderBy;
+        for (const SortItem &it : items) orderBy.append(all[size_t(it.col)].name + (it.desc ? QStringLiteral(" DESC") : QString()));
+        const unsigned version = ranges.empty() ? 0 : fileVersion(h);
+        if (const auto known = ranges.empty() ? nullptr : HandleScans::instance().order(h, version, table, orderBy.join(u','))) {
+            keys.clear();
+            if (where < 0) {
+                keys.reserve(known->rows.size());
+                for (quint32 r : known->rows) keys.push_back(known->lo + r);
+            } else {
+                QString from, cond;
+                for (int k = 0; k < where; ++k) from += tokens[k].text;
+                for (int k = where + 1; k < sig[order]; ++k) cond += tokens[k].text;
+                keepMatching(h, *known, ranges, internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid ") + from
+                                                                                   + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2 AND (") + cond + u')'));
+            }
+            return true;
+        }
+
         const int nParts = ranges.empty() ? 1 : int(ranges.size());
         sortParts.resize(size_t(nParts));
         for (SortPart &part : sortParts) part.clear();
@@ -1182,11 +1249,44 @@ struct Query::Impl {
         mergeSortParts(sortParts, less, sortMerged);
         keys.resize(sortMerged.size());
         for (size_t r = 0; r < sortMerged.size(); ++r) keys[r] = sortParts[sortMerged[r].part].rowids[sortMerged[r].row];
+        if (!ranges.empty() && where < 0 && ranges.back().second - ranges.front().first <= qint64(UINT32_MAX)) {
+            auto o = std::make_shared<TableOrder>(TableOrder{version, table, orderBy.join(u','), ranges.front().first, {}});
+            o->rows.reserve(keys.size());
+            for (qint64 k : keys) o->rows.push_back(quint32(k - o->lo));
+            HandleScans::instance().keep(h, std::move(o));
+        }
         // The scratch of the sort keeps its capacity for the next reopen,
         // unless it grew far beyond what a list needs.
         for (SortPart &part : sortParts)
             if (part.arena.capacity() > (size_t(64) << 20)) std::string().swap(part.arena);
         return true;
+    }
+
+    // The keys of the rows `rowidScan` gives (a rowid range in ?1 and ?2), in the known order.
+    void keepMatching(sqlite3 *h, const TableOrder &o, const std::vector<std::pair<qint64, qint64>> &ranges, const QString &rowidScan)
+    {
+        const qint64 span = ranges.back().second - o.lo + 1;
+        std::vector<std::vector<quint32>> hits(ranges.size());
+        runParallel(int(ranges.size()), [&](int p) {
+            PartLease own(h);
+            Stmt k(own.get(), rowidScan);
+            sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
+            sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
+            bindParams(k.get());
+            while (k.step()) {
+                const qint64 at = sqlite3_column_int64(k.get(), 0) - o.lo;
+                if (at >= 0 && at < span) hits[size_t(p)].push_back(quint32(at));
+            }
+        });
+        std::vector<quint64> match(size_t(span + 63) / 64);
+        size_t total = 0;
+        for (const std::vector<quint32> &part : hits) {
+            total += part.size();
+            for (quint32 at : part) match[at / 64] |= quint64(1) << (at % 64);
+        }
+        keys.reserve(total);
+        for (quint32 r : o.rows)
+            if (r < span && (match[r / 64] >> (r % 64) & 1)) keys.push_back(o.lo + r);
     }
 
     void loadMaterialized(sqlite3 *h, const QString &sqliteSql)
