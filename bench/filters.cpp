@@ -238,6 +238,13 @@ int main(int argc, char **argv)
     krok("flag 1", [&] { form.tbPriznakTlacitka[0]->trigger(); }, zpet);
     const int rok = v.DBGridDatabaze->indexPole(QStringLiteral("Rok_vydani"));
     krok("header click (year)", [&] { v.ZahlaviKlik(Seznam::Filmy, rok, false); }, zpet);
+    // A film saved just before: no order read earlier serves.
+    int upravy = 0;
+    krok("header click (year) after a save", [&] { v.ZahlaviKlik(Seznam::Filmy, rok, false); },
+         [&] {
+             zpet();
+             films.connection()->Execute(QStringLiteral("UPDATE Seznam SET Hodnoceni = %1 WHERE Id_radku = 1").arg(++upravy % 100));
+         });
     krok("cancel the panel", [&] { form.aZrusit->trigger(); },
          [&] {
              zpet();
