@@ -8,6 +8,7 @@
 #include "platform/db/RowInserter.h"
 #include "platform/db/SqlTokens.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 #include <QThreadPool>
@@ -46,6 +47,8 @@ constexpr int kMaxPages = 256;
 constexpr qint64 kRowsPerScanPart = 12500;
 // Whole-table orders a list query keeps (a few MB each for a million rows).
 constexpr size_t kTableOrders = 2;
+// Bytes of a sort's scratch a list query keeps for its next sort.
+constexpr size_t kKeptSortScratch = size_t(32) << 20;
 
 // One stored value. A BLOB of a keyed query is not fetched by a scan: it is a
 // placeholder holding its length until a field asks for its bytes.
@@ -469,6 +472,11 @@ struct SortPart {
         arena.clear();
         order.clear();
     }
+    size_t capacityBytes() const
+    {
+        return rowids.capacity() * sizeof(qint64) + entries.capacity() * sizeof(SortEntry) + arena.capacity()
+               + order.capacity() * sizeof(SortRec);
+    }
 };
 
 // A whole table's rows in the order of one ORDER BY, as read at one version of the file: a
@@ -595,10 +603,28 @@ public:
     PartConnection(const PartConnection &) = delete;
     PartConnection &operator=(const PartConnection &) = delete;
     sqlite3 *get() const { return m_db; }
+    void setCacheKb(int kb)
+    {
+        if (kb == m_cacheKb) return;
+        sqlite3_exec(m_db, QStringLiteral("PRAGMA cache_size=-%1").arg(kb).toUtf8().constData(), nullptr, nullptr, nullptr);
+        m_cacheKb = kb;
+    }
 
 private:
     sqlite3 *m_db = nullptr;
+    int m_cacheKb = 0;
 };
+
+// The page cache of each of `parts` connections reading the file of `h` in parts: the whole
+// part while the file is small, so that the next step reads no page again; a little otherwise,
+// as a scan larger than its cache meets none of its pages there.
+int partCacheKb(sqlite3 *h, size_t parts)
+{
+    constexpr qint64 kMostKb = 8 * 1024, kLeastKb = 512;
+    const qint64 partKb = QFileInfo(QString::fromUtf8(sqlite3_db_filename(h, "main"))).size() / 1024 / qint64(std::max<size_t>(parts, 1));
+    const qint64 wanted = partKb + partKb / 2 + 1024;
+    return int(wanted <= kMostKb ? wanted : kLeastKb);
+}
 
 // What the scans of each open handle keep between list steps: their read-only connections (a
 // step then opens none, parses no schema and allocates no page cache afresh; the engine empties
@@ -611,24 +637,24 @@ public:
         static HandleScans kept;
         return kept;
     }
-    std::unique_ptr<PartConnection> take(sqlite3 *h)
+    // Part `part` of a scan reads through the same connection each time, whose cache then
+    // holds that part's pages.
+    std::unique_ptr<PartConnection> take(sqlite3 *h, size_t part)
     {
         {
             std::lock_guard lock(m_mutex);
             auto it = m_idle.find(h);
-            if (it != m_idle.end() && !it->second.empty()) {
-                std::unique_ptr<PartConnection> c = std::move(it->second.back());
-                it->second.pop_back();
-                return c;
-            }
+            if (it != m_idle.end() && part < it->second.size() && it->second[part])
+                return std::move(it->second[part]);
         }
         return std::make_unique<PartConnection>(h);
     }
-    void give(sqlite3 *h, std::unique_ptr<PartConnection> c)
+    void give(sqlite3 *h, size_t part, std::unique_ptr<PartConnection> c)
     {
         std::lock_guard lock(m_mutex);
         auto &idle = m_idle[h];
-        if (idle.size() < 64) idle.push_back(std::move(c));
+        if (idle.size() <= part) idle.resize(part + 1);
+        idle[part] = std::move(c);
     }
     std::shared_ptr<const TableOrder> order(sqlite3 *h, unsigned version, const QString &table, const QString &orderBy)
     {
@@ -676,12 +702,15 @@ private:
 // A part connection borrowed for one part of a scan; its statements must be gone first.
 class PartLease {
 public:
-    explicit PartLease(sqlite3 *h) : m_h(h), m_c(HandleScans::instance().take(h)) {}
+    PartLease(sqlite3 *h, size_t part, int cacheKb) : m_h(h), m_part(part), m_c(HandleScans::instance().take(h, part))
+    {
+        m_c->setCacheKb(cacheKb);
+    }
     ~PartLease()
     {
         // A connection left inside a read (an error mid-scan) is not kept.
         if (sqlite3_get_autocommit(m_c->get()) && !sqlite3_next_stmt(m_c->get(), nullptr))
-            HandleScans::instance().give(m_h, std::move(m_c));
+            HandleScans::instance().give(m_h, m_part, std::move(m_c));
     }
     PartLease(const PartLease &) = delete;
     PartLease &operator=(const PartLease &) = delete;
@@ -689,6 +718,7 @@ public:
 
 private:
     sqlite3 *m_h;
+    size_t m_part;
     std::unique_ptr<PartConnection> m_c;
 };
 
@@ -696,18 +726,18 @@ namespace internal {
 void dropHandleScans(sqlite3 *db) { HandleScans::instance().drop(db); }
 } // namespace internal
 
-// Merges the sorted parts into `out`: the output is cut at splitters drawn
-// from the parts into slices, each merged by a thread of its own.
-void mergeSortParts(std::vector<SortPart> &parts, const SortLess &less, std::vector<SortRec> &out)
+// Merges the sorted parts into the keys of the rows in order: the output is cut at splitters
+// drawn from the parts into slices, each merged by a thread of its own straight from the parts.
+void mergeSortParts(const std::vector<SortPart> &parts, const SortLess &less, std::vector<qint64> &keys)
 {
     const size_t nParts = parts.size();
     size_t total = 0;
     for (const SortPart &p : parts) total += p.order.size();
+    keys.resize(total);
     if (nParts == 1) {
-        out.swap(parts[0].order);
+        for (size_t r = 0; r < total; ++r) keys[r] = parts[0].rowids[parts[0].order[r].row];
         return;
     }
-    out.resize(total);
     const size_t slices = nParts;
     std::vector<SortRec> samples;
     constexpr size_t kSamples = 32;
@@ -730,22 +760,46 @@ void mergeSortParts(std::vector<SortPart> &parts, const SortLess &less, std::vec
         for (size_t p = 0; p < nParts; ++p) at[t + 1] += cut[p * (slices + 1) + t + 1] - cut[p * (slices + 1) + t];
     }
     runParallel(int(slices), [&](int t) {
-        SortRec *o = out.data() + at[size_t(t)];
-        std::vector<size_t> bounds{0};
+        // A tree of losers over the parts' runs: each row out costs one compare a level.
+        struct Run {
+            const SortRec *next, *end;
+        };
+        std::vector<Run> runs;
         for (size_t p = 0; p < nParts; ++p) {
+            const SortRec *o = parts[p].order.data();
             const size_t from = cut[p * (slices + 1) + size_t(t)], to = cut[p * (slices + 1) + size_t(t) + 1];
-            if (from == to) continue;
-            std::copy(parts[p].order.begin() + std::ptrdiff_t(from), parts[p].order.begin() + std::ptrdiff_t(to), o + bounds.back());
-            bounds.push_back(bounds.back() + (to - from));
+            if (from < to) runs.push_back({o + from, o + to});
         }
-        while (bounds.size() > 2) {
-            const size_t runs = bounds.size() - 1;
-            std::vector<size_t> next{0};
-            for (size_t i = 0; i < runs; i += 2) {
-                if (i + 1 < runs) std::inplace_merge(o + bounds[i], o + bounds[i + 1], o + bounds[i + 2], less);
-                next.push_back(bounds[std::min(i + 2, runs)]);
-            }
-            bounds.swap(next);
+        qint64 *out = keys.data() + at[size_t(t)];
+        const size_t k = runs.size();
+        if (k == 0) return;
+        // Whether run a's next row comes before run b's; a run that is done comes last.
+        const auto before = [&](size_t a, size_t b) {
+            if (runs[a].next == runs[a].end) return false;
+            if (runs[b].next == runs[b].end) return true;
+            return less(*runs[a].next, *runs[b].next);
+        };
+        size_t leaves = 1;
+        while (leaves < k) leaves *= 2;
+        std::vector<size_t> loser(leaves, k); // inner nodes 1 ... leaves - 1; k: no run
+        const auto play = [&](size_t a, size_t b) { return b == k || (a != k && before(a, b)); };
+        // Builds the tree bottom-up: winners rise, losers stay.
+        std::vector<size_t> winner(2 * leaves, k);
+        for (size_t i = 0; i < k; ++i) winner[leaves + i] = i;
+        for (size_t n = leaves - 1; n >= 1; --n) {
+            const size_t a = winner[2 * n], b = winner[2 * n + 1];
+            const bool aWins = play(a, b);
+            winner[n] = aWins ? a : b;
+            loser[n] = aWins ? b : a;
+        }
+        size_t top = winner[1];
+        while (top != k && runs[top].next != runs[top].end) {
+            *out++ = parts[runs[top].next->part].rowids[runs[top].next->row];
+            ++runs[top].next;
+            size_t w = top;
+            for (size_t n = (leaves + top) / 2; n >= 1; n /= 2)
+                if (!play(w, loser[n])) std::swap(w, loser[n]);
+            top = w;
         }
     });
 }
@@ -822,11 +876,10 @@ struct Query::Impl {
     std::vector<std::unique_ptr<Field>> fields;
     QHash<QString, int> byName;
 
-    // Keyed: the keys in order and a page cache of fetched values. Their
-    // storage (and the sort's scratch) is kept between reopens.
+    // Keyed: the keys in order and a page cache of fetched values. The keys'
+    // storage is kept between reopens.
     std::vector<qint64> keys;
-    std::vector<SortPart> sortParts;
-    std::vector<SortRec> sortMerged;
+    std::vector<SortPart> sortScratch;
     Stmt fetch;
     std::unordered_map<int, Stmt> blobFetch;   // by column; kCoverLengths: the covers' lengths
     static constexpr int kCoverLengths = -1;
@@ -1228,12 +1281,14 @@ struct Query::Impl {
         }
 
         const int nParts = ranges.empty() ? 1 : int(ranges.size());
+        std::vector<SortPart> sortParts = std::move(sortScratch);
         sortParts.resize(size_t(nParts));
         for (SortPart &part : sortParts) part.clear();
         keys.clear();
+        const int cacheKb = partCacheKb(h, ranges.size());
         runParallel(nParts, [&](int p) {
             std::optional<PartLease> own;
-            if (!ranges.empty()) own.emplace(h);
+            if (!ranges.empty()) own.emplace(h, size_t(p), cacheKb);
             Stmt k(own ? own->get() : h, scan);
             if (own) {
                 sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
@@ -1245,20 +1300,19 @@ struct Query::Impl {
         lock.reset();
 
         // The parts' orders merged into one.
-        const SortLess less{sortParts, items};
-        mergeSortParts(sortParts, less, sortMerged);
-        keys.resize(sortMerged.size());
-        for (size_t r = 0; r < sortMerged.size(); ++r) keys[r] = sortParts[sortMerged[r].part].rowids[sortMerged[r].row];
+        mergeSortParts(sortParts, SortLess{sortParts, items}, keys);
+        // The sort's scratch (its keys, values and orders: many times the size of the list's
+        // keys) serves the next sort while it is small; a large list keeps only its keys.
+        size_t scratch = 0;
+        for (const SortPart &part : sortParts) scratch += part.capacityBytes();
+        if (scratch <= kKeptSortScratch) sortScratch = std::move(sortParts);
+        sortParts = {};
         if (!ranges.empty() && where < 0 && ranges.back().second - ranges.front().first <= qint64(UINT32_MAX)) {
             auto o = std::make_shared<TableOrder>(TableOrder{version, table, orderBy.join(u','), ranges.front().first, {}});
             o->rows.reserve(keys.size());
             for (qint64 k : keys) o->rows.push_back(quint32(k - o->lo));
             HandleScans::instance().keep(h, std::move(o));
         }
-        // The scratch of the sort keeps its capacity for the next reopen,
-        // unless it grew far beyond what a list needs.
-        for (SortPart &part : sortParts)
-            if (part.arena.capacity() > (size_t(64) << 20)) std::string().swap(part.arena);
         return true;
     }
 
@@ -1267,8 +1321,9 @@ struct Query::Impl {
     {
         const qint64 span = ranges.back().second - o.lo + 1;
         std::vector<std::vector<quint32>> hits(ranges.size());
+        const int cacheKb = partCacheKb(h, ranges.size());
         runParallel(int(ranges.size()), [&](int p) {
-            PartLease own(h);
+            PartLease own(h, size_t(p), cacheKb);
             Stmt k(own.get(), rowidScan);
             sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
             sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
@@ -2180,8 +2235,9 @@ int Query::ScanColumn(int col, int from, const std::function<bool(const QString 
     std::vector<std::vector<qint64>> hits(ranges.size());
     const QString partSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2").arg(column, table);
     sqlite3 *h = d->db();
+    const int cacheKb = partCacheKb(h, ranges.size());
     runParallel(int(ranges.size()), [&](int p) {
-        PartLease own(h);
+        PartLease own(h, size_t(p), cacheKb);
         Stmt k(own.get(), partSql);
         sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
         sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
