@@ -8,7 +8,6 @@
 
 #include "output/BehExportu.h"
 #include "output/DetailPages.h"
-#include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
@@ -46,11 +45,14 @@ void smazatStareStranky(const QString &web)
             QFile::remove(dir.filePath(name));
 }
 
+// Written in place: a page is made again by the next run, so a run of thousands of pages need
+// not wait for each to reach the disk.
 void zapsat(const QString &soubor, const QString &text)
 {
-    QString error;
-    if (!TextFile::write(soubor, text, &error))
-        throw ChybaSablony(QStringLiteral("The page %1 cannot be written: %2").arg(soubor, error).toStdString());
+    const QByteArray bytes = text.toUtf8();
+    QFile f(soubor);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+        throw ChybaSablony(QStringLiteral("The page %1 cannot be written: %2").arg(soubor, f.errorString()).toStdString());
 }
 
 } // namespace
@@ -159,6 +161,7 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     const bool strankovat = !volby.jednaStranka;
 
     BehExportu beh(seznam, rezim);
+    const db::ReadHeld cteni(seznam);
     rezim = QStringLiteral("edit");
     const int pocet = seznam.Active() ? seznam.RecordCount() : 0;
     if (prubeh.zacatek)

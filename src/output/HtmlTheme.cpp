@@ -55,6 +55,7 @@ public:
     {
         return std::any_of(m_mezi.begin(), m_mezi.end(), [&](QStringView v) { return v == jmeno; });
     }
+    const QVarLengthArray<QStringView, 16> &texty() const { return m_mezi; }
     // "$s" + name + "$", a column's caption.
     bool maPopisek(QStringView jmeno) const
     {
@@ -251,7 +252,44 @@ QString ZdrojZaznamu::Text(const QString &pole) const
     return {};
 }
 
+int ZdrojZaznamu::IndexPole(QStringView jmeno) const
+{
+    for (int i = 0; i < PocetPoli(); ++i)
+        if (NazevPole(i) == jmeno)
+            return i;
+    return -1;
+}
+
+QList<int> ZdrojZaznamu::PoleSDolarem() const
+{
+    QList<int> out;
+    for (int i = 0; i < PocetPoli(); ++i)
+        if (NazevPole(i).contains(QLatin1Char('$')))
+            out.append(i);
+    return out;
+}
+
 int ZaznamDotazu::PocetPoli() const { return m_q.FieldCount(); }
+const ZaznamDotazu::Nazvy &ZaznamDotazu::nazvy() const
+{
+    if (!m_nazvy) {
+        Nazvy n;
+        n.sDolarem = ZdrojZaznamu::PoleSDolarem();
+        for (int i = 0; i < m_q.FieldCount(); ++i)
+            n.podleJmena.append({m_q.Fields(i).FieldName(), i});
+        std::sort(n.podleJmena.begin(), n.podleJmena.end());
+        m_nazvy = std::move(n);
+    }
+    return *m_nazvy;
+}
+int ZaznamDotazu::IndexPole(QStringView jmeno) const
+{
+    const auto &p = nazvy().podleJmena;
+    const auto it = std::lower_bound(p.begin(), p.end(), jmeno,
+                                     [](const std::pair<QString, int> &a, QStringView b) { return QStringView(a.first) < b; });
+    return it != p.end() && it->first == jmeno ? it->second : -1;
+}
+QList<int> ZaznamDotazu::PoleSDolarem() const { return nazvy().sDolarem; }
 QString ZaznamDotazu::NazevPole(int i) const { return m_q.Fields(i).FieldName(); }
 QString ZaznamDotazu::TextPole(int i) const
 {
@@ -357,21 +395,51 @@ QString NahraditZnackyZaznamu(const QString &line, Kontext &k)
     // Every placeholder holds "$": a line without one is done.
     if (!s.contains(QLatin1Char('$')))
         return s;
-    // 1. Field values, sizes and captions. A line with a cover, rating or URL gets no value.
-    const ZdrojZaznamu *z = k.zaznam;
-    const int pocet = z ? z->PocetPoli() : 0;
-    const bool bezHodnot = s.contains(kObal) || s.contains(kHodnoceni) || s.contains(kUrl) || s.contains(kObal2)
-                           || s.contains(kObal3);
-    // Looked up among the line's names between dollars instead of searching the line twice
-    // for every field of the record; read again whenever the line changes.
+    // Placeholders are looked up among the line's names between dollars instead of searching
+    // the line for each; read again whenever the line changes.
     Znacky znacky(s);
+    const auto ma = [&](const QString &znacka) { return znacky.ma(QStringView(znacka).mid(1, znacka.size() - 2)); };
     const auto zmenit = [&](QString novy) {
         s = std::move(novy);
         znacky = Znacky(s);
     };
-    for (int i = 0; i < pocet; ++i) {
+    const auto nahraditZde = [&](const QString &znacka, const QString &text) {
+        if (ma(znacka))
+            zmenit(NahraditVse(s, znacka, text));
+    };
+    // 1. Field values, sizes and captions. A line with a cover, rating or URL gets no value.
+    const ZdrojZaznamu *z = k.zaznam;
+    const int pocet = z ? z->PocetPoli() : 0;
+    const bool bezHodnot = ma(kObal) || ma(kHodnoceni) || ma(kUrl) || ma(kObal2) || ma(kObal3);
+    // The fields the line names, by value or caption, in field order: only these (and the
+    // first, which places the sizes) have anything to do. Found again after each change.
+    const QList<int> sDolarem = pocet > 0 ? z->PoleSDolarem() : QList<int>();
+    QVarLengthArray<int, 16> jmenovana;
+    const auto najit = [&] {
+        jmenovana.clear();
+        const auto pridatPole = [&](int i) {
+            if (i >= 0)
+                jmenovana.append(i);
+        };
+        for (QStringView t : znacky.texty()) {
+            pridatPole(z->IndexPole(t));
+            if (!t.isEmpty() && t.front() == QLatin1Char('s'))
+                pridatPole(z->IndexPole(t.mid(1)));
+        }
+        for (int i : sDolarem)
+            jmenovana.append(i);
+        std::sort(jmenovana.begin(), jmenovana.end());
+    };
+    if (pocet > 0)
+        najit();
+    const auto dalsi = [&](int od) {
+        const auto it = std::lower_bound(jmenovana.begin(), jmenovana.end(), od);
+        return it == jmenovana.end() ? pocet : std::min(*it, pocet);
+    };
+    for (int i = 0; i < pocet; i = dalsi(i + 1)) {
         const QString pole = z->NazevPole(i);
         const bool prosty = !pole.contains(QLatin1Char('$'));
+        bool zmeneno = false;
         if (!bezHodnot && (prosty ? znacky.ma(pole) : s.contains(QLatin1Char('$') + pole + QLatin1Char('$')))) {
             QString text = z->TextPole(i);
             if (z->JeLogicke(i) && text == QLatin1String("True"))
@@ -379,6 +447,7 @@ QString NahraditZnackyZaznamu(const QString &line, Kontext &k)
             else if (z->JeLogicke(i) && text == QLatin1String("False"))
                 text = k.texty.sNe;
             zmenit(NahraditVse(s, QLatin1Char('$') + pole + QLatin1Char('$'), Html(text)));
+            zmeneno = true;
         }
         if (i == 0) {
             static const QString rozmery[3][3] = {
@@ -389,62 +458,66 @@ QString NahraditZnackyZaznamu(const QString &line, Kontext &k)
             for (int n = 0; n < 3; ++n) {
                 const int hodnoty[3] = {k.rozmery.sirka[n], k.rozmery.vyska[n], k.rozmery.okraj[n]};
                 for (int a = 0; a < 3; ++a)
-                    if (znacky.ma(rozmery[n][a]))
+                    if (znacky.ma(rozmery[n][a])) {
                         zmenit(NahraditVse(s, QLatin1Char('$') + rozmery[n][a] + QLatin1Char('$'),
                                            atribut(atributy[a], hodnoty[a])));
+                        zmeneno = true;
+                    }
             }
         }
-        if (prosty ? znacky.maPopisek(pole) : s.contains(QStringLiteral("$s") + pole + QLatin1Char('$')))
+        if (prosty ? znacky.maPopisek(pole) : s.contains(QStringLiteral("$s") + pole + QLatin1Char('$'))) {
             zmenit(NahraditVse(s, QStringLiteral("$s") + pole + QLatin1Char('$'),
                                Html(k.titulek ? k.titulek(pole) : QString())));
+            zmeneno = true;
+        }
+        if (zmeneno)
+            najit();
     }
 
     const QString textHodnoceni = QStringLiteral("$Text_Vlastni_hodnoceni$");
-    const QString hodnoceni = z && (s.contains(kHodnoceni) || s.contains(textHodnoceni))
-                                  ? z->Text(QStringLiteral("Vlastni_hodnoceni"))
-                                  : QString();
+    const QString hodnoceni = z && (ma(kHodnoceni) || ma(textHodnoceni)) ? z->Text(QStringLiteral("Vlastni_hodnoceni"))
+                                                                        : QString();
     // 2. Rating picture: only the digits 0 to 5; anything else leaves the placeholder.
-    if (s.contains(kHodnoceni) && hodnoceni.size() == 1 && hodnoceni[0] >= QLatin1Char('0')
-        && hodnoceni[0] <= QLatin1Char('5'))
-        s = NahraditVse(s, kHodnoceni,
-                        QStringLiteral("<div class=\"img_no_border\"><img src=\"") + k.hodnoceni + hodnoceni
-                            + QStringLiteral(".png\"></div>"));
+    if (ma(kHodnoceni) && hodnoceni.size() == 1 && hodnoceni[0] >= QLatin1Char('0') && hodnoceni[0] <= QLatin1Char('5'))
+        zmenit(NahraditVse(s, kHodnoceni,
+                           QStringLiteral("<div class=\"img_no_border\"><img src=\"") + k.hodnoceni + hodnoceni
+                               + QStringLiteral(".png\"></div>")));
     // 3.
-    s = nahradit(s, textHodnoceni, Html(hodnoceni + QStringLiteral("/5")));
+    nahraditZde(textHodnoceni, Html(hodnoceni + QStringLiteral("/5")));
     // 4. The link carries only a web address.
-    if (s.contains(kUrl)) {
+    if (ma(kUrl)) {
         const QString url = z ? z->Text(QStringLiteral("URL")) : QString();
         const QString href = JeWebovaAdresa(url) ? Html(url.trimmed()) : QString();
-        s = NahraditVse(s, kUrl,
-                        QStringLiteral("<a href=\"") + href + QStringLiteral("\" target=\"_blank\">") + Html(url)
-                            + QStringLiteral("</a>"));
+        zmenit(NahraditVse(s, kUrl,
+                           QStringLiteral("<a href=\"") + href + QStringLiteral("\" target=\"_blank\">") + Html(url)
+                               + QStringLiteral("</a>")));
     }
     // 5., 6.
-    s = nahradit(s,
-                 k.druh == DruhStranky::Film ? QStringLiteral("$ZpusobHodnoceni$")
-                                             : QStringLiteral("$ZpusobHodnoceniKnihy$"),
-                 Html(k.zpusobHodnoceni));
-    s = nahradit(s, QStringLiteral("$Min$"), Html(k.texty.LabelMin));
+    static const QString zpusobFilmu = QStringLiteral("$ZpusobHodnoceni$"),
+                         zpusobKnihy = QStringLiteral("$ZpusobHodnoceniKnihy$"), min = QStringLiteral("$Min$"),
+                         zpet = QStringLiteral("$Go_back$"), start = QStringLiteral("$Link_start$"),
+                         konec = QStringLiteral("$Link_end$");
+    nahraditZde(k.druh == DruhStranky::Film ? zpusobFilmu : zpusobKnihy, Html(k.zpusobHodnoceni));
+    nahraditZde(min, Html(k.texty.LabelMin));
 
     const bool export_ = k.uzivatel == Uzivatel::ExportSeznam || k.uzivatel == Uzivatel::ExportDetail;
     // The main window's page and the newsletter have no back link.
     if (!export_)
-        s = nahradit(s, QStringLiteral("$Go_back$"), QString());
+        nahraditZde(zpet, QString());
 
     const auto obal = [&](const QString &placeholder, int cislo) {
-        if (!s.contains(placeholder))
+        if (!ma(placeholder))
             return;
         k.obalNalezen = false;
         const Obal o = OdkazNaObal(cislo, k);
         k.obalNalezen = o.nalezen;
-        s = NahraditVse(s, placeholder, o.nalezen ? o.odkaz : k.univerzalniObal);
+        zmenit(NahraditVse(s, placeholder, o.nalezen ? o.odkaz : k.univerzalniObal));
     };
     // 7.
     obal(kObal, 1);
     // 8., 9. Cover 2 linked around cover 1, export pages only.
     if (export_) {
-        const QString start = QStringLiteral("$Link_start$");
-        if (s.contains(start)) {
+        if (ma(start)) {
             QString odkaz;
             if (k.odkazObal2) {
                 k.obalNalezen = false;
@@ -453,19 +526,17 @@ QString NahraditZnackyZaznamu(const QString &line, Kontext &k)
                 if (o.nalezen)
                     odkaz = QStringLiteral("<a href=\"") + o.odkaz + QStringLiteral("\">");
             }
-            s = NahraditVse(s, start, odkaz);
+            zmenit(NahraditVse(s, start, odkaz));
         }
-        s = nahradit(s, QStringLiteral("$Link_end$"),
-                     k.odkazObal2 && k.obalNalezen ? QStringLiteral("</a>") : QString());
+        nahraditZde(konec, k.odkazObal2 && k.obalNalezen ? QStringLiteral("</a>") : QString());
     }
     // 10., 11.
     obal(kObal2, 2);
     obal(kObal3, 3);
     // 12.
     if (k.uzivatel == Uzivatel::ExportDetail) {
-        s = nahradit(s, QStringLiteral("$Go_back$"),
-                     QStringLiteral("<a href=\"javascript:history.go(-1)\"><img src=\"back.gif\" border=\"0\">")
-                         + Html(k.texty.sZpet) + QStringLiteral("</a>"));
+        nahraditZde(zpet, QStringLiteral("<a href=\"javascript:history.go(-1)\"><img src=\"back.gif\" border=\"0\">")
+                              + Html(k.texty.sZpet) + QStringLiteral("</a>"));
     }
     return s;
 }
@@ -489,9 +560,13 @@ QImage ZmensitObrazek(const QImage &obrazek, int w, int h)
     }
     if (nw <= 0 || nh <= 0 || nw > 32767 || nh > 32767)
         return {};
-    QImage out = obrazek.convertToFormat(QImage::Format_RGB888)
-                     .scaled(int(nw), int(nh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return out.convertToFormat(QImage::Format_RGB888);
+    // From 32 bits a pixel the smooth scale averages the source area of each pixel at once; from
+    // 24 bits it goes through a painter, several times dearer and blurrier when shrinking.
+    const QImage rgb = obrazek.hasAlphaChannel() ? obrazek.convertToFormat(QImage::Format_RGB888)
+                                                       .convertToFormat(QImage::Format_RGB32)
+                                                 : obrazek.convertToFormat(QImage::Format_RGB32);
+    return rgb.scaled(int(nw), int(nh), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB888);
 }
 
 namespace {

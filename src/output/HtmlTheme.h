@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QSet>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/PraceVPozadi.h"
@@ -39,6 +40,10 @@ public:
     virtual QByteArray Blob(const QString &pole) const = 0;  // empty: no picture
     // The value text of a field by name (case-insensitive); "" when the record has none.
     virtual QString Text(const QString &pole) const;
+    // The field named exactly `jmeno` (which holds no "$"), or -1. The default walks the fields.
+    virtual int IndexPole(QStringView jmeno) const;
+    // The fields whose names hold "$", in order. The default walks the fields.
+    virtual QList<int> PoleSDolarem() const;
 };
 
 // The list query's current row.
@@ -51,8 +56,18 @@ public:
     bool JeLogicke(int i) const override;
     QByteArray Blob(const QString &pole) const override;
     QString Text(const QString &pole) const override;
+    int IndexPole(QStringView jmeno) const override;
+    QList<int> PoleSDolarem() const override;
 private:
     db::Query &m_q;
+    // The columns' names in name order and those holding "$", learnt at the first look: a
+    // record source lives for one page or one run, while its query stays open.
+    struct Nazvy {
+        QList<std::pair<QString, int>> podleJmena;
+        QList<int> sDolarem;
+    };
+    const Nazvy &nazvy() const;
+    mutable std::optional<Nazvy> m_nazvy;
 };
 
 // Sizes of covers 1 to 3 in pixels.

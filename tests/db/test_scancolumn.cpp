@@ -195,4 +195,38 @@ TEST_F(DbTest, ScanColumnOfALargeTableFindsTheFirstHitInTheQueryOrder)
     EXPECT_EQ(q->RecNo(), 3) << "the cursor stays";
 }
 
+TEST_F(DbTest, AHeldReadLetsTheListBeReadAndWrittenAndLetsOthersWriteOnlyAfterwards)
+{
+    exec("CREATE TABLE Seznam (Id_radku COUNTER, Nazev_filmu TEXT(255), Obal OLEOBJECT)");
+    for (int i = 0; i < 40; ++i)
+        exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Obal) VALUES (\"film %1\", %2)")
+                 .arg(i).arg(i % 3 ? QStringLiteral("NULL") : QStringLiteral("x'0102'")));
+    conn.SeparateCovers();
+    auto q = open("SELECT * FROM Seznam ORDER BY Id_radku");
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    const auto otherWrites = [&] {
+        return sqlite3_exec(other, "UPDATE Seznam SET Nazev_filmu = 'other' WHERE Id_radku = 40", nullptr, nullptr, nullptr);
+    };
+    {
+        const db::ReadHeld held(*q);
+        int covers = 0;
+        for (q->First(); !q->Eof(); q->Next())
+            covers += q->FieldByName("Obal").AsBytes() == QByteArray("\x01\x02", 2);
+        EXPECT_EQ(covers, 14);
+        q->setRecNo(2);
+        q->Edit();
+        q->FieldByName("Nazev_filmu").setAsString("own");
+        q->Post();
+        EXPECT_EQ(otherWrites(), SQLITE_BUSY) << "the held read keeps the file as it is for others";
+    }
+    EXPECT_EQ(otherWrites(), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(scalar("SELECT Nazev_filmu FROM Seznam WHERE Id_radku = 2"), "own");
+    EXPECT_EQ(scalar("SELECT Nazev_filmu FROM Seznam WHERE Id_radku = 40"), "other");
+    // Nothing to hold on a closed query.
+    q->Close();
+    const db::ReadHeld none(*q);
+}
+
 } // namespace

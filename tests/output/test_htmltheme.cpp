@@ -151,6 +151,12 @@ TEST(HtmlTheme, RecordLines)
          "<a href=\"\" target=\"_blank\">javascript:alert(1)</a>",
          [](TestRecord &r) { r.set("URL", "javascript:alert(1)"); }},
         {"export links stay on the detail page", "$Link_start$x$Link_end$", "$Link_start$x$Link_end$"},
+        // Fields are taken in their order, each in the line as the earlier ones left it.
+        {"a dollar serves one placeholder", "$Nazev_filmu$Shlednuto$", "PelíškyShlednuto$"},
+        {"a value between the line's dollars names a later field", "$$Nazev_filmu$$", "Yes",
+         [](TestRecord &r) { r.set("Nazev_filmu", "Shlednuto"); }},
+        {"but not an earlier one", "$$Nazev_filmu$$", "$Id_radku$",
+         [](TestRecord &r) { r.set("Nazev_filmu", "Id_radku"); }},
     };
     for (const Case &c : cases) {
         TestRecord r = film();

@@ -2682,6 +2682,22 @@ void Field::setAsBytes(const QByteArray &v)
 void Field::setValue(const QVariant &v) { setFieldVal(*m_query, m_index, toStorage(colOf(*m_query, m_index), v)); }
 void Field::Clear() { setFieldVal(*m_query, m_index, Val()); }
 
+// ---- ReadHeld -------------------------------------------------------------
+
+ReadHeld::ReadHeld(const Query &q)
+{
+    sqlite3 *h = q.Active() && q.connection() ? q.connection()->handle() : nullptr;
+    if (!h) return;
+    // A statement stopped on its row keeps its read transaction until it is finalized.
+    if (sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master", -1, &m_stmt, nullptr) != SQLITE_OK
+        || sqlite3_step(m_stmt) != SQLITE_ROW) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+}
+
+ReadHeld::~ReadHeld() { sqlite3_finalize(m_stmt); }
+
 } // namespace db
 
 // ---- RowInserter ----------------------------------------------------------

@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3_stmt;
+
 namespace db {
 
 enum class DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -212,6 +214,21 @@ public:
 
 private:
     Query &m_query;
+};
+
+// Keeps one read transaction open on the query's file for a scope, so that the many short
+// statements of a long read (a row's covers by key, pages of rows) skip taking and checking the
+// file's lock, which costs more than the reading itself. Other connections may still read; the
+// query's own connection may still write. Does nothing for a closed query.
+class ReadHeld {
+public:
+    explicit ReadHeld(const Query &q);
+    ~ReadHeld();
+    ReadHeld(const ReadHeld &) = delete;
+    ReadHeld &operator=(const ReadHeld &) = delete;
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
 };
 
 } // namespace db
