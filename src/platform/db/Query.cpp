@@ -514,19 +514,36 @@ int compareSortEntries(const SortEntry &a, const char *arenaA, const SortEntry &
 struct SortLess {
     const std::vector<SortPart> &parts;
     const std::vector<SortItem> &items;
+    bool desc;   // of the first item
+    bool single; // one item
 
+    SortLess(const std::vector<SortPart> &p, const std::vector<SortItem> &i)
+        : parts(p), items(i), desc(i.front().desc), single(i.size() == 1)
+    {
+    }
+
+    // Most compares end on the first value, kept inline: only this part is inlined.
     bool operator()(const SortRec &a, const SortRec &b) const
     {
-        int r = 0;
-        if (a.cls != b.cls) r = a.cls < b.cls ? -1 : 1;
-        else if (a.cls == 1) r = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
-        else if (a.cls >= 2 && a.prefix != b.prefix) r = a.prefix < b.prefix ? -1 : 1;
-        if (r) return items[0].desc ? r > 0 : r < 0;
+        if (a.cls != b.cls) return desc ? a.cls > b.cls : a.cls < b.cls;
+        if (a.cls == 1) {
+            if (a.num < b.num) return !desc;
+            if (a.num > b.num) return desc;
+        } else if (a.cls >= 2 && a.prefix != b.prefix) {
+            return desc ? a.prefix > b.prefix : a.prefix < b.prefix;
+        }
+        if (single && a.cls < 2) return a.part != b.part ? a.part < b.part : a.row < b.row;
+        return rest(a, b);
+    }
+
+    // The first values are equal as far as the records show.
+    [[gnu::noinline]] bool rest(const SortRec &a, const SortRec &b) const
+    {
         const size_t n = items.size();
         const SortPart &pa = parts[a.part], &pb = parts[b.part];
         const SortEntry *ea = &pa.entries[size_t(a.row) * n], *eb = &pb.entries[size_t(b.row) * n];
         for (size_t c = a.cls >= 2 ? 0 : 1; c < n; ++c) {
-            r = compareSortEntries(ea[c], pa.arena.data(), eb[c], pb.arena.data());
+            const int r = compareSortEntries(ea[c], pa.arena.data(), eb[c], pb.arena.data());
             if (r) return items[c].desc ? r > 0 : r < 0;
         }
         return a.part != b.part ? a.part < b.part : a.row < b.row;
