@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <mutex>
 #include <vector>
 
 #include "database/BlobObalu.h"
 #include "database/Editace.h"
+#include "database/StavDotazu.h"
 #include "output/BehExportu.h"
 #include "platform/PraceVPozadi.h"
 #include "platform/KopieSouboru.h"
@@ -60,6 +62,39 @@ private:
     db::Connection *m_spojeni;
 };
 
+// The stored covers of a list's table by the record's key.
+class UlozeneObaly {
+public:
+    UlozeneObaly(db::Connection *spojeni, const QString &tabulka) : m_dotaz(spojeni)
+    {
+        m_dotaz.setSQL(QStringLiteral("SELECT Id_radku, Obal, Obal2, Obal3 FROM %1").arg(tabulka));
+        m_dotaz.Open();
+        m_dotaz.ReadColumns({0}, [this](int r, const QVariantList &v) { m_radek.insert(v[0].toLongLong(), r + 1); });
+        for (int n = 0; n < 3; ++n)
+            m_obal[size_t(n)] = &m_dotaz.FieldByName(QStringLiteral("Obal") + (n == 0 ? QString() : QString::number(n + 1)));
+    }
+    // Goes to the record (a key the table does not hold has no covers).
+    void najit(qint64 idRadku)
+    {
+        const int r = m_radek.value(idRadku);
+        m_nalezen = r > 0;
+        if (m_nalezen && m_dotaz.RecNo() != r)
+            m_dotaz.setRecNo(r);
+    }
+    // Cover n (0-2) of the record found, empty when it has none.
+    QByteArray obal(int n) const
+    {
+        const db::Field &f = *m_obal[size_t(n)];
+        return !m_nalezen || f.IsNull() ? QByteArray() : f.AsBytes();
+    }
+
+private:
+    db::Query m_dotaz;
+    QHash<qint64, int> m_radek;   // key -> record number
+    std::array<db::Field *, 3> m_obal{};
+    bool m_nalezen = false;
+};
+
 // One file of the export: copied from `zdroj`, or written from `data`.
 struct Soubor {
     qsizetype poradi;
@@ -103,15 +138,14 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
     const BehExportu beh(seznam, rezim);
     rezim = QStringLiteral("export");
     const JednoCteni cteni(seznam.connection());
-    const QString sloupecTitulu = moznosti.knihy ? QStringLiteral("Nazev_knihy") : QStringLiteral("Nazev_filmu");
-    db::Field &titul = seznam.FieldByName(sloupecTitulu);
-    db::Field &id = seznam.FieldByName(QStringLiteral("Id_radku"));
-    std::array<db::Field *, 3> cesty{}, obrazky{};
-    for (int n = 0; n < 3; ++n) {
-        const QString k = n == 0 ? QString() : QString::number(n + 1);
-        cesty[size_t(n)] = &seznam.FieldByName(QStringLiteral("Obal%1_umisteni").arg(k));
-        obrazky[size_t(n)] = &seznam.FieldByName(QStringLiteral("Obal") + k);
-    }
+    // The keys, titles and cover files of the whole list in one pass; the stored covers from a
+    // query of the keys and covers alone. Reading them through the list read every column of
+    // every row.
+    QList<int> sloupce{seznam.FieldByName(QStringLiteral("Id_radku")).Index(),
+                       seznam.FieldByName(moznosti.knihy ? QStringLiteral("Nazev_knihy") : QStringLiteral("Nazev_filmu")).Index()};
+    for (int n = 0; n < 3; ++n)
+        sloupce << seznam.FieldByName(QStringLiteral("Obal%1_umisteni").arg(n == 0 ? QString() : QString::number(n + 1))).Index();
+    UlozeneObaly ulozene(seznam.connection(), QString::fromLatin1(Popis(moznosti.knihy ? Seznam::Knihy : Seznam::Filmy).tabulka));
 
     // Failures with each file's order, which orders the report.
     std::mutex zamek;
@@ -155,27 +189,26 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
     };
 
     const int celkem = seznam.RecordCount();
-    seznam.First();
     // Names taken in this run, compared without regard to case as a copy to a shared drive would.
     QSet<QString> pouzite;
-    for (int i = 0; i < celkem; ++i) {
+    seznam.ReadColumns(sloupce, [&](int i, const QVariantList &radek) {
         if (prubeh)
             prubeh(i, celkem);
-        const qint64 idRadku = id.AsLargeInt();
-        QString zaklad = OcistenyNazev(titul.AsString(), idRadku);
+        const qint64 idRadku = radek[0].toLongLong();
+        const QString ocisteny = OcistenyNazev(radek[1].toString(), idRadku);
+        QString zaklad = ocisteny;
         // A second record of the same title keeps its covers apart by its number.
         for (int pokus = 1; pouzite.contains(zaklad.toCaseFolded()); ++pokus)
-            zaklad = OcistenyNazev(titul.AsString(), idRadku)
-                     + (pokus == 1 ? QStringLiteral(" (%1)").arg(idRadku) : QStringLiteral(" (%1-%2)").arg(idRadku).arg(pokus));
+            zaklad = ocisteny + (pokus == 1 ? QStringLiteral(" (%1)").arg(idRadku) : QStringLiteral(" (%1-%2)").arg(idRadku).arg(pokus));
         pouzite.insert(zaklad.toCaseFolded());
+        ulozene.najit(idRadku);
 
         for (int n = 0; n < 3; ++n) {
             if (!moznosti.obaly[size_t(n)])
                 continue;
             const QString jmeno = slozka + zaklad + (n == 0 ? QString() : QStringLiteral("_%1").arg(n + 1));
-            const QString cesta = cesty[size_t(n)]->AsString();
-            // Whether it is there is learnt for all the row's covers in one look.
-            const QByteArray blob = obrazky[size_t(n)]->IsNull() ? QByteArray() : obrazky[size_t(n)]->AsBytes();
+            const QString cesta = radek[2 + n].toString();
+            const QByteArray blob = ulozene.obal(n);
             ObrazekObalu ulozeny;
             QString chybaBlobu;
             if (!blob.isEmpty()) {
@@ -198,8 +231,7 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
             if (zapsatUlozeny)
                 zadat({0, cilUlozeneho, {}, std::move(ulozeny.data)});
         }
-        seznam.Next();
-    }
+    });
     predat();
     prace.dokoncit();
     std::sort(selhani.begin(), selhani.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
