@@ -14,7 +14,6 @@
 #include "platform/PraceVPozadi.h"
 #include "platform/KopieSouboru.h"
 #include "platform/TextHelpers.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "texts/Texty.h"
@@ -31,36 +30,6 @@ QString priponaCesty(const QString &cesta)
     const qsizetype tecka = cesta.lastIndexOf(QLatin1Char('.'));
     return tecka > jmeno ? cesta.mid(tecka) : QString();
 }
-
-// The walk reads the list and its stored covers inside one transaction: one snapshot of the
-// catalogue, and the engine takes its file lock once instead of once a statement, which
-// cost more than the reading itself. Nothing is written in it. Where the catalogue refuses
-// one (read-only, another writer), the walk reads as it would without.
-class JednoCteni {
-public:
-    explicit JednoCteni(db::Connection *spojeni) : m_spojeni(spojeni)
-    {
-        try {
-            if (m_spojeni)
-                m_spojeni->BeginTrans();
-        } catch (const db::DbError &) {
-            m_spojeni = nullptr;
-        }
-    }
-    ~JednoCteni()
-    {
-        try {
-            if (m_spojeni && m_spojeni->Connected())
-                m_spojeni->CommitTrans();
-        } catch (const db::DbError &) {
-        }
-    }
-    JednoCteni(const JednoCteni &) = delete;
-    JednoCteni &operator=(const JednoCteni &) = delete;
-
-private:
-    db::Connection *m_spojeni;
-};
 
 // The stored covers of a list's table by the record's key.
 class UlozeneObaly {
@@ -137,7 +106,8 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
     QString &rezim = moznosti.knihy ? Editace::RezimEditaceKnihy : Editace::RezimEditaceFilmu;
     const BehExportu beh(seznam, rezim);
     rezim = QStringLiteral("export");
-    const JednoCteni cteni(seznam.connection());
+    // The list and its covers are read in many short statements: under one held read.
+    const db::ReadHeld cteni(seznam);
     // The keys, titles and cover files of the whole list in one pass; the stored covers from a
     // query of the keys and covers alone. Reading them through the list read every column of
     // every row.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <sqlite3.h>
 #include <QTemporaryDir>
 
 #include "common/CatalogueFixture.h"
@@ -74,6 +75,16 @@ struct CoverExport : ::testing::Test {
         q.Edit();
         q.FieldByName(QLatin1String(column)).setAsBytes(blob);
         q.Post();
+    }
+    // Whether a program of its own can save into the catalogue at once: nothing here still
+    // holds a read of the file.
+    bool writableByAnotherProgram() const
+    {
+        sqlite3 *h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(cat.path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_exec(h, "UPDATE Seznam SET Cislo_disku = Cislo_disku", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        return rc == SQLITE_OK;
     }
     // Hidden files too: no name may start with a dot.
     QStringList written() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -182,11 +193,11 @@ TEST_F(CoverExport, AnErrorPartWayPutsTheListBack)
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
     EXPECT_FALSE(films().ControlsDisabled());
     EXPECT_EQ(films().RecNo(), last);
-    EXPECT_FALSE(films().connection()->InTransaction());
+    EXPECT_TRUE(writableByAnotherProgram());
 }
 
 // Many covers go to the threads in several batches: the failures still come in the list's
-// order, every file is counted once, and the catalogue is left with no transaction open.
+// order, every file is counted once, and the catalogue is left for others to write.
 TEST_F(CoverExport, FailuresOfALongListInItsOrder)
 {
     QStringList rows, missing;
@@ -216,7 +227,7 @@ TEST_F(CoverExport, FailuresOfALongListInItsOrder)
     EXPECT_EQ(r.zapsano, 90 - missing.size());
     EXPECT_EQ(written().size(), 90 - missing.size());
     EXPECT_EQ(TestFiles::get(at("S89.png")), pngFile + "S89");
-    EXPECT_FALSE(films().connection()->InTransaction());
+    EXPECT_TRUE(writableByAnotherProgram());
 }
 
 TEST(CoverExportNames, CleanedTitles)
