@@ -5,10 +5,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <deque>
+#include <future>
 
 #include "output/BehExportu.h"
 #include "output/DetailPages.h"
 #include "platform/TextHelpers.h"
+#include "platform/db/Connection.h"
+#include "platform/db/CoverBatch.h"
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
@@ -54,6 +59,61 @@ void zapsat(const QString &soubor, const QString &text)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw ChybaSablony(QStringLiteral("The page %1 cannot be written: %2").arg(soubor, f.errorString()).toStdString());
 }
+
+// Covers of a run of records, read on a thread of their own through a read-only connection:
+// reading the catalogue's picture bytes would otherwise hold up the thread that builds pages.
+struct ObalyDavky {
+    bool precteno = false;   // false: read them from the list as before
+    QHash<qint64, std::array<QByteArray, 3>> obaly;
+};
+
+ObalyDavky nacistObaly(const QString &katalog, const QString &tabulka, const QList<qint64> &klice)
+{
+    ObalyDavky d;
+    try {
+        db::Connection spojeni;
+        spojeni.setConnectionString(db::Connection::forPath(katalog));
+        spojeni.OpenReader();
+        const QHash<qint64, QList<QByteArray>> obaly =
+            db::ReadCovers(spojeni, tabulka, {QStringLiteral("Obal"), QStringLiteral("Obal2"), QStringLiteral("Obal3")}, klice);
+        for (auto it = obaly.cbegin(); it != obaly.cend(); ++it)
+            d.obaly.insert(it.key(), {it->value(0), it->value(1), it->value(2)});
+        d.precteno = true;
+    } catch (const std::exception &) {
+        // The list itself still reads them, and reports what fails there.
+        d = {};
+    }
+    return d;
+}
+
+// The list's current record whose covers come from a batch read ahead when there is one.
+class ZaznamSObaly : public ZdrojZaznamu {
+public:
+    explicit ZaznamSObaly(const ZaznamDotazu &r) : m_r(r) {}
+    int PocetPoli() const override { return m_r.PocetPoli(); }
+    QString NazevPole(int i) const override { return m_r.NazevPole(i); }
+    QString TextPole(int i) const override { return m_r.TextPole(i); }
+    bool JeLogicke(int i) const override { return m_r.JeLogicke(i); }
+    QString Text(const QString &pole) const override { return m_r.Text(pole); }
+    int IndexPole(QStringView jmeno) const override { return m_r.IndexPole(jmeno); }
+    QList<int> PoleSDolarem() const override { return m_r.PoleSDolarem(); }
+    QByteArray Blob(const QString &pole) const override
+    {
+        static const QString nazvy[] = {QStringLiteral("Obal"), QStringLiteral("Obal2"), QStringLiteral("Obal3")};
+        if (m_davka)
+            for (int i = 0; i < 3; ++i)
+                if (pole.compare(nazvy[i], Qt::CaseInsensitive) == 0) {
+                    const auto it = m_davka->obaly.constFind(m_r.Text(QStringLiteral("Id_radku")).toLongLong());
+                    return it == m_davka->obaly.constEnd() ? QByteArray() : (*it)[size_t(i)];
+                }
+        return m_r.Blob(pole);
+    }
+    void setDavka(const ObalyDavky *d) { m_davka = d && d->precteno ? d : nullptr; }
+
+private:
+    const ZaznamDotazu &m_r;
+    const ObalyDavky *m_davka = nullptr;
+};
 
 } // namespace
 
@@ -129,7 +189,8 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     const QStringList paticka = RadkySablony(slozkaMotivu + QStringLiteral("footer.txt"));
 
     ZaznamDotazu radek(seznam);
-    Kontext k = DetailPages::KontextStranky(druh, Uzivatel::ExportSeznam, s, radek);
+    ZaznamSObaly radekSObaly(radek);
+    Kontext k = DetailPages::KontextStranky(druh, Uzivatel::ExportSeznam, s, radekSObaly);
     k.hodnoceni = QStringLiteral("img/");
     k.univerzalniObal = SouborUrl(web + QStringLiteral("img/") + obal);
     k.rezimObalu = RezimObalu::ExportPrepsat;
@@ -188,11 +249,35 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
         zapsat(web + NazevStranky(cislo), stranka);
     };
 
+    // Covers are read ahead in runs of records on other threads while pages are built.
+    constexpr int kDavka = 200, kDopredu = 2;
+    const int sloupecKlice = radek.IndexPole(u"Id_radku");
+    const QString cestaKatalogu = seznam.connection() ? seznam.connection()->DatabasePath() : QString();
+    const bool predcitat = pocet > 0 && sloupecKlice >= 0 && !cestaKatalogu.isEmpty();
+    const QString tabulka = druh == DruhStranky::Film ? QStringLiteral("Seznam") : QStringLiteral("SeznamKnih");
+    std::deque<std::future<ObalyDavky>> predcteni;
+    int zadanoDavek = 0;
+    ObalyDavky davka;
+    const auto zadatDavky = [&](int doDavky) {
+        for (; zadanoDavek <= doDavky && zadanoDavek * kDavka < pocet; ++zadanoDavek) {
+            QList<qint64> klice;
+            for (int r = zadanoDavek * kDavka; r < std::min(pocet, (zadanoDavek + 1) * kDavka); ++r)
+                klice << seznam.rowValue(r, sloupecKlice).toLongLong();
+            predcteni.push_back(std::async(std::launch::async, nacistObaly, cestaKatalogu, tabulka, klice));
+        }
+    };
+
     zacit();
     rezim = QStringLiteral("export");
     if (pocet > 0)
         seznam.First();
     for (int i = 0; i < pocet; ++i) {
+        if (predcitat && i % kDavka == 0) {
+            zadatDavky(i / kDavka + kDopredu);
+            davka = predcteni.front().get();
+            predcteni.pop_front();
+            radekSObaly.setDavka(&davka);
+        }
         if (strankovat && naStrance == p) {
             ukoncit();
             if (++zapocato > p) {
@@ -218,7 +303,7 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
             pridat(stranka, out);
         }
         if (volby.detaily)
-            DetailPages::VytvoritDetail(druh, web + DetailPages::NazevDetailu(i), radek, detail, s, adresarProgramu);
+            DetailPages::VytvoritDetail(druh, web + DetailPages::NazevDetailu(i), radekSObaly, detail, s, adresarProgramu);
         ++naStrance;
         if (prubeh.zaznam)
             prubeh.zaznam(i, radek.Text(poleNazvu));

@@ -1,5 +1,6 @@
 // Covers kept in a table of their own, shown as columns of their list.
 #include "DbFixture.h"
+#include "platform/db/CoverBatch.h"
 
 #include <QFile>
 #include <QMap>
@@ -53,6 +54,20 @@ Covers coversThroughLayer(db::Connection &c, const QString &table)
     return out;
 }
 
+// The same covers read in one batch by key, as a reader apart from the list does.
+Covers coversInBatch(db::Connection &c, const QString &table, const QList<qint64> &keys)
+{
+    const auto read = db::ReadCovers(c, table, {"Obal", "Obal2", "Obal3"}, keys);
+    Covers out;
+    for (const qint64 k : keys) {
+        QVariantList v;
+        for (const QByteArray &b : read.value(k, {{}, {}, {}}))
+            v.append(b.isEmpty() ? QVariant() : QVariant(b));
+        out.insert(k, v);
+    }
+    return out;
+}
+
 TEST(EarlierLayout, CoversMoveOutOfTheRowsWithEveryByte)
 {
     QTemporaryDir dir;
@@ -73,9 +88,11 @@ TEST(EarlierLayout, CoversMoveOutOfTheRowsWithEveryByte)
     // opening alone leaves the file as it is, and the layer reads it all the same
     EXPECT_EQ(rawRows(file, "SELECT count(*) FROM pragma_table_info('Seznam') WHERE type = 'OLEOBJECT'")[0][0], 3);
     EXPECT_EQ(coversThroughLayer(c, "Seznam"), before["Seznam"]);
+    EXPECT_EQ(coversInBatch(c, "Seznam", before["Seznam"].keys()), before["Seznam"]);
     c.SeparateCovers();
     for (const char *t : {"Seznam", "SeznamKnih"}) {
         EXPECT_EQ(coversThroughLayer(c, t), before[t]) << t;
+        EXPECT_EQ(coversInBatch(c, t, before[t].keys()), before[t]) << t;
         EXPECT_EQ(c.GetFieldNames(t).mid(c.GetFieldNames(t).size() - 3), (QStringList{"Obal", "Obal2", "Obal3"}));
     }
     EXPECT_FALSE(c.GetTableNames().contains(QStringLiteral("Seznam__Obaly")));

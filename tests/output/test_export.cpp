@@ -274,8 +274,11 @@ TEST(HtmlExport, ScaledCoversAndAPictureThatCannotBeRead)
     QTemporaryDir out;
     HtmlExport::Volby v = volby(out.path());
     v.zmensovat = true;
+    const quint64 readsByKey = db::Query::coverReads();
     HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, v, Nastaveni,
                            programDir());
+    // Covers are read in batches apart from the list, never one record at a time through it.
+    EXPECT_EQ(db::Query::coverReads(), readsByKey);
     const QString web = out.path() + "/html/";
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(TestFiles::get(web + it.key()), it.value()) << it.key().toStdString();
