@@ -43,6 +43,18 @@ struct CatalogueFile {
     }
 };
 
+// A benchmark's own "NAME VALUE" option, taken out of args before parseOptions sees them;
+// `fallback` when it is not given.
+inline QString takeOption(QStringList &args, const QString &name, const QString &fallback = {})
+{
+    const qsizetype at = args.indexOf(name);
+    if (at <= 0 || at + 1 >= args.size())
+        return fallback;
+    const QString value = args[at + 1];
+    args.remove(at, 2);
+    return value;
+}
+
 // --films N, --file PATH, --keep and --rounds N; anything else prints the usage and gives false.
 inline bool parseOptions(const QStringList &args, const char *program, Options &options)
 {

@@ -218,11 +218,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     QStringList args = app.arguments();
-    QString png;
-    if (const int i = args.indexOf(QStringLiteral("--png")); i > 0 && i + 1 < args.size()) {
-        png = args[i + 1];
-        args.remove(i, 2);
-    }
+    const QString png = bench::takeOption(args, QStringLiteral("--png"));
     bench::Options options;
     if (!bench::parseOptions(args, "bench_grid_paint [--png PATH]", options))
         return 2;

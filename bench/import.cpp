@@ -186,12 +186,8 @@ int main(int argc, char **argv)
     DateHelper::CasovaZonaJednou();   // as the program starts
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
-    QString jet = qEnvironmentVariable("TABULON_JET_FIXTURES") + QStringLiteral("/nwind.mdb");
-    const int at = int(args.indexOf(QStringLiteral("--jet")));
-    if (at > 0 && at + 1 < args.size()) {
-        jet = args[at + 1];
-        args.remove(at, 2);
-    }
+    const QString jet = bench::takeOption(args, QStringLiteral("--jet"),
+                                          qEnvironmentVariable("TABULON_JET_FIXTURES") + QStringLiteral("/nwind.mdb"));
     bench::Options options;
     options.minRounds = 5;
     if (!bench::parseOptions(args, "bench_import", options))

@@ -110,13 +110,9 @@ int main(int argc, char **argv)
 {
     bench::offscreenByDefault();
     QGuiApplication app(argc, argv);
-    QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tabulon");
     QStringList args = app.arguments();
-    const int at = int(args.indexOf(QStringLiteral("--program")));
-    if (at > 0 && at + 1 < args.size()) {
-        program = args[at + 1];
-        args.remove(at, 2);
-    }
+    const QString program = bench::takeOption(args, QStringLiteral("--program"),
+                                              QCoreApplication::applicationDirPath() + QStringLiteral("/tabulon"));
     bench::Options options;
     options.rounds = 5;
     options.minRounds = 5;
