@@ -36,6 +36,8 @@ QString SourceValue::asText() const
 
 QDateTime jetDateTime(double value)
 {
+    // 1 January 100 and the end of 31 December 9999; NaN fails both comparisons.
+    if (!(value > -657435.0 && value < 2958466.0)) return {};
     const double days = std::trunc(value);
     const double fraction = std::fabs(value - days);
     qint64 seconds = std::llround(fraction * 86400.0);

@@ -66,11 +66,22 @@ public:
 };
 
 // A Jet database file (the older catalogues' format) read through libmdb. Throws
-// SourceError when the file cannot be opened or is not a Jet file.
+// SourceError when the file cannot be opened, is not a Jet file or is damaged. libmdb runs in
+// a process of its own (tabulon-jetreader, beside the program) under the limits below, so a
+// file that crashes it or makes it loop ends in that error; each rows() is a run of its own.
 std::unique_ptr<ImportSource> otevritJetSoubor(const QString &path);
 
+struct JetReaderLimits {
+    int stallMs = 10000;       // longest wait for the reader's next output
+    int memoryMb = 1024;       // the reader's address space (bound values take 1 MB a column)
+    int cpuSeconds = 60;       // the reader's processor time for one run, and as much again
+    int cpuSecondsPerMb = 2;   // for every MB of the file
+};
+JetReaderLimits &jetReaderLimits();
+
 // A Jet date-time: days since 30 December 1899, the fraction the time of day (for days
-// before that date the fraction still counts forward from midnight).
+// before that date the fraction still counts forward from midnight). A value outside the
+// years 100-9999 that Jet stores (a damaged one, NaN, infinity) gives the empty date.
 QDateTime jetDateTime(double value);
 
 // The picture inside an OLE column's bytes: the BMP or JPEG file found past an OLE

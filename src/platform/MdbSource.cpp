@@ -1,152 +1,270 @@
 #include "platform/ImportSource.h"
+#include "platform/JetReaderProtocol.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QtEndian>
-#include <cmath>
+#include <QElapsedTimer>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
-extern "C" {
-#include <mdbtools.h>
-}
+extern char **environ;
 
 namespace {
 
-// Long enough for any memo of an older catalogue; libmdb cuts a bound value at this size.
-constexpr size_t BindSize = 1 << 20;
+namespace P = JetReaderProtocol;
 
-QString fromMdbName(const char *name) { return QString::fromUtf8(name); }
-
-std::vector<QString> userTables(MdbHandle *mdb)
+QString readerPath()
 {
-    std::vector<QString> names;
-    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-        auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-        // System tables carry a flag; a user table has none.
-        if (e->object_type == MDB_TABLE && e->flags == 0)
-            names.push_back(fromMdbName(e->object_name));
-    }
-    return names;
+    // Beside the running program: every program, test and benchmark is built into one folder.
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    const QString exe = n > 0 ? QString::fromLocal8Bit(buf, int(n)) : QString();
+    return QFileInfo(exe).absolutePath() + QStringLiteral("/tabulon-jetreader");
 }
+
+QString damaged(const QString &path)
+{
+    return QStringLiteral("The file %1 is damaged and cannot be read").arg(path);
+}
+
+// One run of the reader process: its output read with a bound on every wait, the process
+// killed when it stalls or when the reading ends early.
+class ReaderRun {
+public:
+    ReaderRun(const QString &path, const QString &table) : m_path(path)
+    {
+        const JetReaderLimits &l = jetReaderLimits();
+        const qint64 sizeMb = QFileInfo(path).size() >> 20;
+        const QByteArray exe = QFile::encodeName(readerPath());
+        const QByteArray memory = QByteArray::number(l.memoryMb);
+        const QByteArray cpu = QByteArray::number(l.cpuSeconds + l.cpuSecondsPerMb * sizeMb);
+        const QByteArray file = QFile::encodeName(path);
+        const QByteArray name = table.toUtf8();
+        std::vector<char *> argv{const_cast<char *>(exe.constData()), const_cast<char *>(memory.constData()),
+                                 const_cast<char *>(cpu.constData()), const_cast<char *>(file.constData())};
+        if (!table.isNull()) argv.push_back(const_cast<char *>(name.constData()));
+        argv.push_back(nullptr);
+
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            throw SourceError(QStringLiteral("The file %1 cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        m_fd = fds[0];
+        // A larger pipe lets the reader run ahead while the program stores rows.
+        ::fcntl(m_fd, F_SETPIPE_SZ, 1 << 20);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        // libmdb writes its warnings to both outputs, without end on some damaged files.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], P::OutputFd);
+        posix_spawn_file_actions_addclosefrom_np(&actions, P::OutputFd + 1);
+        const int rc = ::posix_spawn(&m_pid, exe.constData(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0) {
+            ::close(m_fd);
+            m_pid = -1;
+            throw SourceError(QStringLiteral("The reader of older catalogue files (%1) cannot be started: %2")
+                                  .arg(QString::fromLocal8Bit(exe), QString::fromLocal8Bit(std::strerror(rc))));
+        }
+        m_buf.resize(256 * 1024);
+    }
+
+    ~ReaderRun()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            reap();
+        }
+    }
+
+    quint8 u8()
+    {
+        quint8 v;
+        take(&v, 1);
+        return v;
+    }
+    quint32 u32()
+    {
+        quint32 v;
+        take(&v, 4);
+        return v;
+    }
+    qint64 i64()
+    {
+        qint64 v;
+        take(&v, 8);
+        return v;
+    }
+    double f64()
+    {
+        double v;
+        take(&v, 8);
+        return v;
+    }
+    QByteArray bytes(quint32 max)
+    {
+        const quint32 n = u32();
+        if (n > max) fail();
+        QByteArray b(qsizetype(n), Qt::Uninitialized);
+        take(b.data(), n);
+        return b;
+    }
+    QString str() { return QString::fromUtf8(bytes(P::MaxName)); }
+
+    // The output has ended as it should: the process must end with success too.
+    void finish()
+    {
+        const int status = reap();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail();
+    }
+
+    [[noreturn]] void fail()
+    {
+        int status = 0;
+        if (m_pid > 0) {
+            // What the process ended with tells a missing table from damage; a process still
+            // running is stopped first.
+            ::kill(m_pid, SIGKILL);
+            status = reap();
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == P::ExitOpen)
+            throw SourceError(QStringLiteral("The file %1 cannot be opened").arg(m_path));
+        throw SourceError(damaged(m_path));
+    }
+
+private:
+    int reap()
+    {
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+        return status;
+    }
+
+    void take(void *to, size_t n)
+    {
+        auto *out = static_cast<char *>(to);
+        while (n) {
+            if (m_pos == m_end) fill();
+            const size_t k = std::min(n, m_end - m_pos);
+            std::memcpy(out, m_buf.data() + m_pos, k);
+            m_pos += k;
+            out += k;
+            n -= k;
+        }
+    }
+
+    void fill()
+    {
+        const int stall = jetReaderLimits().stallMs;
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            pollfd p{m_fd, POLLIN, 0};
+            const int left = int(std::max<qint64>(0, stall - waited.elapsed()));
+            const int r = ::poll(&p, 1, left);
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0) {
+                // Nothing for that long: libmdb is looping on the file.
+                ::kill(m_pid, SIGKILL);
+                reap();
+                throw SourceError(QStringLiteral("The file %1 is damaged: reading it does not come to an end").arg(m_path));
+            }
+            const ssize_t got = ::read(m_fd, m_buf.data(), m_buf.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) fail();   // the output ended early: the process died or gave up
+            m_pos = 0;
+            m_end = size_t(got);
+            return;
+        }
+    }
+
+    QString m_path;
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::vector<char> m_buf;
+    size_t m_pos = 0, m_end = 0;
+};
+
+struct Column {
+    QString name;
+    int type = 0, size = 0;
+    bool autoNumber = false;
+};
+
+struct Table {
+    QString name;
+    int rows = 0;
+    std::vector<Column> columns;
+};
 
 class MdbRows final : public SourceRows {
 public:
-    MdbRows(std::shared_ptr<MdbHandle> mdb, MdbTableDef *table) : m_mdb(std::move(mdb)), m_table(table)
+    MdbRows(const QString &path, const Table &table) : m_run(path, table.name), m_table(table)
     {
-        mdb_read_columns(m_table);
-        mdb_rewind_table(m_table);
-        const unsigned n = m_table->num_cols;
-        m_buffers.resize(n);
-        m_lengths.resize(n, 0);
-        for (unsigned c = 0; c < n; ++c) {
-            auto *col = column(c);
-            m_byName.insert(fromMdbName(col->name).toLower(), int(c));
-            m_buffers[c].resize(BindSize + 1);
-            mdb_bind_column(m_table, int(c) + 1, m_buffers[c].data(), &m_lengths[c]);
-        }
+        for (size_t c = 0; c < table.columns.size(); ++c) m_byName.insert(table.columns[c].name.toLower(), int(c));
+        if (m_run.u8() != P::Header || m_run.u32() != table.columns.size()) m_run.fail();
+        m_values.resize(table.columns.size());
     }
-    ~MdbRows() override { mdb_free_tabledef(m_table); }
 
     bool next() override
     {
-        for (auto &len : m_lengths) len = 0;
-        // libmdb reads a table's rows from the handle's page buffer, which another table
-        // (or a picture) may have used since: give it this table's page back.
-        MdbHandle *h = m_mdb.get();
-        if (m_table->cur_phys_pg != 0 && h->cur_pg != m_table->cur_phys_pg) mdb_read_pg(h, m_table->cur_phys_pg);
-        if (!mdb_fetch_row(m_table)) return false;
-        // The handle's page buffer belongs to whichever table reads next: keep this row's
-        // raw values, then read its pictures (which move the buffer themselves).
-        MdbHandle *mdb = m_mdb.get();
-        m_raw.resize(m_table->num_cols);
-        m_ole.resize(m_table->num_cols);
-        for (unsigned c = 0; c < m_table->num_cols; ++c) {
-            MdbColumn *col = column(c);
-            const int len = col->cur_value_len;
-            m_raw[c] = len > 0 && len <= 8 && col->cur_value_start >= 0 && col->cur_value_start + len <= int(sizeof mdb->pg_buf)
-                           ? QByteArray(reinterpret_cast<const char *>(mdb->pg_buf + col->cur_value_start), len)
-                           : QByteArray();
-            m_ole[c].clear();
+        if (m_done) return false;
+        const quint8 mark = m_run.u8();
+        if (mark == P::End) {
+            m_done = true;
+            m_run.finish();
+            return false;
         }
-        for (unsigned c = 0; c < m_table->num_cols; ++c) {
-            MdbColumn *col = column(c);
-            if (col->col_type != MDB_OLE || col->cur_value_len == 0 || m_lengths[c] == 0) continue;
-            size_t size = 0;
-            if (void *data = mdb_ole_read_full(mdb, col, &size)) {
-                m_ole[c] = QByteArray(static_cast<const char *>(data), qsizetype(size));
-                free(data);
-            }
-        }
+        if (mark != P::Row) m_run.fail();
+        for (SourceValue &v : m_values) v = readValue();
         return true;
     }
+
     bool has(const QString &column) const override { return m_byName.contains(column.toLower()); }
 
     SourceValue value(const QString &name) const override
     {
         const auto it = m_byName.constFind(name.toLower());
         if (it == m_byName.constEnd())
-            throw SourceError(QStringLiteral("The table %1 has no column %2").arg(fromMdbName(m_table->name), name));
-        const int c = *it;
-        MdbColumn *col = column(unsigned(c));
-        const QByteArray &rawBytes = m_raw[size_t(c)];
-        const auto *raw = reinterpret_cast<const unsigned char *>(rawBytes.constData());
-        const int rawLen = int(rawBytes.size());
-        const QByteArray bound(m_buffers[size_t(c)].data(), m_lengths[size_t(c)]);
-        switch (col->col_type) {
-        case MDB_BOOL:
-            return SourceValue::ofFlag(bound != "0" && !bound.isEmpty());
-        case MDB_BYTE:
-            if (rawLen < 1) return {};
-            return SourceValue::ofInteger(raw[0]);
-        case MDB_INT:
-            if (rawLen < 2) return {};
-            return SourceValue::ofInteger(qFromLittleEndian<qint16>(raw));
-        case MDB_LONGINT:
-            if (rawLen < 4) return {};
-            return SourceValue::ofInteger(qFromLittleEndian<qint32>(raw));
-        case MDB_MONEY:
-            if (rawLen < 8) return {};
-            return SourceValue::ofMoney(qFromLittleEndian<qint64>(raw));
-        case MDB_FLOAT: {
-            if (rawLen < 4) return {};
-            const quint32 bits = qFromLittleEndian<quint32>(raw);
-            float f;
-            std::memcpy(&f, &bits, 4);
-            return SourceValue::ofReal(double(f));
-        }
-        case MDB_DOUBLE: {
-            if (rawLen < 8) return {};
-            const quint64 bits = qFromLittleEndian<quint64>(raw);
-            double d;
-            std::memcpy(&d, &bits, 8);
-            return SourceValue::ofReal(d);
-        }
-        case MDB_DATETIME: {
-            if (rawLen < 8) return {};
-            const quint64 bits = qFromLittleEndian<quint64>(raw);
-            double d;
-            std::memcpy(&d, &bits, 8);
-            return SourceValue::ofDateTime(jetDateTime(d));
-        }
-        case MDB_OLE:
-            if (m_ole[size_t(c)].isEmpty()) return {};
-            return SourceValue::ofBytes(m_ole[size_t(c)]);
-        default:   // text, memo, numeric, replication id: libmdb gives them as UTF-8 text
-            if (bound.isEmpty()) return {};
-            return SourceValue::ofText(QString::fromUtf8(bound));
-        }
+            throw SourceError(QStringLiteral("The table %1 has no column %2").arg(m_table.name, name));
+        return m_values[size_t(*it)];
     }
 
 private:
-    MdbColumn *column(unsigned c) const { return static_cast<MdbColumn *>(g_ptr_array_index(m_table->columns, c)); }
+    SourceValue readValue()
+    {
+        switch (m_run.u8()) {
+        case P::Null: return {};
+        case P::Text: return SourceValue::ofText(QString::fromUtf8(m_run.bytes(P::MaxText)));
+        case P::Integer: return SourceValue::ofInteger(m_run.i64());
+        case P::Real: return SourceValue::ofReal(m_run.f64());
+        case P::Money: return SourceValue::ofMoney(m_run.i64());
+        case P::FlagFalse: return SourceValue::ofFlag(false);
+        case P::FlagTrue: return SourceValue::ofFlag(true);
+        case P::DateTime: return SourceValue::ofDateTime(jetDateTime(m_run.f64()));
+        case P::Bytes: return SourceValue::ofBytes(m_run.bytes(P::MaxBytes));
+        default: m_run.fail();
+        }
+    }
 
-    std::shared_ptr<MdbHandle> m_mdb;
-    MdbTableDef *m_table;
-    std::vector<std::vector<char>> m_buffers;
-    std::vector<int> m_lengths;
-    std::vector<QByteArray> m_raw, m_ole;   // the current row's fixed values and pictures
+    ReaderRun m_run;
+    const Table m_table;
     QHash<QString, int> m_byName;
+    std::vector<SourceValue> m_values;
+    bool m_done = false;
 };
 
 class MdbSource final : public ImportSource {
@@ -162,70 +280,72 @@ public:
         // Bytes 4..18 name the format; libmdb does not check them itself.
         if (head.size() < 20 || head.mid(4, 15) != "Standard Jet DB")
             throw SourceError(QStringLiteral("The file %1 is not an older catalogue database").arg(path));
-        MdbHandle *h = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-        if (!h)
-            throw SourceError(QStringLiteral("The file %1 cannot be opened").arg(path));
-        m_mdb.reset(h, [](MdbHandle *p) { mdb_close(p); });
-        mdb_set_bind_size(h, BindSize);
-        if (!mdb_read_catalog(h, MDB_TABLE))
-            throw SourceError(QStringLiteral("The tables of %1 cannot be read").arg(path));
-        // Every table's layout is read once here: reading one while another table's rows are
-        // being read confuses libmdb's page bookkeeping.
-        for (const QString &t : userTables(h)) {
-            m_tables << t;
-            MdbTableDef *def = readTable(t);
-            mdb_read_columns(def);
-            QStringList names;
-            for (unsigned c = 0; c < def->num_cols; ++c)
-                names << fromMdbName(static_cast<MdbColumn *>(g_ptr_array_index(def->columns, c))->name);
-            m_columns.insert(t.toLower(), names);
-            m_rows.insert(t.toLower(), int(def->num_rows));
-            mdb_free_tabledef(def);
+        f.close();
+
+        ReaderRun run(path, QString());
+        if (run.u8() != P::Tables) run.fail();
+        m_jet3 = run.u8() != 0;
+        const quint32 count = run.u32();
+        if (count > P::MaxTables) run.fail();
+        for (quint32 i = 0; i < count; ++i) {
+            Table t;
+            t.name = run.str();
+            t.rows = int(std::min<quint32>(run.u32(), INT32_MAX));
+            const quint32 columns = run.u32();
+            if (columns > P::MaxColumns) run.fail();
+            for (quint32 c = 0; c < columns; ++c) {
+                Column col;
+                col.name = run.str();
+                col.type = run.u8();
+                col.size = int(std::min<quint32>(run.u32(), INT32_MAX));
+                col.autoNumber = run.u8() != 0;
+                t.columns.push_back(col);
+            }
+            m_tables << t.name;
+            m_byName.insert(t.name.toLower(), int(m_all.size()));
+            m_all.push_back(std::move(t));
         }
+        if (run.u8() != P::End) run.fail();
+        run.finish();
     }
 
     QStringList tables() const override { return m_tables; }
 
     QStringList columns(const QString &table) const override
     {
-        const auto it = m_columns.constFind(table.toLower());
-        if (it == m_columns.constEnd()) throw SourceError(QStringLiteral("The file %1 has no table %2").arg(m_path, table));
-        return *it;
+        QStringList names;
+        for (const Column &c : find(table).columns) names << c.name;
+        return names;
     }
 
-    int rowCount(const QString &table) const override
-    {
-        const auto it = m_rows.constFind(table.toLower());
-        if (it == m_rows.constEnd()) throw SourceError(QStringLiteral("The file %1 has no table %2").arg(m_path, table));
-        return *it;
-    }
+    int rowCount(const QString &table) const override { return find(table).rows; }
 
     std::unique_ptr<SourceRows> rows(const QString &table) override
     {
-        return std::make_unique<MdbRows>(m_mdb, readTable(table));
+        return std::make_unique<MdbRows>(m_path, find(table));
     }
 
 private:
-    MdbTableDef *readTable(const QString &table) const
+    const Table &find(const QString &table) const
     {
-        QString actual;
-        for (const QString &t : m_tables)
-            if (t.compare(table, Qt::CaseInsensitive) == 0) actual = t;
-        if (actual.isEmpty())
-            throw SourceError(QStringLiteral("The file %1 has no table %2").arg(m_path, table));
-        QByteArray name = actual.toUtf8();
-        MdbTableDef *t = mdb_read_table_by_name(m_mdb.get(), name.data(), MDB_TABLE);
-        if (!t) throw SourceError(QStringLiteral("The table %1 of %2 cannot be read").arg(actual, m_path));
-        return t;
+        const auto it = m_byName.constFind(table.toLower());
+        if (it == m_byName.constEnd()) throw SourceError(QStringLiteral("The file %1 has no table %2").arg(m_path, table));
+        return m_all[size_t(*it)];
     }
 
     QString m_path;
-    std::shared_ptr<MdbHandle> m_mdb;
+    bool m_jet3 = false;   // Jet 3 stores text sizes in bytes of one-byte characters
     QStringList m_tables;
-    QHash<QString, QStringList> m_columns;
-    QHash<QString, int> m_rows;
+    std::vector<Table> m_all;
+    QHash<QString, int> m_byName;
 };
 
 } // namespace
+
+JetReaderLimits &jetReaderLimits()
+{
+    static JetReaderLimits limits;
+    return limits;
+}
 
 std::unique_ptr<ImportSource> otevritJetSoubor(const QString &path) { return std::make_unique<MdbSource>(path); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeSource.h"
+#include "JetFixtures.h"
 #include "common/CatalogueFixture.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -238,4 +240,56 @@ TEST(ImportDialog, Screenshots)
     QTest::qWait(100);
     EXPECT_TRUE(d.form.grab().save(folder + "/import_done.png"));
     EXPECT_EQ(rows("Seznam"), 120);
+}
+
+// Damaged and cut older catalogues chosen in the dialog: each is refused with its name, as
+// a damaged file (never the sound file's "no such table"), and the dialog goes on.
+TEST(ImportDialog, DamagedOrCutJetFilesAreRefusedByTheSourceCheck)
+{
+    REQUIRE_FIXTURE(nwind, "nwind.mdb");
+    REQUIRE_FIXTURE(dates, "DateTestDatabase.mdb");
+    CatalogueFixture f(false);
+    f.open();
+    struct Restore {
+        JetReaderLimits saved = jetReaderLimits();
+        ~Restore() { jetReaderLimits() = saved; }
+    } restore;
+    jetReaderLimits().stallMs = 2000;
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char *d : {"damaged/nwind-crash.mdb", "damaged/nwind-hang.mdb", "damaged/datetest-hang.mdb"})
+        files << jetFixture(d);
+    // Cut inside the header page, at page ends, inside the catalogue's pages.
+    const struct { const QString &from; qint64 bytes; } cuts[] = {
+        {nwind, 40}, {nwind, 2048}, {nwind, 4096}, {nwind, 5000}, {dates, 4096}, {dates, 8192}, {dates, 9000},
+    };
+    for (const auto &c : cuts) {
+        QFile in(c.from);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString cut = dir.filePath(QStringLiteral("cut%1-%2").arg(c.bytes).arg(QFileInfo(c.from).fileName()));
+        QFile out(cut);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.read(c.bytes));
+        files << cut;
+    }
+    TFormImport form;
+    QString chosen;
+    form.VybratSoubor = [&] { return chosen; };
+    form.Preloz();
+    for (const QString &file : files) {
+        TaskDialogRecorder rec;
+        chosen = file;
+        form.Filmy.ProchazetPolozky->click();
+        ASSERT_EQ(rec.seen.size(), 1) << file.toStdString();
+        EXPECT_TRUE(rec.seen[0].text.contains(file)) << rec.seen[0].text.toStdString();
+        EXPECT_FALSE(rec.seen[0].text.contains(QLatin1String("no table"))) << rec.seen[0].text.toStdString();
+        EXPECT_EQ(form.StavPolozek(Druh::Film), Stav::Selhal);
+        EXPECT_TRUE(form.Filmy.EditOtevritDatabazi->text().isEmpty());
+    }
+    // The sound file is read and refused for what it lacks.
+    TaskDialogRecorder rec;
+    chosen = nwind;
+    form.Filmy.ProchazetPolozky->click();
+    ASSERT_EQ(rec.seen.size(), 1);
+    EXPECT_TRUE(rec.seen[0].text.contains(QLatin1String("no table Seznam"))) << rec.seen[0].text.toStdString();
 }

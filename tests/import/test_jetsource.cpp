@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ImportSource.h"
+#include "JetFixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -9,30 +10,12 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
 
 namespace {
-
-// The folder of the Jet fixtures: named by the environment in CI; beside the tree otherwise.
-QString fixtures()
-{
-    const QByteArray env = qgetenv("TABULON_JET_FIXTURES");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QStringLiteral(TABULON_SOURCE_DIR "/../shared/fixtures/jet");
-}
-
-QString fixture(const char *name)
-{
-    const QString path = fixtures() + QLatin1Char('/') + QLatin1String(name);
-    if (!QFile::exists(path) && qEnvironmentVariableIsEmpty("TABULON_JET_FIXTURES"))
-        return {};
-    return path;
-}
-
-#define REQUIRE_FIXTURE(var, name)                                                                                  \
-    const QString var = fixture(name);                                                                              \
-    if (var.isEmpty()) GTEST_SKIP() << "no Jet fixtures here (TABULON_JET_FIXTURES unset)";                         \
-    ASSERT_TRUE(QFile::exists(var)) << var.toStdString()
 
 // What the command-line reader says of a table: rows of texts by column.
 QList<QStringList> exported(const QString &file, const QString &table)
@@ -179,6 +162,10 @@ TEST(JetSource, DateValuesAndOleWrappers)
     const struct { double value; QDateTime expected; } dates[] = {
         {0, {{1899, 12, 30}, {0, 0}}},     {2.5, {{1900, 1, 1}, {12, 0}}},
         {-1.25, {{1899, 12, 29}, {6, 0}}}, {44532.999999999, {{2021, 12, 3}, {0, 0}}},
+        {-657434, {{100, 1, 1}, {0, 0}}},  {2958465.5, {{9999, 12, 31}, {12, 0}}},
+        // A damaged value is the empty date, not a number cast out of range.
+        {2.1e262, {}}, {-2.1e262, {}}, {std::nan(""), {}}, {HUGE_VAL, {}}, {-HUGE_VAL, {}},
+        {2958466, {}}, {-657436, {}},
     };
     for (const auto &d : dates) EXPECT_EQ(jetDateTime(d.value), d.expected) << d.value;
 
@@ -209,4 +196,79 @@ TEST(JetSource, AFileThatIsNoJetDatabaseIsRefused)
     f.close();
     EXPECT_THROW(otevritJetSoubor(text), SourceError);
     EXPECT_THROW(otevritJetSoubor(dir.filePath(QStringLiteral("missing.mdb"))), SourceError);
+}
+
+namespace {
+
+// Every value of every table, or the reader's refusal, which must name the file.
+enum class Outcome { Read, Refused };
+Outcome readWhole(const QString &path, QString *message = nullptr)
+{
+    try {
+        auto src = otevritJetSoubor(path);
+        for (const QString &table : src->tables()) {
+            const QStringList columns = src->columns(table);
+            auto rows = src->rows(table);
+            while (rows->next())
+                for (const QString &c : columns) (void)rows->value(c);
+        }
+        return Outcome::Read;
+    } catch (const SourceError &e) {
+        if (message) *message = e.message();
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+        return Outcome::Refused;
+    }
+}
+
+struct StallLimit {
+    JetReaderLimits saved = jetReaderLimits();
+    explicit StallLimit(int ms) { jetReaderLimits().stallMs = ms; }
+    ~StallLimit() { jetReaderLimits() = saved; }
+};
+
+} // namespace
+
+// Files that crash libmdb or make it loop, under the limits the program uses.
+TEST(JetSource, DamagedFilesAreRefusedNamingTheFile)
+{
+    REQUIRE_FIXTURE(crash, "damaged/nwind-crash.mdb");
+    REQUIRE_FIXTURE(hang, "damaged/nwind-hang.mdb");
+    REQUIRE_FIXTURE(hang4, "damaged/datetest-hang.mdb");
+    for (const QString &path : {crash, hang, hang4}) {
+        QString message;
+        EXPECT_EQ(readWhole(path, &message), Outcome::Refused) << path.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String("damaged"))) << message.toStdString();
+    }
+    // The reader that was stopped is gone: the next file reads as ever.
+    REQUIRE_FIXTURE(sound, "DateTestDatabase.mdb");
+    EXPECT_EQ(readWhole(sound), Outcome::Read);
+}
+
+// Copies of the fixtures with bytes changed at random places, as a failing disk leaves them:
+// each one is read whole or refused, and the process lives on. A few copies by default;
+// TABULON_FLIP_COPIES=300 for the full measure (it prints how the copies ended).
+TEST(JetSource, CopiesWithChangedBytesAreReadOrRefused)
+{
+    REQUIRE_FIXTURE(nwind, "nwind.mdb");
+    REQUIRE_FIXTURE(dates, "DateTestDatabase.mdb");
+    const int copies = qEnvironmentVariableIsSet("TABULON_FLIP_COPIES") ? qEnvironmentVariableIntValue("TABULON_FLIP_COPIES") : 6;
+    const quint32 seed = qEnvironmentVariableIsSet("TABULON_FLIP_SEED") ? quint32(qEnvironmentVariableIntValue("TABULON_FLIP_SEED")) : 52;
+    StallLimit stall(3000);
+    QTemporaryDir dir;
+    QRandomGenerator g(seed);
+    int read = 0, refused = 0;
+    for (int i = 0; i < copies; ++i) {
+        QFile f(i % 2 ? dates : nwind);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        const int flips = g.bounded(1, 400);
+        for (int k = 0; k < flips; ++k) bytes[g.bounded(qsizetype(bytes.size()))] = char(g.bounded(256));
+        const QString copy = dir.filePath(QStringLiteral("copy%1.mdb").arg(i));
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        (readWhole(copy) == Outcome::Read ? read : refused)++;
+    }
+    std::printf("%d copies (seed %u): %d read whole, %d refused\n", copies, seed, read, refused);
 }
