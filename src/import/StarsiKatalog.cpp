@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <cfenv>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
+#include "database/DenikObalu.h"
 #include "database/Editace.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
@@ -357,6 +357,8 @@ public:
     Beh(Druh druh, TDM &dm, const Moznosti &m, const Prubeh &p)
         : m_popis(popis(druh)), m_dm(dm), m_moznosti(m), m_prubeh(p), m_zapis(m, m_vysledek)
     {
+        // Cover files follow the import's transaction: a killed import leaves none behind.
+        if (m.ukladatObrazky == 0) m_denik = std::make_unique<DenikObalu>(dm.ADOConnectionDatabaze, m.katalog);
     }
 
     void polozky(ImportSource &src)
@@ -440,7 +442,7 @@ public:
     }
 
     Vysledek &vysledek() { return m_vysledek; }
-    QStringList &zapsaneSoubory() { return m_soubory; }
+    DenikObalu *denik() { return m_denik.get(); }
     const PopisImportu &popisDruhu() const { return m_popis; }
 
 private:
@@ -487,11 +489,11 @@ private:
                 const QString soubor = CoverStorage::NazevSouboruObalu(m_moznosti.slozkaObrazku, m_moznosti.katalog,
                                                                        m_popis.druh == Druh::Kniha, int(i) + 1,
                                                                        int(id), druh);
-                QSaveFile f(soubor);
-                if (f.open(QIODevice::WriteOnly) && f.write(p.data) == p.data.size() && f.commit()) {
-                    m_soubory << soubor;
+                try {
+                    // A file of that name that was there before is replaced only if the import commits.
+                    if (!m_denik->vytvorit(soubor, p.data)) m_denik->nahradit(soubor, p.data);
                     cesta.setAsString(soubor);
-                } else {
+                } catch (const std::exception &) {
                     m_vysledek.chybneObaly << QStringLiteral("%1: %2").arg(nazev, soubor);
                     cesta.setAsString(QString());
                 }
@@ -509,7 +511,7 @@ private:
     Vysledek m_vysledek;
     ZapisRadku m_zapis;
     QHash<qint64, qint64> m_cisla;   // old item number -> new row, first wins
-    QStringList m_soubory;
+    std::unique_ptr<DenikObalu> m_denik;
 };
 
 // Reopens a list with its own statement on its first row (a list not open stays closed).
@@ -614,15 +616,18 @@ Vysledek Importovat(Druh druh, TDM &dm, ImportSource &items, ImportSource *conta
             obnovitSeznam(dm, p.seznam, true);
             beh.ciselniky();
         }
+        if (beh.denik()) beh.denik()->predPotvrzenim();
         c.CommitTrans();
     } catch (...) {
         try {
             c.RollbackTrans();
         } catch (...) {
         }
-        for (const QString &f : beh.zapsaneSoubory()) QFile::remove(f);
+        if (beh.denik()) beh.denik()->zahodit();
         throw;
     }
+    if (beh.denik())
+        for (const QString &f : beh.denik()->poPotvrzeni()) beh.vysledek().chybneObaly << f;
     return beh.vysledek();
 }
 
