@@ -18,6 +18,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -167,12 +168,16 @@ inline Stats stats(std::vector<double> v)
     return {v[v.size() / 2], v.front()};
 }
 
-// Processor time of the whole process (every thread), in milliseconds.
+// Processor time of the whole process (every thread) and of the child processes it has
+// waited for (a plain tool, a reader process), in milliseconds.
 inline double cpuMs()
 {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto msOf = [](const timeval &v) { return double(v.tv_sec) * 1e3 + double(v.tv_usec) / 1e3; };
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6 + msOf(children.ru_utime) + msOf(children.ru_stime);
 }
 
 // The columns `row` prints: the wall time of each side, their ratio, then the processor time of

@@ -194,7 +194,7 @@ int main(int argc, char **argv)
         return 2;
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("%-34s %9s %9s %9s %9s %7s\n", "step", "program", "min", "plain", "min", "ratio");
+    bench::header("program", "plain");
     if (QFile::exists(jet)) {
         const QStringList tables = otevritJetSoubor(jet)->tables();
         qint64 values = 0, bytes = 0;
@@ -228,7 +228,7 @@ int main(int argc, char **argv)
         QFile::copy(empty, work);
         ::sync();
     };
-    std::vector<double> ours, plain;
+    std::vector<double> ours, plain, oursCpu, plainCpu;
     StarsiKatalog::Vysledek v;
     Dump written;
     for (int r = 0; r < options.rounds; ++r)
@@ -240,23 +240,23 @@ int main(int argc, char **argv)
             if (oursNow) {
                 Databaze::CestaDatabaze = work;
                 NacistDatabazi(Databaze::CestaDatabaze);
-                QElapsedTimer t;
-                t.start();
+                bench::Watch w;
                 v = StarsiKatalog::Importovat(LoanRecords::Druh::Film, dm, src, nullptr, m);
-                ours.push_back(bench::ms(t));
+                ours.push_back(w.wall());
+                oursCpu.push_back(w.cpu());
                 UzavritDatabazi(Databaze::CestaDatabaze, false, false, false);
                 if (written.inserts.isEmpty())
                     written = dumpWritten(work);
             } else {
-                QElapsedTimer t;
-                t.start();
+                bench::Watch w;
                 insertPlain(work, written);
-                plain.push_back(bench::ms(t));
+                plain.push_back(w.wall());
+                plainCpu.push_back(w.cpu());
             }
         }
     char step[64];
     std::snprintf(step, sizeof step, "import of %d films", options.films);
-    bench::row(step, ours, plain);
+    bench::row(step, ours, plain, oursCpu, plainCpu);
     qint64 codeRows = 0;
     for (int t = 1; t < written.rows.size(); ++t)
         codeRows += written.rows[t].size();
