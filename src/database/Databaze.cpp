@@ -149,7 +149,7 @@ const struct {
     {SeznamDM::Kontakty, Seznam::Kontakty, &TDM::ADOQueryKontakty, &TDM::DataSourceKontakty, "Kontakty"},
     {SeznamDM::Pujceni, Seznam::Pujceni, &TDM::ADOQueryPujceni, &TDM::DataSourcePujceni, "Pujceni"},
     {SeznamDM::Rezervace, Seznam::Rezervace, &TDM::ADOQueryRezervace, &TDM::DataSourceRezervace, "Rezervace"},
-    {SeznamDM::Knihy, Seznam::Knihy, &TDM::ADOQueryKnihovna, &TDM::DataSourceKnihovna, "SeznamKnih"},
+    {SeznamDM::Knihy, Seznam::Knihy, &TDM::ADOQueryDatabazeKnihy, &TDM::DataSourceDatabazeKnihy, "SeznamKnih"},
     {SeznamDM::Autori, Seznam::Autori, &TDM::ADOQueryAutori, &TDM::DataSourceAutori, "Ciselnik_Autor"},
 };
 
@@ -346,7 +346,7 @@ void NacistDatabazi(QString &path)
         pripojit(dm.ADOConnectionCiselnik, dm.ADOQueryCiselnik, cs);
         pripojit(dm.ADOConnectionHerci, dm.ADOQueryHerci, cs);
         pripojit(dm.ADOConnectionHerciFilmy, dm.ADOQueryHerciFilmy, cs);
-        pripojit(dm.ADOConnectionKnihovna, dm.ADOQueryKnihovna, cs);
+        pripojit(dm.ADOConnectionDatabazeKnihy, dm.ADOQueryDatabazeKnihy, cs);
         pripojit(dm.ADOConnectionAutori, dm.ADOQueryAutori, cs);
 
         if (prijato) {
@@ -426,7 +426,7 @@ void OdpojitDatabaze()
         {&dm.ADOQueryKontakty, &dm.ADOConnectionKontakty},
         {&dm.ADOQueryPujceni, &dm.ADOConnectionPujceni},
         {&dm.ADOQueryRezervace, &dm.ADOConnectionRezervace},
-        {&dm.ADOQueryKnihovna, &dm.ADOConnectionKnihovna},
+        {&dm.ADOQueryDatabazeKnihy, &dm.ADOConnectionDatabazeKnihy},
         {&dm.ADOQueryAutori, &dm.ADOConnectionAutori},
         {&dm.ADOQueryDatabazeImport, &dm.ADOConnectionDatabazeImport},
     };

@@ -14,7 +14,7 @@ enum class SeznamDM { Filmy, Herci, HerciFilmy, Kontakty, Pujceni, Rezervace, Kn
 // Tab items whose checked state the handlers test.
 enum class Zalozka {
     Filmy, Databaze, Herci, Detail, PrezentaceFilmu,
-    Knihy, Knihovna, Autori, DetailKnihy, PrezentaceKnihy,
+    Knihy, DatabazeKnihy, Autori, DetailKnihy, PrezentaceKnihy,
     Kontakty, Pujceni, Rezervace
 };
 

@@ -17,7 +17,7 @@ const PopisSeznamu popisy[PocetSeznamu] = {
      "Datum_vraceni", "Prijmeni", false},
     {"Rezervace", "Rezervace", "DBGridRezervace", "ADOQueryRezervace", "Rezervace_",
      "TabSheetRezervace", "Datum_rezervace", "Prijmeni", false},
-    {"SeznamKnih", "Knihovna", "DBGridKnihovna", "ADOQueryKnihovna", "Knihy_",
+    {"SeznamKnih", "DatabazeKnihy", "DBGridDatabazeKnihy", "ADOQueryDatabazeKnihy", "Knihy_",
      "TabSheetKnihy", "Nazev_knihy", "Nazev_knihy", true},
     {"Ciselnik_Autor", "Autori", "DBGridAutori", "ADOQueryAutori", "Autori_", "TabSheetAutori",
      "Autor", "Autor", false},

@@ -224,7 +224,7 @@ int MaximumPruhu(const QList<RadekRozdeleni> &radky)
 QList<RadekRozdeleni> VelikostiCiselniku(TDM &dm, bool knihy)
 {
     QList<RadekRozdeleni> radky;
-    const QString sekce = knihy ? QStringLiteral("DBGRIDKNIHOVNA") : QStringLiteral("DBGRIDDATABAZE");
+    const QString sekce = knihy ? QStringLiteral("DBGRIDDATABAZEKNIHY") : QStringLiteral("DBGRIDDATABAZE");
     const auto pocitat = [&](const auto &seznam) {
         for (const Ciselnik &c : seznam) {
             db::Query q(&dm.ADOConnectionCiselnik);

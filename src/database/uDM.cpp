@@ -59,9 +59,9 @@ TDM::TDM(QObject *parent) : QObject(parent)
         {frxDBDatasetKontakty, DataSourceKontakty, "frxKontakty"},
         {frxDBDatasetPujceni, DataSourcePujceni, "frxPujceni"},
         {frxDBDatasetRezervace, DataSourceRezervace, "frxRezervace"},
-        {frxDBDatasetKnihovna, DataSourceKnihovna, "frxKnihovna"},
+        {frxDBDatasetDatabazeKnihy, DataSourceDatabazeKnihy, "frxDatabazeKnihy"},
         {frxDBDatasetAutori, DataSourceAutori, "frxAutori"},
-        {frxDBDatasetDatabazeHudba, DataSourceDatabazeHudba, "frxKnihovna"},
+        {frxDBDatasetDatabazeHudba, DataSourceDatabazeHudba, "frxDatabazeKnihy"},
         {frxDBDatasetInterpreti, DataSourceInterpreti, "frxAutori"},
     };
     for (const auto &s : sestavy) {
@@ -82,8 +82,8 @@ TDM::TDM(QObject *parent) : QObject(parent)
         {DataSourceKontakty, &ADOQueryKontakty, "ADOQueryKontakty"},
         {DataSourcePujceni, &ADOQueryPujceni, "ADOQueryPujceni"},
         {DataSourceRezervace, &ADOQueryRezervace, "ADOQueryRezervace"},
-        {DataSourceDatabazeImport, &ADOQueryKnihovna, "ADOQueryDatabazeImport"},
-        {DataSourceKnihovna, &ADOQueryKnihovna, "ADOQueryKnihovna"},
+        {DataSourceDatabazeImport, &ADOQueryDatabazeKnihy, "ADOQueryDatabazeImport"},
+        {DataSourceDatabazeKnihy, &ADOQueryDatabazeKnihy, "ADOQueryDatabazeKnihy"},
         {DataSourceAutori, &ADOQueryAutori, "ADOQueryAutori"},
         {DataSourceDatabazeHudba, &ADOQueryDatabazeHudba, "ADOQueryDatabazeHudba"},
         {DataSourceInterpreti, &ADOQueryInterpreti, "ADOQueryInterpreti"},
@@ -99,11 +99,11 @@ TDM::TDM(QObject *parent) : QObject(parent)
     ADOQueryPujceni.Name = QStringLiteral("ADOQueryPujceni");
     ADOQueryRezervace.Name = QStringLiteral("ADOQueryRezervace");
     ADOQueryDatabazeImport.Name = QStringLiteral("ADOQueryDatabazeImport");
-    ADOQueryKnihovna.Name = QStringLiteral("ADOQueryKnihovna");
+    ADOQueryDatabazeKnihy.Name = QStringLiteral("ADOQueryDatabazeKnihy");
     ADOQueryAutori.Name = QStringLiteral("ADOQueryAutori");
     ADOQueryDatabazeHudba.Name = QStringLiteral("ADOQueryDatabazeHudba");
     ADOQueryInterpreti.Name = QStringLiteral("ADOQueryInterpreti");
-    ADOQueryDatabazeImport.setConnection(&ADOConnectionKnihovna);
+    ADOQueryDatabazeImport.setConnection(&ADOConnectionDatabazeKnihy);
 
     using Q = db::Query;
     auto wire = [this](Q &q, void (TDM::*open)(Q &), void (TDM::*scroll)(Q &), void (TDM::*close)(Q &)) {
@@ -119,10 +119,10 @@ TDM::TDM(QObject *parent) : QObject(parent)
     };
     wire(ADOQueryDatabaze, &TDM::ADOQueryDatabazeAfterOpen, &TDM::ADOQueryDatabazeAfterScroll,
          &TDM::ADOQueryDatabazeAfterClose);
-    wire(ADOQueryKnihovna, &TDM::ADOQueryKnihovnaAfterOpen,
-         &TDM::ADOQueryKnihovnaAfterScroll, &TDM::ADOQueryKnihovnaAfterClose);
-    wire(ADOQueryDatabazeHudba, &TDM::ADOQueryKnihovnaAfterOpen,
-         &TDM::ADOQueryKnihovnaAfterScroll, &TDM::ADOQueryKnihovnaAfterClose);
+    wire(ADOQueryDatabazeKnihy, &TDM::ADOQueryDatabazeKnihyAfterOpen,
+         &TDM::ADOQueryDatabazeKnihyAfterScroll, &TDM::ADOQueryDatabazeKnihyAfterClose);
+    wire(ADOQueryDatabazeHudba, &TDM::ADOQueryDatabazeKnihyAfterOpen,
+         &TDM::ADOQueryDatabazeKnihyAfterScroll, &TDM::ADOQueryDatabazeKnihyAfterClose);
     wire(ADOQueryAutori, &TDM::ADOQueryAutoriAfterOpen, &TDM::ADOQueryAutoriAfterScroll,
          &TDM::ADOQueryAutoriAfterClose);
     wire(ADOQueryInterpreti, &TDM::ADOQueryAutoriAfterOpen, &TDM::ADOQueryAutoriAfterScroll,
@@ -147,7 +147,7 @@ TDM::~TDM()
     // Lists close while every member still exists.
     for (db::Query *q : {&ADOQueryDatabaze, &ADOQueryCiselnik, &ADOQueryNastaveni, &ADOQueryHerci,
                          &ADOQueryHerciFilmy, &ADOQueryKontakty, &ADOQueryPujceni, &ADOQueryRezervace,
-                         &ADOQueryDatabazeImport, &ADOQueryKnihovna, &ADOQueryAutori,
+                         &ADOQueryDatabazeImport, &ADOQueryDatabazeKnihy, &ADOQueryAutori,
                          &ADOQueryDatabazeHudba, &ADOQueryInterpreti}) {
         try {
             if (q->Active() && q->State() != db::DataSetState::dsBrowse)
@@ -195,10 +195,10 @@ void TDM::ADOQueryDatabazeAfterOpen(db::Query &)
                                        && HlavniOkno->JeZalozkaZobrazena(Zalozka::Filmy), false);
 }
 
-void TDM::ADOQueryKnihovnaAfterOpen(db::Query &)
+void TDM::ADOQueryDatabazeKnihyAfterOpen(db::Query &)
 {
     if (HlavniOkno)
-        navigace(ADOQueryKnihovna, HlavniOkno->JeZalozkaZobrazena(Zalozka::Knihovna)
+        navigace(ADOQueryDatabazeKnihy, HlavniOkno->JeZalozkaZobrazena(Zalozka::DatabazeKnihy)
                                             && HlavniOkno->JeZalozkaZobrazena(Zalozka::Knihy), false);
 }
 
@@ -242,7 +242,7 @@ void TDM::ADOQueryRezervaceAfterScroll(db::Query &)
 }
 
 void TDM::ADOQueryDatabazeAfterClose(db::Query &) { zakazatNavigaci(); }
-void TDM::ADOQueryKnihovnaAfterClose(db::Query &) { zakazatNavigaci(); }
+void TDM::ADOQueryDatabazeKnihyAfterClose(db::Query &) { zakazatNavigaci(); }
 void TDM::ADOQueryAutoriAfterClose(db::Query &) { zakazatNavigaci(); }
 void TDM::ADOQueryHerciAfterClose(db::Query &) { zakazatNavigaci(); }
 void TDM::ADOQueryKontaktyAfterClose(db::Query &) { zakazatNavigaci(); }
@@ -250,7 +250,7 @@ void TDM::ADOQueryPujceniAfterClose(db::Query &) { zakazatNavigaci(); }
 void TDM::ADOQueryRezervaceAfterClose(db::Query &) { zakazatNavigaci(); }
 
 void TDM::ADOQueryDatabazeAfterScroll(db::Query &) { posunSeznamu(false); }
-void TDM::ADOQueryKnihovnaAfterScroll(db::Query &) { posunSeznamu(true); }
+void TDM::ADOQueryDatabazeKnihyAfterScroll(db::Query &) { posunSeznamu(true); }
 
 const QStringList &TDM::PoleNahledu(bool knihy)
 {
@@ -333,11 +333,11 @@ void TDM::posunSeznamu(bool knihy)
     if (!HlavniOkno)
         return;
     IHlavniOkno &okno = *HlavniOkno;
-    db::Query &q = knihy ? ADOQueryKnihovna : ADOQueryDatabaze;
+    db::Query &q = knihy ? ADOQueryDatabazeKnihy : ADOQueryDatabaze;
     const Zalozka hlavni = knihy ? Zalozka::Knihy : Zalozka::Filmy;
     const int n = q.RecordCount();
 
-    navigace(q, okno.JeZalozkaZobrazena(knihy ? Zalozka::Knihovna : Zalozka::Databaze)
+    navigace(q, okno.JeZalozkaZobrazena(knihy ? Zalozka::DatabazeKnihy : Zalozka::Databaze)
                     && okno.JeZalozkaZobrazena(hlavni), true);
 
     const bool volno = (knihy ? Editace::RezimEditaceKnihy : Editace::RezimEditaceFilmu).isEmpty();

@@ -70,10 +70,10 @@ public:
     db::Query ADOQueryDatabazeImport;
     db::DataSource DataSourceDatabazeImport;
     // books
-    db::Connection ADOConnectionKnihovna;
-    db::Query ADOQueryKnihovna{&ADOConnectionKnihovna};
-    db::DataSource DataSourceKnihovna;
-    ReportDataSet frxDBDatasetKnihovna;
+    db::Connection ADOConnectionDatabazeKnihy;
+    db::Query ADOQueryDatabazeKnihy{&ADOConnectionDatabazeKnihy};
+    db::DataSource DataSourceDatabazeKnihy;
+    ReportDataSet frxDBDatasetDatabazeKnihy;
     // authors
     db::Connection ADOConnectionAutori;
     db::Query ADOQueryAutori{&ADOConnectionAutori};
@@ -107,9 +107,9 @@ public:
     void ADOQueryDatabazeAfterOpen(db::Query &DataSet);
     void ADOQueryDatabazeAfterScroll(db::Query &DataSet);
     void ADOQueryDatabazeAfterClose(db::Query &DataSet);
-    void ADOQueryKnihovnaAfterOpen(db::Query &DataSet);
-    void ADOQueryKnihovnaAfterScroll(db::Query &DataSet);
-    void ADOQueryKnihovnaAfterClose(db::Query &DataSet);
+    void ADOQueryDatabazeKnihyAfterOpen(db::Query &DataSet);
+    void ADOQueryDatabazeKnihyAfterScroll(db::Query &DataSet);
+    void ADOQueryDatabazeKnihyAfterClose(db::Query &DataSet);
     void ADOQueryAutoriAfterOpen(db::Query &DataSet);
     void ADOQueryAutoriAfterScroll(db::Query &DataSet);
     void ADOQueryAutoriAfterClose(db::Query &DataSet);

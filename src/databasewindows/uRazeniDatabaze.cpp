@@ -51,7 +51,7 @@ db::Query *dotazSeznamu(Seznam s)
     case Seznam::Kontakty: return &DM->ADOQueryKontakty;
     case Seznam::Pujceni: return &DM->ADOQueryPujceni;
     case Seznam::Rezervace: return &DM->ADOQueryRezervace;
-    case Seznam::Knihy: return &DM->ADOQueryKnihovna;
+    case Seznam::Knihy: return &DM->ADOQueryDatabazeKnihy;
     case Seznam::Autori: return &DM->ADOQueryAutori;
     }
     return nullptr;

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr PickerWindow F = PickerWindow::Film, B = PickerWindow::Book, S = PickerWindow::Settings;
-constexpr const char *Filmy = "DBGRIDDATABAZE", *Knihy = "DBGRIDKNIHOVNA";
+constexpr const char *Filmy = "DBGRIDDATABAZE", *Knihy = "DBGRIDDATABAZEKNIHY";
 
 const CodeListPicker kPickers[] = {
     {F, "aCiselnikFormatVidea", "Format_videa", "EditFormatVidea", false, Filmy, "Format_videa"},

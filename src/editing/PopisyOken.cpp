@@ -263,7 +263,7 @@ PopisOkna kniha()
         {"Panel", nullptr, "FormEditaceKnihy", " (Panel)"},
         {"TabControl1", nullptr, "TabSheetHlavniUdaje", " (TabSheet)"},
         {"TabControl2", nullptr, "TabSheetUdajeKniha", " (TabSheet)"},
-        {"PanelImageNahled", "DBGRIDKNIHOVNA", "Knihy_Obal", " (Image)"},
+        {"PanelImageNahled", "DBGRIDDATABAZEKNIHY", "Knihy_Obal", " (Image)"},
         {"ButtonNactiUdaje", nullptr, "ButtonNactiUdaje", " (Button)"},
         {"ButtonAutori", nullptr, "LabelAutor", " (Button)"},
         {"PanelObsah", nullptr, "LabelObsah", " (Memo)"},

@@ -261,7 +261,7 @@ QString &Editor::rezim() const
 
 db::Query &Editor::seznam() const
 {
-    return druh() == Druh::Film ? DM->ADOQueryDatabaze : DM->ADOQueryKnihovna;
+    return druh() == Druh::Film ? DM->ADOQueryDatabaze : DM->ADOQueryDatabazeKnihy;
 }
 
 void Editor::VymazUdaje()

@@ -750,9 +750,9 @@ void TFormCiselnik::aNaplnitCiselnikZDatabazeExecute()
         seznam = &DM->ADOQueryDatabaze;
         nazev = QStringLiteral("Nazev_filmu");
     } else if (zobrazena(Zalozka::Knihy)
-               && (zobrazena(Zalozka::Knihovna) || zobrazena(Zalozka::DetailKnihy)
+               && (zobrazena(Zalozka::DatabazeKnihy) || zobrazena(Zalozka::DetailKnihy)
                    || zobrazena(Zalozka::PrezentaceKnihy))) {
-        seznam = &DM->ADOQueryKnihovna;
+        seznam = &DM->ADOQueryDatabazeKnihy;
         nazev = QStringLiteral("Nazev_knihy");
     }
 

@@ -90,7 +90,7 @@ const Pole Rezervace[] = {Dnes("Datum_zadani"), DP("Datum_rezervace"), T("Jmeno"
 using M = GridColors::Mrizka;
 const Cil Cile[PocetCilu] = {
     {u"TextItemDatabaze", "Seznam", SeznamDM::Filmy, M::Filmy, "DBGridDatabaze", "Nazev_filmu", Filmy},
-    {u"TextItemKnihovna", "SeznamKnih", SeznamDM::Knihy, M::Knihy, "DBGridKnihovna", "Nazev_knihy", Knihy},
+    {u"TextItemDatabazeKnihy", "SeznamKnih", SeznamDM::Knihy, M::Knihy, "DBGridDatabazeKnihy", "Nazev_knihy", Knihy},
     {u"TextItemAutori", "Ciselnik_Autor", SeznamDM::Autori, M::Autori, "DBGridAutori", "Autor", Autori},
     {u"TextItemKontakty", "Kontakty", SeznamDM::Kontakty, M::Kontakty, "DBGridKontakty", "Prijmeni", Kontakty},
     {u"TextItemPujceni", "Pujceni", SeznamDM::Pujceni, M::Pujceni, "DBGridPujceni", "Nazev", Pujceni},

@@ -169,7 +169,7 @@ db::Query &seznam(TDM &dm, Seznam s)
 {
     switch (s) {
     case Seznam::Filmy: return dm.ADOQueryDatabaze;
-    case Seznam::Knihy: return dm.ADOQueryKnihovna;
+    case Seznam::Knihy: return dm.ADOQueryDatabazeKnihy;
     case Seznam::Kontakty: return dm.ADOQueryKontakty;
     case Seznam::Pujceni: return dm.ADOQueryPujceni;
     case Seznam::Rezervace: return dm.ADOQueryRezervace;

@@ -202,15 +202,9 @@ TFormImport::~TFormImport() = default;
 void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
 {
     const QString k = knihy ? QStringLiteral("Knihy") : QString();
-    // The books' twin of a "...Databaze" control is named "...Knihovna".
-    const auto jmeno = [&](const QString &zaklad) {
-        if (knihy && zaklad.endsWith(QLatin1String("Databaze")))
-            return zaklad.chopped(8) + QStringLiteral("Knihovna");
-        return zaklad + k;
-    };
     auto label = [&](const char *name) {
         auto *l = new QLabel(page);
-        l->setObjectName(jmeno(QLatin1String(name)));
+        l->setObjectName(QLatin1String(name) + k);
         return l;
     };
     auto edit = [&](const QString &name) {
@@ -231,7 +225,7 @@ void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
     s.LabelDatabaze = label("LabelDatabaze");
     s.LabelHlavniDatabaze = label("LabelHlavniDatabaze");
     s.LabelDatabazeKontakty = label("LabelDatabazeKontakty");
-    s.EditDatabaze = edit(jmeno(QStringLiteral("EditDatabaze")));
+    s.EditDatabaze = edit(QStringLiteral("EditDatabaze") + k);
     s.EditOtevritDatabazi = edit(QStringLiteral("EditOtevritDatabazi") + k);
     s.EditOtevritDatabaziKontakty = edit(knihy ? QStringLiteral("EditOtevritDatabaziKontaktyKnihy")
                                                : QStringLiteral("EditOtevritDatabaziKontakty"));
@@ -241,7 +235,7 @@ void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
     s.ButtonVytvoritNovouDatabazi->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     s.ProchazetPolozky = prochazet(s.EditOtevritDatabazi->objectName() + QStringLiteral("SubEditButton0"));
     s.ProchazetKontakty = prochazet(s.EditOtevritDatabaziKontakty->objectName() + QStringLiteral("SubEditButton0"));
-    s.SpeedButtonDatabaze = indikator(page, knihy ? QStringLiteral("SpeedButtonKnihovna")
+    s.SpeedButtonDatabaze = indikator(page, knihy ? QStringLiteral("SpeedButtonDatabazeKnihy")
                                                   : QStringLiteral("SpeedButtonDatabaze"));
     s.SpeedButtonDatabazeKontakty = indikator(page, knihy ? QStringLiteral("SpeedButtonDatabazeKontaktyKnihy")
                                                           : QStringLiteral("SpeedButtonDatabazeKontakty"));
@@ -260,7 +254,7 @@ void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
     s.LabelStatus = label("LabelStatus");
     s.LabelCelkem = label("LabelCelkem");
     s.ProgressBarDatabaze = new QProgressBar(page);
-    s.ProgressBarDatabaze->setObjectName(jmeno(QStringLiteral("ProgressBarDatabaze")));
+    s.ProgressBarDatabaze->setObjectName(QStringLiteral("ProgressBarDatabaze") + k);
     s.ProgressBarCelkem = new QProgressBar(page);
     s.ProgressBarCelkem->setObjectName(QStringLiteral("ProgressBarCelkem") + k);
 
@@ -547,7 +541,7 @@ void TFormImport::ButtonImportClick()
     if (Databaze::CestaDatabaze.isEmpty())
         chybi = u"sImportChybiCilovaDatabaze";
     else if (s.EditOtevritDatabazi->text().isEmpty() || StavPolozek(druh) != Stav::Prosel)
-        chybi = druh == Druh::Film ? u"sImportChybiDatabazeFilmu" : u"sImportChybiKnihovna";
+        chybi = druh == Druh::Film ? u"sImportChybiDatabazeFilmu" : u"sImportChybiDatabazeKnih";
     else if ((!s.CheckBoxNeimportovatKontaktyPujceniRezervace->isChecked()
               && s.EditOtevritDatabaziKontakty->text().isEmpty())
              || StavKontaktu(druh) != Stav::Prosel)

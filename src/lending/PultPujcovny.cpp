@@ -167,7 +167,7 @@ TPultPujcovny::~TPultPujcovny()
     if (m_zobrazeno && !m_zavreno) FormClose();
 }
 
-db::Query &TPultPujcovny::dotaz(Druh d) { return d == Druh::Film ? DM->ADOQueryDatabaze : DM->ADOQueryKnihovna; }
+db::Query &TPultPujcovny::dotaz(Druh d) { return d == Druh::Film ? DM->ADOQueryDatabaze : DM->ADOQueryDatabazeKnihy; }
 
 TPultPujcovny::Druh TPultPujcovny::aktivniDruh() const
 {
@@ -211,7 +211,7 @@ void TPultPujcovny::postavit()
             e->setValidator(cisla);
             e->installEventFilter(this);
         }
-        k.Timer = named<QTimer>(this, f ? "TimerDatabaze" : "TimerKnihovna");
+        k.Timer = named<QTimer>(this, f ? "TimerDatabaze" : "TimerDatabazeKnihy");
         k.Timer->setSingleShot(true);
         k.Timer->setInterval(2000);
         g->addWidget(k.LabelCislo, 0, 0);
@@ -353,7 +353,7 @@ void TPultPujcovny::FormShow()
             // A list that cannot be read offers nothing to pick, as a closed one did.
         }
     }
-    for (db::Query *q : {&DM->ADOQueryDatabaze, &DM->ADOQueryKnihovna, &DM->ADOQueryKontakty})
+    for (db::Query *q : {&DM->ADOQueryDatabaze, &DM->ADOQueryDatabazeKnihy, &DM->ADOQueryKontakty})
         q->DisableControls();
     m_drzeno = 1;
     LabelMena1->setText(DM->LMDSysInfo1.CurrencySymbol());
@@ -381,7 +381,7 @@ void TPultPujcovny::FormShow()
 void TPultPujcovny::prefill()
 {
     if (!m_aktivni) return;
-    db::Query &filmy = DM->ADOQueryDatabaze, &knihy = DM->ADOQueryKnihovna, &kontakty = DM->ADOQueryKontakty;
+    db::Query &filmy = DM->ADOQueryDatabaze, &knihy = DM->ADOQueryDatabazeKnihy, &kontakty = DM->ADOQueryKontakty;
     const QString film = pole(filmy, "Cislo_disku"), kniha = pole(knihy, "Cislo_knihy"),
                   kontakt = pole(kontakty, "Cislo");
     const bool cisla = Nastaveni.VDialoguPujceniVraceniPouzivatPouzeCisla;
@@ -890,7 +890,7 @@ void TPultPujcovny::FormClose()
             Editace::RezimEditaceFilmu.clear();
             Editace::RezimEditaceKnihy.clear();
             if (drzeno) {
-                for (db::Query *q : {&DM->ADOQueryDatabaze, &DM->ADOQueryKnihovna, &DM->ADOQueryKontakty})
+                for (db::Query *q : {&DM->ADOQueryDatabaze, &DM->ADOQueryDatabazeKnihy, &DM->ADOQueryKontakty})
                     q->EnableControls();
                 drzeno = 0;
             }
@@ -901,7 +901,7 @@ void TPultPujcovny::FormClose()
     Editace::RezimEditaceKnihy = QStringLiteral("pujceni");
     QString chyba;
     for (auto [seznam, q] : {std::pair{Seznam::Filmy, &DM->ADOQueryDatabaze}, {Seznam::Kontakty, &DM->ADOQueryKontakty},
-                             {Seznam::Knihy, &DM->ADOQueryKnihovna}}) {
+                             {Seznam::Knihy, &DM->ADOQueryDatabazeKnihy}}) {
         try {
             q->Close();
             q->setSQL(SestavitDotaz(seznam));

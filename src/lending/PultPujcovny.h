@@ -51,7 +51,7 @@ public:
         QLabel *LabelJmenoText = nullptr;
         QToolButton *SpTBXSpeedButton = nullptr; // new contact
         QCalendarWidget *MonthCalendar = nullptr;
-        QTimer *Timer = nullptr;                 // TimerDatabaze / TimerKnihovna
+        QTimer *Timer = nullptr;                 // TimerDatabaze / TimerDatabazeKnihy
         QLabel *LabelCislo = nullptr, *LabelNazev = nullptr, *LabelCisloKontaktu = nullptr,
                *LabelJmeno = nullptr, *LabelDatum = nullptr;
     };

@@ -220,13 +220,13 @@ ListViews::ListViews(QWidget *window) : QObject(window)
         connect(g, &ListGrid::poklepani, this, &ListViews::DBGridDatabazeDblClick);
     }
     for (ListGrid *g : {DBGridDatabaze, DBGridDatabazeHudba, DBGridKontakty, DBGridPujceni, DBGridRezervace,
-                        DBGridKnihovna, DBGridAutori}) {
+                        DBGridDatabazeKnihy, DBGridAutori}) {
         connect(g, &ListGrid::klavesa, this, &ListViews::DBGridDatabazeKeyDown);
     }
-    for (ListGrid *g : {DBGridDatabaze, DBGridKnihovna, DBGridHerci, DBGridHerciFilmy, DBGridAutori,
+    for (ListGrid *g : {DBGridDatabaze, DBGridDatabazeKnihy, DBGridHerci, DBGridHerciFilmy, DBGridAutori,
                         DBGridKontakty, DBGridPujceni, DBGridRezervace})
         connect(g, &ListGrid::chyba, this, &ListViews::chyba);
-    connect(DBGridKnihovna, &ListGrid::poklepani, this, &ListViews::DBGridKnihovnaDblClick);
+    connect(DBGridDatabazeKnihy, &ListGrid::poklepani, this, &ListViews::DBGridDatabazeKnihyDblClick);
     connect(DBGridHerci, &ListGrid::poklepani, this, [this] { spustit(prikazy.aUpravitZaznam); });
     connect(DBGridAutori, &ListGrid::poklepani, this, [this] { spustit(prikazy.aUpravitZaznam); });
     connect(DBGridPujceni, &ListGrid::poklepani, this, [this] { spustit(prikazy.aPujcitVratit); });
@@ -388,7 +388,7 @@ void ListViews::vytvoritStranu(bool knihy)
     const QString seznam = knihy ? QStringLiteral("Knihy") : QStringLiteral("Filmy");
     QWidget *sheet = knihy ? TabItemKnihy : TabItemFilmy;
     QTabWidget *strip = podzalozky(QStringLiteral("TabControl") + seznam, sheet);
-    const QString nazvy[4] = {knihy ? QStringLiteral("Knihovna") : QStringLiteral("Databaze"), QStringLiteral("Detail") + k,
+    const QString nazvy[4] = {QStringLiteral("Databaze") + k, QStringLiteral("Detail") + k,
                               knihy ? QStringLiteral("PrezentaceKnihy") : QStringLiteral("PrezentaceFilmu"),
                               knihy ? QStringLiteral("Autori") : QStringLiteral("Herci")};
     QWidget *stranky[4];
@@ -399,8 +399,7 @@ void ListViews::vytvoritStranu(bool knihy)
     strip->setTabVisible(3, false);
     if (knihy)
         strip->setTabVisible(2, false);
-    ListGrid *g = grid(knihy ? Mrizka::Knihy : Mrizka::Filmy,
-                      knihy ? QStringLiteral("DBGridKnihovna") : QStringLiteral("DBGridDatabaze"), stranky[0]);
+    ListGrid *g = grid(knihy ? Mrizka::Knihy : Mrizka::Filmy, QStringLiteral("DBGridDatabaze") + k, stranky[0]);
     VychoziRozlozeni::pouzit(*g);
     auto *miniatury = new QListView(stranky[0]);
     miniatury->setObjectName(QStringLiteral("ImageListBox") + k);
@@ -440,9 +439,9 @@ void ListViews::vytvoritStranu(bool knihy)
 
     if (knihy) {
         TabControlKnihy = strip;
-        TabItemKnihovna = stranky[0], TabItemDetailKnihy = stranky[1];
+        TabItemDatabazeKnihy = stranky[0], TabItemDetailKnihy = stranky[1];
         TabItemPrezentaceKnihy = stranky[2], TabItemAutori = stranky[3];
-        DBGridKnihovna = g;
+        DBGridDatabazeKnihy = g;
         ImageListBoxKnihy = miniatury;
         LabelItemZobrazeniKnihy = label;
         aTabulkaKnihy = akcePohledu[0], aPodrobnostiKnihy = akcePohledu[1], aMiniaturyKnihy = akcePohledu[2];
@@ -482,7 +481,7 @@ std::optional<Seznam> ListViews::AktivniSeznam() const
 {
     const std::optional<Seznam> s = AktivniSeznamStranky();
     // a detail or presentation page shows one record, not the list its commands would change
-    if ((s == Seznam::Filmy && !zobrazena(TabItemDatabaze)) || (s == Seznam::Knihy && !zobrazena(TabItemKnihovna)))
+    if ((s == Seznam::Filmy && !zobrazena(TabItemDatabaze)) || (s == Seznam::Knihy && !zobrazena(TabItemDatabazeKnihy)))
         return std::nullopt;
     return s;
 }
@@ -505,7 +504,7 @@ std::optional<Seznam> ListViews::AktivniSeznamNavigace() const
     if (zobrazena(TabItemKontakty)) return Seznam::Kontakty;
     if (zobrazena(TabItemPujceni)) return Seznam::Pujceni;
     if (zobrazena(TabItemKnihy)) {
-        if (zobrazena(TabItemKnihovna) || zobrazena(TabItemDetailKnihy) || zobrazena(TabItemPrezentaceKnihy))
+        if (zobrazena(TabItemDatabazeKnihy) || zobrazena(TabItemDetailKnihy) || zobrazena(TabItemPrezentaceKnihy))
             return Seznam::Knihy;
         if (zobrazena(TabItemAutori))
             return Seznam::Autori;
@@ -518,7 +517,7 @@ std::optional<Seznam> ListViews::AktivniSeznamMrizky() const
     if (zobrazena(TabItemFilmy))
         return zobrazena(TabItemDatabaze) ? std::optional(Seznam::Filmy) : std::nullopt;
     if (zobrazena(TabItemKnihy))
-        return zobrazena(TabItemKnihovna) ? std::optional(Seznam::Knihy) : std::nullopt;
+        return zobrazena(TabItemDatabazeKnihy) ? std::optional(Seznam::Knihy) : std::nullopt;
     if (zobrazena(TabItemKontakty)) return Seznam::Kontakty;
     if (zobrazena(TabItemPujceni)) return Seznam::Pujceni;
     if (zobrazena(TabItemRezervace)) return Seznam::Rezervace;
@@ -533,7 +532,7 @@ ListGrid *ListViews::Mrizka(Seznam s) const
     case Seznam::Kontakty: return DBGridKontakty;
     case Seznam::Pujceni: return DBGridPujceni;
     case Seznam::Rezervace: return DBGridRezervace;
-    case Seznam::Knihy: return DBGridKnihovna;
+    case Seznam::Knihy: return DBGridDatabazeKnihy;
     case Seznam::Autori: return DBGridAutori;
     }
     return nullptr;
@@ -717,7 +716,7 @@ ListGrid *ListViews::MrizkaDM(SeznamDM s) const
     case SeznamDM::Kontakty: return DBGridKontakty;
     case SeznamDM::Pujceni: return DBGridPujceni;
     case SeznamDM::Rezervace: return DBGridRezervace;
-    case SeznamDM::Knihy: return DBGridKnihovna;
+    case SeznamDM::Knihy: return DBGridDatabazeKnihy;
     case SeznamDM::Autori: return DBGridAutori;
     }
     return nullptr;
@@ -738,7 +737,7 @@ bool ListViews::JeZalozkaZobrazena(Zalozka z) const
     case Zalozka::Detail: return zobrazena(TabItemDetail);
     case Zalozka::PrezentaceFilmu: return zobrazena(TabItemPrezentaceFilmu);
     case Zalozka::Knihy: return zobrazena(TabItemKnihy);
-    case Zalozka::Knihovna: return zobrazena(TabItemKnihovna);
+    case Zalozka::DatabazeKnihy: return zobrazena(TabItemDatabazeKnihy);
     case Zalozka::Autori: return zobrazena(TabItemAutori);
     case Zalozka::DetailKnihy: return zobrazena(TabItemDetailKnihy);
     case Zalozka::PrezentaceKnihy: return zobrazena(TabItemPrezentaceKnihy);
@@ -947,11 +946,11 @@ void ListViews::zmenitPohled(bool knihy, Pohled p)
     if (own->isChecked())
         return;
     QWidget *mainTab = knihy ? TabItemKnihy : TabItemFilmy;
-    QWidget *listTab = knihy ? TabItemKnihovna : TabItemDatabaze;
+    QWidget *listTab = knihy ? TabItemDatabazeKnihy : TabItemDatabaze;
     if (!NacitaniZobrazeni && (!zobrazena(listTab) || !zobrazena(mainTab)))
         return;
 
-    ListGrid *g = knihy ? DBGridKnihovna : DBGridDatabaze;
+    ListGrid *g = knihy ? DBGridDatabazeKnihy : DBGridDatabaze;
     QListView *thumbs = knihy ? ImageListBoxKnihy : ImageListBox;
     bool &tabulka = knihy ? Nastaveni.ZobrazitTabulkuKnihy : Nastaveni.ZobrazitTabulku;
     bool &slidy = knihy ? Nastaveni.ZobrazitPodrobnostiKnihy : Nastaveni.ZobrazitPodrobnosti;
@@ -977,7 +976,7 @@ void ListViews::zmenitPohled(bool knihy, Pohled p)
     if (zobrazena(mainTab))
         g->setFocus();
     if (p == Pohled::Tabulka) {
-        g->setPocetZamknutychSloupcu(knihy ? Nastaveni.PocetZamknutychSloupcuKnihovna
+        g->setPocetZamknutychSloupcu(knihy ? Nastaveni.PocetZamknutychSloupcuDatabazeKnihy
                                            : Nastaveni.PocetZamknutychSloupcuDatabaze);
         g->setStyl(ListGrid::Styl::Tabulka);
         g->setSkrytFokus(false);
@@ -1064,7 +1063,7 @@ void ListViews::PouzitNastaveniMrizek()
 {
     const NastaveniProgramu &n = Nastaveni;
     for (ListGrid *g : {DBGridDatabaze, DBGridHerci, DBGridHerciFilmy, DBGridKontakty, DBGridPujceni,
-                        DBGridRezervace, DBGridKnihovna, DBGridAutori}) {
+                        DBGridRezervace, DBGridDatabazeKnihy, DBGridAutori}) {
         g->setUpdatesEnabled(false);
         g->setIndikovatRazeni(n.ZvyraznitSloupceDleRazeni);
         g->setPovolitPresouvani(n.PovolitPretazeniSloupcu);
@@ -1084,7 +1083,7 @@ void ListViews::PouzitNastaveniMrizek()
         {DBGridKontakty, n.PocetZamknutychSloupcuKontakty, n.ZamknoutSloupceKontakty},
         {DBGridPujceni, n.PocetZamknutychSloupcuPujceni, n.ZamknoutSloupcePujceni},
         {DBGridRezervace, n.PocetZamknutychSloupcuRezervace, n.ZamknoutSloupceRezervace},
-        {DBGridKnihovna, n.PocetZamknutychSloupcuKnihovna, n.ZamknoutSloupceKnihovna},
+        {DBGridDatabazeKnihy, n.PocetZamknutychSloupcuDatabazeKnihy, n.ZamknoutSloupceDatabazeKnihy},
         {DBGridAutori, n.PocetZamknutychSloupcuAutori, n.ZamknoutSloupceAutori},
         {DBGridHerci, n.PocetZamknutychSloupcuHerci, n.ZamknoutSloupceHerci},
     };
@@ -1223,7 +1222,7 @@ void ListViews::DBGridDatabazeDblClick()
     }
 }
 
-void ListViews::DBGridKnihovnaDblClick()
+void ListViews::DBGridDatabazeKnihyDblClick()
 {
     if (Nastaveni.PoklepanimNaPolozku == 0) {
         spustit(prikazy.aUpravitZaznam);

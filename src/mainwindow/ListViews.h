@@ -36,7 +36,7 @@ public:
     QTabWidget *TabControlFilmy;
     QWidget *TabItemDatabaze, *TabItemDetail, *TabItemPrezentaceFilmu, *TabItemHerci;
     QTabWidget *TabControlKnihy;
-    QWidget *TabItemKnihovna, *TabItemDetailKnihy, *TabItemPrezentaceKnihy, *TabItemAutori;
+    QWidget *TabItemDatabazeKnihy, *TabItemDetailKnihy, *TabItemPrezentaceKnihy, *TabItemAutori;
     QTabWidget *TabControlHudba;
     QWidget *TabItemDatabazeHudba, *TabItemDetailHudba, *TabItemPrezentaceHudba, *TabItemInterpreti;
 
@@ -47,7 +47,7 @@ public:
     QAction *aTabulka, *aPodrobnosti, *aMiniatury, *aTabulkaKnihy, *aPodrobnostiKnihy, *aMiniaturyKnihy;
 
     // The grids and the thumbnail lists beside them.
-    ListGrid *DBGridDatabaze, *DBGridKnihovna, *DBGridHerci, *DBGridHerciFilmy, *DBGridAutori,
+    ListGrid *DBGridDatabaze, *DBGridDatabazeKnihy, *DBGridHerci, *DBGridHerciFilmy, *DBGridAutori,
         *DBGridKontakty, *DBGridPujceni, *DBGridRezervace, *DBGridDatabazeHudba;
     QListView *ImageListBox, *ImageListBoxKnihy;
     class SeznamMiniatur *MiniaturyFilmu = nullptr, *MiniaturyKnih = nullptr;
@@ -193,7 +193,7 @@ public Q_SLOTS:
     void DBGridHerciCellClick();
     void DBGridHerciFilmyCellClick(int column, int row);
     void DBGridDatabazeDblClick();
-    void DBGridKnihovnaDblClick();
+    void DBGridDatabazeKnihyDblClick();
     void DBGridDatabazeKeyDown(int key);
 
 Q_SIGNALS:

@@ -60,7 +60,7 @@ QList<Text> build()
     t.append({"aSmazatFiltr", "AKCE", "aSmazatFiltr", true, false});
     t.append({"aSlideDesigner", "AKCE", "aNavrhar", true});
     t.append({"aZobrazitWebVyrobce", "STRINGS", "sWebVyrobce", true});
-    for (const char *c : {"pMenuDBGridDatabazeTabulkaNavrhar", "pMenuDBGridKnihovnaTabulkaNavrhar",
+    for (const char *c : {"pMenuDBGridDatabazeTabulkaNavrhar", "pMenuDBGridDatabazeKnihyTabulkaNavrhar",
                           "pMenuNahledSlideDesigner"})
         t.append({c, "AKCE", "aNavrhar"});
     t.append({"aTabulkaKnihy", "AKCE", "aTabulka", true});
@@ -91,7 +91,7 @@ QList<Text> build()
                                      {"mZobrazitPanelNahled", "dpNahled"},
                                      {"mZobrazitPanelPoznamky", "dpPoznamky"},
                                      {"mZobrazitPanelPodrobnyFiltr", "dpPodrobnyFiltr"},
-                                     {"TabSheetKnihovna", "TabsheetKnihovna"},
+                                     {"TabSheetDatabazeKnihy", "TabsheetDatabazeKnihy"},
                                      {"TabSheetPrezentaceKnihy", "TabSheetPrezentace"},
                                      {"LabelItemZobrazeniKnihy", "LabelItemZobrazeni"},
                                      {"tbSQLtext", "tbSQLText"}};
@@ -116,7 +116,7 @@ QList<Text> build()
         {"mJazykOriginalu", "Knihy_Jazyk_originalu"}, {"mNakladatelstvi", "Knihy_Nakladatelstvi"},
         {"mKnizniFond", "Knihy_Knizni_fond"}, {"mVlastniPoleKnihy", "Knihy_Vlastni_pole_1"}};
     for (auto &p : bookLists)
-        t.append({p[0], "DBGRIDKNIHOVNA", p[1]});
+        t.append({p[0], "DBGRIDDATABAZEKNIHY", p[1]});
     return t;
 }
 
@@ -172,7 +172,7 @@ std::optional<QString> SekceMrizky(const QString &grid)
 {
     static const QList<std::pair<QString, QString>> sections = {
         {QStringLiteral("DBGridDatabaze"), QStringLiteral("DBGRIDDATABAZE")},
-        {QStringLiteral("DBGridKnihovna"), QStringLiteral("DBGRIDKNIHOVNA")},
+        {QStringLiteral("DBGridDatabazeKnihy"), QStringLiteral("DBGRIDDATABAZEKNIHY")},
         {QStringLiteral("DBGridKontakty"), QStringLiteral("DBGRIDKONTAKTY")},
         {QStringLiteral("DBGridPujceni"), QStringLiteral("DBGRIDPUJCENI")},
         {QStringLiteral("DBGridRezervace"), QStringLiteral("DBGRIDREZERVACE")},
@@ -180,7 +180,7 @@ std::optional<QString> SekceMrizky(const QString &grid)
         {QStringLiteral("DBGridHerci"), QStringLiteral("DBGRIDHERCI")},
         {QStringLiteral("DBGridHerciFilmy"), QStringLiteral("DBGRIDDATABAZE")},
         {QStringLiteral("GridNahled"), QStringLiteral("DBGRIDDATABAZE")},
-        {QStringLiteral("GridNahledKnihy"), QStringLiteral("DBGRIDKNIHOVNA")}};
+        {QStringLiteral("GridNahledKnihy"), QStringLiteral("DBGRIDDATABAZEKNIHY")}};
     for (const auto &[g, s] : sections)
         if (g == grid)
             return s;
@@ -192,7 +192,7 @@ QString TitulekSloupce(const QString &grid, const QString &column, const Nastave
     const auto section = SekceMrizky(grid);
     if (!section)
         return column;
-    if (grid == QLatin1String("DBGridDatabaze") || grid == QLatin1String("DBGridKnihovna")) {
+    if (grid == QLatin1String("DBGridDatabaze") || grid == QLatin1String("DBGridDatabazeKnihy")) {
         const QString own = vlastniTitulek(column, settings);
         if (!own.isEmpty())
             return own;
@@ -204,7 +204,7 @@ std::optional<QString> PopisekSlidu(const QString &grid, const QString &column)
 {
     static const QList<std::pair<QString, QStringList>> keep = {
         {QStringLiteral("DBGridDatabaze"), {QStringLiteral("Popis"), QStringLiteral("Obal"), QStringLiteral("Priznak")}},
-        {QStringLiteral("DBGridKnihovna"),
+        {QStringLiteral("DBGridDatabazeKnihy"),
          {QStringLiteral("Knihy_Obsah"), QStringLiteral("Knihy_Obal"), QStringLiteral("Knihy_Priznak")}},
         {QStringLiteral("GridNahled"), {QStringLiteral("Column_Obal")}},
         {QStringLiteral("GridNahledKnihy"), {QStringLiteral("ColumnKnihy_Obal")}}};

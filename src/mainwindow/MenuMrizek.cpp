@@ -27,8 +27,8 @@ struct MenuMrizky {
 const MenuMrizky kMenuMrizek[] = {
     {"PopupMenuDBGridDatabaze", "pMenuDBGridDatabazeTabulka", &ListViews::DBGridDatabaze, true, true,
      "pMenuDBGridDatabazeTabulkaNavrhar", &TmainForm::pMenuDBGridDatabazeTabulkaNavrharClick},
-    {"PopupMenuDBGridKnihovna", "pMenuDBGridKnihyTabulka", &ListViews::DBGridKnihovna, true, true,
-     "pMenuDBGridKnihovnaTabulkaNavrhar", &TmainForm::pMenuDBGridKnihovnaTabulkaNavrharClick},
+    {"PopupMenuDBGridDatabazeKnihy", "pMenuDBGridKnihyTabulka", &ListViews::DBGridDatabazeKnihy, true, true,
+     "pMenuDBGridDatabazeKnihyTabulkaNavrhar", &TmainForm::pMenuDBGridDatabazeKnihyTabulkaNavrharClick},
     {"PopupMenuDBGridKontakty", "pMenuDBGridKontaktyTabulka", &ListViews::DBGridKontakty, true, false, nullptr, nullptr},
     {"PopupMenuDBGridPujceni", "pMenuDBGridPujceniTabulka", &ListViews::DBGridPujceni, false, false, nullptr, nullptr},
     {"PopupMenuDBGridRezervace", "pMenuDBGridRezervaceTabulka", &ListViews::DBGridRezervace, false, false, nullptr,

@@ -163,7 +163,7 @@ bool WebPanes::hasRecords(bool knihy) const
 {
     if (Databaze::CestaDatabaze.isEmpty() || !DM)
         return false;
-    db::Query &q = knihy ? DM->ADOQueryKnihovna : DM->ADOQueryDatabaze;
+    db::Query &q = knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze;
     return q.Active() && q.RecordCount() > 0;
 }
 
@@ -193,7 +193,7 @@ void WebPanes::presentationClick(bool knihy)
     const Prohlizec p = knihy ? Prohlizec::PrezentaceKnihy : Prohlizec::Prezentace;
     const QString ua = Nastaveni.UserAgent;
     try {
-        db::Query &q = knihy ? DM->ADOQueryKnihovna : DM->ADOQueryDatabaze;
+        db::Query &q = knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze;
         const QString url = q.FieldByName(QStringLiteral("URL")).AsString();
         Navigovat(p, !url.isEmpty() && url != QLatin1String("http://") ? url : kPrazdna, ua);
     } catch (const std::exception &) {

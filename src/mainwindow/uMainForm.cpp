@@ -487,7 +487,7 @@ void TmainForm::vytvoritZalozky()
         {"TabSheetDetail", Views->TabItemDetail},
         {"TabSheetPrezentaceFilmu", Views->TabItemPrezentaceFilmu},
         {"TabSheetHerci", Views->TabItemHerci},
-        {"TabSheetKnihovna", Views->TabItemKnihovna},
+        {"TabSheetDatabazeKnihy", Views->TabItemDatabazeKnihy},
         {"TabSheetDetailKnihy", Views->TabItemDetailKnihy},
         {"TabSheetPrezentaceKnihy", Views->TabItemPrezentaceKnihy},
         {"TabSheetAutori", Views->TabItemAutori}};
@@ -509,7 +509,7 @@ void TmainForm::vytvoritZalozky()
         return tb;
     };
     tbMainFormEditNavigace = listaListu(Views->TabItemDatabaze, "tbMainFormEditNavigace", {});
-    tbMainFormEditNavigaceKnihy = listaListu(Views->TabItemKnihovna, "tbMainFormEditNavigaceKnihy", {});
+    tbMainFormEditNavigaceKnihy = listaListu(Views->TabItemDatabazeKnihy, "tbMainFormEditNavigaceKnihy", {});
     tbMainFormEditNavigaceHudba = listaListu(Views->TabItemDatabazeHudba, "tbMainFormEditNavigaceHudba", {});
     for (QToolBar *tb : {tbMainFormEditNavigace, tbMainFormEditNavigaceKnihy, tbMainFormEditNavigaceHudba})
         tb->hide();   // shown by the editing code while it edits in the list
@@ -930,7 +930,7 @@ void TmainForm::ObnovitPoZmene()
     if (Databaze::CestaDatabaze.isEmpty() || !DM || m_closed)
         return;
     // The lists were re-run while their display updates were held: show their rows again.
-    for (db::Query *q : {&DM->ADOQueryDatabaze, &DM->ADOQueryKnihovna})
+    for (db::Query *q : {&DM->ADOQueryDatabaze, &DM->ADOQueryDatabazeKnihy})
         if (q->Active() && !q->ControlsDisabled() && q->AfterScroll)
             q->AfterScroll(*q);
     if (ZobrazitPanelStatistiky())
@@ -1006,7 +1006,7 @@ void TmainForm::nastavitVelikostIkon(int velikostIkon)
 QList<ListGrid *> TmainForm::MrizkySRozlozenim() const
 {
     return {Views->DBGridDatabaze, Views->DBGridHerci,        Views->DBGridKontakty, Views->DBGridPujceni,
-            Views->DBGridRezervace, Views->DBGridKnihovna, Views->DBGridAutori};
+            Views->DBGridRezervace, Views->DBGridDatabazeKnihy, Views->DBGridAutori};
 }
 
 void TmainForm::NacistRozlozeniTabulek()
@@ -1282,7 +1282,7 @@ void TmainForm::Preloz()
 
 void TmainForm::PrelozitSloupce()
 {
-    for (ListGrid *g : {Views->DBGridDatabaze, Views->DBGridKnihovna, Views->DBGridKontakty,
+    for (ListGrid *g : {Views->DBGridDatabaze, Views->DBGridDatabazeKnihy, Views->DBGridKontakty,
                         Views->DBGridPujceni, Views->DBGridRezervace, Views->DBGridAutori, Views->DBGridHerci,
                         Views->DBGridHerciFilmy}) {
         for (int i = 0; i < g->pocetSloupcu(); ++i)
@@ -1292,7 +1292,7 @@ void TmainForm::PrelozitSloupce()
         for (int i = 0; i < g->pocetSloupcu(); ++i)
             g->setTitulek(i, MainWindowTexts::TitulekSloupce(g->objectName(), g->sloupec(i).jmeno, Nastaveni));
     // The cards' captions.
-    for (KartovaMrizka *g : std::initializer_list<KartovaMrizka *>{Views->DBGridDatabaze, Views->DBGridKnihovna,
+    for (KartovaMrizka *g : std::initializer_list<KartovaMrizka *>{Views->DBGridDatabaze, Views->DBGridDatabazeKnihy,
                                                                    GridNahled, GridNahledKnihy}) {
         for (SloupecMrizky &s : g->sloupceKarty())
             if (const auto popisek = MainWindowTexts::PopisekSlidu(g->jmenoMrizky(), s.jmeno))
@@ -1379,7 +1379,7 @@ bool TmainForm::tiskSeznamu() const
 {
     const ListViews &v = *Views;
     return Trzba::RezimTrzby || (v.zobrazena(v.TabItemFilmy) && v.zobrazena(v.TabItemDatabaze))
-           || (v.zobrazena(v.TabItemKnihy) && v.zobrazena(v.TabItemKnihovna));
+           || (v.zobrazena(v.TabItemKnihy) && v.zobrazena(v.TabItemDatabazeKnihy));
 }
 
 void TmainForm::nastavitPrikazyZaznamu()
@@ -1514,7 +1514,7 @@ void TmainForm::aInformovatONovinkachExecute()
     };
     if (zobrazeno(Zalozka::Filmy, {Zalozka::Databaze, Zalozka::Detail, Zalozka::PrezentaceFilmu}))
         druh = HtmlTheme::DruhStranky::Film;
-    else if (zobrazeno(Zalozka::Knihy, {Zalozka::Knihovna, Zalozka::DetailKnihy, Zalozka::PrezentaceKnihy}))
+    else if (zobrazeno(Zalozka::Knihy, {Zalozka::DatabazeKnihy, Zalozka::DetailKnihy, Zalozka::PrezentaceKnihy}))
         druh = HtmlTheme::DruhStranky::Kniha;
     modalne([&] { OtevritInformovatONovinkach(this, druh); });
 }
@@ -2044,7 +2044,7 @@ void TmainForm::aSmazatPriznakExecute()
         Seznam s;
         QString *rezim;
     } listy[] = {{Views->TabItemFilmy, Views->TabItemDatabaze, Seznam::Filmy, &Editace::RezimEditaceFilmu},
-                 {Views->TabItemKnihy, Views->TabItemKnihovna, Seznam::Knihy, &Editace::RezimEditaceKnihy}};
+                 {Views->TabItemKnihy, Views->TabItemDatabazeKnihy, Seznam::Knihy, &Editace::RezimEditaceKnihy}};
     for (const auto &l : listy) {
         if (!Views->zobrazena(l.seznam) || !Views->zobrazena(l.tabulka))
             continue;

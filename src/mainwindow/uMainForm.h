@@ -293,7 +293,7 @@ public Q_SLOTS:
     void GridNahledKnihyCellDblClick(int column);
     void pMenuNahledSlideDesignerClick();
     void pMenuDBGridDatabazeTabulkaNavrharClick();
-    void pMenuDBGridKnihovnaTabulkaNavrharClick();
+    void pMenuDBGridDatabazeKnihyTabulkaNavrharClick();
 
     void aAktualizaceExecute();
     void TimerAktualizaceImportTimer();

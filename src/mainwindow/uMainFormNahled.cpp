@@ -62,7 +62,7 @@ void TmainForm::ZobrazitNahled(bool knihy, const QVariantList &bunky)
     // (while a bulk run holds the preview), so the cover is looked up by this key.
     m_klicNahledu[knihy] = -1;
     if (DM) {
-        db::Query &q = knihy ? DM->ADOQueryKnihovna : DM->ADOQueryDatabaze;
+        db::Query &q = knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze;
         if (q.Active() && !q.IsEmpty())
             m_klicNahledu[knihy] = q.GetBookmark().key;
     }
@@ -109,14 +109,14 @@ void TmainForm::PrizpusobitNahledDoku()
 void TmainForm::NacistRozlozeniKaret()
 {
     for (const bool knihy : {false, true}) {
-        ListGrid *g = knihy ? Views->DBGridKnihovna : Views->DBGridDatabaze;
+        ListGrid *g = knihy ? Views->DBGridDatabazeKnihy : Views->DBGridDatabaze;
         const QString &soubor = knihy ? Nastaveni.bdc : Nastaveni.fdc;
         if (soubor.isEmpty()) {
             VychoziRozlozeni::pouzit(*g);
             continue;
         }
         const auto h = SekceRozlozeni::NacistRozlozeniSlidu(
-            soubor, *g, knihy ? QStringLiteral("GridKnihovna.") : QStringLiteral("GridDatabaze."));
+            soubor, *g, knihy ? QStringLiteral("GridDatabazeKnihy.") : QStringLiteral("GridDatabaze."));
         g->setVelikostSlidu(h && h->velikostSlidu != 0 ? h->velikostSlidu : VychoziRozlozeni::kVelikostSlidu);
     }
 }
@@ -141,11 +141,11 @@ void TmainForm::poklepaniNahledu(bool knihy, int column)
     std::optional<ObrazekObalu> obrazek;
     const qint64 klic = m_klicNahledu[knihy];
     if (g.maRadek() && klic >= 0) {
-        db::Query &seznam = knihy ? DM->ADOQueryKnihovna : DM->ADOQueryDatabaze;
+        db::Query &seznam = knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze;
         if (seznam.Active() && !seznam.IsEmpty() && seznam.GetBookmark().key == klic) {
             obrazek = TDM::ObrazekProProhlizec(seznam);
         } else {
-            db::Query zaznam(knihy ? &DM->ADOConnectionKnihovna : &DM->ADOConnectionDatabaze);
+            db::Query zaznam(knihy ? &DM->ADOConnectionDatabazeKnihy : &DM->ADOConnectionDatabaze);
             zaznam.setSQL(QStringLiteral("SELECT Obal_umisteni, Obal FROM %1 WHERE Id_radku = :id")
                               .arg(knihy ? QStringLiteral("SeznamKnih") : QStringLiteral("Seznam")));
             zaznam.ParamByName(QStringLiteral("id")).Value = klic;
@@ -174,7 +174,7 @@ void TmainForm::aSlideDesignerExecute()
     KartovaMrizka *mrizka = MrizkaNavrhare;
     if (!mrizka)
         mrizka = Views->TabControlHlavni->currentWidget() == Views->TabItemKnihy
-                     ? static_cast<KartovaMrizka *>(Views->DBGridKnihovna)
+                     ? static_cast<KartovaMrizka *>(Views->DBGridDatabazeKnihy)
                      : static_cast<KartovaMrizka *>(Views->DBGridDatabaze);
     SpustitDialog<TFormSlideDesigner>(this, &FormSlideDesigner,
                                       [mrizka](TFormSlideDesigner &f) { f.setAssociate(mrizka); });
@@ -188,9 +188,9 @@ void TmainForm::pMenuDBGridDatabazeTabulkaNavrharClick()
         aSlideDesigner->trigger();
 }
 
-void TmainForm::pMenuDBGridKnihovnaTabulkaNavrharClick()
+void TmainForm::pMenuDBGridDatabazeKnihyTabulkaNavrharClick()
 {
-    MrizkaNavrhare = Views->DBGridKnihovna;
+    MrizkaNavrhare = Views->DBGridDatabazeKnihy;
     if (aSlideDesigner->isEnabled())
         aSlideDesigner->trigger();
 }

@@ -26,7 +26,7 @@ HtmlTheme::Kontext KontextStranky(DruhStranky druh, Uzivatel uzivatel, const Nas
     k.titulek = [settings, druh](const QString &pole) {
         return druh == DruhStranky::Film
                    ? MainWindowTexts::TitulekSloupce(QStringLiteral("DBGridDatabaze"), pole, *settings)
-                   : MainWindowTexts::TitulekSloupce(QStringLiteral("DBGridKnihovna"),
+                   : MainWindowTexts::TitulekSloupce(QStringLiteral("DBGridDatabazeKnihy"),
                                                      QStringLiteral("Knihy_") + pole, *settings);
     };
     return k;
@@ -60,7 +60,7 @@ void VytvoritNahledFilmu()
 
 void VytvoritNahledKnihy()
 {
-    ZaznamDotazu z(DM->ADOQueryKnihovna);
+    ZaznamDotazu z(DM->ADOQueryDatabazeKnihy);
     VytvoritNahled(DruhStranky::Kniha, z, Nastaveni, Paths::programDir(), Paths::privateTempDir() + QStringLiteral("Vemdo/"));
 }
 
@@ -93,7 +93,7 @@ void VytvoritDetailFilmu(const QString &soubor, const VolbyExportu &volby)
 
 void VytvoritDetailKnihy(const QString &soubor, const VolbyExportu &volby)
 {
-    ZaznamDotazu z(DM->ADOQueryKnihovna);
+    ZaznamDotazu z(DM->ADOQueryDatabazeKnihy);
     VytvoritDetail(DruhStranky::Kniha, soubor, z, volby, Nastaveni, Paths::programDir());
 }
 

@@ -70,7 +70,7 @@ struct SeznamExportu {
 };
 const SeznamExportu kSeznamy[] = {
     {u"TextItemDatabaze", Seznam::Filmy, SeznamDM::Filmy, u"DBGRIDDATABAZE", {u"Obal", u"Obal2", u"Obal3", u"Id_radku"}, false},
-    {u"TextItemKnihovna", Seznam::Knihy, SeznamDM::Knihy, u"DBGRIDKNIHOVNA",
+    {u"TextItemDatabazeKnihy", Seznam::Knihy, SeznamDM::Knihy, u"DBGRIDDATABAZEKNIHY",
      {u"Knihy_Obal", u"Knihy_Obal2", u"Knihy_Obal3", u"Knihy_Id_radku"}, true},
     {u"TextItemAutori", Seznam::Autori, SeznamDM::Autori, u"DBGRIDAUTORI", {u"Autori_Id_radku"}, false},
     {u"TextItemKontakty", Seznam::Kontakty, SeznamDM::Kontakty, u"DBGRIDKONTAKTY", {u"Kontakty_Id_radku"}, false},
@@ -419,7 +419,7 @@ void TFormExport::FormActivate()
             && (v.zobrazena(v.TabItemDatabaze) || v.zobrazena(v.TabItemDetail) || v.zobrazena(v.TabItemPrezentaceFilmu)))
             vybrany = 0;
         if (v.zobrazena(v.TabItemKnihy)
-            && (v.zobrazena(v.TabItemKnihovna) || v.zobrazena(v.TabItemDetailKnihy)
+            && (v.zobrazena(v.TabItemDatabazeKnihy) || v.zobrazena(v.TabItemDetailKnihy)
                 || v.zobrazena(v.TabItemPrezentaceKnihy)))
             vybrany = 1;
         if (v.zobrazena(v.TabItemKnihy) && v.zobrazena(v.TabItemAutori))
@@ -715,7 +715,7 @@ void TFormExport::ExportDoPDF(bool knihy)
         throw Html2Pdf::ChybaPdf(Texty::str(u"sPdfStrankuNelzeNacist") + QStringLiteral("\n") + stranka);
 
     const QString soubor = PdfVystup::ChoosePdfFile(this, Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU",
-                                                                       knihy ? u"TextItemKnihovna"
+                                                                       knihy ? u"TextItemDatabazeKnihy"
                                                                              : u"TextItemDatabaze"));
     if (soubor.isEmpty())
         return;

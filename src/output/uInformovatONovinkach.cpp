@@ -234,7 +234,7 @@ void TFormInformovatONovinkach::vytvorit(DruhStranky druh)
     try {
         if (!OtevritSeznam(filmy ? SeznamDM::Filmy : SeznamDM::Knihy))
             return;
-        db::Query &seznam = filmy ? DM->ADOQueryDatabaze : DM->ADOQueryKnihovna;
+        db::Query &seznam = filmy ? DM->ADOQueryDatabaze : DM->ADOQueryDatabazeKnihy;
         status.ProgressBarStatus->setMaximum(seznam.RecordCount());
         status.ProgressBarStatus->setValue(0);
         status.show();

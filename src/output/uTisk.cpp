@@ -70,7 +70,7 @@ struct TFormTisk::Sada {
 namespace {
 
 using S = TFormTisk;
-const QList<db::Query TDM::*> kSadaKnih = {&TDM::ADOQueryKnihovna, &TDM::ADOQueryKontakty, &TDM::ADOQueryPujceni,
+const QList<db::Query TDM::*> kSadaKnih = {&TDM::ADOQueryDatabazeKnihy, &TDM::ADOQueryKontakty, &TDM::ADOQueryPujceni,
                                            &TDM::ADOQueryRezervace, &TDM::ADOQueryAutori};
 const QList<SeznamDM> kSeznamyKnih = {SeznamDM::Knihy, SeznamDM::Kontakty, SeznamDM::Pujceni, SeznamDM::Rezervace,
                                       SeznamDM::Autori};
@@ -84,7 +84,7 @@ const struct {
                {GridColors::Mrizka::Kontakty, "DBGridKontakty", Vetev::Zadna},
                {GridColors::Mrizka::Pujceni, "DBGridPujceni", Vetev::Trzba},
                {GridColors::Mrizka::Rezervace, "DBGridRezervace", Vetev::Zadna},
-               {GridColors::Mrizka::Knihy, "DBGridKnihovna", Vetev::Knihy},
+               {GridColors::Mrizka::Knihy, "DBGridDatabazeKnihy", Vetev::Knihy},
                {GridColors::Mrizka::Autori, "DBGridAutori", Vetev::Zadna}};
 
 }  // namespace
@@ -197,7 +197,7 @@ const TFormTisk::Sada &TFormTisk::sada() const
           &TDM::ADOQueryHerci},
          {SeznamDM::Filmy, SeznamDM::Kontakty, SeznamDM::Pujceni, SeznamDM::Rezervace, SeznamDM::Herci}, "Seznam",
          "Nazev_filmu"},
-        {Vetev::Knihy, Seznam::Knihy, &TDM::ADOQueryKnihovna, &Editace::RezimEditaceKnihy, kSadaKnih, kSeznamyKnih,
+        {Vetev::Knihy, Seznam::Knihy, &TDM::ADOQueryDatabazeKnihy, &Editace::RezimEditaceKnihy, kSadaKnih, kSeznamyKnih,
          "SeznamKnih", "Nazev_knihy"},
         {Vetev::Trzba, Seznam::Pujceni, &TDM::ADOQueryPujceni, nullptr, kSadaKnih, kSeznamyKnih, "Pujceni", ""},
     };
@@ -316,7 +316,7 @@ void TFormTisk::FormActivate()
             m_drzeno = true;
         }
         frxReport1.clearDataSets();
-        for (const ReportDataSet *d : {&DM->frxDBDatasetDatabaze, &DM->frxDBDatasetKnihovna, &DM->frxDBDatasetHerci,
+        for (const ReportDataSet *d : {&DM->frxDBDatasetDatabaze, &DM->frxDBDatasetDatabazeKnihy, &DM->frxDBDatasetHerci,
                                        &DM->frxDBDatasetAutori, &DM->frxDBDatasetKontakty, &DM->frxDBDatasetPujceni,
                                        &DM->frxDBDatasetRezervace, &DM->frxDBDatasetCiselnik})
             frxReport1.setDataSet(d->UserName, d->DataSource ? d->DataSource->DataSet() : nullptr);
@@ -545,7 +545,7 @@ void TFormTisk::frxReport1BeforePrint(report::ObjectInstance &o)
         }
         const bool filmy = jmeno == QLatin1String("PictureVlastniHodnoceni");
         if (filmy || jmeno == QLatin1String("PictureVlastniHodnoceniKnihy")) {
-            db::Query &q = filmy ? DM->ADOQueryDatabaze : DM->ADOQueryKnihovna;
+            db::Query &q = filmy ? DM->ADOQueryDatabaze : DM->ADOQueryDatabazeKnihy;
             if (!q.Active() || q.IsEmpty())
                 return;
             const QString h = q.FieldByName(QStringLiteral("Vlastni_hodnoceni")).AsString();

@@ -60,10 +60,10 @@ const Test kHerci{C::Herci, &V::TabItemFilmy, {&V::TabItemHerci}};
 const Test kKontakty{C::Kontakty, &V::TabItemKontakty, {}};
 const Test kPujceni{C::Pujceni, &V::TabItemPujceni, {}};
 const Test kRezervace{C::Rezervace, &V::TabItemRezervace, {}};
-const Test kKnihyNovy{C::Knihy, &V::TabItemKnihy, {&V::TabItemKnihovna, &V::TabItemDetailKnihy}};
-const Test kKnihySeznam{C::Knihy, &V::TabItemKnihy, {&V::TabItemKnihovna}};
+const Test kKnihyNovy{C::Knihy, &V::TabItemKnihy, {&V::TabItemDatabazeKnihy, &V::TabItemDetailKnihy}};
+const Test kKnihySeznam{C::Knihy, &V::TabItemKnihy, {&V::TabItemDatabazeKnihy}};
 const Test kKnihyVse{C::Knihy, &V::TabItemKnihy,
-                     {&V::TabItemKnihovna, &V::TabItemDetailKnihy, &V::TabItemPrezentaceKnihy}};
+                     {&V::TabItemDatabazeKnihy, &V::TabItemDetailKnihy, &V::TabItemPrezentaceKnihy}};
 const Test kAutori{C::Autori, &V::TabItemKnihy, {&V::TabItemAutori}};
 const Test kHudba{C::Hudba, &V::TabItemHudba, {&V::TabItemDatabazeHudba, &V::TabItemDetailHudba}};
 
@@ -724,7 +724,7 @@ void KartaNacistVse(TmainForm &okno)
         return;
     const QStringList soubory = QDir(slozka).entryList({QStringLiteral("*.vmc")}, QDir::Files, QDir::Name);
     db::Query &filmy = DM->ADOQueryDatabaze;
-    db::Query &knihy = DM->ADOQueryKnihovna;
+    db::Query &knihy = DM->ADOQueryDatabazeKnihy;
     const Karta::CilObalu cil{Nastaveni.UkladatObrazky, Databaze::AdresarObrazku, Databaze::CestaDatabaze};
     QString pricina;
     {

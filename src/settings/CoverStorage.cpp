@@ -163,7 +163,7 @@ Result intoCatalogue(TDM &dm, const QString &picturesFolder, const Progress &pro
         pass(films.query(), "Nazev_filmu", progress, perRecord);
     }
     {
-        WholeTable books(dm.ADOQueryKnihovna, Seznam::Knihy, "SeznamKnih");
+        WholeTable books(dm.ADOQueryDatabazeKnihy, Seznam::Knihy, "SeznamKnih");
         pass(books.query(), "Nazev_knihy", progress, perRecord);
     }
     return r;
@@ -204,7 +204,7 @@ Result toFiles(TDM &dm, const QString &picturesFolder, const QString &catalogue,
         pass(films.query(), "Nazev_filmu", progress, run(false));
     }
     {
-        WholeTable books(dm.ADOQueryKnihovna, Seznam::Knihy, "SeznamKnih");
+        WholeTable books(dm.ADOQueryDatabazeKnihy, Seznam::Knihy, "SeznamKnih");
         pass(books.query(), "Nazev_knihy", progress, run(true));
     }
     return r;
@@ -229,7 +229,7 @@ Result repointPaths(TDM &dm, const QString &folder)
         pass(films.query(), "Nazev_filmu", {}, perRecord);
     }
     {
-        WholeTable books(dm.ADOQueryKnihovna, Seznam::Knihy, "SeznamKnih");
+        WholeTable books(dm.ADOQueryDatabazeKnihy, Seznam::Knihy, "SeznamKnih");
         pass(books.query(), "Nazev_knihy", {}, perRecord);
     }
     return r;

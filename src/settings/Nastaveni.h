@@ -61,11 +61,11 @@ struct NastaveniProgramu {
     bool PovolitPretazeniSloupcu = true, ZobrazitMrizku = true;
     bool ZamknoutSloupceDatabaze = false, ZamknoutSloupceKontakty = false,
          ZamknoutSloupcePujceni = false, ZamknoutSloupceRezervace = false,
-         ZamknoutSloupceKnihovna = false, ZamknoutSloupceAutori = false,
+         ZamknoutSloupceDatabazeKnihy = false, ZamknoutSloupceAutori = false,
          ZamknoutSloupceHerci = false;
     int PocetZamknutychSloupcuDatabaze = 0, PocetZamknutychSloupcuKontakty = 0,
         PocetZamknutychSloupcuPujceni = 0, PocetZamknutychSloupcuRezervace = 0,
-        PocetZamknutychSloupcuKnihovna = 0, PocetZamknutychSloupcuAutori = 0,
+        PocetZamknutychSloupcuDatabazeKnihy = 0, PocetZamknutychSloupcuAutori = 0,
         PocetZamknutychSloupcuHerci = 0;
     bool PovolitSkrytiSloupcuPretazenim = false;
     int VyskaRadkuVTabulce = 16, PoklepanimNaPolozku = 0;

@@ -242,7 +242,7 @@ QList<Umisteni> umisteni(const QString &mrizka, Strana strana)
 {
     const bool dole = strana == Strana::Dole;
     if (mrizka.compare(QLatin1String("DBGridDatabaze"), Qt::CaseInsensitive) == 0) return seznam(kFilmy);
-    if (mrizka.compare(QLatin1String("DBGridKnihovna"), Qt::CaseInsensitive) == 0) return seznam(kKnihy);
+    if (mrizka.compare(QLatin1String("DBGridDatabazeKnihy"), Qt::CaseInsensitive) == 0) return seznam(kKnihy);
     if (mrizka.compare(QLatin1String("GridNahled"), Qt::CaseInsensitive) == 0)
         return dole ? seznam(kNahledFilmyDole) : seznam(kNahledFilmyBok);
     if (mrizka.compare(QLatin1String("GridNahledKnihy"), Qt::CaseInsensitive) == 0)

@@ -29,7 +29,7 @@ struct Umisteni {
     TextTitulku text = TextTitulku::BezeZmeny;
 };
 
-// The placements of one grid ("DBGridDatabaze", "DBGridKnihovna", "GridNahled",
+// The placements of one grid ("DBGridDatabaze", "DBGridDatabazeKnihy", "GridNahled",
 // "GridNahledKnihy"); the side matters for the preview grids only (floating is laid out as
 // a side). Empty for any other grid.
 QList<Umisteni> umisteni(const QString &mrizka, Strana strana = Strana::Bok);

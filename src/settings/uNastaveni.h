@@ -43,7 +43,7 @@ public:
     QListWidget *ListBoxNastaveni;
     QTabWidget *TabControlNastaveni;
     QWidget *TabItemObecnaNastaveni, *TabItemVychoziHodnoty, *TabItemVzledTabulky, *TabItemImport,
-        *TabItemDatabaze, *TabItemTabulkaDatabaze, *TabItemTabulkaKnihovna, *TabItemTabulkaKontakty,
+        *TabItemDatabaze, *TabItemTabulkaDatabaze, *TabItemTabulkaDatabazeKnihy, *TabItemTabulkaKontakty,
         *TabItemTabulkaPujceni, *TabItemTabulkaRezervace, *TabItemTabulkaHerci, *TabItemTabulkaAutori,
         *TabItemNastaveniDetailu, *TabItemNastaveniPosty, *TabItemVlastniHodnoty;
     QPushButton *ButtonUlozit, *ButtonStorno;

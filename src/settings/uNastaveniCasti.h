@@ -73,7 +73,7 @@ inline QColor NastaveniProgramu::*barvaStavu(const QString &stav, bool pozadi)
 // Caption keys of the pages, by index.
 inline const char *const KliceStranek[SettingsPages::PageCount] = {
     "TabSheetobecnaNastaveni", "TabSheetVychoziHodnoty", "TabSheetVzhledTabulky", "TabSheetImport",
-    "TabSheetDatabaze", "TabSheetTabulkaDatabaze", "TabSheetKnihovna", "TabSheetTabulkaKontakty",
+    "TabSheetDatabaze", "TabSheetTabulkaDatabaze", "TabSheetDatabazeKnihy", "TabSheetTabulkaKontakty",
     "TabSheetTabulkaPujceni", "TabSheetTabulkaRezervace", "TabSheetTabulkaHerci", "TabSheetTabulkaAutori",
     "TabSheetNastaveniDetailu", "TabSheetNastaveniPosty", "TabSheetVlastniHodnoty"};
 
@@ -234,7 +234,7 @@ inline ListGrid *mrizka(TmainForm *h, const char *name)
     if (!h)
         return nullptr;
     const ListViews &v = *h->Views;
-    for (ListGrid *g : {v.DBGridDatabaze, v.DBGridKnihovna, v.DBGridKontakty, v.DBGridPujceni,
+    for (ListGrid *g : {v.DBGridDatabaze, v.DBGridDatabazeKnihy, v.DBGridKontakty, v.DBGridPujceni,
                         v.DBGridRezervace, v.DBGridHerci, v.DBGridAutori})
         if (g && g->objectName() == QLatin1String(name))
             return g;

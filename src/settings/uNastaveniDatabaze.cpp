@@ -92,13 +92,13 @@ void TFormNastaveniProgramu::vytvoritSloupce()
 {
     // Items, lock boxes and fixed-column fields of the seven grids.
     static const std::pair<const char *, const char *> popisky[] = {
-        {"LabelDatabaze", "Databaze"}, {"LabelKnihovna", "Knihovna"}, {"LabelKontakty", "Kontakty"},
+        {"LabelDatabaze", "Databaze"}, {"LabelDatabazeKnihy", "DatabazeKnihy"}, {"LabelKontakty", "Kontakty"},
         {"LabelPujceni", "Pujceni"}, {"LabelRezervace", "Rezervace"}, {"LabelHerci", "Herci"},
         {"LabelAutori", "Autori"}};
-    QWidget **polozky[] = {&TabItemTabulkaDatabaze, &TabItemTabulkaKnihovna, &TabItemTabulkaKontakty,
+    QWidget **polozky[] = {&TabItemTabulkaDatabaze, &TabItemTabulkaDatabazeKnihy, &TabItemTabulkaKontakty,
                            &TabItemTabulkaPujceni, &TabItemTabulkaRezervace, &TabItemTabulkaHerci,
                            &TabItemTabulkaAutori};
-    static const char *const nazvy[] = {"TabItemTabulkaDatabaze", "TabItemTabulkaKnihovna",
+    static const char *const nazvy[] = {"TabItemTabulkaDatabaze", "TabItemTabulkaDatabazeKnihy",
                                         "TabItemTabulkaKontakty", "TabItemTabulkaPujceni", "TabItemTabulkaRezervace",
                                         "TabItemTabulkaHerci", "TabItemTabulkaAutori"};
     int i = 0;

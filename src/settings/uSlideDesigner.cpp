@@ -173,7 +173,7 @@ struct PopisDruhu {
 const PopisDruhu &popis(TFormSlideDesigner::Druh d)
 {
     static const PopisDruhu fdc{"fdc", "Film database configuration (*.fdc)", {"GridDatabaze.", nullptr}};
-    static const PopisDruhu bdc{"bdc", "Book list configuration (*.bdc)", {"GridKnihovna.", nullptr}};
+    static const PopisDruhu bdc{"bdc", "Book database configuration (*.bdc)", {"GridDatabazeKnihy.", nullptr}};
     static const PopisDruhu hpc{"hpc", "Horizontal panel configuration (*.hpc)", {"GridNahledB.", "GridNahledKnihyB."}};
     static const PopisDruhu vpc{"vpc", "Vertical panel configuration (*.vpc)", {"GridNahledLR.", "GridNahledKnihyLR."}};
     switch (d) {
@@ -339,7 +339,7 @@ TFormSlideDesigner::Druh TFormSlideDesigner::druh() const
 {
     if (!m_main || !Associate()) return Druh::Zadny;
     if (Associate() == static_cast<KartovaMrizka *>(m_main->Views->DBGridDatabaze)) return Druh::Fdc;
-    if (Associate() == static_cast<KartovaMrizka *>(m_main->Views->DBGridKnihovna)) return Druh::Bdc;
+    if (Associate() == static_cast<KartovaMrizka *>(m_main->Views->DBGridDatabazeKnihy)) return Druh::Bdc;
     if (jeNahled()) return m_main->StranaNahledu() == Strana::Dole ? Druh::Hpc : Druh::Vpc;
     return Druh::Zadny;
 }

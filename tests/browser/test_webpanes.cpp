@@ -179,7 +179,7 @@ TEST_F(WebPanesTest, DetailFollowsTheRecord)
         waitUntil([] { return false; }, 1500);
         form->grab().save(QString::fromLocal8Bit(dir) + "/detail_film.png");
         showSheet(v.TabItemKnihy, v.TabControlKnihy, v.TabItemDetailKnihy);
-        DM->ADOQueryKnihovna.First();
+        DM->ADOQueryDatabazeKnihy.First();
         form->Prohlizece->TabItemDetailKnihyClick();
         QWebEngineView *k = form->Prohlizece->WebBrowserDetailKnihy;
         waitUntil([&] { return k->url().toLocalFile().endsWith(workPage(true)) && !k->page()->isLoading(); });

@@ -229,8 +229,8 @@ TEST(TDM, OtherListsFollowTheirTabs)
     f.window.zalozky = {Zalozka::Knihy, Zalozka::Autori};
     dm.ADOQueryAutori.First();
     EXPECT_EQ(f.window.log, QStringList({"pocet 1", "navigace 0000"}));
-    f.window.zalozky = {Zalozka::Knihy, Zalozka::Knihovna};
-    dm.ADOQueryKnihovna.Next();
+    f.window.zalozky = {Zalozka::Knihy, Zalozka::DatabazeKnihy};
+    dm.ADOQueryDatabazeKnihy.Next();
     EXPECT_EQ(f.window.nahled[1].size(), 23);
     EXPECT_EQ(f.window.nahled[1].value(0).toString(), "R.U.R.");
     EXPECT_EQ(f.window.log.filter("navigace").last(), "navigace 1100");
@@ -274,12 +274,12 @@ TEST(TDM, CodeListScrollFillsTheFormsUnlessANewValueIsTyped)
 TEST(TDM, ComponentsAreWiredAsAtStart)
 {
     TDM dm;
-    EXPECT_EQ(dm.ADOQueryDatabazeImport.connection(), &dm.ADOConnectionKnihovna);
-    EXPECT_EQ(dm.DataSourceDatabazeImport.DataSet(), &dm.ADOQueryKnihovna);
+    EXPECT_EQ(dm.ADOQueryDatabazeImport.connection(), &dm.ADOConnectionDatabazeKnihy);
+    EXPECT_EQ(dm.DataSourceDatabazeImport.DataSet(), &dm.ADOQueryDatabazeKnihy);
     EXPECT_EQ(dm.DataSourceNastaveni.DataSet(), nullptr);
     EXPECT_EQ(dm.ADOQueryNastaveni.connection(), nullptr);
     EXPECT_EQ(dm.ADOQueryHerciFilmy.connection(), nullptr);
-    EXPECT_EQ(dm.frxDBDatasetDatabazeHudba.UserName, "frxKnihovna");
+    EXPECT_EQ(dm.frxDBDatasetDatabazeHudba.UserName, "frxDatabazeKnihy");
     EXPECT_EQ(dm.frxDBDatasetInterpreti.UserName, "frxAutori");
     EXPECT_EQ(dm.frxDBDatasetKontakty.DataSource, &dm.DataSourceKontakty);
     EXPECT_FALSE(dm.frxDBDatasetKontakty.CloseDataSource);

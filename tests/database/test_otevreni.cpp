@@ -35,7 +35,7 @@ bool vseOdpojeno(TDM &dm)
 {
     for (db::Connection *c : {&dm.ADOConnectionDatabaze, &dm.ADOConnectionCiselnik, &dm.ADOConnectionNastaveni,
                               &dm.ADOConnectionHerci, &dm.ADOConnectionHerciFilmy, &dm.ADOConnectionKontakty,
-                              &dm.ADOConnectionPujceni, &dm.ADOConnectionRezervace, &dm.ADOConnectionKnihovna,
+                              &dm.ADOConnectionPujceni, &dm.ADOConnectionRezervace, &dm.ADOConnectionDatabazeKnihy,
                               &dm.ADOConnectionAutori, &dm.ADOConnectionDatabazeImport, &dm.ADOConnectionZalozitDB})
         if (c->Connected())
             return false;
@@ -79,8 +79,8 @@ TEST(NacistDatabazi, OpensTheShownListAndTheOthersWhenFirstShown)
         {dm.ADOQueryPujceni, dm.DataSourcePujceni, SeznamDM::Pujceni, {Zalozka::Pujceni}, "SELECT * FROM Pujceni", 2},
         {dm.ADOQueryRezervace, dm.DataSourceRezervace, SeznamDM::Rezervace, {Zalozka::Rezervace},
          "SELECT * FROM Rezervace", 1},
-        {dm.ADOQueryKnihovna, dm.DataSourceKnihovna, SeznamDM::Knihy,
-         {Zalozka::Knihy, Zalozka::Knihovna}, "SELECT * FROM SeznamKnih  ORDER BY Cislo_knihy DESC, Nazev_knihy ASC", 2},
+        {dm.ADOQueryDatabazeKnihy, dm.DataSourceDatabazeKnihy, SeznamDM::Knihy,
+         {Zalozka::Knihy, Zalozka::DatabazeKnihy}, "SELECT * FROM SeznamKnih  ORDER BY Cislo_knihy DESC, Nazev_knihy ASC", 2},
         {dm.ADOQueryAutori, dm.DataSourceAutori, SeznamDM::Autori, {Zalozka::Knihy, Zalozka::Autori},
          "SELECT * FROM Ciselnik_Autor", 1},
     };
@@ -106,7 +106,7 @@ TEST(NacistDatabazi, OpensTheShownListAndTheOthersWhenFirstShown)
         EXPECT_EQ(s.q.RecordCount(), s.radku);
         EXPECT_FALSE(s.q.ControlsDisabled());
     }
-    EXPECT_EQ(dm.ADOQueryKnihovna.FieldByName("Nazev_knihy").AsString(), "R.U.R.");
+    EXPECT_EQ(dm.ADOQueryDatabazeKnihy.FieldByName("Nazev_knihy").AsString(), "R.U.R.");
     EXPECT_FALSE(dm.ADOQueryCiselnik.Active());
     EXPECT_TRUE(dm.ADOQueryNastaveni.Active());
     EXPECT_FALSE(dm.ADOConnectionDatabazeImport.Connected());
@@ -146,7 +146,7 @@ TEST(NacistDatabazi, ACommandOpensAHiddenListAndAnOpenOneKeepsItsFilter)
     // Without an open catalogue nothing is opened.
     f.close();
     EXPECT_FALSE(OtevritSeznam(SeznamDM::Knihy));
-    EXPECT_FALSE(dm.ADOQueryKnihovna.Active());
+    EXPECT_FALSE(dm.ADOQueryDatabazeKnihy.Active());
 }
 
 TEST(NacistDatabazi, AnEmptySortClauseGivesThePlainSelect)
@@ -155,7 +155,7 @@ TEST(NacistDatabazi, AnEmptySortClauseGivesThePlainSelect)
     f.open();
     f.openEveryList();
     EXPECT_EQ(f.dm().ADOQueryDatabaze.SQL(), "SELECT * FROM Seznam");
-    EXPECT_EQ(f.dm().ADOQueryKnihovna.SQL(), "SELECT * FROM SeznamKnih");
+    EXPECT_EQ(f.dm().ADOQueryDatabazeKnihy.SQL(), "SELECT * FROM SeznamKnih");
 }
 
 TEST(NacistDatabazi, StatisticsTimerFollowsTheSetting)

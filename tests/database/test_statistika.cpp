@@ -84,8 +84,8 @@ TEST_F(Statistika, LeavesEveryListAsItWas)
     // A free SQL text on the books list that leaves out the figures' columns (the preview,
     // which needs them, is idle meanwhile).
     Editace::RezimEditaceKnihy = "tisk";
-    filtrovat(dm.ADOQueryKnihovna, "SELECT Nazev_knihy FROM SeznamKnih WHERE Cislo_knihy = 2");
-    dm.ADOQueryKnihovna.First();
+    filtrovat(dm.ADOQueryDatabazeKnihy, "SELECT Nazev_knihy FROM SeznamKnih WHERE Cislo_knihy = 2");
+    dm.ADOQueryDatabazeKnihy.First();
 
     const StatistikaKatalogu st = SpocitatStatistiku(dm, c.path, 30);
     EXPECT_EQ(st.filmy, CatalogueFixture::Films);
@@ -95,8 +95,8 @@ TEST_F(Statistika, LeavesEveryListAsItWas)
     EXPECT_EQ(filmy.RecNo(), zaznam);
     EXPECT_EQ(filmy.RecordCount(), pocet);
     EXPECT_EQ(filmy.FieldByName("Nazev_filmu").AsString(), nazev);
-    EXPECT_EQ(dm.ADOQueryKnihovna.SQL(), "SELECT Nazev_knihy FROM SeznamKnih WHERE Cislo_knihy = 2");
-    EXPECT_EQ(dm.ADOQueryKnihovna.FieldByName("Nazev_knihy").AsString(), "R.U.R.");
+    EXPECT_EQ(dm.ADOQueryDatabazeKnihy.SQL(), "SELECT Nazev_knihy FROM SeznamKnih WHERE Cislo_knihy = 2");
+    EXPECT_EQ(dm.ADOQueryDatabazeKnihy.FieldByName("Nazev_knihy").AsString(), "R.U.R.");
 }
 
 TEST_F(Statistika, ListsNotReadYetCountTheirWholeTableAndStayUnread)
@@ -106,7 +106,7 @@ TEST_F(Statistika, ListsNotReadYetCountTheirWholeTableAndStayUnread)
     });
     c.open();   // the window shows the films tab only
     TDM &dm = c.dm();
-    db::Query *neotevrene[] = {&dm.ADOQueryKnihovna, &dm.ADOQueryHerci, &dm.ADOQueryAutori,
+    db::Query *neotevrene[] = {&dm.ADOQueryDatabazeKnihy, &dm.ADOQueryHerci, &dm.ADOQueryAutori,
                                &dm.ADOQueryKontakty, &dm.ADOQueryPujceni, &dm.ADOQueryRezervace};
     for (db::Query *q : neotevrene)
         ASSERT_FALSE(q->Active()) << q->Name.toStdString();
@@ -337,8 +337,8 @@ TEST_F(StatistikyOkna, DistributionsGroupLetterCaseAndRankTitles)
         return -1;
     };
     EXPECT_EQ(pocet(u.ciselnikyFilmu, Texty::text(u"DBGRIDDATABAZE", u"Zanr")), 2);
-    EXPECT_EQ(pocet(u.ciselnikyKnih, Texty::text(u"DBGRIDKNIHOVNA", u"Knihy_Zanr")), 2);
-    EXPECT_EQ(pocet(u.ciselnikyKnih, Texty::text(u"DBGRIDKNIHOVNA", u"Knihy_Jazyk")), 1);
+    EXPECT_EQ(pocet(u.ciselnikyKnih, Texty::text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Zanr")), 2);
+    EXPECT_EQ(pocet(u.ciselnikyKnih, Texty::text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Jazyk")), 1);
     EXPECT_EQ(pocet(u.ciselnikyFilmu, Texty::text(u"DBGRIDDATABAZE", u"Zeme")), 0);
 }
 
@@ -351,9 +351,9 @@ TEST_F(StatistikyOkna, CountsTheShownRowsAndLeavesTheListsAsTheyWere)
     filmy.Last();
     // A free SQL text on the books list that leaves out most of the figures' columns.
     Editace::RezimEditaceKnihy = "tisk";
-    filtrovat(dm.ADOQueryKnihovna, "SELECT Nazev_knihy, Zanr FROM SeznamKnih WHERE Pujceno = True");
+    filtrovat(dm.ADOQueryDatabazeKnihy, "SELECT Nazev_knihy, Zanr FROM SeznamKnih WHERE Pujceno = True");
     Editace::RezimEditaceKnihy.clear();
-    const QString sqlFilmu = filmy.SQL(), sqlKnih = dm.ADOQueryKnihovna.SQL();
+    const QString sqlFilmu = filmy.SQL(), sqlKnih = dm.ADOQueryDatabazeKnihy.SQL();
     const int radek = filmy.RecNo();
 
     const UdajeStatistik u = SpocitatUdajeStatistik(dm, c.path, 30);
@@ -368,8 +368,8 @@ TEST_F(StatistikyOkna, CountsTheShownRowsAndLeavesTheListsAsTheyWere)
     EXPECT_EQ(filmy.SQL(), sqlFilmu);
     EXPECT_EQ(filmy.RecNo(), radek);
     EXPECT_EQ(filmy.FieldByName("Nazev_filmu").AsString(), "Alfa");
-    EXPECT_EQ(dm.ADOQueryKnihovna.SQL(), sqlKnih);
-    EXPECT_TRUE(dm.ADOQueryKnihovna.Active());
+    EXPECT_EQ(dm.ADOQueryDatabazeKnihy.SQL(), sqlKnih);
+    EXPECT_TRUE(dm.ADOQueryDatabazeKnihy.Active());
 }
 
 TEST_F(StatistikyOkna, WithoutACatalogueOnlyTheUnitsShow)

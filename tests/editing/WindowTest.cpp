@@ -404,8 +404,8 @@ TEST_F(WindowTest, OpenersShowModallyAndClearTheReference)
     OtevritEditaci(Zaznam::Druh::Kniha, Otevreni::JakoNovy, nullptr);
     EXPECT_EQ(FormEditaceKnihy, nullptr);
     EXPECT_EQ(count("SeznamKnih"), CatalogueFixture::Books + 1);
-    EXPECT_EQ(DM->ADOQueryKnihovna.FieldByName("Nazev_knihy").AsString(), "Válka s mloky");
-    EXPECT_EQ(DM->ADOQueryKnihovna.FieldByName("Cislo_knihy").AsInteger(), 3);
+    EXPECT_EQ(DM->ADOQueryDatabazeKnihy.FieldByName("Nazev_knihy").AsString(), "Válka s mloky");
+    EXPECT_EQ(DM->ADOQueryDatabazeKnihy.FieldByName("Cislo_knihy").AsInteger(), 3);
 
     QTimer::singleShot(0, [] { FormEditaceHudba->close(); });
     OtevritHudbu(nullptr);

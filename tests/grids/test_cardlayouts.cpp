@@ -250,7 +250,7 @@ TEST(CardLayouts, PreviewGridsPerSide)
 TEST(CardLayouts, ListGridsAndNamesWithoutCase)
 {
     for (const bool knihy : {false, true}) {
-        Karty k(knihy ? QStringLiteral("dbgridknihovna") : QStringLiteral("DBGRIDDATABAZE"),
+        Karty k(knihy ? QStringLiteral("dbgriddatabazeknihy") : QStringLiteral("DBGRIDDATABAZE"),
                 GridColumns::navrh(knihy ? GridColors::Mrizka::Knihy : GridColors::Mrizka::Filmy));
         // The default layout finds the columns whatever the case of their names.
         for (SloupecMrizky &c : k.sloupce)

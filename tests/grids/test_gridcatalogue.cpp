@@ -91,7 +91,7 @@ TEST(GridCatalogue, EveryListShowsItsRowsAndColumns)
         QTabWidget *strip = nullptr;
     };
     // Films last, so every case is reached by a tab change.
-    const C cases[] = {{v.DBGridKnihovna, Vzorek::Books, 68, v.TabItemKnihy, v.TabItemKnihovna, v.TabControlKnihy},
+    const C cases[] = {{v.DBGridDatabazeKnihy, Vzorek::Books, 68, v.TabItemKnihy, v.TabItemDatabazeKnihy, v.TabControlKnihy},
                        {v.DBGridHerci, Vzorek::Actors, 7, v.TabItemFilmy, v.TabItemHerci, v.TabControlFilmy},
                        {v.DBGridAutori, Vzorek::Authors, 7, v.TabItemKnihy, v.TabItemAutori, v.TabControlKnihy},
                        {v.DBGridKontakty, Vzorek::Contacts, 21, v.TabItemKontakty, nullptr},
@@ -584,7 +584,7 @@ TEST(GridCatalogue, ThumbnailOfAStoredBookCoverIsWrittenByItsKey)
     }
     ListViews &v = *k.v;
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);   // reads the books list with the cover
-    v.DBGridKnihovna->query()->Requery();
+    v.DBGridDatabazeKnihy->query()->Requery();
     Databaze::ObnovitMiniaturyKnihy = true;
     v.aMiniaturyKnihy->trigger();
     ModelMiniatur *m = v.MiniaturyKnih->model();

@@ -173,11 +173,11 @@ TEST(ListViews, ViewCommandGuards)
     Okno o;
     ListViews &v = *o.v;
     Nastaveni.PocetZamknutychSloupcuDatabaze = 2;
-    Nastaveni.PocetZamknutychSloupcuKnihovna = 3;
+    Nastaveni.PocetZamknutychSloupcuDatabazeKnihy = 3;
     v.ObnovitZobrazeni(); // table views of both lists, as the defaults say
     EXPECT_TRUE(v.TabItemTabulka->isChecked());
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
-    EXPECT_EQ(v.DBGridKnihovna->pocetZamknutychSloupcu(), 3) << "books take their own count";
+    EXPECT_EQ(v.DBGridDatabazeKnihy->pocetZamknutychSloupcu(), 3) << "books take their own count";
     EXPECT_EQ(v.DBGridDatabaze->pocetZamknutychSloupcu(), 2);
     auto zamrzle = [](ListGrid *g) {
         QStringList pole;
@@ -189,7 +189,7 @@ TEST(ListViews, ViewCommandGuards)
         }
         return pole.join(QLatin1Char(' '));
     };
-    EXPECT_EQ(zamrzle(v.DBGridKnihovna), QStringLiteral("Priznak Nazev_knihy Originalni_nazev_knihy"));
+    EXPECT_EQ(zamrzle(v.DBGridDatabazeKnihy), QStringLiteral("Priznak Nazev_knihy Originalni_nazev_knihy"));
     EXPECT_EQ(zamrzle(v.DBGridDatabaze), QStringLiteral("Priznak Nazev_filmu"));
 
     v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
@@ -212,7 +212,7 @@ TEST(ListViews, ViewCommandGuards)
     Nastaveni.ZobrazitPodrobnostiKnihy = true;
     v.ObnovitZobrazeni();
     EXPECT_TRUE(v.TabItemPodrobnostiKnihy->isChecked());
-    EXPECT_EQ(v.DBGridKnihovna->styl(), ListGrid::Styl::Slidy);
+    EXPECT_EQ(v.DBGridDatabazeKnihy->styl(), ListGrid::Styl::Slidy);
     v.NacitaniZobrazeni = true;
     v.aTabulkaKnihyExecute();
     v.NacitaniZobrazeni = false;
@@ -221,7 +221,7 @@ TEST(ListViews, ViewCommandGuards)
     v.aPodrobnostiKnihyExecute();
     EXPECT_TRUE(v.TabItemTabulkaKnihy->isChecked());
     EXPECT_TRUE(Nastaveni.ZobrazitTabulkuKnihy);
-    EXPECT_EQ(v.DBGridKnihovna->styl(), ListGrid::Styl::Tabulka);
+    EXPECT_EQ(v.DBGridDatabazeKnihy->styl(), ListGrid::Styl::Tabulka);
 
     // Slide view of the films list.
     v.aPodrobnostiExecute();
@@ -333,7 +333,7 @@ TEST(ListGridHeader, SortMarksFromTheListsSortSlots)
     EXPECT_EQ(m->cislo, 2);
     EXPECT_FALSE(v.DBGridDatabaze->znackaRazeni(QStringLiteral("Zanr"))) << "other direction text";
     EXPECT_FALSE(v.DBGridDatabaze->znackaRazeni(QStringLiteral("Zeme")));
-    EXPECT_FALSE(v.DBGridKnihovna->znackaRazeni(QStringLiteral("Rok_vydani")));
+    EXPECT_FALSE(v.DBGridDatabazeKnihy->znackaRazeni(QStringLiteral("Rok_vydani")));
 
     ListGrids::StavFilmuHerce.SloupecRazeni = QStringLiteral("Puvodni_nazev_filmu");
     ListGrids::StavFilmuHerce.SmerRazeni = QStringLiteral("DESC");
@@ -526,10 +526,10 @@ TEST(ListViews, GridSettingsReachEveryGrid)
     n.PocetZamknutychSloupcuKontakty = 3;
     n.PocetZamknutychSloupcuPujceni = 4;
     n.PocetZamknutychSloupcuRezervace = 5;
-    n.PocetZamknutychSloupcuKnihovna = 6;
+    n.PocetZamknutychSloupcuDatabazeKnihy = 6;
     n.PocetZamknutychSloupcuAutori = 7;
     n.ZamknoutSloupceKontakty = true;
-    n.ZamknoutSloupceKnihovna = true;
+    n.ZamknoutSloupceDatabazeKnihy = true;
     v.PouzitNastaveniMrizek();
 
     struct Pripad {
@@ -540,7 +540,7 @@ TEST(ListViews, GridSettingsReachEveryGrid)
     const Pripad pripady[] = {
         {v.DBGridDatabaze, 1, false, true},  {v.DBGridHerci, 2, false, true},
         {v.DBGridKontakty, 3, true, true},   {v.DBGridPujceni, 4, false, true},
-        {v.DBGridRezervace, 5, false, true}, {v.DBGridKnihovna, 6, true, true},
+        {v.DBGridRezervace, 5, false, true}, {v.DBGridDatabazeKnihy, 6, true, true},
         {v.DBGridAutori, 7, false, true},
         // The actor's films take the look and the row height but no fixed columns.
         {v.DBGridHerciFilmy, 0, false, false},
@@ -553,12 +553,12 @@ TEST(ListViews, GridSettingsReachEveryGrid)
     // A list in slide view keeps no fixed columns; its table view then takes its own count.
     v.ObnovitZobrazeni();
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
-    v.TabControlKnihy->setCurrentWidget(v.TabItemKnihovna);
+    v.TabControlKnihy->setCurrentWidget(v.TabItemDatabazeKnihy);
     v.aPodrobnostiKnihyExecute();
     v.PouzitNastaveniMrizek();
-    EXPECT_EQ(v.DBGridKnihovna->pocetZamknutychSloupcu(), 0);
+    EXPECT_EQ(v.DBGridDatabazeKnihy->pocetZamknutychSloupcu(), 0);
     v.aTabulkaKnihy->trigger();
-    EXPECT_EQ(v.DBGridKnihovna->pocetZamknutychSloupcu(), 6);
+    EXPECT_EQ(v.DBGridDatabazeKnihy->pocetZamknutychSloupcu(), 6);
 
     // A nonsense row height keeps the rows readable.
     n.VyskaRadkuVTabulce = 0;

@@ -48,7 +48,7 @@ protected:
         }
         // the lists as the main window shows them
         reopen(DM->ADOQueryDatabaze, Seznam::Filmy);
-        reopen(DM->ADOQueryKnihovna, Seznam::Knihy);
+        reopen(DM->ADOQueryDatabazeKnihy, Seznam::Knihy);
         reopen(DM->ADOQueryKontakty, Seznam::Kontakty);
         reopen(DM->ADOQueryPujceni, Seznam::Pujceni);
     }
@@ -108,10 +108,10 @@ TEST_F(DeskTest, PrefillFollowsTheMainWindowsCurrentRows)
 TEST_F(DeskTest, ListsNotShownYetAreReadForThePickLists)
 {
     // The user opened the catalogue on the films tab: books and contacts were never shown.
-    DM->ADOQueryKnihovna.Close();
+    DM->ADOQueryDatabazeKnihy.Close();
     DM->ADOQueryKontakty.Close();
     auto desk = open(Seznam::Filmy);
-    EXPECT_TRUE(DM->ADOQueryKnihovna.Active());
+    EXPECT_TRUE(DM->ADOQueryDatabazeKnihy.Active());
     EXPECT_TRUE(DM->ADOQueryKontakty.Active());
     EXPECT_GT(desk->Knihy.EditNazev->count(), 0);
     EXPECT_EQ(desk->Filmy.EditJmeno->count(), 3);   // every contact, before the prefill narrows the list
@@ -143,7 +143,7 @@ TEST_F(DeskTest, AfterClosingTheListsCarryTheirOwnQueryAndNoHold)
     EXPECT_EQ(DM->ADOQueryDatabaze.RecordCount(), 1);   // narrowed to film 12
     EXPECT_TRUE(DM->ADOQueryDatabaze.ControlsDisabled());
     close(*desk);
-    for (auto [q, s] : {std::pair{&DM->ADOQueryDatabaze, Seznam::Filmy}, {&DM->ADOQueryKnihovna, Seznam::Knihy},
+    for (auto [q, s] : {std::pair{&DM->ADOQueryDatabaze, Seznam::Filmy}, {&DM->ADOQueryDatabazeKnihy, Seznam::Knihy},
                         {&DM->ADOQueryKontakty, Seznam::Kontakty}}) {
         EXPECT_EQ(q->SQL(), SestavitDotaz(s));
         EXPECT_FALSE(q->ControlsDisabled());

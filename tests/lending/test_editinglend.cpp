@@ -154,7 +154,7 @@ TEST_F(EditingLendTest, TheBookWindowLendsItsBook)
     // a film of the same number and title is lent: the book is still free
     lr::ZapsatVypujcku(conn(), {lr::Druh::Film, film(1), contact(1), today().addDays(5), 0});
     const qint64 book = idOf("SeznamKnih", "Cislo_knihy = 1");
-    auto w = edit<TFormEditaceKnihy>(DM->ADOQueryKnihovna, book);
+    auto w = edit<TFormEditaceKnihy>(DM->ADOQueryDatabazeKnihy, book);
     choose(*w, "2");
     due(*w)->setText(DateHelper::formatDate(today().addDays(4)));
     answers = {100};

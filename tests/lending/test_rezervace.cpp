@@ -28,7 +28,7 @@ protected:
         LendingTest::SetUp();
         for (Seznam s : {Seznam::Filmy, Seznam::Knihy, Seznam::Kontakty, Seznam::Rezervace})
             StavDotazu[s].KlauzuleRazeni = QStringLiteral(" ORDER BY Id_radku");
-        for (auto [q, s] : {std::pair{&DM->ADOQueryDatabaze, Seznam::Filmy}, {&DM->ADOQueryKnihovna, Seznam::Knihy},
+        for (auto [q, s] : {std::pair{&DM->ADOQueryDatabaze, Seznam::Filmy}, {&DM->ADOQueryDatabazeKnihy, Seznam::Knihy},
                             {&DM->ADOQueryKontakty, Seznam::Kontakty}, {&DM->ADOQueryRezervace, Seznam::Rezervace}})
             reopen(*q, s);
     }
@@ -255,7 +255,7 @@ TEST_F(ReservationTest, WidthKeysNewContactAndClosing)
     w->show();
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
-    for (auto [q, s] : {std::pair{&DM->ADOQueryDatabaze, Seznam::Filmy}, {&DM->ADOQueryKnihovna, Seznam::Knihy},
+    for (auto [q, s] : {std::pair{&DM->ADOQueryDatabaze, Seznam::Filmy}, {&DM->ADOQueryDatabazeKnihy, Seznam::Knihy},
                         {&DM->ADOQueryKontakty, Seznam::Kontakty}}) {
         EXPECT_EQ(q->SQL(), SestavitDotaz(s));
         EXPECT_FALSE(q->ControlsDisabled());

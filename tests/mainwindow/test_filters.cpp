@@ -230,7 +230,7 @@ TEST_F(Filtry, EachCancelRemovesOnlyItsOwnPieceAndListsStayIndependent)
     // Books take their own letter; films keep theirs and show it again on return.
     ListViews &v = *form->Views;
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
-    v.TabControlKnihy->setCurrentWidget(v.TabItemKnihovna);
+    v.TabControlKnihy->setCurrentWidget(v.TabItemDatabazeKnihy);
     EXPECT_TRUE(zaskrtnute().isEmpty());
     klik("V");
     EXPECT_EQ(StavDotazu[Seznam::Knihy].FiltrPismene, "(Nazev_knihy LIKE \"V%\")");
@@ -483,7 +483,7 @@ TEST_F(Filtry, FlagButtonsFilterFilmsAndBooksApartWithTheChosenMethod)
 
     ListViews &v = *form->Views;
     v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
-    v.TabControlKnihy->setCurrentWidget(v.TabItemKnihovna);
+    v.TabControlKnihy->setCurrentWidget(v.TabItemDatabazeKnihy);
     EXPECT_FALSE(form->tbPriznakTlacitka[0]->isChecked());
     form->tbPriznakTlacitka[7]->trigger();
     EXPECT_EQ(v.Dotaz(Seznam::Knihy)->RecordCount(), 0);

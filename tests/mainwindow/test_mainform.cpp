@@ -398,7 +398,7 @@ TEST_F(MainForm, TextsFollowTheirKeysAndExceptions)
     EXPECT_EQ(form.dpStatistika->windowTitle(), t(u"MAINFORM", u"dpStatistika"));
     EXPECT_EQ(form.Label(QStringLiteral("LabelPocetKnih"))->text(), t(u"DPSTATISTIKA", u"LabelPocetKnih"));
     QTabWidget *books = form.Views->TabControlKnihy;
-    EXPECT_EQ(books->tabText(books->indexOf(form.Views->TabItemKnihovna)), t(u"MAINFORM", u"TabsheetKnihovna"));
+    EXPECT_EQ(books->tabText(books->indexOf(form.Views->TabItemDatabazeKnihy)), t(u"MAINFORM", u"TabsheetDatabazeKnihy"));
     EXPECT_EQ(books->tabText(books->indexOf(form.Views->TabItemPrezentaceKnihy)), t(u"MAINFORM", u"TabSheetPrezentace"));
     // The code-list item always shows the language text, whatever the custom caption.
     EXPECT_EQ(form.findChild<QAction *>(QStringLiteral("mVlastniPole"))->text(), t(u"DBGRIDDATABAZE", u"Vlastni_pole_1"));
@@ -457,10 +457,10 @@ TEST_F(MainForm, WhatTheFirstScreenDoesNotShowIsBuiltAfterItsPaintOrWhenACommand
     ASSERT_NE(FormCalendar, nullptr);
     EXPECT_EQ(FormCalendar->parent(), &form);
     EXPECT_EQ(FormCalendar->ButtonSmazatDatum->text(), Texty::str(u"sSmazatDatum"));
-    QMenu *books = form.PopupMenuMrizek.value(form.Views->DBGridKnihovna);
+    QMenu *books = form.PopupMenuMrizek.value(form.Views->DBGridDatabazeKnihy);
     ASSERT_NE(books, nullptr);
     EXPECT_TRUE(books->actions().contains(form.aNovaPolozka));
-    Q_EMIT form.Views->DBGridKnihovna->customContextMenuRequested(QPoint(10, 10));
+    Q_EMIT form.Views->DBGridDatabazeKnihy->customContextMenuRequested(QPoint(10, 10));
     EXPECT_TRUE(books->isVisible());
     books->hide();
     form.close();
@@ -509,6 +509,28 @@ TEST_F(MainForm, ApplyingTextsAgainOrAfterALanguageChangeGivesTheSameWindow)
     form.close();
 }
 
+TEST_F(MainForm, ALanguageFileWrittenForTheProgramTranslatesTheBooksList)
+{
+    TmainForm form;
+    form.FormCreate();
+    const QString own = root.filePath(QStringLiteral("own.ini"));
+    QFile f(own);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[MAINFORM]\nTabsheetDatabazeKnihy=Police\n"
+            "[DBGRIDDATABAZEKNIHY]\nKnihy_Nazev_knihy=Titul\nKnihy_Autor=Pisatel\n");
+    f.close();
+    Texty::NacistJazyk(own);
+    form.Preloz();
+    ListGrid *books = form.Views->DBGridDatabazeKnihy;
+    EXPECT_EQ(books->objectName(), QStringLiteral("DBGridDatabazeKnihy"));
+    EXPECT_EQ(books->sloupec(books->indexSloupce(QStringLiteral("Knihy_Nazev_knihy"))).titulek, QStringLiteral("Titul"));
+    EXPECT_EQ(books->sloupec(books->indexSloupce(QStringLiteral("Knihy_Autor"))).titulek, QStringLiteral("Pisatel"));
+    QTabWidget *tabs = form.Views->TabControlKnihy;
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(form.Views->TabItemDatabazeKnihy)), QStringLiteral("Police"));
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    form.close();
+}
+
 TEST(MainWindowTexts, ColumnTitlesAndSlideCaptions)
 {
     Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
@@ -520,21 +542,21 @@ TEST(MainWindowTexts, ColumnTitlesAndSlideCaptions)
     using MainWindowTexts::TitulekSloupce;
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridDatabaze"), QStringLiteral("Vlastni_pole_2"), n), QStringLiteral("Můj sloupec"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridDatabaze"), QStringLiteral("Vlastni_pole_1"), n), text(u"DBGRIDDATABAZE", u"Vlastni_pole_1"));
-    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridKnihovna"), QStringLiteral("Knihy_Vlastni_CheckBox"), n), QStringLiteral("Mám"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridDatabazeKnihy"), QStringLiteral("Knihy_Vlastni_CheckBox"), n), QStringLiteral("Mám"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridKontakty"), QStringLiteral("Kontakty_Vlastni_pocitadlo"), n),
               text(u"DBGRIDKONTAKTY", u"Vlastni_pocitadlo"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridHerci"), QStringLiteral("DBGridHerci_Hlavni_role"), n), text(u"DBGRIDHERCI", u"Herci_Herci"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridHerci"), QStringLiteral("DBGridHerci_Oceneni"), n), text(u"DBGRIDHERCI", u"Herci_Oceneni"));
     EXPECT_EQ(TitulekSloupce(QStringLiteral("DBGridHerciFilmy"), QStringLiteral("DBGridHerciFilmy_Nazev_filmu"), n),
               text(u"DBGRIDDATABAZE", u"Nazev_filmu"));
-    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_ISBN"), n), text(u"DBGRIDKNIHOVNA", u"Knihy_Isbn"));
-    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_Obsah"), n), text(u"DBGRIDKNIHOVNA", u"Knihy_Obsah"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_ISBN"), n), text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Isbn"));
+    EXPECT_EQ(TitulekSloupce(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_Obsah"), n), text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Obsah"));
 
     // Slide captions: the language text and a colon, custom fields included.
     EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridDatabaze"), QStringLiteral("Vlastni_pole_2")),
               text(u"DBGRIDDATABAZE", u"Vlastni_pole_2") + QLatin1Char(':'));
     EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridDatabaze"), QStringLiteral("Popis")), std::nullopt);
-    EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridKnihovna"), QStringLiteral("Knihy_Priznak")), std::nullopt);
+    EXPECT_EQ(PopisekSlidu(QStringLiteral("DBGridDatabazeKnihy"), QStringLiteral("Knihy_Priznak")), std::nullopt);
     EXPECT_EQ(PopisekSlidu(QStringLiteral("GridNahled"), QStringLiteral("Column_Obal")), std::nullopt);
     EXPECT_EQ(PopisekSlidu(QStringLiteral("GridNahled"), QStringLiteral("Column_Zanr")), text(u"DBGRIDDATABAZE", u"Zanr") + QLatin1Char(':'));
     EXPECT_EQ(PopisekSlidu(QStringLiteral("GridNahledKnihy"), QStringLiteral("ColumnKnihy_Obsah")), QString());
@@ -683,7 +705,7 @@ TEST_F(MainForm, TheViewStateWrittenAtExitIsWhatTheWindowShows)
         v.TabControlHlavni->setCurrentWidget(v.TabItemKnihy);
         table = v.TabItemTabulka->isChecked() || !v.DBGridDatabaze->isHidden();
         thumbs = v.TabItemMiniatury->isChecked() && !v.ImageListBox->isHidden();
-        booksSlides = v.TabItemPodrobnostiKnihy->isChecked() && v.DBGridKnihovna->styl() == ListGrid::Styl::Slidy;
+        booksSlides = v.TabItemPodrobnostiKnihy->isChecked() && v.DBGridDatabazeKnihy->styl() == ListGrid::Styl::Slidy;
         loansTab = v.TabControlHlavni->isTabVisible(v.TabControlHlavni->indexOf(v.TabItemPujceni));
     }
     EXPECT_FALSE(table);

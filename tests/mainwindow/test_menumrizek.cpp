@@ -62,7 +62,7 @@ TEST_F(MenuMrizek, EachListGridHasItsMenuOfRecordAndTableCommands)
          {f.aNovaPolozka, f.aUpravitZaznam, f.aUlozitJakoNovouPolozku, f.aSmazatZaznam, f.aVynulovatVlastniPocitadlo,
           f.aSmazatPriznak},
          {f.aNastavitStejnouSirkuSloupcu, f.aZobrazitSkrytSloupce}},
-        {"PopupMenuDBGridKnihovna", "pMenuDBGridKnihyTabulka", v.DBGridKnihovna,
+        {"PopupMenuDBGridDatabazeKnihy", "pMenuDBGridKnihyTabulka", v.DBGridDatabazeKnihy,
          {f.aNovaPolozka, f.aUpravitZaznam, f.aUlozitJakoNovouPolozku, f.aSmazatZaznam, f.aVynulovatVlastniPocitadlo,
           f.aSmazatPriznak},
          {f.aNastavitStejnouSirkuSloupcu, f.aZobrazitSkrytSloupce}},
@@ -102,8 +102,8 @@ TEST_F(MenuMrizek, TheCardDesignerOpensFromTheFilmAndBookGridsMenus)
 {
     for (const auto &[menuName, item, grid] :
          {std::tuple{"PopupMenuDBGridDatabaze", "pMenuDBGridDatabazeTabulkaNavrhar", (KartovaMrizka *)form->Views->DBGridDatabaze},
-          std::tuple{"PopupMenuDBGridKnihovna", "pMenuDBGridKnihovnaTabulkaNavrhar",
-                     (KartovaMrizka *)form->Views->DBGridKnihovna}}) {
+          std::tuple{"PopupMenuDBGridDatabazeKnihy", "pMenuDBGridDatabazeKnihyTabulkaNavrhar",
+                     (KartovaMrizka *)form->Views->DBGridDatabazeKnihy}}) {
         KartovaMrizka *shown = nullptr;
         SpusteniDialogu::TestHook = [&shown](QDialog &d) {
             shown = static_cast<TFormSlideDesigner &>(d).Associate();
@@ -159,7 +159,7 @@ TEST_F(MenuMrizek, Pictures)
     ListViews &v = *form->Views;
     form->resize(1000, 600);
     for (const auto &[grid, name] : {std::pair{v.DBGridDatabaze, "PopupMenuDBGridDatabaze"},
-                                     {v.DBGridKnihovna, "PopupMenuDBGridKnihovna"},
+                                     {v.DBGridDatabazeKnihy, "PopupMenuDBGridDatabazeKnihy"},
                                      {v.DBGridKontakty, "PopupMenuDBGridKontakty"},
                                      {v.DBGridPujceni, "PopupMenuDBGridPujceni"},
                                      {v.DBGridRezervace, "PopupMenuDBGridRezervace"}}) {

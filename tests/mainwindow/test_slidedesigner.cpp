@@ -91,8 +91,8 @@ TEST_F(SlideDesigner, OpensFromTheMenuForThePickedGrid)
         return int(QDialog::Rejected);
     };
     ASSERT_TRUE(form->aSlideDesigner->isEnabled());
-    form->pMenuDBGridKnihovnaTabulkaNavrharClick();
-    EXPECT_EQ(shown, form->Views->DBGridKnihovna);
+    form->pMenuDBGridDatabazeKnihyTabulkaNavrharClick();
+    EXPECT_EQ(shown, form->Views->DBGridDatabazeKnihy);
     EXPECT_EQ(FormSlideDesigner, nullptr);
 }
 
@@ -184,18 +184,18 @@ TEST_F(SlideDesigner, SaveAsksOnceThenWritesTheKindsFile)
     const QByteArray filmsBefore = bytes(fdc);
     const QString bdc = file("knihy.bdc");
     Nastaveni.bdc = bdc;
-    auto books = designer(form->Views->DBGridKnihovna);
-    form->Views->DBGridKnihovna->sloupceKarty()[2].slide.meze.moveLeft(300);
+    auto books = designer(form->Views->DBGridDatabazeKnihy);
+    form->Views->DBGridDatabazeKnihy->sloupceKarty()[2].slide.meze.moveLeft(300);
     books->aUlozit->trigger();
     EXPECT_EQ(bytes(fdc), filmsBefore);
-    EXPECT_TRUE(IniFile(bdc).SectionExists(QStringLiteral("GridKnihovna.Layout")));
+    EXPECT_TRUE(IniFile(bdc).SectionExists(QStringLiteral("GridDatabazeKnihy.Layout")));
     EXPECT_FALSE(IniFile(bdc).SectionExists(QStringLiteral("GridDatabaze.Layout")));
     // Read back through Open.
-    form->Views->DBGridKnihovna->sloupceKarty()[2].slide.meze.moveLeft(8);
+    form->Views->DBGridDatabazeKnihy->sloupceKarty()[2].slide.meze.moveLeft(8);
     answer = bdc;
     books->aOtevrit->trigger();
     EXPECT_EQ(asked.last(), "open:bdc");
-    EXPECT_EQ(form->Views->DBGridKnihovna->sloupec(2).slide.meze.left(), 300);
+    EXPECT_EQ(form->Views->DBGridDatabazeKnihy->sloupec(2).slide.meze.left(), 300);
     // A file that cannot be written is reported and not remembered.
     Nastaveni.bdc.clear();
     answer = QStringLiteral("/proc/nelze/knihy.bdc");

@@ -69,11 +69,11 @@ struct PanelStatistiky : ::testing::Test, FreshUser {
 TEST_F(PanelStatistiky, FillsTheFiguresAndShowsAMissingBackupInRed)
 {
     otevrit();
-    ASSERT_FALSE(DM->ADOQueryKnihovna.Active()) << "the books tab is not shown, so its list is not read yet";
+    ASSERT_FALSE(DM->ADOQueryDatabazeKnihy.Active()) << "the books tab is not shown, so its list is not read yet";
     form->Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->setText(QStringLiteral("3"));
     spocitat();
     EXPECT_EQ(behy, 1);
-    EXPECT_FALSE(DM->ADOQueryKnihovna.Active());
+    EXPECT_FALSE(DM->ADOQueryDatabazeKnihy.Active());
     EXPECT_EQ(text("LabelPocetFilmuNO"), "3");
     EXPECT_EQ(text("LabelPocetKnihNO"), "2");
     EXPECT_EQ(text("LabelPujcenoPolozekNO"), "1");

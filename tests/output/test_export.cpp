@@ -312,7 +312,7 @@ TEST(HtmlExport, BooksBesideFilmsInOneFolder)
     QStringList titles;
     HtmlExport::Prubeh prubeh;
     prubeh.zaznam = [&](int, const QString &title) { titles << title; };
-    const QString books = HtmlExport::Exportovat(HtmlExport::DruhStranky::Kniha, DM->ADOQueryKnihovna,
+    const QString books = HtmlExport::Exportovat(HtmlExport::DruhStranky::Kniha, DM->ADOQueryDatabazeKnihy,
                                                  Editace::RezimEditaceKnihy, v, Nastaveni, programDir(), prubeh);
     EXPECT_EQ(books, out.path() + "/html_books/index.html");
     titles.sort();
@@ -494,7 +494,7 @@ TEST(ExportDialog, DefaultsTextsAndTableChoice)
     };
     const ListViews &v = *o.views;
     const QList<Case> cases = {
-        {v.TabItemKnihy, v.TabItemKnihovna, 1, 1}, {v.TabItemKnihy, v.TabItemAutori, 2, -1},
+        {v.TabItemKnihy, v.TabItemDatabazeKnihy, 1, 1}, {v.TabItemKnihy, v.TabItemAutori, 2, -1},
         {v.TabItemKontakty, nullptr, 3, -1},           {v.TabItemPujceni, nullptr, 4, -1},
         {v.TabItemRezervace, nullptr, 5, -1},          {v.TabItemFilmy, v.TabItemHerci, -1, -1},
     };
@@ -717,9 +717,9 @@ TEST(ExportDialog, CsvOfEverySixListsReadsBackAsWritten)
     d.FormActivate();
     d.PageControlExport->setCurrentWidget(d.TabSheetCSV);
 
-    const char *sections[] = {"DBGRIDDATABAZE", "DBGRIDKNIHOVNA", "DBGRIDAUTORI",
+    const char *sections[] = {"DBGRIDDATABAZE", "DBGRIDDATABAZEKNIHY", "DBGRIDAUTORI",
                               "DBGRIDKONTAKTY", "DBGRIDPUJCENI",       "DBGRIDREZERVACE"};
-    const char16_t *names[] = {u"TextItemDatabaze", u"TextItemKnihovna", u"TextItemAutori",
+    const char16_t *names[] = {u"TextItemDatabaze", u"TextItemDatabazeKnihy", u"TextItemAutori",
                                u"TextItemKontakty", u"TextItemPujceni",       u"TextItemRezervace"};
     const SeznamDM dmLists[] = {SeznamDM::Filmy, SeznamDM::Knihy, SeznamDM::Autori, SeznamDM::Kontakty,
                                 SeznamDM::Pujceni, SeznamDM::Rezervace};

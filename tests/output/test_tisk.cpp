@@ -167,6 +167,29 @@ TEST_F(PrintForm, FilmsTabListsTemplatesShowsPageOneAndLeavesTheListsOnTheirFirs
         EXPECT_FALSE(q->ControlsDisabled()) << q->Name.toStdString();
 }
 
+TEST_F(PrintForm, ABooksTemplateReadsTheBooksListByItsDataSetName)
+{
+    const QString own = Program::KorenDat + "Report/book/Titles.fr3";
+    QDir().mkpath(QFileInfo(own).absolutePath());
+    QFile f(own);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<report><page size="A4"/><band type="data" height="6" dataset="frxDatabazeKnihy">)"
+            R"(<text name="T" x="0" y="0" width="100" height="5">[frxDatabazeKnihy."Nazev_knihy"]</text></band></report>)");
+    f.close();
+    QStringList titles;
+    for (DM->ADOQueryDatabazeKnihy.First(); !DM->ADOQueryDatabazeKnihy.Eof(); DM->ADOQueryDatabazeKnihy.Next())
+        titles << DM->ADOQueryDatabazeKnihy.FieldByName("Nazev_knihy").AsString();
+    ASSERT_EQ(titles.size(), CatalogueFixture::Books);
+    cat.window.zalozky = {Zalozka::Knihy};
+    withForm([&](TFormTisk &form) {
+        EXPECT_EQ(form.vetev(), Tisk::Vetev::Knihy);
+        const QList<QListWidgetItem *> mine = form.ListBoxReport->findItems("Titles.fr3", Qt::MatchExactly);
+        ASSERT_EQ(mine.size(), 1);
+        form.ListBoxReport->setCurrentItem(mine.first());
+        EXPECT_EQ(texts(form.frxReport1.prepared(), 0, "T"), titles);
+    });
+}
+
 TEST_F(PrintForm, FullPreviewShowsEveryPageSavesPdfAndBringsPageOneBack)
 {
     films(40);

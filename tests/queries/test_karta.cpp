@@ -70,7 +70,7 @@ protected:
     }
 
     db::Query &films() { return DM->ADOQueryDatabaze; }
-    db::Query &books() { return DM->ADOQueryKnihovna; }
+    db::Query &books() { return DM->ADOQueryDatabazeKnihy; }
 
     void gotoTitle(db::Query &q, const QString &column, const QString &title)
     {

@@ -135,7 +135,7 @@ TEST_F(Prikazy, TheTabsDecideTheListOfEachCommand)
         {w.TabItemFilmy, w.TabItemDetail, {F, n, F, n, F, n, F}},
         {w.TabItemFilmy, w.TabItemPrezentaceFilmu, {n, n, n, n, F, n, F}},
         {w.TabItemFilmy, w.TabItemHerci, {H, H, n, H, n, n, n}},
-        {w.TabItemKnihy, w.TabItemKnihovna, {B, B, B, B, B, B, B}},
+        {w.TabItemKnihy, w.TabItemDatabazeKnihy, {B, B, B, B, B, B, B}},
         {w.TabItemKnihy, w.TabItemDetailKnihy, {B, n, B, n, B, n, B}},
         {w.TabItemKnihy, w.TabItemPrezentaceKnihy, {n, n, n, n, B, n, B}},
         {w.TabItemKnihy, w.TabItemAutori, {A, A, n, A, n, n, n}},
@@ -143,7 +143,7 @@ TEST_F(Prikazy, TheTabsDecideTheListOfEachCommand)
         {w.TabItemHudba, w.TabItemDetailHudba, {M, n, n, n, n, n, n}},
         {w.TabItemHudba, w.TabItemPrezentaceHudba, {n, n, n, n, n, n, n}},
         {w.TabItemKontakty, w.TabItemDatabaze, {K, K, K, K, n, K, n}},
-        {w.TabItemPujceni, w.TabItemKnihovna, {n, n, n, L, n, n, n}},
+        {w.TabItemPujceni, w.TabItemDatabazeKnihy, {n, n, n, L, n, n, n}},
         {w.TabItemRezervace, w.TabItemDetail, {n, n, n, R, n, n, n}},
     };
     const P commands[] = {P::Novy, P::Upravit, P::JakoNovy, P::Smazat, P::Precislovat, P::Vynulovat, P::Karta};
@@ -194,7 +194,7 @@ TEST_F(Prikazy, NewEditAndSaveAsNewOpenTheWindowOfTheListShown)
     form->aUlozitJakoNovouPolozku->trigger();
     show(v().TabItemFilmy, v().TabItemHerci);
     form->aNovaPolozka->trigger();
-    show(v().TabItemKnihy, v().TabItemKnihovna);
+    show(v().TabItemKnihy, v().TabItemDatabazeKnihy);
     close();
     form->aNovaPolozka->trigger();
     show(v().TabItemKnihy, v().TabItemAutori);

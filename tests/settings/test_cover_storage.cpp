@@ -94,7 +94,7 @@ struct CoverCommands : ::testing::Test {
     }
     void expectListsRestored() const
     {
-        for (auto [q, list] : {std::pair{&DM->ADOQueryDatabaze, Seznam::Filmy}, {&DM->ADOQueryKnihovna, Seznam::Knihy}}) {
+        for (auto [q, list] : {std::pair{&DM->ADOQueryDatabaze, Seznam::Filmy}, {&DM->ADOQueryDatabazeKnihy, Seznam::Knihy}}) {
             EXPECT_TRUE(q->Active());
             EXPECT_EQ(q->SQL().simplified(), SestavitDotaz(list).simplified());
             EXPECT_EQ(q->RecNo(), 1);

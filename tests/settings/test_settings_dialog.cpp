@@ -123,7 +123,7 @@ TEST_F(SettingsDialog, EachCommandOpensItsPageAndTheColumnCommandFollowsTheActiv
         {"settings", form->aNastaveniProgramu, nullptr, nullptr, 0},
         {"look", form->aZmenaVzhledu, nullptr, nullptr, 2},
         {"films", form->aZobrazitSkrytSloupce, v.TabItemFilmy, v.TabItemDatabaze, 5},
-        {"books", form->aZobrazitSkrytSloupce, v.TabItemKnihy, v.TabItemKnihovna, 6},
+        {"books", form->aZobrazitSkrytSloupce, v.TabItemKnihy, v.TabItemDatabazeKnihy, 6},
         {"contacts", form->aZobrazitSkrytSloupce, v.TabItemKontakty, nullptr, 7},
         {"loans", form->aZobrazitSkrytSloupce, v.TabItemPujceni, nullptr, 8},
         {"reservations", form->aZobrazitSkrytSloupce, v.TabItemRezervace, nullptr, 9},
@@ -650,7 +650,7 @@ TEST_F(SettingsDialog, CustomCaptionsOfBothListsReachTheirGridsAtSave)
 {
     openWindow();
     ListGrid *films = form->Views->DBGridDatabaze;
-    ListGrid *books = form->Views->DBGridKnihovna;
+    ListGrid *books = form->Views->DBGridDatabazeKnihy;
     struct Case {
         ListGrid *grid;
         const char *field;
@@ -684,7 +684,7 @@ TEST_F(SettingsDialog, CustomCaptionsOfBothListsReachTheirGridsAtSave)
         return d.result();
     });
     EXPECT_EQ(books->sloupec(books->indexPole(QStringLiteral("Vlastni_pole_1"))).titulek,
-              Texty::text(u"DBGRIDKNIHOVNA", u"Knihy_Vlastni_pole_1"));
+              Texty::text(u"DBGRIDDATABAZEKNIHY", u"Knihy_Vlastni_pole_1"));
 }
 
 TEST_F(SettingsDialog, TheControlTableNamesEveryKeyOnceAndEachKeyIsKnown)

@@ -70,11 +70,11 @@ const Vychozi tabulka[] = {
     {"PovolitPretazeniSloupcu", 'b', "1"}, {"ZobrazitMrizku", 'b', "1"},
     {"ZamknoutSloupceDatabaze", 'b', "0"}, {"ZamknoutSloupceKontakty", 'b', "0"},
     {"ZamknoutSloupcePujceni", 'b', "0"}, {"ZamknoutSloupceRezervace", 'b', "0"},
-    {"ZamknoutSloupceKnihovna", 'b', "0"}, {"ZamknoutSloupceAutori", 'b', "0"},
+    {"ZamknoutSloupceDatabazeKnihy", 'b', "0"}, {"ZamknoutSloupceAutori", 'b', "0"},
     {"ZamknoutSloupceHerci", 'b', "0"},
     {"PocetZamknutychSloupcuDatabaze", 'i', "0"}, {"PocetZamknutychSloupcuKontakty", 'i', "0"},
     {"PocetZamknutychSloupcuPujceni", 'i', "0"}, {"PocetZamknutychSloupcuRezervace", 'i', "0"},
-    {"PocetZamknutychSloupcuKnihovna", 'i', "0"}, {"PocetZamknutychSloupcuAutori", 'i', "0"},
+    {"PocetZamknutychSloupcuDatabazeKnihy", 'i', "0"}, {"PocetZamknutychSloupcuAutori", 'i', "0"},
     {"PocetZamknutychSloupcuHerci", 'i', "0"},
     {"PovolitSkrytiSloupcuPretazenim", 'b', "0"}, {"VyskaRadkuVTabulce", 'i', "16"},
     {"PoklepanimNaPolozku", 'i', "0"},
@@ -107,7 +107,7 @@ const Vychozi tabulka[] = {
     {"IgnorovatDiakritiku", 'b', "1"}, {"PriznakMetoda", 's', "AND"},
     {"RychlyFiltrDatabaze", 's', "Nazev_filmu"}, {"RychlyFiltrHerci", 's', "Hlavni_role"},
     {"RychlyFiltrKontakty", 's', "Prijmeni"}, {"RychlyFiltrPujceni", 's', "Prijmeni"},
-    {"RychlyFiltrRezervace", 's', "Prijmeni"}, {"RychlyFiltrKnihovna", 's', "Nazev_knihy"},
+    {"RychlyFiltrRezervace", 's', "Prijmeni"}, {"RychlyFiltrDatabazeKnihy", 's', "Nazev_knihy"},
     {"RychlyFiltrAutori", 's', "Autor"},
     // E-mail
     {"Email", 's', ""}, {"SMTPServer", 's', ""}, {"Port", 'i', "25"}, {"UzivatelskeJmeno", 's', ""},
@@ -244,6 +244,21 @@ TEST_F(SettingsFile, ValueKindsAndTheirFallbacks)
     EXPECT_EQ(n.Heslo, "stored text");
     EXPECT_EQ(n.ComboBoxSQL, (QStringList{"SELECT * FROM Kontakty", ""}));
     EXPECT_EQ(n.ComboBoxFiltr, QStringList{"0|Nazev|0|abc"});
+}
+
+TEST_F(SettingsFile, TheBooksListIsReadFromItsOwnKeys)
+{
+    write("[SETTINGS]\n"
+          "RychlyFiltrDatabazeKnihy=Autor\n"
+          "PocetZamknutychSloupcuDatabazeKnihy=3\n"
+          "ZamknoutSloupceDatabazeKnihy=1\n"
+          "OrderByDatabazeKnihy1=Rok_vydani\nRazeniDatabazeKnihy1=DESC\n");
+    read();
+    EXPECT_EQ(stav[Seznam::Knihy].SloupecFiltru, "Autor");
+    EXPECT_EQ(n.PocetZamknutychSloupcuDatabazeKnihy, 3);
+    EXPECT_TRUE(n.ZamknoutSloupceDatabazeKnihy);
+    EXPECT_EQ(stav[Seznam::Knihy].PoleRazeni[0], (PolozkaRazeni{"Rok_vydani", "DESC"}));
+    EXPECT_EQ(stav[Seznam::Filmy].SloupecFiltru, "Nazev_filmu") << "the films keep theirs";
 }
 
 TEST_F(SettingsFile, LanguageIsReadUnlessChosenBeforeReading)

@@ -62,7 +62,7 @@ TEST(TextKeys, SectionsAndCounts)
         {"SETTINGS", 3}, {"STRINGS", 233}, {"DNY", 6}, {"NAZVYDNU", 7}, {"MENU", 13},
         {"AKCE", 65}, {"MAINFORM", 46}, {"FORMEDITACE", 91}, {"FORMVYTVORITNOVOUDATABAZI", 9},
         {"DBGRIDDATABAZE", 58}, {"DBGRIDKONTAKTY", 21}, {"DBGRIDPUJCENI", 12},
-        {"DBGRIDREZERVACE", 12}, {"DBGRIDKNIHOVNA", 68}, {"DBGRIDAUTORI", 7},
+        {"DBGRIDREZERVACE", 12}, {"DBGRIDDATABAZEKNIHY", 68}, {"DBGRIDAUTORI", 7},
         {"DBGRIDHERCI", 7}, {"FORMNASTAVENIPROGRAMU", 173}, {"FORMNACTIUDAJE", 20},
         {"FORMNAHLED", 13}, {"FORMCISELNIK", 22}, {"FORMSTATUS", 3},
         {"FORMNASTAVENIRYCHLEHOFILTRU", 11}, {"FORMEDITACEKONTAKTY", 26},
@@ -244,12 +244,12 @@ TEST(NacistJazyk, KeyMissingFromTheSecondFileFallsBackToItsDefault)
 TEST(NacistJazyk, NamesMatchWithoutRegardToCase)
 {
     QTemporaryDir dir;
-    Texty::NacistJazyk(writeFile(dir, "lower.ini", "[strings]\nsano=Jo\n[mainform]\nTABSHEETKNIHOVNA=Knihy\n"));
+    Texty::NacistJazyk(writeFile(dir, "lower.ini", "[strings]\nsano=Jo\n[mainform]\nTABSHEETDATABAZEKNIHY=Knihy\n"));
     EXPECT_EQ(Texty::text(u"STRINGS", u"sAno"), "Jo");
     EXPECT_EQ(Texty::text(u"Strings", u"SANO"), "Jo");
     // The file's key and the program's lookup spell the sheet differently; one entry.
-    EXPECT_EQ(Texty::text(u"MAINFORM", u"TabsheetKnihovna"), "Knihy");
-    EXPECT_EQ(Texty::text(u"MAINFORM", u"TabSheetKnihovna"), "Knihy");
+    EXPECT_EQ(Texty::text(u"MAINFORM", u"TabsheetDatabazeKnihy"), "Knihy");
+    EXPECT_EQ(Texty::text(u"MAINFORM", u"TabSheetDatabazeKnihy"), "Knihy");
 }
 
 TEST(NacistJazyk, PresentEmptyValueStaysEmpty)
