@@ -14,12 +14,15 @@ for t in "${targets[@]}"; do
   corpus="$root/build-fuzz/corpus/$t"
   mkdir -p "$corpus"
   seeds=()
-  # The Jet reader starts from the shared fixtures, whole files.
+  extra=()
+  # The Jet reader starts from the shared fixtures, whole files (libFuzzer cuts inputs at 1 MB
+  # unless told otherwise).
   if [ "$t" = jetreader ]; then
     fixtures=${TABULON_JET_FIXTURES:-$root/../shared/fixtures/jet}
     [ -d "$fixtures" ] && seeds=("$fixtures")
+    extra=(-max_len=4194304)
   fi
   echo "== fuzz_$t for ${seconds}s"
   ( cd "$root/build-fuzz" && ASAN_OPTIONS=detect_leaks=0 "bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 "$corpus" ${seeds[@]+"${seeds[@]}"} 2>&1 | grep -E "^(stat::|==|SUMMARY|Done|INFO: -max_total_time)" || true )
+      -rss_limit_mb=2048 -print_final_stats=1 ${extra[@]+"${extra[@]}"} "$corpus" ${seeds[@]+"${seeds[@]}"} 2>&1 | grep -E "^(stat::|==|SUMMARY|Done|INFO: -max_total_time)" || true )
 done
