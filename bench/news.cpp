@@ -7,9 +7,11 @@
 // covers written from the catalogue). Baseline: plain sqlite3 reads the same rows in the same
 // order with their covers, puts each column's escaped text into the same main template by
 // plain replacement and writes the cover bytes to the same files.
-// Mail. Ours: NewsMail::Poslat, one message each to 1,000 subscribed contacts (the message
-// composed for each, a log line each). Baseline: libcurl sends the same message, composed
-// once, to the same 1,000 addresses, one connection each. Both alternate over the rounds.
+// Mail. Ours: NewsMail::Poslat, one message each to 1,000 subscribed contacts (the contacts
+// read, the message composed, its headers for each, a log line each), through SmtpMail's
+// session. Baseline: plain libcurl sends the same message, composed once, to the same 1,000
+// addresses, one connection each. Both alternate over the rounds; the loopback server's
+// thread counts in both sides' processor time.
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
@@ -30,6 +32,8 @@
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstring>
+#include <curl/curl.h>
 #include <sqlite3.h>
 
 namespace {
@@ -75,6 +79,42 @@ void baselinePage(const QString &path, const QString &theme, const QString &fold
     TextFile::write(folder + QStringLiteral("index.html"), out);
 }
 
+struct Cteni {
+    const QByteArray *data;
+    qsizetype at = 0;
+};
+
+size_t cist(char *buffer, size_t size, size_t n, void *userp)
+{
+    auto *c = static_cast<Cteni *>(userp);
+    const qsizetype k = std::min<qsizetype>(qsizetype(size * n), c->data->size() - c->at);
+    memcpy(buffer, c->data->constData() + c->at, size_t(k));
+    c->at += k;
+    return size_t(k);
+}
+
+// One ready message to one address, one connection, through libcurl alone.
+bool plainCurl(quint16 port, const QString &from, const QString &to, const QByteArray &message)
+{
+    CURL *curl = curl_easy_init();
+    const QByteArray url = "smtp://127.0.0.1:" + QByteArray::number(port);
+    const QByteArray f = '<' + from.toUtf8() + '>', t = '<' + to.toUtf8() + '>';
+    curl_slist *rcpt = curl_slist_append(nullptr, t.constData());
+    Cteni c{&message};
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, f.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, cist);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &c);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    const bool ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_slist_free_all(rcpt);
+    curl_easy_cleanup(curl);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -112,7 +152,7 @@ int main(int argc, char **argv)
         int novych = 0;
         bench::header("program", "baseline");
         bench::compare(
-            "news page, 10,000 new films", options.rounds, [&] { novych = NewsPage::Vytvorit(v, films); },
+            "news page, 10,000 new films", options.rounds, [&] { novych = NewsPage::Vytvorit(v, films).novych; },
             [&] { baselinePage(file, v.slozkaMotivu, work + QStringLiteral("Baseline/")); });
         std::printf("  (%d new films, page %.1f MB)\n", novych,
                     QFileInfo(v.pracovniSlozka + QStringLiteral("index.html")).size() / 1048576.0);
@@ -142,29 +182,23 @@ int main(int argc, char **argv)
         z.komu = {adresy.first()};
         const QByteArray hotova = SmtpMail::Sestavit(z);
         int chyb = 0;
-        std::vector<double> ours, plain;
-        for (int r = 0; r < options.rounds; ++r) {
-            for (int side = 0; side < 2; ++side) {
-                const bool oursNow = (side == 0) == (r % 2 == 0);
-                QElapsedTimer t;
-                t.start();
-                if (oursNow) {
-                    chyb += NewsMail::Poslat(kontakty, volby, od,
-                                             [&](const QString &o, const QStringList &komu, const QByteArray &data) {
-                                                 return SmtpMail::Poslat(smtp, o, komu, data);
-                                             })
-                                .chyb;
-                } else {
-                    for (const QString &a : adresy)
-                        chyb += SmtpMail::Poslat(smtp, od, {a}, hotova).ok ? 0 : 1;
-                }
-                (oursNow ? ours : plain).push_back(bench::ms(t));
-            }
-        }
-        bench::row("1,000 messages, one each", ours, plain);
-        const double median = bench::stats(ours).median;
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        const bench::Stats poslani = bench::compare(
+            "1,000 messages, one each", options.rounds,
+            [&] {
+                SmtpMail::Relace relace(smtp);
+                chyb += NewsMail::Poslat(kontakty, volby, od,
+                                         [&](const QString &o, const QStringList &komu, const QByteArray &data) {
+                                             return relace.Poslat(o, komu, data);
+                                         })
+                            .chyb;
+            },
+            [&] {
+                for (const QString &a : adresy)
+                    chyb += plainCurl(server.port(), od, a, hotova) ? 0 : 1;
+            });
         std::printf("  %.0f messages a second (%d failed, %lld bytes a message, %d received)\n",
-                    messages / (median / 1000), chyb, static_cast<long long>(hotova.size()),
+                    messages / (poslani.median / 1000), chyb, static_cast<long long>(hotova.size()),
                     server.received());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());

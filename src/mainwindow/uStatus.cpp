@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "texts/Texty.h"
@@ -23,10 +24,18 @@ TFormStatus::TFormStatus(QWidget *owner)
     ProgressBarStatusMarq->setRange(0, 0);
     ProgressBarStatusMarq->setTextVisible(false);
     ProgressBarStatusMarq->hide();
+    ButtonStorno = new QPushButton(this);
+    ButtonStorno->setObjectName(QStringLiteral("ButtonStorno"));
+    ButtonStorno->hide();
+    connect(ButtonStorno, &QPushButton::clicked, this, [this] {
+        Zruseno = true;
+        ButtonStorno->setEnabled(false);
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LabelStatus);
     layout->addWidget(ProgressBarStatus);
     layout->addWidget(ProgressBarStatusMarq);
+    layout->addWidget(ButtonStorno, 0, Qt::AlignRight);
     setMinimumWidth(380);
     FormCreate();
 }
@@ -42,6 +51,22 @@ void TFormStatus::Preloz()
 {
     setWindowTitle(Texty::text(u"FORMSTATUS", u"FormStatus"));
     LabelStatus->setText(Texty::text(u"FORMSTATUS", u"LabelStatus"));
+}
+
+void TFormStatus::PovolitStorno()
+{
+    ButtonStorno->setText(Texty::str(u"sStorno"));
+    ButtonStorno->show();
+}
+
+void TFormStatus::reject()
+{
+    if (ButtonStorno->isVisible()) {
+        if (ButtonStorno->isEnabled())
+            ButtonStorno->click();
+        return;
+    }
+    QDialog::reject();
 }
 
 void TFormStatus::ZobrazitMarquee(bool marquee)

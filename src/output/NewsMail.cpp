@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QRegularExpression>
+#include <QUuid>
 
 #include "output/NewsPage.h"
 #include "platform/DateHelper.h"
@@ -37,21 +41,57 @@ QString RadekLogu(const QDateTime &kdy, bool poslano, const QString &adresy)
 
 void ZapsatDoLogu(const QString &soubor, const QString &radek)
 {
+    // A line break in a name or an address would start a line of its own.
+    QString cely = radek;
+    for (QChar &c : cely)
+        if (c.unicode() < 32 || c.unicode() == 127 || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029))
+            c = QLatin1Char(' ');
     QFile f(soubor);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)
-        || f.write(radek.toUtf8() + "\r\n") < 0 || !f.flush())
+        || f.write(cely.toUtf8() + "\r\n") < 0 || !f.flush())
         throw ChybaOdeslani(QStringLiteral("The log %1 cannot be written: %2").arg(soubor, f.errorString()).toStdString());
 }
 
 namespace {
 
-void prilozit(SmtpMail::Zprava &z, const QString &pracovniSlozka, const QString &name)
+QByteArray precist(const QString &soubor)
 {
-    QFile f(pracovniSlozka + name);
+    QFile f(soubor);
     if (!f.open(QIODevice::ReadOnly))
         throw ChybaOdeslani(
             QStringLiteral("The file %1 cannot be read: %2").arg(f.fileName(), f.errorString()).toStdString());
-    z.prilohy.append({name, f.readAll()});
+    return f.readAll();
+}
+
+// Mail programs drop linked style sheets: those of the page go into it.
+QString vlozitStyly(const QString &html, const QString &slozka, const QStringList &soubory, QSet<QString> &vlozene)
+{
+    static const QRegularExpression link(QStringLiteral(R"(<link\b[^>]*>)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression styl(QStringLiteral(R"(\brel\s*=\s*["']?stylesheet\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype od = 0;
+    for (auto it = link.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(0).contains(styl))
+            continue;
+        QString jmeno;
+        NewsPage::NahraditOdkazy(m.captured(0), [&](const QString &j) {
+            if (jmeno.isEmpty() && soubory.contains(j) && j.endsWith(QLatin1String(".css"), Qt::CaseInsensitive))
+                jmeno = j;
+            return QString();
+        });
+        if (jmeno.isEmpty())
+            continue;
+        out += QStringView(html).mid(od, m.capturedStart(0) - od);
+        out += QStringLiteral("<style>\n") + TextFile::decode(precist(slozka + jmeno)) + QStringLiteral("\n</style>");
+        od = m.capturedEnd(0);
+        vlozene.insert(jmeno);
+    }
+    if (od == 0)
+        return html;
+    out += QStringView(html).mid(od);
+    return out;
 }
 
 } // namespace
@@ -62,11 +102,24 @@ SmtpMail::Zprava ZpravaStranky(const QString &pracovniSlozka, const QString &od,
     z.od = od;
     z.predmet = predmet;
     QString error;
-    z.html = TextFile::read(pracovniSlozka + QStringLiteral("index.html"), &error);
-    if (z.html.isNull())
+    const QString html = TextFile::read(pracovniSlozka + QStringLiteral("index.html"), &error);
+    if (html.isNull())
         throw ChybaOdeslani(QStringLiteral("The news page cannot be read: %1").arg(error).toStdString());
-    for (const QString &name : NewsPage::SouboryStranky(pracovniSlozka))
-        prilozit(z, pracovniSlozka, name);
+    const QStringList soubory = NewsPage::SouboryStranky(pracovniSlozka);
+    QSet<QString> vlozene;
+    z.html = vlozitStyly(html, pracovniSlozka, soubory, vlozene);
+    // Each picture travels beside the page and the page refers to it by its Content-ID, as
+    // mail programs resolve no names of files.
+    const QByteArray znacka = QUuid::createUuid().toByteArray(QUuid::Id128);
+    QHash<QString, QString> cidy;
+    for (const QString &name : soubory) {
+        if (vlozene.contains(name))
+            continue;
+        const QByteArray cid = QByteArray::number(z.prilohy.size() + 1) + '.' + znacka + "@news";
+        z.prilohy.append({name, precist(pracovniSlozka + name), cid});
+        cidy.insert(name, QStringLiteral("cid:") + QString::fromLatin1(cid));
+    }
+    z.html = NewsPage::NahraditOdkazy(z.html, [&](const QString &jmeno) { return cidy.value(jmeno); });
     return z;
 }
 
@@ -75,54 +128,51 @@ SmtpMail::Zprava ZpravaPdf(const QString &pracovniSlozka, const QString &od, con
     SmtpMail::Zprava z;
     z.od = od;
     z.predmet = predmet;
-    prilozit(z, pracovniSlozka, QLatin1String(kSouborPdf));
+    z.prilohy.append({QLatin1String(kSouborPdf), precist(pracovniSlozka + QLatin1String(kSouborPdf)), {}});
     return z;
 }
 
-Souhrn Poslat(db::Query &kontakty, const Volby &volby, const QString &od, const Odesilac &poslat)
+SmtpMail::Zprava Zprava(const Volby &volby, const QString &od)
 {
-    SmtpMail::Zprava zprava = volby.pdf ? ZpravaPdf(volby.pracovniSlozka, od, volby.predmet)
-                                        : ZpravaStranky(volby.pracovniSlozka, od, volby.predmet);
-    if (volby.log && !QFileInfo::exists(volby.souborLogu)) {
-        QFile f(volby.souborLogu);
-        if (!f.open(QIODevice::WriteOnly))
-            throw ChybaOdeslani(QStringLiteral("The log %1 cannot be created: %2")
-                                    .arg(volby.souborLogu, f.errorString())
-                                    .toStdString());
-    }
-    Souhrn souhrn;
-    const auto odeslat = [&](const QStringList &adresy, const QString &doLogu) {
-        const QByteArray data = SmtpMail::Sestavit(zprava);
-        const SmtpMail::Vysledek v = poslat(od, adresy, data);
-        if (v.ok) {
-            ++souhrn.poslano;
-        } else {
-            ++souhrn.chyb;
-            souhrn.posledniChyba = v.chyba;
-        }
-        if (volby.log)
-            ZapsatDoLogu(volby.souborLogu, RadekLogu(QDateTime::currentDateTime(), v.ok, doLogu));
-    };
+    return volby.pdf ? ZpravaPdf(volby.pracovniSlozka, od, volby.predmet)
+                     : ZpravaStranky(volby.pracovniSlozka, od, volby.predmet);
+}
+
+Plan Naplanovat(db::Query &kontakty, const Volby &volby, const QString &od)
+{
+    Plan plan;
     const auto jmeno = [&] {
         return (kontakty.FieldByName(QStringLiteral("Jmeno")).AsString() + QLatin1Char(' ')
                 + kontakty.FieldByName(QStringLiteral("Prijmeni")).AsString())
             .trimmed();
     };
+    // A contact without a usable address is skipped and named in the log.
+    const auto adresaKontaktu = [&](const QString &adresa) {
+        if (adresa.isEmpty()) {
+            ++plan.bezAdresy;
+            plan.kroky.append({{}, {}, QStringLiteral("no email address ") + jmeno()});
+            return false;
+        }
+        if (!SmtpMail::PlatnaAdresa(adresa)) {
+            ++plan.neplatnych;
+            plan.kroky.append({{}, {}, QStringLiteral("invalid email address ") + jmeno()});
+            return false;
+        }
+        return true;
+    };
+    const auto zprava = [&](const QStringList &adresy, const QStringList &komu, const QString &doLogu) {
+        ++plan.zprav;
+        plan.kroky.append({adresy, komu, doLogu});
+    };
 
     db::ControlsHeld drzet(kontakty);
     if (volby.prijemci == Prijemci::Vybranemu) {
         if (kontakty.IsEmpty())
-            return souhrn;
+            return plan;
         const QString adresa = kontakty.FieldByName(QStringLiteral("Email")).AsString().trimmed();
-        if (adresa.isEmpty()) {
-            ++souhrn.bezAdresy;
-            if (volby.log)
-                ZapsatDoLogu(volby.souborLogu, AktualniCasText() + QStringLiteral(" no email address ") + jmeno());
-            return souhrn;
-        }
-        zprava.komu = {adresa};
-        odeslat({adresa}, adresa);
-        return souhrn;
+        if (adresaKontaktu(adresa))
+            zprava({adresa}, {adresa}, adresa);
+        return plan;
     }
 
     // The walk over the subscribed contacts.
@@ -136,29 +186,72 @@ Souhrn Poslat(db::Query &kontakty, const Volby &volby, const QString &od, const 
         if (!zasilat.AsBoolean())
             continue;
         const QString adresa = email.AsString().trimmed();
-        if (adresa.isEmpty()) {
-            ++souhrn.bezAdresy;
-            if (volby.log)
-                ZapsatDoLogu(volby.souborLogu, AktualniCasText() + QStringLiteral(" no email address ") + jmeno());
+        if (!adresaKontaktu(adresa))
             continue;
-        }
-        if (volby.prijemci == Prijemci::VsemJednaZprava) {
+        if (volby.prijemci == Prijemci::VsemJednaZprava)
             vsichni << adresa;
-            continue;
-        }
-        zprava.komu = {adresa};
-        odeslat({adresa}, adresa);
+        else
+            zprava({adresa}, {adresa}, adresa);
     }
     kontakty.First();
     if (volby.prijemci == Prijemci::VsemJednaZprava) {
         // The customers never see each other's addresses: they are only the envelope's.
-        zprava.komu = {od};
         QString doLogu;
         for (const QString &a : vsichni)
             doLogu += a + QLatin1Char(',');
-        odeslat(vsichni, doLogu);
+        zprava(vsichni, {od}, doLogu);
+    }
+    return plan;
+}
+
+Souhrn Odeslat(const Plan &plan, const SmtpMail::Zprava &zprava, const Volby &volby, const Odesilac &poslat,
+               const std::atomic_bool *zrusit)
+{
+    if (volby.log && !QFileInfo::exists(volby.souborLogu)) {
+        QFile f(volby.souborLogu);
+        if (!f.open(QIODevice::WriteOnly))
+            throw ChybaOdeslani(QStringLiteral("The log %1 cannot be created: %2")
+                                    .arg(volby.souborLogu, f.errorString())
+                                    .toStdString());
+    }
+    Souhrn souhrn;
+    souhrn.zprav = plan.zprav;
+    souhrn.bezAdresy = plan.bezAdresy;
+    souhrn.neplatnych = plan.neplatnych;
+    // The body is the same for every message; only the headers differ.
+    const QByteArray obsah = SmtpMail::SestavitObsah(zprava);
+    SmtpMail::Zprava hlavicky;
+    hlavicky.od = zprava.od;
+    hlavicky.predmet = zprava.predmet;
+    for (const Krok &k : plan.kroky) {
+        if (k.adresy.isEmpty() && k.komu.isEmpty()) {
+            if (volby.log)
+                ZapsatDoLogu(volby.souborLogu, AktualniCasText() + QLatin1Char(' ') + k.doLogu);
+            continue;
+        }
+        if (zrusit && zrusit->load()) {
+            souhrn.zruseno = true;
+            break;
+        }
+        hlavicky.komu = k.komu;
+        const SmtpMail::Vysledek v = poslat(zprava.od, k.adresy, SmtpMail::SestavitHlavicky(hlavicky) + obsah);
+        if (v.ok) {
+            ++souhrn.poslano;
+        } else {
+            ++souhrn.chyb;
+            souhrn.posledniChyba = v.chyba;
+            souhrn.posledniSelhani = v.selhani;
+        }
+        if (volby.log)
+            ZapsatDoLogu(volby.souborLogu, RadekLogu(QDateTime::currentDateTime(), v.ok, k.doLogu));
     }
     return souhrn;
+}
+
+Souhrn Poslat(db::Query &kontakty, const Volby &volby, const QString &od, const Odesilac &poslat)
+{
+    const SmtpMail::Zprava zprava = Zprava(volby, od);
+    return Odeslat(Naplanovat(kontakty, volby, od), zprava, volby, poslat);
 }
 
 } // namespace NewsMail

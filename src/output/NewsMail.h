@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
@@ -40,9 +41,12 @@ struct Volby {
 };
 
 struct Souhrn {
-    int poslano = 0, chyb = 0, bezAdresy = 0;
-    bool ok() const { return chyb == 0; }
+    int poslano = 0, chyb = 0, bezAdresy = 0, neplatnych = 0;
+    int zprav = 0;           // messages there were to send
+    bool zruseno = false;    // stopped before the last of them
+    bool ok() const { return chyb == 0 && !zruseno; }
     QString posledniChyba;
+    SmtpMail::Selhani posledniSelhani = SmtpMail::Selhani::Zadne;
 };
 
 // The date and time of a log line: the locale's date, a blank and the time unless midnight.
@@ -52,18 +56,39 @@ QString RadekLogu(const QDateTime &kdy, bool poslano, const QString &adresy);
 // Appends one line to the log (CR LF). Throws ChybaOdeslani when it cannot.
 void ZapsatDoLogu(const QString &soubor, const QString &radek);
 
-// The HTML message of the work folder: the page as its body and the files it refers to.
+// The HTML message of the work folder: the page as its body, the pictures it shows in the
+// same related part (referred to by Content-ID), its style sheets written into the page.
 SmtpMail::Zprava ZpravaStranky(const QString &pracovniSlozka, const QString &od, const QString &predmet);
 // The PDF message: an empty body and pdf.pdf of the work folder attached.
 SmtpMail::Zprava ZpravaPdf(const QString &pracovniSlozka, const QString &od, const QString &predmet);
 // The name of the page's PDF in the work folder.
 inline constexpr char kSouborPdf[] = "pdf.pdf";
 
-// Sends the page to the contacts of `kontakty` as `volby` says; `poslat` does the SMTP
-// (SmtpMail::Poslat unless a test gives another). The list ends on its first row, or where
-// it stood when sending to the selected contact. Throws ChybaOdeslani.
 using Odesilac = std::function<SmtpMail::Vysledek(const QString &od, const QStringList &prijemci,
                                                   const QByteArray &zprava)>;
+
+// One step of a send: a message, or a contact skipped for its address.
+struct Krok {
+    QStringList adresy;   // the envelope; empty for a skipped contact
+    QStringList komu;     // the To header
+    QString doLogu;       // the log line's addresses, or its whole text after the time
+};
+struct Plan {
+    QList<Krok> kroky;
+    int zprav = 0, bezAdresy = 0, neplatnych = 0;
+};
+
+// Who gets what, read from the contacts list as `volby` says. The list ends on its first row,
+// or where it stood when sending to the selected contact.
+Plan Naplanovat(db::Query &kontakty, const Volby &volby, const QString &od);
+// The message of `volby` (the page or its PDF). Throws ChybaOdeslani.
+SmtpMail::Zprava Zprava(const Volby &volby, const QString &od);
+// Sends the plan's messages through `poslat` and writes the log; touches no catalogue, so it
+// may run off the interface thread. Stops between messages once `zrusit` is set. Throws
+// ChybaOdeslani.
+Souhrn Odeslat(const Plan &plan, const SmtpMail::Zprava &zprava, const Volby &volby, const Odesilac &poslat,
+               const std::atomic_bool *zrusit = nullptr);
+// All three in one go; `poslat` does the SMTP (SmtpMail::Poslat unless a test gives another).
 Souhrn Poslat(db::Query &kontakty, const Volby &volby, const QString &od, const Odesilac &poslat);
 
 } // namespace NewsMail

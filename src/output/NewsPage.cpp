@@ -65,7 +65,19 @@ Vstup VstupZNastaveni(DruhStranky druh, const NastaveniProgramu &s, const QStrin
     return v;
 }
 
-int Vytvorit(const Vstup &v, db::Query &seznam, const std::function<void()> &krok)
+QString BlokPodpisu(const QStringList &podpis)
+{
+    QString out;
+    pridat(out, QStringLiteral("<br><br>"));
+    for (const QString &line : podpis) {
+        pridat(out, Html(line));
+        pridat(out, QStringLiteral("<br>"));
+    }
+    pridat(out, QStringLiteral("<br><br>"));
+    return out;
+}
+
+Stranka Vytvorit(const Vstup &v, db::Query &seznam, const std::function<void()> &krok)
 {
     pripravitSlozku(v.pracovniSlozka);
     bool bezHvezd = false;
@@ -98,7 +110,8 @@ int Vytvorit(const Vstup &v, db::Query &seznam, const std::function<void()> &kro
     for (const QString &line : hlavicka)
         pridat(out, NahraditZnackyHlavicky(line, k.druh, k.uzivatel, k.rozmery, k.texty));
 
-    int novych = 0;
+    Stranka vysledek;
+    int &novych = vysledek.novych;
     {
         db::ControlsHeld drzet(seznam);
         ZaznamDotazu zaznam(seznam);
@@ -120,12 +133,10 @@ int Vytvorit(const Vstup &v, db::Query &seznam, const std::function<void()> &kro
         seznam.First();
     }
 
-    pridat(out, QStringLiteral("<br><br>"));
-    for (const QString &line : v.podpis) {
-        pridat(out, Html(line));
-        pridat(out, QStringLiteral("<br>"));
-    }
-    pridat(out, QStringLiteral("<br><br>"));
+    vysledek.podpis = v.podpis;
+    vysledek.podpisOd = out.size();
+    vysledek.blokPodpisu = BlokPodpisu(v.podpis);
+    out += vysledek.blokPodpisu;
     for (const QString &line : paticka)
         pridat(out, NahraditZnackyPaticky(line, k.uzivatel, k.texty));
 
@@ -133,26 +144,74 @@ int Vytvorit(const Vstup &v, db::Query &seznam, const std::function<void()> &kro
     QString error;
     if (!TextFile::write(stranka, out, &error))
         throw ChybaSablony(QStringLiteral("The page %1 cannot be written: %2").arg(stranka, error).toStdString());
-    return novych;
+    return vysledek;
+}
+
+bool VymenitPodpis(const QString &pracovniSlozka, Stranka &stranka, const QStringList &podpis)
+{
+    const QString soubor = pracovniSlozka + QStringLiteral("index.html");
+    QString text = TextFile::read(soubor);
+    if (text.isNull() || stranka.podpisOd < 0
+        || QStringView(text).mid(stranka.podpisOd, stranka.blokPodpisu.size()) != stranka.blokPodpisu)
+        return false;
+    const QString blok = BlokPodpisu(podpis);
+    text.replace(stranka.podpisOd, stranka.blokPodpisu.size(), blok);
+    if (!TextFile::write(soubor, text))
+        return false;
+    stranka.podpis = podpis;
+    stranka.blokPodpisu = blok;
+    return true;
+}
+
+namespace {
+
+// A reference is a quoted or parenthesised name, as src="a.png", href='style.css' or url(b.gif).
+const QRegularExpression &vzorOdkazu()
+{
+    static const QRegularExpression re(QStringLiteral(R"((?:=\s*["']|url\(\s*["']?)([^"'()<>\s]+))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QString jmenoOdkazu(QString ref)
+{
+    if (ref.contains(QLatin1String("&amp;")))
+        ref.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return QUrl::fromPercentEncoding(ref.toUtf8());
+}
+
+QSet<QString> odkazy(const QString &text)
+{
+    QSet<QString> out;
+    for (auto it = vzorOdkazu().globalMatch(text); it.hasNext();)
+        out.insert(jmenoOdkazu(it.next().captured(1)));
+    return out;
+}
+
+} // namespace
+
+QString NahraditOdkazy(const QString &text, const std::function<QString(const QString &jmeno)> &za)
+{
+    QString out;
+    qsizetype od = 0;
+    for (auto it = vzorOdkazu().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString novy = za(jmenoOdkazu(m.captured(1)));
+        if (novy.isEmpty())
+            continue;
+        out += QStringView(text).mid(od, m.capturedStart(1) - od);
+        out += novy;
+        od = m.capturedEnd(1);
+    }
+    if (od == 0)
+        return text;
+    out += QStringView(text).mid(od);
+    return out;
 }
 
 QStringList SouboryStranky(const QString &pracovniSlozka)
 {
-    // A reference is a quoted or parenthesised name, as src="a.png", href='style.css' or url(b.gif).
-    const auto odkazy = [](const QString &text) {
-        QSet<QString> out;
-        static const QRegularExpression re(QStringLiteral(R"((?:=\s*["']|url\(\s*["']?)([^"'()<>\s]+))"),
-                                           QRegularExpression::CaseInsensitiveOption);
-        for (auto it = re.globalMatch(text); it.hasNext();) {
-            const QString ref = QUrl::fromPercentEncoding(it.next().captured(1).toUtf8());
-            out.insert(ref);
-        }
-        return out;
-    };
-    const QString stranka = TextFile::read(pracovniSlozka + QStringLiteral("index.html"));
-    QSet<QString> jmena = odkazy(stranka.contains(QLatin1String("&amp;"))
-                                     ? QString(stranka).replace(QLatin1String("&amp;"), QLatin1String("&"))
-                                     : stranka);
+    QSet<QString> jmena = odkazy(TextFile::read(pracovniSlozka + QStringLiteral("index.html")));
     const QStringList soubory = QDir(pracovniSlozka).entryList(QDir::Files, QDir::Name);
     for (const QString &name : soubory)
         if (jmena.contains(name) && name.endsWith(QLatin1String(".css"), Qt::CaseInsensitive))

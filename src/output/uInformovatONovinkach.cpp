@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <thread>
 #ifdef TABULON_HAVE_WEBENGINE
 #include <QWebEngineView>
 #else
@@ -33,6 +35,7 @@
 #include "output/NewsMail.h"
 #include "output/NewsPage.h"
 #include "output/PdfVystup.h"
+#include "platform/SmtpMail.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Query.h"
@@ -242,7 +245,8 @@ void TFormInformovatONovinkach::vytvorit(DruhStranky druh)
         const NewsPage::Vstup v = NewsPage::VstupZNastaveni(druh, Nastaveni, Program::AdresarProgramu,
                                                             NewsPage::PracovniSlozka(),
                                                             radkyPodpisu(MemoPodpis->toPlainText()));
-        NewsPage::Vytvorit(v, seznam, [&] {
+        m_stranka = {};
+        m_stranka = NewsPage::Vytvorit(v, seznam, [&] {
             status.ProgressBarStatus->setValue(status.ProgressBarStatus->value() + 1);
             if (status.ProgressBarStatus->value() % 64 == 0)
                 status.ProgressBarStatus->repaint();
@@ -259,6 +263,18 @@ void TFormInformovatONovinkach::vytvorit(DruhStranky druh)
 void TFormInformovatONovinkach::VytvoritNovinkyFilmu() { vytvorit(DruhStranky::Film); }
 
 void TFormInformovatONovinkach::VytvoritNovinkyKnih() { vytvorit(DruhStranky::Kniha); }
+
+void TFormInformovatONovinkach::podpisDoStranky()
+{
+    // The message carries the signature the window shows, refreshed or not.
+    const QStringList podpis = radkyPodpisu(MemoPodpis->toPlainText());
+    if (m_stranka.podpisOd < 0 || podpis == m_stranka.podpis)
+        return;
+    if (NewsPage::VymenitPodpis(NewsPage::PracovniSlozka(), m_stranka, podpis))
+        navigovat(NewsPage::PracovniSlozka() + QStringLiteral("index.html"));
+    else if (Druh)
+        vytvorit(*Druh);
+}
 
 void TFormInformovatONovinkach::ButtonPoslatClick()
 {
@@ -277,11 +293,18 @@ void TFormInformovatONovinkach::ButtonPoslatClick()
         r.icon = TaskIcon::Error;
         TaskDialog(this, r);
         selhalo = true;
+    } else if (!SmtpMail::PlatnaAdresa(Nastaveni.Email.trimmed())) {
+        selhalo = true;
+        pricina = Texty::str(u"sNeplatnyEmailOdesilatele");
     } else {
+        podpisDoStranky();
         TFormStatus status(this);
         status.Preloz();
         status.ProgressBarStatus->hide();
         status.LabelStatus->setText(Texty::str(u"sProbihaOdeslniNovinek"));
+        status.PovolitStorno();
+        // Nothing else of the program takes input while the messages go out.
+        status.setWindowModality(Qt::ApplicationModal);
         status.show();
         status.LabelStatus->repaint();
         try {
@@ -306,26 +329,65 @@ void TFormInformovatONovinkach::ButtonPoslatClick()
             server.port = Nastaveni.Port;
             server.uzivatel = Nastaveni.UzivatelskeJmeno;
             server.heslo = heslo;
-            souhrn = NewsMail::Poslat(DM->ADOQueryKontakty, v, Nastaveni.Email,
-                                      [&](const QString &od, const QStringList &komu, const QByteArray &data) {
-                                          return SmtpMail::Poslat(server, od, komu, data);
-                                      });
+            const QString od = Nastaveni.Email.trimmed();
+            const SmtpMail::Zprava zprava = NewsMail::Zprava(v, od);
+            const NewsMail::Plan plan = NewsMail::Naplanovat(DM->ADOQueryKontakty, v, od);
+            // The server may keep each message waiting for a while: the window stays alive
+            // and its Cancel is read between messages.
+            SmtpMail::Relace relace(server);
+            std::exception_ptr chyba;
+            QEventLoop smycka;
+            std::thread vlakno([&] {
+                try {
+                    souhrn = NewsMail::Odeslat(
+                        plan, zprava, v,
+                        [&](const QString &o, const QStringList &komu, const QByteArray &data) {
+                            return relace.Poslat(o, komu, data);
+                        },
+                        &status.Zruseno);
+                } catch (...) {
+                    chyba = std::current_exception();
+                }
+                QMetaObject::invokeMethod(&smycka, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+            smycka.exec();
+            vlakno.join();
+            if (chyba)
+                std::rethrow_exception(chyba);
             selhalo = !souhrn.ok();
-            pricina = souhrn.posledniChyba;
+            switch (souhrn.posledniSelhani) {
+            case SmtpMail::Selhani::Tls:
+                pricina = Texty::str(u"sSmtpTlsSelhalo");
+                break;
+            case SmtpMail::Selhani::CasovyLimit:
+                pricina = Texty::str(u"sSmtpCasovyLimit");
+                break;
+            default:
+                pricina = souhrn.posledniChyba;
+                break;
+            }
         } catch (const std::exception &e) {
             selhalo = true;
             pricina = QString::fromUtf8(e.what());
         }
         status.hide();
     }
-    if (!selhalo) {
-        QString zprava = Texty::str(u"sZpravaBylaOdeslana");
-        if (souhrn.bezAdresy > 0)
-            zprava += QLatin1Char('\n') + Texty::str(u"sKontaktyBezEmailu").arg(souhrn.bezAdresy);
-        TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), zprava);
+    QString vynechani;
+    if (souhrn.bezAdresy > 0)
+        vynechani += QLatin1Char('\n') + Texty::str(u"sKontaktyBezEmailu").arg(souhrn.bezAdresy);
+    if (souhrn.neplatnych > 0)
+        vynechani += QLatin1Char('\n') + Texty::str(u"sKontaktyNeplatnyEmail").arg(souhrn.neplatnych);
+    if (souhrn.zruseno) {
+        QString zprava = Texty::str(u"sOdesilaniPreruseno").arg(souhrn.poslano).arg(souhrn.zprav);
+        if (souhrn.chyb > 0)
+            zprava = TextSPricinou(zprava, pricina);
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sInformace"), zprava + vynechani);
+    } else if (!selhalo) {
+        TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"),
+                    Texty::str(u"sZpravaBylaOdeslana") + vynechani);
     } else {
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
-                    TextSPricinou(Texty::str(u"sZpravaNebylaOdeslana"), pricina));
+                    TextSPricinou(Texty::str(u"sZpravaNebylaOdeslana"), pricina) + vynechani);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "output/HtmlTheme.h"
+#include "output/NewsPage.h"
 #include "output/PdfVystup.h"
 
 class QCheckBox;
@@ -72,8 +73,10 @@ private:
     void vytvorit(HtmlTheme::DruhStranky druh);
     PdfVystup::PdfControls ovladacePdf() const;
     void navigovat(const QString &adresa);
+    void podpisDoStranky();
     bool m_zavreno = false;
     QString m_adresa;
+    NewsPage::Stranka m_stranka;   // the page in the work folder, as it was written
 };
 
 extern TFormInformovatONovinkach *FormInformovatONovinkach;

@@ -1,10 +1,14 @@
 #include "platform/SmtpMail.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QUuid>
 #include <curl/curl.h>
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace SmtpMail {
 
@@ -142,9 +146,8 @@ QByteArray TypSouboru(const QString &nazev)
     return typy.value(QFileInfo(nazev).suffix().toLower(), "application/octet-stream");
 }
 
-QByteArray Sestavit(const Zprava &z)
+QByteArray SestavitHlavicky(const Zprava &z)
 {
-    const QByteArray hranice = "=_" + QUuid::createUuid().toByteArray(QUuid::Id128);
     const QDateTime datum = z.datum.isValid() ? z.datum : QDateTime::currentDateTime();
     QByteArray out;
     out += "From: " + adresa(z.od) + "\r\n";
@@ -160,24 +163,78 @@ QByteArray Sestavit(const Zprava &z)
     out += (posun < 0 ? "-" : "+") + QByteArray::number(qAbs(posun) / 60).rightJustified(2, '0')
            + QByteArray::number(qAbs(posun) % 60).rightJustified(2, '0') + "\r\n";
     out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::Id128) + '@' + domena(z.od) + ">\r\n";
+    return out;
+}
+
+QByteArray SestavitObsah(const Zprava &z)
+{
+    const QByteArray hranice = "=_" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray out;
     out += "MIME-Version: 1.0\r\n";
     out += "Content-Type: multipart/mixed; boundary=\"" + hranice + "\"\r\n\r\n";
     out += "This is a multi-part message in MIME format.\r\n";
 
+    const auto cast = [&](const Priloha &p, const QByteArray &obal, bool vlozena) {
+        out += "--" + obal + "\r\n";
+        out += "Content-Type: " + TypSouboru(p.nazev) + ";\r\n name=" + parametr(p.nazev) + "\r\n";
+        out += "Content-Transfer-Encoding: base64\r\n";
+        if (vlozena)
+            out += "Content-ID: <" + p.cid + ">\r\n";
+        out += (vlozena ? "Content-Disposition: inline;\r\n filename=" : "Content-Disposition: attachment;\r\n filename=")
+               + parametr(p.nazev) + "\r\n\r\n";
+        out += base64Radky(p.data);
+    };
+    const bool souvisejici = std::any_of(z.prilohy.begin(), z.prilohy.end(), [](const Priloha &p) { return !p.cid.isEmpty(); });
+    const QByteArray vnitrni = hranice + "_r";
     out += "--" + hranice + "\r\n";
+    if (souvisejici) {
+        out += "Content-Type: multipart/related; type=\"text/html\"; boundary=\"" + vnitrni + "\"\r\n\r\n";
+        out += "--" + vnitrni + "\r\n";
+    }
     out += "Content-Type: text/html; charset=UTF-8\r\n";
     out += "Content-Transfer-Encoding: quoted-printable\r\n";
     out += "Content-Disposition: inline\r\n\r\n";
     out += QuotedPrintable(z.html.toUtf8()) + "\r\n";
-    for (const Priloha &p : z.prilohy) {
-        out += "--" + hranice + "\r\n";
-        out += "Content-Type: " + TypSouboru(p.nazev) + ";\r\n name=" + parametr(p.nazev) + "\r\n";
-        out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Disposition: attachment;\r\n filename=" + parametr(p.nazev) + "\r\n\r\n";
-        out += base64Radky(p.data);
+    if (souvisejici) {
+        for (const Priloha &p : z.prilohy)
+            if (!p.cid.isEmpty())
+                cast(p, vnitrni, true);
+        out += "--" + vnitrni + "--\r\n";
     }
+    for (const Priloha &p : z.prilohy)
+        if (p.cid.isEmpty())
+            cast(p, hranice, false);
     out += "--" + hranice + "--\r\n";
     return out;
+}
+
+QByteArray Sestavit(const Zprava &z) { return SestavitHlavicky(z) + SestavitObsah(z); }
+
+bool PlatnaAdresa(const QString &a)
+{
+    const qsizetype zavinac = a.lastIndexOf(QLatin1Char('@'));
+    if (zavinac <= 0 || zavinac == a.size() - 1 || a.size() > 254)
+        return false;
+    // Local part: the characters of an unquoted atom and dots between them.
+    static const char atom[] = "!#$%&'*+-/=?^_`{|}~.";
+    for (qsizetype i = 0; i < zavinac; ++i) {
+        const QChar c = a[i];
+        if (!c.isLetterOrNumber() && (c.unicode() >= 128 || c.unicode() == 0 || !std::strchr(atom, char(c.unicode()))))
+            return false;
+    }
+    const QString mistni = a.left(zavinac);
+    if (mistni.startsWith(QLatin1Char('.')) || mistni.endsWith(QLatin1Char('.')) || mistni.contains(QLatin1String("..")))
+        return false;
+    // Domain: labels of letters, digits and hyphens.
+    const QStringList stitky = a.mid(zavinac + 1).split(QLatin1Char('.'));
+    for (const QString &s : stitky) {
+        if (s.isEmpty() || s.size() > 63 || s.startsWith(QLatin1Char('-')) || s.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : s)
+            if (!(c.isLetterOrNumber() || c == QLatin1Char('-')))
+                return false;
+    }
+    return true;
 }
 
 namespace {
@@ -196,45 +253,78 @@ size_t cist(char *buffer, size_t size, size_t nitems, void *userp)
     return size_t(n);
 }
 
-} // namespace
+enum class Tls { Vyzadovat, Bez, OdZacatku };
 
-Vysledek Poslat(const Server &server, const QString &odesilatel, const QStringList &prijemci, const QByteArray &zprava)
+// What the server announces, read line by line as it arrives. On a connection without TLS
+// it cuts the connection the moment the server offers TLS: libcurl would log in right after
+// that reply, in clear, before any callback could stop it.
+struct Sledovani {
+    bool hlidat = false;
+    bool tlsNabidnuto = false;
+    bool preruseno = false;
+    curl_socket_t soket = CURL_SOCKET_BAD;
+};
+
+int soket(void *userp, curl_socket_t fd, curlsocktype)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    Vysledek v;
-    if (prijemci.isEmpty()) {
-        v.chyba = QStringLiteral("No recipient.");
-        return v;
+    static_cast<Sledovani *>(userp)->soket = fd;
+    return CURL_SOCKOPT_OK;
+}
+
+int ladeni(CURL *, curl_infotype typ, char *data, size_t size, void *userp)
+{
+    if (typ != CURLINFO_HEADER_IN)
+        return 0;
+    auto *s = static_cast<Sledovani *>(userp);
+    const QByteArray radek = QByteArray(data, qsizetype(size)).trimmed();
+    if (radek.size() == 12 && radek.startsWith("250") && (radek[3] == '-' || radek[3] == ' ')
+        && radek.mid(4).toUpper() == "STARTTLS") {
+        s->tlsNabidnuto = true;
+        if (s->hlidat && !s->preruseno && s->soket != CURL_SOCKET_BAD) {
+            ::shutdown(s->soket, SHUT_RDWR);
+            s->preruseno = true;
+        }
     }
-    const QString host = server.host.trimmed();
-    if (host.isEmpty() || host.contains(QLatin1Char('/')) || host.contains(QLatin1Char('@'))
-        || server.port <= 0 || server.port > 65535) {
-        v.chyba = QStringLiteral("The server address is not valid.");
-        return v;
-    }
+    return 0;
+}
+
+struct Pokus {
+    CURLcode rc = CURLE_OK;
+    QString chyba;
+    Sledovani sledovani;
+};
+
+Pokus poslatJednou(const Server &server, Tls tls, const QByteArray &od, curl_slist *rcpt, const QByteArray &zprava)
+{
+    Pokus p;
     CURL *curl = curl_easy_init();
     if (!curl) {
-        v.chyba = QStringLiteral("The mail library cannot start.");
-        return v;
+        p.rc = CURLE_FAILED_INIT;
+        p.chyba = QStringLiteral("The mail library cannot start.");
+        return p;
     }
-    // Port 465 speaks TLS from the first byte; any other upgrades when the server offers it.
+    const QString host = server.host.trimmed();
     const QString hostUrl = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     const QByteArray url = QStringLiteral("%1://%2:%3")
-                               .arg(server.port == 465 ? QLatin1String("smtps") : QLatin1String("smtp"), hostUrl)
+                               .arg(tls == Tls::OdZacatku ? QLatin1String("smtps") : QLatin1String("smtp"), hostUrl)
                                .arg(server.port)
                                .toUtf8();
-    const QByteArray od = '<' + adresa(odesilatel) + '>';
     const QByteArray user = server.uzivatel.toUtf8(), heslo = server.heslo.toUtf8();
     const QByteArray ca = server.certifikaty.toLocal8Bit();
-    curl_slist *rcpt = nullptr;
-    for (const QString &p : prijemci)
-        rcpt = curl_slist_append(rcpt, ('<' + adresa(p) + '>').constData());
     Cteni cteni{&zprava};
     char chyba[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (tls == Tls::Vyzadovat)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (tls != Tls::OdZacatku) {
+        p.sledovani.hlidat = tls == Tls::Bez;
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, soket);
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &p.sledovani);
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, ladeni);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &p.sledovani);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    }
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty())
@@ -249,22 +339,108 @@ Vysledek Poslat(const Server &server, const QString &odesilatel, const QStringLi
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(zprava.size()));
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, cist);
     curl_easy_setopt(curl, CURLOPT_READDATA, &cteni);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, server.casovyLimit);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, server.limitSpojeni);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, server.limitOdpovedi);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, server.casovyLimit);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, server.limitOdpovedi);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, chyba);
-    const CURLcode rc = curl_easy_perform(curl);
-    if (rc == CURLE_OK) {
-        v.ok = true;
+    p.rc = curl_easy_perform(curl);
+    if (p.rc != CURLE_OK)
+        p.chyba = QString::fromUtf8(chyba[0] ? chyba : curl_easy_strerror(p.rc));
+    curl_easy_cleanup(curl);
+    return p;
+}
+
+} // namespace
+
+Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, const QByteArray &zprava)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    Vysledek v;
+    v.selhani = Selhani::Jine;
+    if (prijemci.isEmpty()) {
+        v.chyba = QStringLiteral("No recipient.");
+        return v;
+    }
+    const QString host = m_server.host.trimmed();
+    if (host.isEmpty() || host.contains(QLatin1Char('/')) || host.contains(QLatin1Char('@'))
+        || m_server.port <= 0 || m_server.port > 65535) {
+        v.chyba = QStringLiteral("The server address is not valid.");
+        return v;
+    }
+    // An address in brackets would take parameters of the command after a '>'.
+    const QString sender = odesilatel.trimmed();
+    if (!PlatnaAdresa(sender)) {
+        v.selhani = Selhani::Adresa;
+        v.chyba = QStringLiteral("The address %1 is not valid.").arg(bezZlomu(sender));
+        return v;
+    }
+    curl_slist *rcpt = nullptr;
+    for (const QString &p : prijemci) {
+        if (!PlatnaAdresa(p.trimmed())) {
+            curl_slist_free_all(rcpt);
+            v.selhani = Selhani::Adresa;
+            v.chyba = QStringLiteral("The address %1 is not valid.").arg(bezZlomu(p));
+            return v;
+        }
+        rcpt = curl_slist_append(rcpt, ('<' + p.trimmed().toUtf8() + '>').constData());
+    }
+    const QByteArray od = '<' + sender.toUtf8() + '>';
+
+    // Port 465 speaks TLS from the first byte; any other must upgrade when the server offers
+    // it. Only a server that offers no TLS at all gets the mail in clear.
+    Pokus p;
+    if (m_server.port == 465) {
+        p = poslatJednou(m_server, Tls::OdZacatku, od, rcpt, zprava);
     } else {
-        v.chyba = QString::fromUtf8(chyba[0] ? chyba : curl_easy_strerror(rc));
-        if (rc == CURLE_LOGIN_DENIED)
-            v.chyba = QStringLiteral("The server refused the user name or password (%1).").arg(v.chyba);
+        p = poslatJednou(m_server, m_bezTls ? Tls::Bez : Tls::Vyzadovat, od, rcpt, zprava);
+        if (m_bezTls && p.sledovani.preruseno) {
+            m_bezTls = false;
+            p = poslatJednou(m_server, Tls::Vyzadovat, od, rcpt, zprava);
+        } else if (!m_bezTls && !p.sledovani.tlsNabidnuto
+                   && (p.rc == CURLE_USE_SSL_FAILED || p.rc == CURLE_REMOTE_ACCESS_DENIED)) {
+            m_bezTls = true;
+            p = poslatJednou(m_server, Tls::Bez, od, rcpt, zprava);
+            if (p.sledovani.preruseno) {
+                m_bezTls = false;
+                p = poslatJednou(m_server, Tls::Vyzadovat, od, rcpt, zprava);
+            }
+        }
     }
     curl_slist_free_all(rcpt);
-    curl_easy_cleanup(curl);
+
+    if (p.rc == CURLE_OK) {
+        v.ok = true;
+        v.selhani = Selhani::Zadne;
+        return v;
+    }
+    v.chyba = p.chyba;
+    switch (p.rc) {
+    case CURLE_LOGIN_DENIED:
+        v.chyba = QStringLiteral("The server refused the user name or password (%1).").arg(p.chyba);
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        v.selhani = Selhani::CasovyLimit;
+        break;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+        v.selhani = Selhani::Tls;
+        break;
+    default:
+        break;
+    }
     return v;
+}
+
+Vysledek Poslat(const Server &server, const QString &odesilatel, const QStringList &prijemci, const QByteArray &zprava)
+{
+    return Relace(server).Poslat(odesilatel, prijemci, zprava);
 }
 
 } // namespace SmtpMail

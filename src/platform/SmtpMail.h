@@ -2,7 +2,7 @@
 // E-mail: a MIME message built as text (no server needed) and its sending over SMTP
 // (libcurl), one connection a message. The login and the mail go over TLS whenever the
 // server offers it: STARTTLS when announced, TLS from the start on port 465, certificates
-// checked against the system's store.
+// checked against the system's store. Once TLS is offered nothing goes out without it.
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -14,6 +14,7 @@ namespace SmtpMail {
 struct Priloha {
     QString nazev;     // the file name the recipient sees
     QByteArray data;
+    QByteArray cid;    // set: a picture of the HTML body, referred to as "cid:" + this
 };
 
 struct Zprava {
@@ -27,7 +28,16 @@ struct Zprava {
 
 // The whole message, lines ending with CR LF: multipart/mixed, the HTML part (UTF-8,
 // quoted-printable, inline), then each attachment (base64, its type by the extension).
+// The HTML part and the attachments with a cid travel together as one multipart/related.
 QByteArray Sestavit(const Zprava &z);
+// Sestavit in two halves: the headers that differ from message to message (From, To,
+// Subject, Date, Message-ID) and the rest, which a run of messages can share.
+QByteArray SestavitHlavicky(const Zprava &z);
+QByteArray SestavitObsah(const Zprava &z);
+
+// A plain address (local part @ domain) that can stand in an envelope and a header: no
+// blanks, brackets, quotes, commas or line breaks.
+bool PlatnaAdresa(const QString &adresa);
 
 // Building blocks, exposed for the tests.
 QByteArray KodovatHlavicku(const QString &text);        // RFC 2047 for non-ASCII text
@@ -39,16 +49,39 @@ struct Server {
     int port = 25;
     QString uzivatel, heslo;   // no login when the user name is empty
     QString certifikaty;       // a CA file in place of the system store (tests)
-    long casovyLimit = 30;     // seconds to connect, and without progress
+    long limitSpojeni = 15;    // seconds to connect, greet, encrypt and log in
+    long limitOdpovedi = 20;   // seconds for each reply, and without progress while sending
+};
+
+enum class Selhani {
+    Zadne,
+    Jine,
+    Tls,           // TLS was offered (or required) and could not be set up: nothing left
+    CasovyLimit,   // the server did not answer in time
+    Adresa         // the sender or a recipient is no valid address
 };
 
 struct Vysledek {
     bool ok = false;
     QString chyba;
+    Selhani selhani = Selhani::Zadne;
 };
 
-// Sends `zprava` (as Sestavit made it) from `odesilatel` to every recipient. Succeeds only
-// when the login, the sender, every recipient and the data are accepted.
+// Sends messages to one server, one connection each. It remembers across its messages
+// that the server offers no TLS, so such a server costs one connection a message too.
+class Relace {
+public:
+    explicit Relace(Server server) : m_server(std::move(server)) {}
+    // Sends `zprava` (as Sestavit made it) from `odesilatel` to every recipient. Succeeds
+    // only when the login, the sender, every recipient and the data are accepted.
+    Vysledek Poslat(const QString &odesilatel, const QStringList &prijemci, const QByteArray &zprava);
+
+private:
+    Server m_server;
+    bool m_bezTls = false;
+};
+
+// One message on a connection of its own.
 Vysledek Poslat(const Server &server, const QString &odesilatel, const QStringList &prijemci,
                 const QByteArray &zprava);
 

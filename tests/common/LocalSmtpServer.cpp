@@ -3,6 +3,7 @@
 #include <QMutexLocker>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -14,22 +15,31 @@ public:
         m_socket = new QSslSocket(this);
         m_socket->setSocketDescriptor(descriptor);
         const auto &o = owner->options();
-        if (!o.certificatePem.isEmpty()) {
+        const int number = owner->connected();
+        m_offersTls = !o.certificatePem.isEmpty() && number >= o.tlsFrom;
+        if (m_offersTls)
             m_socket->setSslConfiguration(LoopbackServerThread::serverTls(o.certificatePem, o.keyPem));
-        }
         connect(m_socket, &QSslSocket::readyRead, this, [this] { read(); });
         connect(m_socket, &QSslSocket::disconnected, this, &QObject::deleteLater);
-        owner->connected();
-        say("220 localhost ESMTP test server");
+        if (o.stallAt == "greeting")
+            m_stalled = true;
+        else if (o.greetingDelayMs > 0)
+            QTimer::singleShot(o.greetingDelayMs, this, [this] { say("220 localhost ESMTP test server"); });
+        else
+            say("220 localhost ESMTP test server");
     }
 
 private:
-    void say(const QByteArray &line) { m_socket->write(line + "\r\n"); }
+    void say(const QByteArray &line)
+    {
+        if (!m_stalled)
+            m_socket->write(line + "\r\n");
+    }
     bool tls() const { return m_socket->isEncrypted(); }
     bool offersAuth() const
     {
         const auto &o = m_owner->options();
-        return !o.user.isEmpty() && (tls() || o.certificatePem.isEmpty());
+        return !o.user.isEmpty() && (tls() || !m_offersTls);
     }
 
     void read()
@@ -49,6 +59,10 @@ private:
                 m_message.data = data;
                 m_message.tls = tls();
                 m_message.user = m_user;
+                if (m_owner->options().stallAt == "DATA") {
+                    m_stalled = true;
+                    return;
+                }
                 m_owner->received(m_message);
                 m_message = {};
                 m_inData = false;
@@ -100,16 +114,20 @@ private:
         const QByteArray verb = (sp < 0 ? line : line.left(sp)).toUpper();
         const QByteArray arg = sp < 0 ? QByteArray() : line.mid(sp + 1);
         const auto &o = m_owner->options();
+        if (verb == o.stallAt && verb != "DATA")
+            m_stalled = true;
         if (verb == "EHLO") {
             say("250-localhost");
-            if (!o.certificatePem.isEmpty() && !tls())
+            if (m_offersTls && !tls())
                 say("250-STARTTLS");
             if (offersAuth())
                 say("250-AUTH PLAIN LOGIN");
             say("250 8BITMIME");
         } else if (verb == "HELO") {
             say("250 localhost");
-        } else if (verb == "STARTTLS" && !o.certificatePem.isEmpty() && !tls()) {
+        } else if (verb == "STARTTLS" && m_offersTls && o.denyStartTls) {
+            say("454 4.7.0 TLS not available due to temporary reason");
+        } else if (verb == "STARTTLS" && m_offersTls && !tls()) {
             say("220 2.0.0 Ready to start TLS");
             m_socket->flush();
             m_socket->startServerEncryption();
@@ -185,6 +203,8 @@ private:
     QByteArray m_buffer, m_user, m_loginUser;
     LocalSmtpServer::Message m_message;
     bool m_inData = false;
+    bool m_offersTls = false;
+    bool m_stalled = false;
     Step m_step = Step::None;
 };
 
@@ -246,10 +266,10 @@ int LocalSmtpServer::received() const
     return m_received;
 }
 
-void LocalSmtpServer::connected()
+int LocalSmtpServer::connected()
 {
     QMutexLocker lock(&m_mutex);
-    ++m_connections;
+    return m_connections++;
 }
 
 void LocalSmtpServer::passwordSeen(const QByteArray &password, bool tls)

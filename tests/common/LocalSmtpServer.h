@@ -16,6 +16,11 @@ public:
         QByteArray certificatePem, keyPem;  // STARTTLS is offered when set; AUTH only after it
         QSet<QByteArray> refused;           // recipients answered 550
         bool keep = true;                   // false: messages are only counted
+        int tlsFrom = 0;                    // STARTTLS is offered from this connection (0 the first) on
+        bool denyStartTls = false;          // STARTTLS offered, then answered 454
+        QByteArray stallAt;                 // "greeting", or a verb ("MAIL", "DATA" for the data's
+                                            // end): from there on the server says nothing more
+        int greetingDelayMs = 0;
     };
     struct Message {
         QByteArray from;
@@ -41,7 +46,7 @@ public:
     // Used by the server thread.
     const Options &options() const { return m_options; }
     void received(const Message &m);
-    void connected();
+    int connected();   // the connection's number, from 0
     void passwordSeen(const QByteArray &password, bool tls);
 
 private:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Reads a mail message from stdin and prints what Python's email package makes of it (JSON).
-With a folder as its argument it also writes each attachment there under its file name."""
+"""Reads a mail message from stdin and prints what Python's email package makes of it (JSON);
+a multipart part lists its own parts. With a folder as its argument it also writes each
+attachment there under its file name."""
 import email
 import email.policy
 import email.utils
@@ -24,7 +25,16 @@ out = {
     "content_type": msg.get_content_type(),
     "parts": [],
 }
-for part in msg.iter_parts() if msg.is_multipart() else []:
+
+
+def summary(part):
+    if part.is_multipart():
+        return {
+            "content_type": part.get_content_type(),
+            "params": dict(part.get_params() or []),
+            "parts": [summary(p) for p in part.iter_parts()],
+            "defects": [type(d).__name__ for d in part.defects],
+        }
     payload = part.get_payload(decode=True) or b""
     entry = {
         "content_type": part.get_content_type(),
@@ -32,6 +42,7 @@ for part in msg.iter_parts() if msg.is_multipart() else []:
         "encoding": str(part["Content-Transfer-Encoding"] or ""),
         "disposition": part.get_content_disposition(),
         "filename": part.get_filename(),
+        "content_id": str(part["Content-ID"] or ""),
         "sha256": hashlib.sha256(payload).hexdigest(),
         "defects": [type(d).__name__ for d in part.defects],
     }
@@ -40,5 +51,9 @@ for part in msg.iter_parts() if msg.is_multipart() else []:
             f.write(payload)
     if part.get_content_maintype() == "text":
         entry["text"] = part.get_content()
-    out["parts"].append(entry)
+    return entry
+
+
+for part in msg.iter_parts() if msg.is_multipart() else []:
+    out["parts"].append(summary(part))
 print(json.dumps(out, ensure_ascii=False))

@@ -2,6 +2,7 @@
 // loopback: who gets what, Bcc-only recipients, refusals, the log.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -87,7 +88,8 @@ protected:
     {
         QStringList out;
         for (QString line : log())
-            out << line.remove(QRegularExpression(R"(^.*?(?=(send email|error sending email|no email address) ))"));
+            out << line.remove(
+                QRegularExpression(R"(^.*?(?=(send email|error sending email|no email address|invalid email address) ))"));
         return out;
     }
 
@@ -120,12 +122,81 @@ TEST_F(NewsMailTest, OneMessageToAllHidesTheAddresses)
     EXPECT_TRUE(m["bcc"].toArray().isEmpty());
     EXPECT_EQ(m["subject"].toString(), "Novinky");
     const QJsonArray parts = m["parts"].toArray();
-    ASSERT_EQ(parts.size(), 2);   // the page and the one picture it shows
-    EXPECT_EQ(parts[0].toObject()["text"].toString().replace("\r\n", "\n"), "<p>Nové filmy</p><img src=\"5.png\">\n");
-    EXPECT_EQ(parts[1].toObject()["filename"].toString(), "5.png");
+    ASSERT_EQ(parts.size(), 1);   // the page with the one picture it shows
+    const QJsonArray related = parts[0].toObject()["parts"].toArray();
+    ASSERT_EQ(related.size(), 2);
+    const QString cid = related[1].toObject()["content_id"].toString();
+    EXPECT_EQ(related[0].toObject()["text"].toString().replace("\r\n", "\n"),
+              "<p>Nové filmy</p><img src=\"cid:" + cid.mid(1, cid.size() - 2) + "\">\n");
+    EXPECT_EQ(related[1].toObject()["filename"].toString(), "5.png");
 
     EXPECT_EQ(logBezCasu(), QStringList({"no email address Jméno2 Novák",
                                          "send email a@example.test,d@example.test,gone@example.test,"}));
+}
+
+// The recipient's mail program finds every picture of the page in the message itself.
+TEST_F(NewsMailTest, EveryReferenceOfThePageResolvesInsideTheMessage)
+{
+    o.refused.clear();
+    LocalSmtpServer server(o);
+    const QString page =
+        "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"></head><body>\n"
+        "<img src=\"5.png\"><img src='5.png'><img class=\"cover1\" src=\"Film%20%C4%8D.%201.jpg\" alt=\"\">\n"
+        "<img src=\"Tom%20&amp;%20Jerry.png\"><a href=\"https://example.org/a.png\">web</a>\n"
+        "<div style=\"background: url(back.gif)\"></div></body></html>\n";
+    TextFile::write(volby.pracovniSlozka + "index.html", page);
+    const QMap<QString, QByteArray> files = {{"5.png", "five"},
+                                             {"Film č. 1.jpg", "cover"},
+                                             {"Tom & Jerry.png", "tom"},
+                                             {"back.gif", "back"},
+                                             {"bullet.gif", "bullet"}};
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QFile f(volby.pracovniSlozka + it.key());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(it.value());
+    }
+    TextFile::write(volby.pracovniSlozka + "style.css", "li { list-style-image: url('bullet.gif'); }\n");
+    ASSERT_TRUE(Poslat(list, volby, kOd, pres(server)).ok());
+    ASSERT_EQ(server.messages().size(), 1);
+
+    const QJsonObject m = MimeSummary(server.messages()[0].data);
+    EXPECT_TRUE(m["defects"].toArray().isEmpty());
+    const QJsonArray parts = m["parts"].toArray();
+    ASSERT_EQ(parts.size(), 1);   // nothing beside the page: left-over.jpg is not shown
+    const QJsonObject related = parts[0].toObject();
+    EXPECT_EQ(related["content_type"].toString(), "multipart/related");
+    QMap<QString, QJsonObject> byCid;
+    const QJsonArray inner = related["parts"].toArray();
+    for (qsizetype i = 1; i < inner.size(); ++i) {
+        const QJsonObject p = inner[i].toObject();
+        EXPECT_EQ(p["disposition"].toString(), "inline");
+        byCid.insert(p["content_id"].toString(), p);
+    }
+    EXPECT_EQ(byCid.size(), 5);   // each picture once, the style sheet inside the page
+    const QString html = inner[0].toObject()["text"].toString();
+    EXPECT_TRUE(html.contains("list-style-image")) << html.toStdString();
+    EXPECT_FALSE(html.contains("<link"));
+
+    static const QRegularExpression ref(R"((?:src|href)\s*=\s*["']([^"']*)["']|url\(\s*["']?([^"')]*))");
+    QSet<QString> resolved;
+    int refs = 0;
+    for (auto it = ref.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        const QString target = match.captured(1) + match.captured(2);
+        ++refs;
+        if (target.startsWith("https://"))
+            continue;
+        ASSERT_TRUE(target.startsWith("cid:")) << target.toStdString();
+        const QJsonObject p = byCid.value("<" + target.mid(4) + ">");
+        ASSERT_FALSE(p.isEmpty()) << target.toStdString();
+        const QString name = p["filename"].toString();
+        EXPECT_EQ(p["sha256"].toString(),
+                  QCryptographicHash::hash(files.value(name), QCryptographicHash::Sha256).toHex())
+            << name.toStdString();
+        resolved.insert(name);
+    }
+    EXPECT_EQ(refs, 7);   // the page's six, the style sheet's one
+    EXPECT_EQ(resolved, QSet<QString>(files.keyBegin(), files.keyEnd()));
 }
 
 TEST_F(NewsMailTest, OneMessageEachGoesOnAfterARefusal)
@@ -145,6 +216,71 @@ TEST_F(NewsMailTest, OneMessageEachGoesOnAfterARefusal)
     }
     EXPECT_EQ(logBezCasu(), QStringList({"send email a@example.test", "no email address Jméno2 Novák",
                                          "send email d@example.test", "error sending email gone@example.test"}));
+}
+
+// An address that is no address is skipped and named, as an empty one; no name or address
+// breaks a line of the log.
+TEST_F(NewsMailTest, InvalidAddressesAreSkippedAndTheLogKeepsItsLines)
+{
+    {
+        db::Query q(&c);
+        q.setSQL("SELECT * FROM Kontakty WHERE Cislo IN (1, 5) ORDER BY Cislo");
+        q.Open();
+        q.Edit();
+        q.FieldByName("Email").setAsString("x@example.test> NOTIFY=SUCCESS");
+        q.Post();
+        q.Next();
+        q.Edit();
+        q.FieldByName("Email").setAsString("e@example.test\r\n1.1.2026 send email forged@example.test");
+        q.FieldByName("Jmeno").setAsString("Eva\r\n1.1.2026 send email x");
+        q.Post();
+    }
+    list.Requery();
+    o.refused.clear();
+    LocalSmtpServer server(o);
+    for (const Prijemci p : {Prijemci::VsemKazdemu, Prijemci::VsemJednaZprava}) {
+        volby.prijemci = p;
+        const Souhrn s = Poslat(list, volby, kOd, pres(server));
+        EXPECT_TRUE(s.ok());
+        EXPECT_EQ(s.neplatnych, 2);
+        EXPECT_EQ(s.bezAdresy, 1);
+        EXPECT_EQ(s.poslano, 1);
+    }
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 2);
+    for (const auto &m : got)
+        EXPECT_EQ(m.recipients, QList<QByteArray>({"d@example.test"}));
+    const QStringList lines = log();
+    ASSERT_EQ(lines.size(), 8) << lines.join('|').toStdString();
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith(AktualniCasText().left(6))) << line.toStdString();
+    EXPECT_EQ(logBezCasu().mid(0, 4),
+              QStringList({"invalid email address Jméno1 Novák", "no email address Jméno2 Novák",
+                           "send email d@example.test", "invalid email address Eva  1.1.2026 send email x Novák"}));
+}
+
+// Cancel stops the run between messages and says how far it got.
+TEST_F(NewsMailTest, ACancelledRunStopsBetweenMessages)
+{
+    o.refused.clear();
+    LocalSmtpServer server(o);
+    volby.prijemci = Prijemci::VsemKazdemu;
+    std::atomic_bool zrusit = false;
+    const Odesilac poslat = pres(server);
+    const Plan plan = Naplanovat(list, volby, kOd);
+    EXPECT_EQ(plan.zprav, 3);
+    const Souhrn s = Odeslat(plan, Zprava(volby, kOd), volby,
+                             [&](const QString &od, const QStringList &komu, const QByteArray &data) {
+                                 zrusit = true;
+                                 return poslat(od, komu, data);
+                             },
+                             &zrusit);
+    EXPECT_TRUE(s.zruseno);
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.poslano, 1);
+    EXPECT_EQ(s.zprav, 3);
+    EXPECT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(logBezCasu(), QStringList({"send email a@example.test", "no email address Jméno2 Novák"}));
 }
 
 TEST_F(NewsMailTest, FromTheCurrentContactAndToTheSelectedOne)

@@ -125,7 +125,7 @@ TEST_F(NewsPageTest, FilmsPageMatchesTheExpectedFile)
     q.Open();
     q.setRecNo(3);
     int kroky = 0;
-    EXPECT_EQ(NewsPage::Vytvorit(vstup(DruhStranky::Film), q, [&] { ++kroky; }), 3);
+    EXPECT_EQ(NewsPage::Vytvorit(vstup(DruhStranky::Film), q, [&] { ++kroky; }).novych, 3);
     EXPECT_EQ(kroky, 5);
     EXPECT_EQ(q.RecNo(), 1);
 
@@ -160,7 +160,7 @@ TEST_F(NewsPageTest, BooksPageMatchesTheExpectedFileWithoutStars)
     q.Post();
     q.Requery();
 
-    EXPECT_EQ(NewsPage::Vytvorit(vstup(DruhStranky::Kniha), q), 1);
+    EXPECT_EQ(NewsPage::Vytvorit(vstup(DruhStranky::Kniha), q).novych, 1);
     EXPECT_EQ(page(), TextFile::read(fixture("expected_books.html")));
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name),
               QStringList({"Filmy_1.png", "index.html", "style.css"}));
@@ -174,7 +174,7 @@ TEST_F(NewsPageTest, NoNewItemGivesHeaderSignatureAndFooter)
     q.Open();
     NewsPage::Vstup v = vstup(DruhStranky::Film);
     v.podpis.clear();
-    EXPECT_EQ(NewsPage::Vytvorit(v, q), 0);
+    EXPECT_EQ(NewsPage::Vytvorit(v, q).novych, 0);
     const QString expected = "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head>\r\n"
                              "<body data-size=\"130x180\" title=\"$Nazev_filmu$ $Border_pic1$ $Go_up$\">\r\n"
                              "<br><br>\r\n<br><br>\r\n<p class=\"up\"></p>\r\n</body></html>\r\n";

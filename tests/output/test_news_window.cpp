@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "common/CatalogueFixture.h"
@@ -22,6 +23,7 @@
 #include "database/uDM.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/SpusteniDialogu.h"
+#include "mainwindow/uStatus.h"
 #include "output/NewsPage.h"
 #include "output/uInformovatONovinkach.h"
 #include "platform/TextFile.h"
@@ -88,20 +90,33 @@ TEST_F(NewsWindow, BuildsThePageSendsItAndStoresTheSignature)
         EXPECT_TRUE(TextFile::read(stranka).contains("Pelíšky"));
         EXPECT_FALSE(TextFile::read(stranka).contains("Kolja"));   // not new
         EXPECT_EQ(f.EditPredmetZpravy->text(), Texty::text(u"FORMINFORMOVATONOVINKACH", u"sPredmetZpravy"));
+        f.ComboBoxTypZpravy->setCurrentIndex(1);
+        // The signature typed goes out without a refresh of the preview, and the preview shows it.
         f.MemoPodpis->setPlainText("Díky\nVáš obchod");
-        f.SpTBXSpeedButton1->click();   // the signature goes into the page
+        f.ButtonPoslat->click();
         EXPECT_TRUE(TextFile::read(stranka).contains("Díky\r\n<br>\r\nVáš obchod"));
+        EXPECT_TRUE(TextFile::read(stranka).contains("Pelíšky"));
+        f.MemoPodpis->setPlainText("Jen obchod");
         f.ButtonPoslat->click();
     });
-    ASSERT_EQ(recorder.seen.size(), 1);
+    ASSERT_EQ(recorder.seen.size(), 2);
     EXPECT_EQ(recorder.seen[0].icon, TaskIcon::Information);
     EXPECT_TRUE(recorder.has(u"sZpravaBylaOdeslana"));
     const auto got = server.messages();
-    ASSERT_EQ(got.size(), 1);
+    ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got[0].recipients, QList<QByteArray>({"jan@example.org"}));
+    const auto html = [](const QByteArray &raw) {
+        const QJsonArray parts = MimeSummary(raw)["parts"].toArray();
+        const QJsonObject first = parts.isEmpty() ? QJsonObject() : parts[0].toObject();
+        const QJsonArray related = first["parts"].toArray();
+        return (related.isEmpty() ? first : related[0].toObject())["text"].toString();
+    };
+    EXPECT_TRUE(html(got[0].data).contains("Díky\r\n<br>\r\nVáš obchod")) << html(got[0].data).toStdString();
+    EXPECT_TRUE(html(got[1].data).contains("Jen obchod"));
+    EXPECT_FALSE(html(got[1].data).contains("Díky"));
     EXPECT_TRUE(TextFile::read(TFormInformovatONovinkach::SouborLogu()).contains(" send email jan@example.org,"));
     // Closing stores the signature and removes the work folder.
-    EXPECT_EQ(DM->ADOQueryNastaveni.FieldByName("Podpis").AsString(), "Díky\r\nVáš obchod\r\n");
+    EXPECT_EQ(DM->ADOQueryNastaveni.FieldByName("Podpis").AsString(), "Jen obchod\r\n");
     EXPECT_FALSE(QFileInfo::exists(NewsPage::PracovniSlozka()));
     EXPECT_EQ(FormInformovatONovinkach, nullptr);
 }
@@ -149,10 +164,51 @@ TEST_F(NewsWindow, SendsThePageAsAPdfAttachmentThenAsHtml)
     EXPECT_FALSE(text.contains("Kolja"));
 
     QStringList files;
-    for (const auto &part : MimeSummary(got[1].data)["parts"].toArray())
+    const QJsonArray htmlParts = MimeSummary(got[1].data)["parts"].toArray();
+    for (const auto &part : htmlParts)
         files << part.toObject()["filename"].toString();
     EXPECT_FALSE(files.contains("pdf.pdf")) << files.join(' ').toStdString();
-    EXPECT_TRUE(files.contains("style.css")) << files.join(' ').toStdString();
+    // The theme's style sheet travels inside the page.
+    ASSERT_FALSE(htmlParts.isEmpty());
+    const QString html = htmlParts[0].toObject()["parts"].toArray()[0].toObject()["text"].toString();
+    EXPECT_TRUE(html.contains("<style>")) << html.left(400).toStdString();
+    EXPECT_FALSE(html.contains("style.css"));
+}
+
+// Cancel in the progress window stops a run of messages to a slow server between two of them.
+TEST_F(NewsWindow, CancelStopsTheSendAndSaysHowManyWentOut)
+{
+    fx.close();
+    CatalogueFixture::exec(fx.path, {"INSERT INTO Kontakty (Cislo, Jmeno, Prijmeni, Email, Zasilat_novinky) VALUES "
+                                     "(3, 'A', 'A', 'a@example.org', True), (4, 'B', 'B', 'b@example.org', True), "
+                                     "(5, 'C', 'C', 'c@example.org', True)"});
+    fx.open();
+    LocalSmtpServer::Options o{"shop", "secret"};
+    o.greetingDelayMs = 200;
+    LocalSmtpServer server(o);
+    mailSettings(server.port());
+    TaskDialogRecorder recorder;
+    otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) {
+        f.ComboBoxTypZpravy->setCurrentIndex(1);
+        f.CheckBoxPoslatJakoJednuZpravu->setChecked(false);
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            auto *status = f.findChild<TFormStatus *>();
+            if (server.received() < 1 || !status || !status->isVisible())
+                return;
+            EXPECT_TRUE(status->isModal());
+            status->ButtonStorno->click();
+            watch.stop();
+        });
+        watch.start(10);
+        f.ButtonPoslat->click();
+        EXPECT_FALSE(watch.isActive());
+    });
+    const int sent = server.received();
+    EXPECT_GE(sent, 1);
+    EXPECT_LT(sent, 4);
+    ASSERT_EQ(recorder.seen.size(), 1);
+    EXPECT_EQ(recorder.seen[0].text, Texty::str(u"sOdesilaniPreruseno").arg(sent).arg(4));
 }
 
 TEST_F(NewsWindow, MissingSettingsAreListedAndNothingIsSent)

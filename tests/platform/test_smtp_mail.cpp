@@ -1,8 +1,9 @@
 // Mail as the recipient's software reads it (Python's email package parses what was built)
-// and as an SMTP server on the loopback receives it: TLS, login, refusals.
+// and as an SMTP server on the loopback receives it: TLS, login, refusals, stalls.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -135,7 +136,7 @@ TEST(SmtpMail, LoopbackServerReceivesTheMessage)
     EXPECT_EQ(got[0].from, "shop@example.test");
     EXPECT_EQ(got[0].recipients, QList<QByteArray>({"a@example.test", "b@example.test"}));
     EXPECT_EQ(got[0].data, raw);   // a line starting with a dot comes through whole
-    EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(server.connections(), 2);   // TLS asked for first; this server has none
 }
 
 TEST(SmtpMail, StartTlsBeforeLoginAndCertificateChecked)
@@ -187,4 +188,144 @@ TEST(SmtpMail, RefusalsFailTheSend)
 
     EXPECT_FALSE(Poslat({"127.0.0.1", server.port(), "shop", "right"}, "shop@example.test", {}, raw).ok);
     EXPECT_TRUE(Poslat({"127.0.0.1", server.port(), "shop", "right"}, "shop@example.test", {"a@example.test"}, raw).ok);
+}
+
+TEST(SmtpMail, PicturesOfTheBodyTravelInOneRelatedPart)
+{
+    Zprava z = sample();
+    z.html = "<img src=\"cid:1.x@news\"><img src=\"cid:2.x@news\">";
+    z.prilohy = {{"5.png", "five", "1.x@news"}, {"kniha.pdf", "pdf", {}}, {"obálka.jpg", "jpeg", "2.x@news"}};
+    const QJsonObject m = MimeSummary(Sestavit(z));
+    EXPECT_TRUE(m["defects"].toArray().isEmpty());
+    EXPECT_EQ(m["content_type"].toString(), "multipart/mixed");
+    const QJsonArray parts = m["parts"].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    const QJsonObject related = parts[0].toObject();
+    EXPECT_EQ(related["content_type"].toString(), "multipart/related");
+    EXPECT_EQ(related["params"].toObject()["type"].toString(), "text/html");
+    const QJsonArray inner = related["parts"].toArray();
+    ASSERT_EQ(inner.size(), 3);
+    EXPECT_EQ(inner[0].toObject()["content_type"].toString(), "text/html");
+    EXPECT_EQ(inner[0].toObject()["text"].toString().trimmed(), z.html);
+    const struct {
+        const char *cid, *name;
+        QByteArray data;
+    } pictures[] = {{"<1.x@news>", "5.png", "five"}, {"<2.x@news>", "obálka.jpg", "jpeg"}};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject p = inner[i + 1].toObject();
+        EXPECT_EQ(p["content_id"].toString(), pictures[i].cid);
+        EXPECT_EQ(p["disposition"].toString(), "inline");
+        EXPECT_EQ(p["filename"].toString(), QString::fromUtf8(pictures[i].name));
+        EXPECT_EQ(p["sha256"].toString(), sha(pictures[i].data));
+    }
+    EXPECT_EQ(parts[1].toObject()["disposition"].toString(), "attachment");
+    EXPECT_EQ(parts[1].toObject()["filename"].toString(), "kniha.pdf");
+}
+
+TEST(SmtpMail, OnlyPlainAddressesAreValid)
+{
+    const struct {
+        const char *address;
+        bool valid;
+    } cases[] = {
+        {"jan.novak@example.org", true},      {"o'brien+news@mail.example.org", true},
+        {"jiří@příklad.cz", true},             {"", false},
+        {"jan@", false},                       {"@example.org", false},
+        {"a@b.test> NOTIFY=SUCCESS", false},   {"a@b.test>", false},
+        {"<a@b.test>", false},                 {"a@b.test\r\nRCPT TO:<x@y.test>", false},
+        {"jan novak@example.org", false},      {"a@b.test,c@d.test", false},
+        {"\"jan\"@example.org", false},        {"jan..novak@example.org", false},
+        {"a@-b.test", false},                  {"a@b..test", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlatnaAdresa(QString::fromUtf8(c.address)), c.valid) << c.address;
+}
+
+// An address that would add parameters or commands to the envelope never reaches the server.
+TEST(SmtpMail, InvalidAddressesEndTheSendBeforeConnecting)
+{
+    LocalSmtpServer server;
+    const QByteArray raw = Sestavit(sample());
+    for (const auto &[from, to] : {std::pair<QString, QString>{"shop@example.test", "a@b.test> NOTIFY=SUCCESS"},
+                                   {"shop@example.test> SIZE=1", "a@b.test"},
+                                   {"shop@example.test", "a@b.test\r\nRSET"}}) {
+        const Vysledek v = Poslat({"127.0.0.1", server.port()}, from, {"ok@b.test", to}, raw);
+        EXPECT_FALSE(v.ok);
+        EXPECT_EQ(v.selhani, Selhani::Adresa) << v.chyba.toStdString();
+    }
+    EXPECT_EQ(server.connections(), 0);
+}
+
+// Once a server offers TLS, the login and the mail go encrypted or not at all; a server that
+// offers none gets them in clear, at one connection a message after the first.
+TEST(SmtpMail, NoPasswordInClearOnceTlsIsOffered)
+{
+    Certificate cert;
+    if (!cert.make())
+        GTEST_SKIP() << "openssl is missing";
+    const QByteArray raw = Sestavit(sample());
+    LocalSmtpServer::Options o;
+    o.user = "shop";
+    o.password = "secret";
+    o.certificatePem = cert.pem;
+    o.keyPem = cert.key;
+
+    {   // Offered, then refused.
+        LocalSmtpServer::Options denied = o;
+        denied.denyStartTls = true;
+        LocalSmtpServer server(denied);
+        const Vysledek v = Poslat({"127.0.0.1", server.port(), "shop", "secret", cert.file}, "shop@example.test",
+                                  {"a@example.test"}, raw);
+        EXPECT_FALSE(v.ok);
+        EXPECT_EQ(v.selhani, Selhani::Tls) << v.chyba.toStdString();
+        EXPECT_TRUE(server.passwordsSeen().isEmpty());
+        EXPECT_TRUE(server.messages().isEmpty());
+    }
+    {   // No TLS on the first two connections, then offered: the session learns and unlearns.
+        LocalSmtpServer::Options later = o;
+        later.tlsFrom = 2;
+        LocalSmtpServer server(later);
+        Relace relace({"127.0.0.1", server.port(), "shop", "secret", cert.file});
+        for (int i = 0; i < 2; ++i) {
+            const Vysledek v = relace.Poslat("shop@example.test", {"a@example.test"}, raw);
+            ASSERT_TRUE(v.ok) << i << v.chyba.toStdString();
+        }
+        const auto got = server.messages();
+        ASSERT_EQ(got.size(), 2);
+        EXPECT_FALSE(got[0].tls);
+        EXPECT_TRUE(got[1].tls);
+        EXPECT_EQ(server.passwordsSeen(), (QList<QPair<QByteArray, bool>>{{"secret", false}, {"secret", true}}));
+        EXPECT_EQ(server.connections(), 4);   // asked for TLS, then plain; plain cut at the offer, then TLS
+    }
+    {   // Never any TLS: each further message costs one connection.
+        LocalSmtpServer::Options plain;
+        plain.user = "shop";
+        plain.password = "secret";
+        LocalSmtpServer server(plain);
+        Relace relace({"127.0.0.1", server.port(), "shop", "secret"});
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(relace.Poslat("shop@example.test", {"a@example.test"}, raw).ok);
+        EXPECT_EQ(server.messages().size(), 3);
+        EXPECT_EQ(server.connections(), 4);
+    }
+}
+
+// A server that stops answering costs the time limits, not minutes.
+TEST(SmtpMail, AStalledServerEndsTheMessageAtTheTimeLimit)
+{
+    const QByteArray raw = Sestavit(sample());
+    for (const char *at : {"greeting", "EHLO", "MAIL", "DATA"}) {
+        LocalSmtpServer::Options o;
+        o.stallAt = at;
+        LocalSmtpServer server(o);
+        Server s{"127.0.0.1", server.port()};
+        s.limitSpojeni = 1;
+        s.limitOdpovedi = 1;
+        QElapsedTimer t;
+        t.start();
+        const Vysledek v = Poslat(s, "shop@example.test", {"a@example.test"}, raw);
+        EXPECT_FALSE(v.ok) << at;
+        EXPECT_EQ(v.selhani, Selhani::CasovyLimit) << at << " " << v.chyba.toStdString();
+        EXPECT_LT(t.elapsed(), 10000) << at;
+    }
 }
