@@ -1,5 +1,6 @@
 #include "platform/ImportSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString SourceValue::asText() const
@@ -32,6 +33,29 @@ QString SourceValue::asText() const
                                               : dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     return {};
+}
+
+QString jetDeclaredType(int jetType, int size, bool counter, bool jet3)
+{
+    // libmdb's column type codes.
+    switch (jetType) {
+    case 0x01: return QStringLiteral("LOGICAL");
+    case 0x02: return QStringLiteral("BYTE");
+    case 0x03: return QStringLiteral("SHORT");
+    case 0x04: return counter ? QStringLiteral("AUTOINCREMENT") : QStringLiteral("INTEGER");
+    case 0x05: return QStringLiteral("MONEY");
+    case 0x06: return QStringLiteral("SINGLE");
+    case 0x07: return QStringLiteral("DOUBLE");
+    case 0x08: return QStringLiteral("DATETIME");
+    case 0x09:   // binary
+    case 0x0b: return QStringLiteral("OLEOBJECT");
+    case 0x0a:
+        // Jet 4 counts a text column's size in bytes of UTF-16.
+        return QStringLiteral("TEXT(%1)").arg(std::clamp(jet3 ? size : size / 2, 1, 255));
+    case 0x0f: return QStringLiteral("TEXT(38)");   // replication id, read as its text
+    case 0x10: return QStringLiteral("DOUBLE");     // numeric, read as its text
+    default: return QStringLiteral("MEMO");
+    }
 }
 
 QDateTime jetDateTime(double value)

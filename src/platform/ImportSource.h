@@ -61,6 +61,14 @@ public:
     {
         return hasTable(table) && columns(table).contains(column, Qt::CaseInsensitive);
     }
+    // The declared type of each column in table order, in the words of the catalogue's own
+    // statements ("AUTOINCREMENT", "TEXT(50)", "MEMO", "BYTE", "SHORT", "INTEGER", "SINGLE",
+    // "DOUBLE", "MONEY", "DATETIME", "LOGICAL", "OLEOBJECT"); empty where the source does not
+    // know it. Throws SourceError when the table is missing.
+    virtual QStringList columnTypes(const QString &table) const
+    {
+        return QStringList(columns(table).size(), QString());
+    }
     virtual int rowCount(const QString &table) const = 0;   // throws when missing
     virtual std::unique_ptr<SourceRows> rows(const QString &table) = 0;   // throws when missing
 };
@@ -78,6 +86,10 @@ struct JetReaderLimits {
     int cpuSecondsPerMb = 2;   // for every MB of the file
 };
 JetReaderLimits &jetReaderLimits();
+
+// The declared type (ImportSource::columnTypes) of a Jet column: libmdb's type code, its size as
+// the file stores it, whether it is a counter, and whether the file is Jet 3.
+QString jetDeclaredType(int jetType, int size, bool counter, bool jet3);
 
 // A Jet date-time: days since 30 December 1899, the fraction the time of day (for days
 // before that date the fraction still counts forward from midnight). A value outside the

@@ -318,6 +318,13 @@ public:
         return names;
     }
 
+    QStringList columnTypes(const QString &table) const override
+    {
+        QStringList types;
+        for (const Column &c : find(table).columns) types << jetDeclaredType(c.type, c.size, c.autoNumber, m_jet3);
+        return types;
+    }
+
     int rowCount(const QString &table) const override { return find(table).rows; }
 
     std::unique_ptr<SourceRows> rows(const QString &table) override

@@ -11,15 +11,16 @@ class FakeSource : public ImportSource {
 public:
     struct Table {
         QStringList columns;
+        QStringList types;   // declared types in column order; none: the source does not know them
         QList<QHash<QString, SourceValue>> rows;   // by lower-case column name
     };
     std::deque<std::pair<QString, Table>> data;   // references stay valid as tables are added
     // Called before each row is given out (table, 0-based row); may throw to fail a run part-way.
     std::function<void(const QString &, int)> beforeRow;
 
-    Table &table(const QString &name, const QStringList &columns)
+    Table &table(const QString &name, const QStringList &columns, const QStringList &types = {})
     {
-        data.push_back({name, Table{columns, {}}});
+        data.push_back({name, Table{columns, types, {}}});
         return data.back().second;
     }
     static void add(Table &t, const QHash<QString, SourceValue> &row)
@@ -36,6 +37,11 @@ public:
         return n;
     }
     QStringList columns(const QString &table) const override { return find(table).columns; }
+    QStringList columnTypes(const QString &table) const override
+    {
+        const Table &t = find(table);
+        return t.types.size() == t.columns.size() ? t.types : ImportSource::columnTypes(table);
+    }
     int rowCount(const QString &table) const override { return int(find(table).rows.size()); }
 
     std::unique_ptr<SourceRows> rows(const QString &table) override

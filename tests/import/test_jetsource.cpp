@@ -84,6 +84,35 @@ TEST(JetSource, EveryTableOfAJet3FileReadsAsTheCommandLineReaderSeesIt)
         EXPECT_GT(kinds[int(k)], 0) << int(k);
 }
 
+TEST(JetSource, ColumnsKeepTheirDeclaredTypes)
+{
+    REQUIRE_FIXTURE(jet3, "nwind.mdb");
+    REQUIRE_FIXTURE(jet4, "DateTestDatabase.mdb");
+    const struct {
+        const QString &file;
+        const char *table, *column, *type;
+    } cases[] = {
+        {jet3, "Products", "ProductID", "AUTOINCREMENT"}, {jet3, "Products", "ProductName", "TEXT(40)"},
+        {jet3, "Products", "UnitPrice", "MONEY"},         {jet3, "Products", "UnitsInStock", "SHORT"},
+        {jet3, "Products", "Discontinued", "LOGICAL"},    {jet3, "Products", "SupplierID", "INTEGER"},
+        {jet3, "Categories", "Picture", "OLEOBJECT"},     {jet3, "Categories", "Description", "MEMO"},
+        {jet3, "Order Details", "Discount", "SINGLE"},    {jet3, "Orders", "OrderDate", "DATETIME"},
+        // Jet 4 sizes its texts in bytes; the type counts characters.
+        {jet4, "DateTest", "ShortTextCol", "TEXT(255)"},  {jet4, "DateTest", "LongTextCol", "MEMO"},
+        {jet4, "DateTest", "IDCol", "INTEGER"},
+    };
+    for (const auto &c : cases) {
+        auto src = otevritJetSoubor(c.file);
+        const QStringList cols = src->columns(QLatin1String(c.table));
+        const QStringList types = src->columnTypes(QLatin1String(c.table));
+        ASSERT_EQ(types.size(), cols.size()) << c.table;
+        const int at = int(cols.indexOf(QLatin1String(c.column)));
+        ASSERT_GE(at, 0) << c.column;
+        EXPECT_EQ(types[at], QLatin1String(c.type)) << c.table << "." << c.column;
+    }
+    EXPECT_THROW(otevritJetSoubor(jet3)->columnTypes(QStringLiteral("NoSuchTable")), SourceError);
+}
+
 TEST(JetSource, MoneyDatesAndAccentsAreValues)
 {
     REQUIRE_FIXTURE(path, "nwind.mdb");
