@@ -2,6 +2,7 @@
 
 #include "database/AktualizaceSchematu.h"
 #include "database/BackupRestore.h"
+#include "database/CatalogueConversion.h"
 #include "database/DatabazeText.h"
 #include "database/DenikObalu.h"
 #include "database/Editace.h"
@@ -302,7 +303,11 @@ void NacistDatabazi(QString &path)
     ulozitPoznamkyOtevrene(dm);
     if (okno)
         okno->NastavitDatumSouboru(DateHelper::formatDateTime(DatumSouboru(path)));
+    QString prevod;   // what a conversion of a Windows catalogue tells the user once it is open
     try {
+        // The Windows program's lock file is not ours to take over.
+        if (QString zamek; JeSouborJet(path) && CatalogueConversion::HeldByWindowsProgram(path, &zamek))
+            throw ChybaDatabaze(ZpravyDatabaze::DrziWindows() + QLatin1Char(' ') + zamek);
         QString drzitel;
         if (!dm.ZamekDatabaze.Zamknout(path, &drzitel))
             throw ChybaDatabaze(ZpravyDatabaze::OtevrenaJinde() + QLatin1Char(' ') + drzitel);
@@ -310,8 +315,26 @@ void NacistDatabazi(QString &path)
         backup::recoverInterruptedRestore(path);
         if (!QFileInfo(path).isFile())
             throw ChybaDatabaze(ZpravyDatabaze::Neexistuje() + QLatin1Char(' ') + path);
-        if (JeSouborJet(path))
-            throw ChybaDatabaze(ZpravyDatabaze::ProWindows() + QLatin1Char(' ') + path);
+        if (JeSouborJet(path)) {
+            bool odmitnuta = false;
+            try {
+                prevod = CatalogueConversion::OfferConversion(path);
+            } catch (const CatalogueConversion::VersionRefused &) {
+                odmitnuta = true;
+            }
+            if (odmitnuta) {
+                UzavritDatabazi(path, false, true, false);
+                TaskMessage(oknoDialogu(), TaskIcon::Warning, DatabazeText(QStringLiteral("sVarovani")),
+                            DatabazeText(QStringLiteral("sNeplatnaVerzeDatabaze")));
+                if (okno && okno->ZobrazitPanelStatistiky())
+                    okno->SpustitStatistiku();
+                return;
+            }
+            // The lock goes with the file now under the name; the original kept its own.
+            dm.ZamekDatabaze.Uvolnit();
+            if (!dm.ZamekDatabaze.Zamknout(path, &drzitel))
+                throw ChybaDatabaze(ZpravyDatabaze::OtevrenaJinde() + QLatin1Char(' ') + drzitel);
+        }
 
         const QString cs = Databaze::RetezecPripojeni(path);
         Editace::RezimEditaceFilmu.clear();
@@ -367,9 +390,13 @@ void NacistDatabazi(QString &path)
         }
         if (okno && okno->ZobrazitPanelStatistiky())
             okno->SpustitStatistiku();
+        if (!prevod.isEmpty())
+            TaskMessage(oknoDialogu(), TaskIcon::Information, DatabazeText(QStringLiteral("sInformace")), prevod);
     } catch (...) {
         // A catalogue that failed to open is not left half connected (the caller forgets it).
         OdpojitDatabaze();
+        if (!prevod.isEmpty())
+            TaskMessage(oknoDialogu(), TaskIcon::Information, DatabazeText(QStringLiteral("sInformace")), prevod);
         throw;
     }
 }

@@ -54,4 +54,20 @@ QString KopieSelhala()
     return zprava(u"sZalohaKopieSelhala", "The copy of the catalogue for the backup could not be made or is damaged:");
 }
 
+QString NeniKatalog() { return zprava(u"sDatabazeNeniKatalog", "This database file is not a catalogue of the program (it has no settings table)."); }
+
+QString DrziWindows() { return zprava(u"sDatabazeDrziWindows", "The catalogue is open in the Windows program, or that program left its lock file; close it (or remove the lock file) first:"); }
+
+QString PrevodDotaz() { return zprava(u"sPrevodDotaz", "The file %1 is a catalogue made by the Windows version of the program. Convert it into a catalogue of this program? The original file is kept beside it unchanged."); }
+
+QString PrevodZrusen() { return zprava(u"sPrevodZrusen", "The conversion was cancelled; the file was left as it was:"); }
+
+QString PrevodSelhal() { return zprava(u"sPrevodSelhal", "The converted catalogue could not be checked or put in place; the original file was left as it was:"); }
+
+QString PrevodPocetRadku() { return zprava(u"sPrevodPocetRadku", "The table %1 has %2 rows after the conversion but %3 in the original."); }
+
+QString PrevodHotov() { return zprava(u"sPrevodHotov", "The catalogue %1 was converted: %2 tables, %3 rows, %4 covers. The original file of the Windows program is kept unchanged as %5"); }
+
+QString PrevodNeprevedeno() { return zprava(u"sPrevodNeprevedeno", "Not carried over (the original still holds them):"); }
+
 }

@@ -15,4 +15,12 @@ QString AktualizaceSelhala();  // sAktualizaceDatabazeSelhala, %1 = the version 
 QString NedostatekMista();     // sArchivNedostatekMista, %1 = needed, %2 = free
 QString ViceDatNezUvadi();     // sArchivViceDatNezUvadi, %1 = the entry
 QString KopieSelhala();        // sZalohaKopieSelhala, followed by the cause
+QString NeniKatalog();   // sDatabazeNeniKatalog
+QString DrziWindows();   // sDatabazeDrziWindows
+QString PrevodDotaz();   // sPrevodDotaz
+QString PrevodZrusen();  // sPrevodZrusen
+QString PrevodSelhal();  // sPrevodSelhal
+QString PrevodPocetRadku(); // sPrevodPocetRadku
+QString PrevodHotov();   // sPrevodHotov
+QString PrevodNeprevedeno(); // sPrevodNeprevedeno
 }

@@ -2790,4 +2790,15 @@ qint64 RowInserter::insert(const QVariantList &values)
     return sqlite3_last_insert_rowid(h);
 }
 
+QString RowInserter::refusal(int index, const QVariant &value) const
+{
+    if (index < 0 || size_t(index) >= d->cols.size()) return QStringLiteral("no such column");
+    try {
+        toStorage(d->cols[size_t(index)], value);
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace db

@@ -23,6 +23,9 @@ public:
     // without a value. Returns the new row's Id_radku. A value its column refuses throws
     // DbError and writes nothing (the statement is atomic).
     qint64 insert(const QVariantList &values);
+    // Why the column at `index` (the constructor's order) would refuse `value`; empty when it
+    // takes it.
+    QString refusal(int index, const QVariant &value) const;
 
 private:
     struct Impl;
