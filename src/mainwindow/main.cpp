@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "database/uDM.h"
+#include "databasewindows/ConversionProgressWindow.h"
 #include "mainwindow/CheckPrevious.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/uMainForm.h"
@@ -62,10 +63,12 @@ int main(int argc, char *argv[])
         // What the first screen does not show is built after its first paint.
         TmainForm form(nullptr, TmainForm::Stavba::PoVykresleni);
         mainForm = &form;
+        ConversionProgressWindow::install(&form);
         QObject::connect(guard, &InstanceGuard::raiseRequested, &form, &TmainForm::PrivestDoPopredi);
         form.FormCreate();
         form.showMaximized();
         rc = app.exec();
+        CatalogueConversion::ProgressWindow = nullptr;
         mainForm = nullptr;
         DM = nullptr;
     }
