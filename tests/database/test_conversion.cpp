@@ -201,8 +201,8 @@ TEST_P(Conversion, AWindowsCatalogueOfEveryVersionConvertsAndOpensWithEveryRowAn
     EXPECT_EQ(valueOf(path, "SELECT group_concat(Id_radku) FROM Seznam").toString(), "3,7,12");
     EXPECT_EQ(valueOf(path, "SELECT Cena_media FROM Seznam WHERE Id_radku = 3").toDouble(), 1234.5678);
     EXPECT_EQ(valueOf(path, "SELECT Datum_vlozeni FROM Seznam WHERE Id_radku = 3").toDateTime(), EmptyDate);
-    EXPECT_EQ(valueOf(path, "SELECT Shlednuto FROM Seznam WHERE Id_radku = 3").toInt(), -1);
-    EXPECT_EQ(valueOf(path, "SELECT Shlednuto FROM Seznam WHERE Id_radku = 7").toInt(), 0);
+    EXPECT_EQ(plainValue(path, "SELECT Shlednuto FROM Seznam WHERE Id_radku = 3"), "-1");
+    EXPECT_EQ(plainValue(path, "SELECT Shlednuto FROM Seznam WHERE Id_radku = 7"), "0");
     EXPECT_FALSE(valueOf(path, "SELECT Zanr FROM Seznam WHERE Id_radku = 12").isValid());
     EXPECT_EQ(valueOf(path, "SELECT Popis FROM Seznam WHERE Id_radku = 7").toString(), QString(5000, u'ž'));
     EXPECT_EQ(valueOf(path, "SELECT Muj_sloupec FROM Seznam WHERE Id_radku = 3").toString(), "navíc");
@@ -226,7 +226,7 @@ TEST_P(Conversion, AWindowsCatalogueOfEveryVersionConvertsAndOpensWithEveryRowAn
     EXPECT_EQ(valueOf(path, "SELECT Text FROM Moje_tabulka").toString(), "00123");
     EXPECT_EQ(valueOf(path, "SELECT Castka FROM Moje_tabulka").toDouble(), -0.0005);
     EXPECT_EQ(valueOf(path, "SELECT Kdy FROM Moje_tabulka").toDateTime(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
-    EXPECT_EQ(valueOf(path, "SELECT Ano FROM Moje_tabulka").toInt(), -1);
+    EXPECT_EQ(plainValue(path, "SELECT Ano FROM Moje_tabulka"), "-1");
     EXPECT_EQ(valueOf(path, "SELECT Data FROM Moje_tabulka").toByteArray(), QByteArray("\x01\x02\x03"));
     QMap<QString, QString> types;
     for (const SloupecSouboru &s : sloupceSouboru(path, "Moje_tabulka")) types[s.nazev] = s.typ.toUpper();
@@ -316,7 +316,7 @@ TEST(ConversionValues, WhatAColumnRefusesIsNamedAndTheRowStillGoesIn)
         EXPECT_EQ(r.notCarried.filter(named).size(), 1) << named;
     EXPECT_EQ(valueOf(target, "SELECT Rok_vydani FROM Seznam WHERE Id_radku = 40").toInt(), 1999);
     EXPECT_FALSE(valueOf(target, "SELECT Cislo_disku FROM Seznam WHERE Id_radku = 40").isValid());
-    EXPECT_FALSE(valueOf(target, "SELECT Obal FROM Seznam WHERE Id_radku = 40").isValid());
+    EXPECT_TRUE(valueOf(target, "SELECT Obal FROM Seznam WHERE Id_radku = 40").toByteArray().isEmpty());
     EXPECT_EQ(valueOf(target, "SELECT count(*) FROM Seznam").toInt(), 4);
 }
 

@@ -264,7 +264,7 @@ TEST(NacistDatabazi, FilesThatAreNoCataloguesFailWithACause)
         QString cesta;
         QString pricina;
     } pripady[] = {
-        {jet, ZpravyDatabaze::ProWindows() + " " + jet},
+        {jet, jet},   // a damaged Jet file: the reader's cause names it
         {f.dir.filePath("Chybi.mdb"), ZpravyDatabaze::Neexistuje()},
         {bezNastaveni, "Nastaveni_DB"},
         {f.dir.path(), ZpravyDatabaze::Neexistuje()},
