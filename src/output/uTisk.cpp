@@ -12,6 +12,8 @@
 #include "mainwindow/SpusteniDialogu.h"
 #include "mainwindow/uOAplikaci.h"
 #include "platform/TaskDialog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "reportwindows/ReportDesigner.h"
 #include "reportwindows/ReportPreview.h"
 #include "settings/Nastaveni.h"
@@ -51,6 +53,45 @@ QImage obalZeSouboru(const QString &cesta)
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+// A cover stored in a row, read by the row's key; a damaged one prints as a record without one.
+QImage ulozenyObal(db::Connection &spojeni, const QString &tabulka, const QString &sloupec, qint64 radek)
+{
+    try {
+        db::Query q(&spojeni);
+        q.setSQL(QStringLiteral("SELECT Id_radku, %1 FROM %2 WHERE Id_radku = %3").arg(sloupec, tabulka).arg(radek));
+        q.Open();
+        if (q.IsEmpty())
+            return {};
+        const QByteArray blob = q.FieldByName(sloupec).AsBytes();
+        return blob.isEmpty() ? QImage() : NacistObrazek(NactiBlobObalu(blob));
+    } catch (const ChybaBlobuObalu &) {
+    } catch (const db::DbError &) {
+    }
+    return {};
+}
+
+// The universal cover, read once for all the records without one.
+QImage univerzalniObal(const QString &cesta)
+{
+    static QString precteno;
+    static QImage obraz;
+    if (cesta != precteno) {
+        obraz = obalZeSouboru(cesta);
+        precteno = cesta;
+    }
+    return obraz;
+}
+
+// The rating pictures, read once: every row of a long list shares the same few.
+QImage obrazekHodnoceni(const QString &hodnoceni)
+{
+    static QHash<QString, QImage> obrazky;
+    auto it = obrazky.find(hodnoceni);
+    if (it == obrazky.end())
+        it = obrazky.insert(hodnoceni, QImage(Program::AdresarProgramu + QStringLiteral("Img/") + hodnoceni + QStringLiteral(".png")));
+    return *it;
 }
 
 }  // namespace
@@ -523,24 +564,35 @@ void TFormTisk::frxReport1BeforePrint(report::ObjectInstance &o)
             db::Query &q = *hlavni();
             if (!q.Active() || q.IsEmpty())
                 return;
+            // The cover is read when its page is painted or printed: a long list keeps no pixels.
             const QString n = cislo == 1 ? QString() : QString::number(cislo);
-            const QString cesta = q.FieldByName(QStringLiteral("Obal%1_umisteni").arg(n)).AsString();
-            QImage obraz;
-            if (!cesta.isEmpty()) {
-                obraz = obalZeSouboru(cesta);
-            } else {
-                const QByteArray blob = q.FieldByName(QStringLiteral("Obal%1").arg(n)).AsBytes();
-                if (!blob.isEmpty()) {
-                    try {
-                        obraz = NacistObrazek(NactiBlobObalu(blob));
-                    } catch (const ChybaBlobuObalu &) {
-                        // A damaged stored cover prints as a record without one.
-                    }
+            QString cesta = q.FieldByName(QStringLiteral("Obal%1_umisteni").arg(n)).AsString();
+            const QString univerzalni = CheckBoxPouzitUniverzalniObal->isChecked() ? Nastaveni.UniverzalniObal : QString();
+            db::Connection *spojeni = q.connection();
+            const QString tabulka = QLatin1String(sada().tabulka), sloupec = QStringLiteral("Obal") + n;
+            const db::Field *klic = q.FindField(QStringLiteral("Id_radku"));
+            QImage ulozeny;
+            if (cesta.isEmpty() && !klic) {
+                // A list without its key (a free SQL text): the stored cover is read now.
+                const QByteArray blob = q.FieldByName(sloupec).AsBytes();
+                try {
+                    if (!blob.isEmpty())
+                        ulozeny = NacistObrazek(NactiBlobObalu(blob));
+                } catch (const ChybaBlobuObalu &) {
                 }
             }
-            if (obraz.isNull() && CheckBoxPouzitUniverzalniObal->isChecked())
-                obraz = obalZeSouboru(Nastaveni.UniverzalniObal);
-            o.picture = obraz;
+            const qint64 radek = klic ? klic->AsLargeInt() : -1;
+            o.pictureSource = std::make_shared<const std::function<QImage()>>(
+                [cesta = std::move(cesta), univerzalni, spojeni, tabulka, sloupec, radek, ulozeny] {
+                    QImage obraz = ulozeny;
+                    if (!cesta.isEmpty())
+                        obraz = obalZeSouboru(cesta);
+                    else if (radek >= 0 && spojeni && spojeni->Connected())
+                        obraz = ulozenyObal(*spojeni, tabulka, sloupec, radek);
+                    if (obraz.isNull() && !univerzalni.isEmpty())
+                        obraz = univerzalniObal(univerzalni);
+                    return obraz;
+                });
             return;
         }
         const bool filmy = jmeno == QLatin1String("PictureVlastniHodnoceni");
@@ -551,7 +603,7 @@ void TFormTisk::frxReport1BeforePrint(report::ObjectInstance &o)
             const QString h = q.FieldByName(QStringLiteral("Vlastni_hodnoceni")).AsString();
             static const QRegularExpression cislice(QStringLiteral("^[0-5]$"));
             if (cislice.match(h).hasMatch()) {
-                const QImage img(Program::AdresarProgramu + QStringLiteral("Img/") + h + QStringLiteral(".png"));
+                const QImage img = obrazekHodnoceni(h);
                 if (!img.isNull())
                     o.picture = img;
             }

@@ -158,10 +158,10 @@ private:
     {
         PreparedPage &page = pages.back();
         for (const ReportObject &o : band.objects) {
-            ObjectInstance inst{o, o.text, o.picture};
+            ObjectInstance inst{o, o.text, o.picture, {}};
             if (report.beforePrint)
                 report.beforePrint(inst);
-            PlacedObject p{&o, QRectF(tpl.marginLeft + o.x, top + o.y, o.width, o.height), {}, {}, false};
+            PlacedObject p{&o, QRectF(tpl.marginLeft + o.x, top + o.y, o.width, o.height), {}, {}, {}, false};
             switch (o.kind) {
             case ObjectKind::Text:
                 p.text = expand(inst.text);
@@ -170,7 +170,10 @@ private:
                 p.checked = truthy(expand(inst.text));
                 break;
             case ObjectKind::Picture:
-                p.picture = fitted(inst.picture, p.rect);
+                if (inst.pictureSource)
+                    p.source = std::move(inst.pictureSource);
+                else
+                    p.picture = fitted(inst.picture, p.rect);
                 break;
             default:
                 break;
@@ -301,19 +304,20 @@ void PreparedReport::paintPage(QPainter &p, int i) const
             break;
         }
         case ObjectKind::Picture: {
-            if (po.picture.isNull())
+            const QImage picture = this->picture(po);
+            if (picture.isNull())
                 break;
             QRectF target = r;
             if (!o.stretch) {
-                const QSizeF natural(po.picture.width() / 96.0 * 25.4 * mm, po.picture.height() / 96.0 * 25.4 * mmY);
+                const QSizeF natural(picture.width() / 96.0 * 25.4 * mm, picture.height() / 96.0 * 25.4 * mmY);
                 target = QRectF(r.topLeft(), natural.boundedTo(r.size()));
             }
             if (o.keepAspect) {
-                QSizeF s = QSizeF(po.picture.size()).scaled(target.size(), Qt::KeepAspectRatio);
+                QSizeF s = QSizeF(picture.size()).scaled(target.size(), Qt::KeepAspectRatio);
                 target = QRectF(target.x() + (target.width() - s.width()) / 2, target.y() + (target.height() - s.height()) / 2,
                                 s.width(), s.height());
             }
-            p.drawImage(target, po.picture);
+            p.drawImage(target, picture);
             break;
         }
         case ObjectKind::Line:
@@ -357,6 +361,17 @@ void PreparedReport::paintPage(QPainter &p, int i) const
         }
     }
     p.restore();
+}
+
+QImage PreparedReport::picture(const PlacedObject &po) const
+{
+    if (!po.source)
+        return po.picture;
+    if (const QImage *kept = m_pictures->object(po.source.get()))
+        return *kept;
+    QImage picture = fitted((*po.source)(), po.rect);
+    m_pictures->insert(po.source.get(), new QImage(picture), int(std::max<qint64>(1, picture.sizeInBytes() / 1024)));
+    return picture;
 }
 
 QImage PreparedReport::renderPage(int i, double dpi) const

@@ -4,6 +4,7 @@
 // and no callback runs twice.
 #include "report/ReportTemplate.h"
 
+#include <QCache>
 #include <QHash>
 #include <QRectF>
 #include <functional>
@@ -28,14 +29,22 @@ private:
     QString m_message;
 };
 
+// A picture read only when its page is painted or printed: a report of thousands of covers
+// keeps the way to each one, not its pixels. May give a null picture (nothing is drawn).
+using PictureSource = std::shared_ptr<const std::function<QImage()>>;
+
 // One object as it is about to be printed: the before-print callback may change its text
-// (expressions in it are resolved afterwards) or its picture.
+// (expressions in it are resolved afterwards) or its picture, or give a source to read the
+// picture from when the page is painted (which then replaces `picture`).
 struct ObjectInstance {
     const ReportObject &object;
     QString text;
     QImage picture;
+    PictureSource pictureSource = {};
     ObjectKind kind() const { return object.kind; }
     const QString &name() const { return object.name; }
+    // The picture as it will be painted.
+    QImage resolvedPicture() const { return pictureSource ? (*pictureSource)() : picture; }
 };
 
 // An object placed on a prepared page (page coordinates, millimetres).
@@ -43,7 +52,8 @@ struct PlacedObject {
     const ReportObject *object;   // style; owned by the prepared report's template
     QRectF rect;
     QString text;                 // texts: resolved except for [Page#] and [TotalPages]
-    QImage picture;
+    QImage picture;               // the template's own or one given whole; shared, not copied
+    PictureSource source;         // else read when painted
     bool checked = false;
 };
 
@@ -67,6 +77,9 @@ public:
     // Paints page i with its top-left corner at the painter's origin; the painter's device
     // tells how many pixels a millimetre has (its logical resolution).
     void paintPage(QPainter &p, int i) const;
+    // The picture an object paints: its own, or the one its source reads (the latest few are
+    // kept, so a preview repainting its pages does not read them again).
+    QImage picture(const PlacedObject &po) const;
     // The page as a picture at this many pixels per inch (96 is 100 %).
     QImage renderPage(int i, double dpi) const;
     // Every page into a PDF file (written under a temporary name, renamed when whole).
@@ -80,6 +93,9 @@ public:
 private:
     std::shared_ptr<const Template> m_template;
     std::vector<PreparedPage> m_pages;
+    // By source, cost in KiB: about two screens of cover pages.
+    std::shared_ptr<QCache<const void *, QImage>> m_pictures =
+        std::make_shared<QCache<const void *, QImage>>(48 * 1024);
 };
 
 class Report {

@@ -322,9 +322,9 @@ TEST_F(PrintForm, CoversCaptionsAndRatingsAreFilledByObjectName)
         picture.name = "Picture1";
         auto fill = [&](int disc) {
             EXPECT_TRUE(DM->ADOQueryDatabaze.Locate("Cislo_disku", disc));
-            report::ObjectInstance o{picture, {}, QImage(1, 1, QImage::Format_RGB32)};
+            report::ObjectInstance o{picture, {}, QImage(1, 1, QImage::Format_RGB32), {}};
             f.frxReport1BeforePrint(o);
-            return o.picture;
+            return o.resolvedPicture();
         };
         EXPECT_LT(qAbs(fill(3).pixelColor(10, 15).blue() - 255), 8);
         EXPECT_EQ(fill(2).size(), CatalogueFixture::sampleCover().size());
@@ -337,14 +337,14 @@ TEST_F(PrintForm, CoversCaptionsAndRatingsAreFilledByObjectName)
         EXPECT_EQ(fill(1).size(), QImage(Program::AdresarProgramu + "Img/5.png").size());   // rating "5"
         {
             EXPECT_TRUE(DM->ADOQueryDatabaze.Locate("Cislo_disku", 2));   // "hodně": the template's own stays
-            report::ObjectInstance o{picture, {}, own};
+            report::ObjectInstance o{picture, {}, own, {}};
             f.frxReport1BeforePrint(o);
             EXPECT_EQ(o.picture.size(), own.size());
         }
         // A text object never takes a picture's name as a picture.
         report::ReportObject text;
         text.name = "Picture1";
-        report::ObjectInstance t{text, "kept", {}};
+        report::ObjectInstance t{text, "kept", {}, {}};
         f.frxReport1BeforePrint(t);
         EXPECT_EQ(t.text, "kept");
         EXPECT_TRUE(t.picture.isNull());

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSet>
 
 using namespace report;
 
@@ -145,6 +146,52 @@ TEST_F(ReportTest, BeforePrintReplacesTextAndPictureByName)
     const QString pdf = dir.filePath("one.pdf");
     p.exportPdf(pdf);
     EXPECT_TRUE(pdfText(pdf).contains("Side 1 of 1"));
+}
+
+TEST_F(ReportTest, PicturesGivenBySourceAreReadWhenTheirPageIsPaintedEachOnItsRow)
+{
+    films(40);
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Id_radku"));
+    Report r;
+    r.setDataSet(QStringLiteral("frxDatabaze"), q.get());
+    // Each row's own colour, the way a cover is read by its record's key; row 3 has none.
+    const QColor barvy[] = {Qt::blue, Qt::green, Qt::yellow};
+    QList<int> cteno;
+    r.beforePrint = [&](ObjectInstance &o) {
+        if (o.name() != "Picture1")
+            return;
+        const int radek = q->FieldByName("Id_radku").AsInteger();
+        o.pictureSource = std::make_shared<const std::function<QImage()>>([&, radek] {
+            cteno << radek;
+            return radek % 4 == 3 ? QImage() : solid(barvy[radek % 3]);
+        });
+    };
+    r.setTemplate(parseTemplate(filmList()));
+    r.prepare();
+    const PreparedReport &p = r.prepared();
+    ASSERT_EQ(p.pageCount(), 3);
+    EXPECT_TRUE(cteno.isEmpty()) << "preparing reads no picture";
+    for (int page = 0; page < p.pageCount(); ++page)
+        for (const PlacedObject &o : p.page(page).objects)
+            if (o.object->name == "Picture1")
+                EXPECT_TRUE(o.picture.isNull() && o.source) << "a prepared page keeps no pixels";
+
+    // Page 2 holds rows 16 to 32: only its pictures are read, each where its row is.
+    const QImage img = p.renderPage(1, 96);
+    EXPECT_EQ(cteno.size(), 17);
+    EXPECT_EQ(cteno.front(), 16);
+    const double mm = 96 / 25.4;
+    const int rowTop = 10 + 10;   // no title after page 1
+    for (const int radek : {16, 17, 18, 19}) {
+        const QColor c = img.pixelColor(int(16 * mm), int((rowTop + (radek - 16) * 15 + 7) * mm));
+        EXPECT_EQ(c, radek % 4 == 3 ? QColor(Qt::white) : barvy[radek % 3]) << radek;
+    }
+    // Painting the page again takes the pictures just read; printing reads the rest.
+    p.renderPage(1, 96);
+    EXPECT_EQ(cteno.size(), 17);
+    const QString pdf = dir.filePath("covers.pdf");
+    p.exportPdf(pdf);
+    EXPECT_EQ(QSet<int>(cteno.begin(), cteno.end()).size(), 40);
 }
 
 TEST_F(ReportTest, MovingTheMasterToItsLastRowEndsTheBandAfterOneMoreRecord)
