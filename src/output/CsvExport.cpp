@@ -5,6 +5,7 @@
 
 #include "output/BehExportu.h"
 #include "platform/db/ColumnTexts.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
 namespace CsvExport {
@@ -35,6 +36,26 @@ void vycistit(QByteArray &out, QByteArrayView text)
     }
 }
 
+// A spreadsheet reads a cell beginning with one of these as a formula.
+constexpr bool zacinaVzorec(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r'; }
+
+// The cleaned cell that starts at `od` of `out`, marked as text when a spreadsheet would
+// calculate it: the cleaner turns every apostrophe of the data into "´", so a leading one
+// is never the data's own.
+void oznacitText(QByteArray &out, qsizetype od)
+{
+    if (od < out.size() && zacinaVzorec(out.at(od)))
+        out.insert(od, '\'');
+}
+
+// An expression column may hold numbers: those stay as they are.
+bool jeCislo(QByteArrayView text)
+{
+    bool ok = false;
+    QByteArray(text.data(), text.size()).toDouble(&ok);
+    return ok;
+}
+
 } // namespace
 
 QString VycistitHodnotuCSV(const QString &text)
@@ -42,6 +63,20 @@ QString VycistitHodnotuCSV(const QString &text)
     QByteArray out;
     vycistit(out, text.toUtf8());
     return QString::fromUtf8(out);
+}
+
+QString BunkaCSV(const QString &text, bool textovy)
+{
+    QByteArray out;
+    vycistit(out, text.toUtf8());
+    if (textovy)
+        oznacitText(out, 0);
+    return QString::fromUtf8(out);
+}
+
+bool TextovySloupec(db::FieldKind druh)
+{
+    return druh == db::FieldKind::Text || druh == db::FieldKind::Memo || druh == db::FieldKind::Unknown;
 }
 
 QList<Sloupec> ExportovaneSloupce(const QList<SloupecMrizky> &sloupce, const std::function<bool(int)> &viditelny,
@@ -69,10 +104,13 @@ namespace {
 // Rows are gathered and written a block at a time: a write per row would cost more than the row.
 class Vystup {
 public:
-    explicit Vystup(QSaveFile &f) : m_f(f) {}
-    void bunka(QByteArrayView text)
+    explicit Vystup(QSaveFile &f) : m_f(f) { m_text = "\xEF\xBB\xBF"; }   // spreadsheets read UTF-8 by its mark
+    void bunka(QByteArrayView text, bool textovy = false)
     {
+        const qsizetype od = m_text.size();
         vycistit(m_text, text);
+        if (textovy)
+            oznacitText(m_text, od);
         m_text += ';';
     }
     // Ends the row begun by bunka().
@@ -110,10 +148,12 @@ void Zapsat(db::Query &seznam, QString &rezim, const QList<Sloupec> &sloupce, co
 
     // Columns by index, so a missing field fails before the file is touched.
     QList<int> index;
+    QList<char> druhy;   // 0 not text, 1 text, 2 text unless a number
     for (const Sloupec &s : sloupce) {
         db::Field &f = seznam.FieldByName(s.pole);   // throws for a field the list lacks
         const QStringList names = seznam.GetFieldNames();
         index.append(int(names.indexOf(f.FieldName())));
+        druhy.append(!TextovySloupec(f.Kind()) ? 0 : f.Kind() == db::FieldKind::Unknown ? 2 : 1);
     }
 
     QSaveFile f(soubor);
@@ -129,8 +169,12 @@ void Zapsat(db::Query &seznam, QString &rezim, const QList<Sloupec> &sloupce, co
         prubeh(0, pocet);
     // Straight from the catalogue in the list's order: the cursor and its handlers stay still.
     db::ReadColumnTexts(seznam, index, [&](int r, const QByteArrayView *texty) {
-        for (qsizetype c = 0; c < index.size(); ++c)
-            vystup.bunka(texty[c]);
+        for (qsizetype c = 0; c < index.size(); ++c) {
+            const QByteArrayView t = texty[c];
+            const bool textovy = druhy[c] == 1
+                                 || (druhy[c] == 2 && !(!t.isEmpty() && (t.front() == '-' || t.front() == '+') && jeCislo(t)));
+            vystup.bunka(t, textovy);
+        }
         vystup.ukoncitRadek();
         if (prubeh)
             prubeh(r + 1, pocet);

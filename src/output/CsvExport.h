@@ -1,6 +1,8 @@
 #pragma once
 // A list written as a CSV file: the grid's columns in its order under their captions,
-// cells cleaned of what would break the format, ";" between cells, CR LF line ends, UTF-8.
+// cells cleaned of what would break the format, ";" between cells, CR LF line ends, UTF-8
+// with its byte-order mark. A text cell a spreadsheet would take for a formula (beginning
+// with = + - @, a tab or a CR) gets a leading apostrophe; numbers and dates stay as they are.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,12 +10,20 @@
 
 #include "mainwindow/GridColumns.h"
 
-namespace db { class Query; }
+namespace db {
+class Query;
+enum class FieldKind;
+}
 
 namespace CsvExport {
 
 // The cell text: quotes and apostrophes become "´", ";" is dropped, CR and LF become blanks.
 QString VycistitHodnotuCSV(const QString &text);
+
+// The cell as written: cleaned, and marked as text when `textovy` and it would be a formula.
+QString BunkaCSV(const QString &text, bool textovy);
+// Whether cells of a column of this kind are text (an expression's, unless it is a number).
+bool TextovySloupec(db::FieldKind druh);
 
 struct Sloupec {
     QString titulek;   // header caption

@@ -425,7 +425,7 @@ QList<QStringList> parseWithPython(const QString &path)
     // The system interpreter: a version manager's shim costs seconds a start.
     p.start(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {"-c",
                         "import csv,sys\n"
-                        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
                         "    for row in csv.reader(f, delimiter=';'):\n"
                         "        print('\\x1f'.join(row))\n",
                         path});
@@ -756,7 +756,8 @@ TEST(ExportDialog, CsvOfEverySixListsReadsBackAsWritten)
         for (q.First(); !q.Eof(); q.Next()) {
             QStringList cells;
             for (const QString &f : fields)
-                cells << CsvExport::VycistitHodnotuCSV(q.FieldByName(f).AsString());
+                cells << CsvExport::BunkaCSV(q.FieldByName(f).AsString(),
+                                             CsvExport::TextovySloupec(q.FieldByName(f).Kind()));
             expected << cells.join(';');
         }
         q.First();
@@ -765,8 +766,8 @@ TEST(ExportDialog, CsvOfEverySixListsReadsBackAsWritten)
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
-        EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-        EXPECT_EQ(QString::fromUtf8(bytes), expected.join("\r\n") + "\r\n") << sections[t];
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(QString::fromUtf8(bytes.mid(3)), expected.join("\r\n") + "\r\n") << sections[t];
         const QList<QStringList> rows = parseWithPython(d.file);
         ASSERT_EQ(rows.size(), expected.size()) << sections[t];
         for (int r = 0; r < rows.size(); ++r)
@@ -799,4 +800,49 @@ TEST(ExportDialog, CsvOfEverySixListsReadsBackAsWritten)
     d.ComboBoxTabulka->setCurrentIndex(0);
     d.ButtonExportClick();
     EXPECT_EQ(tasks.seen.size(), messages);
+}
+
+TEST(CsvExport, FormulaLikeTextIsMarkedAsTextNumbersAndDatesAreNot)
+{
+    Katalog k;
+    const QString datum = "2024-03-05";
+    const QList<QPair<QString, QString>> titles = {
+        {"=1+2", "'=1+2"},   {"+420 123", "'+420 123"}, {"-dash", "'-dash"}, {"@SUM(A1)", "'@SUM(A1)"},
+        {"\ttab", "'\ttab"}, {";=semi", "'=semi"},       {"\rcr", " cr"},     {"plain =x", "plain =x"},
+        {"'=quoted", "´=quoted"},
+    };
+    QStringList sql;
+    for (int i = 0; i < titles.size(); ++i)
+        sql << QString("UPDATE Seznam SET Nazev_filmu = '%1', Cislo_disku = %2, Datum_vlozeni = '%3' "
+                       "WHERE Id_radku = %4")
+                   .arg(QString(titles[i].first).replace("'", "''"))
+                   .arg(-5 - i)
+                   .arg(datum)
+                   .arg(i + 1);
+    for (int i = 4; i <= titles.size(); ++i)
+        sql.prepend(QString("INSERT INTO Seznam (Id_radku, Nazev_filmu, Priznak) VALUES (%1, 'x', '0')").arg(i));
+    k.f.close();
+    CatalogueFixture::exec(k.f.path, sql);
+    k.f.open();
+    OtevritSeznam(SeznamDM::Filmy);
+    QTemporaryDir out;
+    const QString file = out.filePath("f.csv");
+    QString rezim;
+    CsvExport::Zapsat(k.filmy(), rezim, {{"T", "Nazev_filmu"}, {"N", "Cislo_disku"}, {"D", "Datum_vlozeni"}}, file);
+
+    const QByteArray bytes = TestFiles::get(file);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+    EXPECT_EQ(lines.takeFirst(), "T;N;D");
+    QMap<QString, QString> byNumber;   // the films come in the list's order, not ours
+    for (const QString &l : lines)
+        if (!l.isEmpty())
+            byNumber[l.section(';', 1, 1)] = l;
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString line = byNumber.value(QString::number(-5 - i));
+        EXPECT_EQ(line.section(';', 0, 0), titles[i].second) << titles[i].first.toStdString();
+        EXPECT_TRUE(line.section(';', 2, 2).startsWith("5.3.2024") || line.section(';', 2, 2).contains("2024"))
+            << line.toStdString();
+        EXPECT_FALSE(line.section(';', 2, 2).startsWith("'"));
+    }
 }
