@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <mutex>
 #include <vector>
@@ -78,6 +79,35 @@ constexpr qsizetype kBajtuDavky = 1 << 20;
 
 }  // namespace
 
+namespace {
+
+// A file name holds at most 255 bytes, and the partial file of a write adds its mark
+// (".part<PID>-<N>", up to 24 bytes) to the name; what is left goes to the title, the
+// suffix ("_2"), an extension and the number that keeps a name unique.
+constexpr qsizetype kBajtuTitulu = 255 - 24 - 2 - 16 - 24;
+
+// The title cut to whole characters within the bytes a name may take.
+QString zkratit(const QString &titul)
+{
+    if (titul.toUtf8().size() <= kBajtuTitulu)
+        return titul;
+    qsizetype bajtu = 0, i = 0;
+    while (i < titul.size()) {
+        const qsizetype delka = titul.at(i).isHighSurrogate() && i + 1 < titul.size() ? 2 : 1;
+        const qsizetype b = titul.mid(i, delka).toUtf8().size();
+        if (bajtu + b > kBajtuTitulu)
+            break;
+        bajtu += b;
+        i += delka;
+    }
+    QString out = titul.left(i);
+    while (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char('.')))
+        out.chop(1);
+    return out;
+}
+
+}  // namespace
+
 QString OcistenyNazev(const QString &titul, qint64 idRadku)
 {
     QString nazev;
@@ -89,6 +119,7 @@ QString OcistenyNazev(const QString &titul, qint64 idRadku)
     while (tecky < nazev.size() && nazev.at(tecky) == QLatin1Char('.'))
         ++tecky;
     nazev.remove(0, tecky);
+    nazev = zkratit(nazev);
     return nazev.trimmed().isEmpty() ? QString::number(idRadku) : nazev;
 }
 
@@ -102,6 +133,11 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
         vysledek.chyby.append({moznosti.slozka, Texty::str(u"sNeplatnyAdresar")});
         return vysledek;
     }
+
+    // What a run that was killed left: the files it was writing.
+    SmazatNedokonceneSoubory(slozka);
+    // And this run's, however it ends.
+    const auto uklid = qScopeGuard([&slozka] { SmazatNedokonceneSoubory(slozka, true); });
 
     QString &rezim = moznosti.knihy ? Editace::RezimEditaceKnihy : Editace::RezimEditaceFilmu;
     const BehExportu beh(seznam, rezim);

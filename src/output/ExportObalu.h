@@ -35,11 +35,13 @@ using Prubeh = std::function<void(int hotovo, int celkem)>;
 // Walks the list from its first record; the list's controls are held and its editing mode is
 // "export" meanwhile, and afterwards, however the run ends, the mode, the list's position and
 // its controls are given back (as by the other exports). A target folder that is not there
-// writes nothing and is the one failure.
+// writes nothing and is the one failure. Partial files that a killed run left in the folder
+// are removed, and so are this run's at its end.
 Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &prubeh = {});
 
 // The name a record's covers take: the title without the characters a file name cannot hold
-// and without leading dots; a title left empty takes the record's number.
+// and without leading dots, cut at a whole character where a file name would be too long;
+// a title left empty takes the record's number.
 QString OcistenyNazev(const QString &titul, qint64 idRadku);
 
 // The completion message: the export's own text, or when anything failed, the failures one a

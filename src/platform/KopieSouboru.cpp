@@ -1,13 +1,19 @@
 #include "platform/KopieSouboru.h"
 
 #include <algorithm>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -117,4 +123,116 @@ bool KopirovatSoubor(const QString &zdroj, const QString &cil, QString *chyba)
 bool ZapsatSoubor(const QString &cil, const QByteArray &data, QString *chyba)
 {
     return zapsatPresNovyNazev(cil, chyba, [&data](int c) { return zapsatVse(c, data.constData(), data.size()); });
+}
+
+namespace {
+
+bool bezi(qint64 pid)
+{
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+QString bezLomitka(QString cesta)
+{
+    while (cesta.size() > 1 && cesta.endsWith(QLatin1Char('/')))
+        cesta.chop(1);
+    return cesta;
+}
+
+void synchronizovatSlozku(const QString &slozka)
+{
+    const int fd = ::open(QFile::encodeName(slozka).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+int SmazatNedokonceneSoubory(const QString &slozka, bool vlastni)
+{
+    static const QRegularExpression castecny(QStringLiteral("\\.part([0-9]{1,10})-[0-9]+$"));
+    const qint64 ja = ::getpid();
+    int smazano = 0;
+    const QDir dir(slozka);
+    for (const QString &jmeno : dir.entryList({QStringLiteral("*.part*-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = castecny.match(jmeno);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == ja ? vlastni : !bezi(pid))
+            smazano += QFile::remove(dir.filePath(jmeno)) ? 1 : 0;
+    }
+    return smazano;
+}
+
+QString NovaSlozkaVedle(const QString &cil, QString *chyba)
+{
+    const QFileInfo info(bezLomitka(cil));
+    const QDir rodic = info.dir();
+    const QString zacatek = QLatin1Char('.') + info.fileName() + QStringLiteral(".new-");
+    for (const QString &jmeno : rodic.entryList({zacatek + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = jmeno.mid(zacatek.size()).toLongLong(&ok);
+        if (ok && !bezi(pid))
+            QDir(rodic.filePath(jmeno)).removeRecursively();
+    }
+    const QString nova = rodic.filePath(zacatek + QString::number(::getpid()));
+    QDir(nova).removeRecursively();
+    if (!QDir().mkpath(nova)) {
+        if (chyba)
+            *chyba = popis(errno);
+        return {};
+    }
+    return nova + QLatin1Char('/');
+}
+
+bool NahraditSlozku(const QString &nova, const QString &cil, QString *chyba)
+{
+    const QByteArray n = QFile::encodeName(bezLomitka(nova)), c = QFile::encodeName(bezLomitka(cil));
+    // The new files reach the disk before any name points at them.
+    const int fd = ::open(n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return selhalo(chyba, errno);
+    ::syncfs(fd);
+    ::close(fd);
+    const QString rodic = QFileInfo(QFile::decodeName(c)).absolutePath();
+    if (::renameat2(AT_FDCWD, n.constData(), AT_FDCWD, c.constData(), RENAME_EXCHANGE) == 0) {
+        synchronizovatSlozku(rodic);
+        QDir(QFile::decodeName(n)).removeRecursively();   // the old content, now under the new one's name
+        return true;
+    }
+    const int err = errno;
+    if (err != ENOENT && err != EINVAL && err != ENOSYS)
+        return selhalo(chyba, err);
+    if (err == ENOENT && !QFileInfo::exists(QFile::decodeName(c))) {
+        // Nothing there yet.
+        if (::rename(n.constData(), c.constData()) != 0)
+            return selhalo(chyba, errno);
+        synchronizovatSlozku(rodic);
+        return true;
+    }
+    if (err == ENOENT)
+        return selhalo(chyba, err);
+    // A file system without the swap: the old folder steps aside first.
+    const QByteArray stara = c + ".old-" + QByteArray::number(qint64(::getpid()));
+    QDir(QFile::decodeName(stara)).removeRecursively();
+    if (::rename(c.constData(), stara.constData()) != 0)
+        return selhalo(chyba, errno);
+    if (::rename(n.constData(), c.constData()) != 0) {
+        const int e = errno;
+        ::rename(stara.constData(), c.constData());
+        return selhalo(chyba, e);
+    }
+    synchronizovatSlozku(rodic);
+    QDir(QFile::decodeName(stara)).removeRecursively();
+    return true;
+}
+
+bool PropojitSoubor(const QString &zdroj, const QString &cil, QString *chyba)
+{
+    if (::link(QFile::encodeName(zdroj).constData(), QFile::encodeName(cil).constData()) == 0)
+        return true;
+    return KopirovatSoubor(zdroj, cil, chyba);
 }

@@ -2,7 +2,10 @@
 // GIF and unknown pictures, with two equal titles and titles a file name cannot hold.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QSet>
 #include <algorithm>
 #include <sqlite3.h>
 #include <QTemporaryDir>
@@ -241,4 +244,52 @@ TEST(CoverExportNames, CleanedTitles)
                  {"Tab\there", "Tabhere"},    {"  ", "42"}};
     for (const auto &c : cases)
         EXPECT_EQ(ExportObalu::OcistenyNazev(QString::fromUtf8(c.title), 42), QString::fromUtf8(c.name)) << c.title;
+}
+
+// Titles longer than a file name may be: every cover is written, under names that still
+// differ, and partial files a killed run left (its process gone) are cleared, while one of a
+// running program stays.
+TEST_F(CoverExport, LongTitlesAndPartialFilesOfAKilledRun)
+{
+    const QString dlouhy = QString::fromUtf8("Ž").repeated(200);   // 400 bytes
+    QStringList rows;
+    for (int i = 0; i < 3; ++i) {
+        TestFiles::put(src + QStringLiteral("l%1.png").arg(i), pngFile + QByteArray::number(i));
+        rows << QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Cislo_disku, Obal_umisteni) VALUES (\"%1\", %2, \"%3\")")
+                    .arg(dlouhy + (i == 2 ? QStringLiteral(" other end") : QString()))
+                    .arg(200 + i)
+                    .arg(src + QStringLiteral("l%1.png").arg(i));
+    }
+    CatalogueFixture::exec(cat.path, rows);
+    films().Close();
+    films().setSQL(QStringLiteral("SELECT * FROM Seznam WHERE Cislo_disku >= 200 ORDER BY Cislo_disku"));
+    films().Open();
+
+    QProcess dead;   // a process that has ended: its number is free
+    dead.start(QStringLiteral("true"));
+    ASSERT_TRUE(dead.waitForFinished());
+    const qint64 deadPid = dead.processId() > 0 ? dead.processId() : 999999;
+    const QString leftover = at(QStringLiteral("Kolja.png.part%1-3").arg(deadPid));
+    const QString running = at(QStringLiteral("Kolja.png.part1-3"));   // init's: running
+    const QString mine = at(QStringLiteral("x.png.part%1-1").arg(QCoreApplication::applicationPid()));
+    TestFiles::put(leftover, "half");
+    TestFiles::put(running, "half");
+    TestFiles::put(mine, "half");
+
+    const ExportObalu::Vysledek r = ExportObalu::Exportovat(films(), {false, out.path(), {true, true, true}});
+    EXPECT_TRUE(r.chyby.isEmpty()) << (r.chyby.isEmpty() ? "" : r.chyby[0].pricina.toStdString());
+    EXPECT_EQ(r.zapsano, 3);
+    QStringList names = written();
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_FALSE(QFile::exists(mine));
+    EXPECT_TRUE(names.removeOne(QFileInfo(running).fileName()));
+    ASSERT_EQ(names.size(), 3) << names.join(", ").toStdString();
+    QSet<QByteArray> contents;
+    for (const QString &n : names) {
+        EXPECT_LE(n.toUtf8().size(), 255 - 24) << n.toStdString();
+        EXPECT_TRUE(n.startsWith(QString::fromUtf8("ŽŽŽŽ"))) << n.toStdString();
+        EXPECT_TRUE(n.endsWith(".png")) << n.toStdString();
+        contents.insert(TestFiles::get(at(n)));
+    }
+    EXPECT_EQ(contents.size(), 3);
 }
