@@ -1,5 +1,7 @@
 #include "output/UpravyObrazku.h"
 
+#include <QFileInfo>
+
 #include <cstring>
 
 #include "editing/PictureHelpers.h"
@@ -84,6 +86,20 @@ std::optional<ObrazekObalu> PrevestNaDruh(const ObrazekObalu &obrazek, DruhObraz
         return cil == DruhObrazku::Jpeg ? PrevedNaJpeg(*zdroj) : PrevedNaPng(*zdroj);
     }
     }
+    return std::nullopt;
+}
+
+std::optional<DruhObrazku> DruhPodleNazvu(const QString &soubor)
+{
+    const QString ext = QFileInfo(soubor).suffix().toLower();
+    if (ext == QLatin1String("bmp"))
+        return DruhObrazku::Bitmapa;
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return DruhObrazku::Jpeg;
+    if (ext == QLatin1String("png"))
+        return DruhObrazku::Png;
+    if (ext == QLatin1String("gif"))
+        return DruhObrazku::Gif;
     return std::nullopt;
 }
 

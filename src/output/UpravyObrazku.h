@@ -26,6 +26,9 @@ std::optional<ObrazekObalu> PrevestNaDruh(const ObrazekObalu &obrazek, DruhObraz
 // Whether the kind button `tlacitko` is enabled while the picture is of kind `obrazek`.
 inline bool TlacitkoDruhuPovoleno(DruhObrazku obrazek, DruhObrazku tlacitko) { return obrazek != tlacitko; }
 
+// The kind a file name's extension says (any letter case); nothing for another extension.
+std::optional<DruhObrazku> DruhPodleNazvu(const QString &soubor);
+
 // The save dialog offers only the picture's own kind: "PNG (*.png)" (its extension is
 // PriponaObrazku).
 QString FiltrUlozeni(DruhObrazku druh);

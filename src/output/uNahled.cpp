@@ -311,9 +311,15 @@ void TFormNahled::aUlozitJakoExecute()
     }
     if (soubor.isEmpty())
         return;
-    // The picture's own bytes, whatever the name's extension; the old file stays until the new one is whole.
+    // The file holds the kind its name says: a name of another kind gets the picture converted.
+    std::optional<ObrazekObalu> obrazek = m_obrazek;
+    if (const std::optional<DruhObrazku> podleNazvu = UpravyObrazku::DruhPodleNazvu(soubor);
+        podleNazvu && *podleNazvu != m_obrazek->druh)
+        obrazek = UpravyObrazku::PrevestNaDruh(*m_obrazek, *podleNazvu);
+    // The old file stays until the new one is whole.
     QSaveFile file(soubor);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_obrazek->data) != m_obrazek->data.size() || !file.commit()) {
+    if (!obrazek || !file.open(QIODevice::WriteOnly) || file.write(obrazek->data) != obrazek->data.size()
+        || !file.commit()) {
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
                     Texty::str(u"sObalNelzeUlozit").arg(soubor, file.errorString()));
         return;

@@ -148,12 +148,36 @@ TEST_F(Viewer, SaveAsOffersOnlyTheOwnKindWritesItsBytesAndClosesWithOk)
     EXPECT_TRUE(dialogs.seen[0].text.contains(answer));
     EXPECT_TRUE(form->isVisible());
 
-    // The name's extension does not change the kind.
-    answer = dir.filePath(QStringLiteral("cover.jpg"));
+    // The file holds the kind its name says, in any letter case; the own kind and a name of
+    // no picture kind get the picture's own bytes.
+    const struct {
+        const char *name;
+        std::optional<DruhObrazku> kind;   // nothing: the very bytes of the picture
+    } cases[] = {{"own.png", std::nullopt},
+                 {"cover.jpg", DruhObrazku::Jpeg},
+                 {"COVER.BMP", DruhObrazku::Bitmapa},
+                 {"cover.gif", DruhObrazku::Gif},
+                 {"cover.dat", std::nullopt}};
+    for (const auto &c : cases) {
+        open(png);
+        answer = dir.filePath(QString::fromLatin1(c.name));
+        form->aUlozitJakoExecute();
+        const QByteArray written = TestFiles::get(answer);
+        if (c.kind) {
+            EXPECT_EQ(DruhObrazkuPodleDat(written), c.kind) << c.name;
+            EXPECT_EQ(QImage::fromData(written).size(), QSize(10, 10)) << c.name;
+        } else {
+            EXPECT_EQ(written, png.data) << c.name;
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+    }
+    // A turned picture is a bitmap; saved under a PNG name it is a PNG.
+    open(png);
+    form->aOtocitPExecute();
+    answer = dir.filePath(QStringLiteral("turned.png"));
     form->aUlozitJakoExecute();
-    EXPECT_EQ(TestFiles::get(answer), png.data);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(DruhObrazkuPodleDat(TestFiles::get(answer)), DruhObrazku::Png);
 }
 
 TEST_F(Viewer, OpenerGetsTheEditedPictureHoweverTheViewerCloses)
