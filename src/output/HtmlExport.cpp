@@ -1,9 +1,12 @@
 #include "output/HtmlExport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QUrl>
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -11,6 +14,7 @@
 
 #include "output/BehExportu.h"
 #include "output/DetailPages.h"
+#include "platform/KopieSouboru.h"
 #include "platform/TextHelpers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/CoverBatch.h"
@@ -40,24 +44,37 @@ void kopirovat(const QString &z, const QString &na)
     QFile::copy(z, na);
 }
 
-// Pages of an earlier, longer export would still link each other: they go first.
-void smazatStareStranky(const QString &web)
-{
-    static const QRegularExpression stranka(QStringLiteral("^(index|item)_[0-9]+\\.html$"));
-    const QDir dir(web);
-    for (const QString &name : dir.entryList({QStringLiteral("index_*.html"), QStringLiteral("item_*.html")}, QDir::Files))
-        if (stranka.match(name).hasMatch())
-            QFile::remove(dir.filePath(name));
-}
-
-// Written in place: a page is made again by the next run, so a run of thousands of pages need
-// not wait for each to reach the disk.
+// Written without waiting for the disk: the site reaches it once, whole, before it takes
+// the place of the old one.
 void zapsat(const QString &soubor, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     QFile f(soubor);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw ChybaSablony(QStringLiteral("The page %1 cannot be written: %2").arg(soubor, f.errorString()).toStdString());
+}
+
+// What the old site holds that the new one does not (the user's own files, pictures of
+// earlier runs) goes over to it; its old list and detail pages do not, as they would link
+// pages that are no more.
+void prenestStare(const QString &stara, const QString &nova)
+{
+    static const QRegularExpression stranka(QStringLiteral("^(index|item)_[0-9]+\\.html$"));
+    if (!QFileInfo(stara).isDir())
+        return;
+    const QDir koren(stara);
+    QDirIterator it(stara, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString z = it.next();
+        const QString rel = koren.relativeFilePath(z);
+        const QString cil = nova + rel;
+        if (stranka.match(rel).hasMatch() || QFileInfo::exists(cil))
+            continue;
+        QString chyba;
+        // Failing, the run ends with the old site as it was.
+        if (!QDir().mkpath(QFileInfo(cil).absolutePath()) || !PropojitSoubor(z, cil, &chyba))
+            throw ChybaSablony(QStringLiteral("The file %1 cannot be kept: %2").arg(z, chyba).toStdString());
+    }
 }
 
 // Covers of a run of records, read on a thread of their own through a read-only connection:
@@ -170,10 +187,15 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
         motiv = volby.motiv;
     const QString slozkaMotivu = DetailPages::SlozkaMotivu(druh, s, adresarProgramu);
 
-    const QString web = SlozkaWebu(druh, volby.slozka);
-    if (!QDir().mkpath(web + QStringLiteral("img")))
-        throw ChybaSablony(QStringLiteral("The folder %1 cannot be created.").arg(web).toStdString());
-    smazatStareStranky(web);
+    // The new site is built beside the old one, which stays whole until the new one replaces it.
+    const QString cil = SlozkaWebu(druh, volby.slozka);
+    if (!QDir().mkpath(volby.slozka.isEmpty() ? QStringLiteral(".") : volby.slozka))
+        throw ChybaSablony(QStringLiteral("The folder %1 cannot be created.").arg(volby.slozka).toStdString());
+    QString chyba;
+    const QString web = NovaSlozkaVedle(cil, &chyba);
+    if (web.isEmpty() || !QDir().mkpath(web + QStringLiteral("img")))
+        throw ChybaSablony(QStringLiteral("The folder %1 cannot be created: %2").arg(cil, chyba).toStdString());
+    auto uklid = qScopeGuard([&web] { QDir(web).removeRecursively(); });
 
     const QString obal = QFileInfo(s.UniverzalniObal).fileName();
     if (!obal.isEmpty())
@@ -192,7 +214,8 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     ZaznamSObaly radekSObaly(radek);
     Kontext k = DetailPages::KontextStranky(druh, Uzivatel::ExportSeznam, s, radekSObaly);
     k.hodnoceni = QStringLiteral("img/");
-    k.univerzalniObal = SouborUrl(web + QStringLiteral("img/") + obal);
+    // Relative, so the site still shows it once moved or uploaded.
+    k.univerzalniObal = QStringLiteral("img/") + Html(QString::fromLatin1(QUrl::toPercentEncoding(obal)));
     k.rezimObalu = RezimObalu::ExportPrepsat;
     k.slozka = web;
     k.nazevKatalogu = QFileInfo(volby.katalog.isEmpty() ? s.Databaze : volby.katalog).completeBaseName();
@@ -311,7 +334,11 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     }
     ukoncit();
     zapisObalu.dokoncit();
-    return web + NazevStranky(1);
+    prenestStare(cil, web);
+    if (!NahraditSlozku(web, cil, &chyba))
+        throw ChybaSablony(QStringLiteral("The folder %1 cannot be replaced: %2").arg(cil, chyba).toStdString());
+    uklid.dismiss();
+    return cil + NazevStranky(1);
 }
 
 } // namespace HtmlExport

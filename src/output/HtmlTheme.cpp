@@ -103,7 +103,7 @@ QString priponaDruhu(DruhObrazku d)
 // GIF has no writer here, so a GIF stays as written; so does a ".jpeg" copy.
 void zmensit(const QString &cil, int w, int h, const QByteArray &data = {})
 {
-    const QString ext = pripona(cil);
+    const QString ext = pripona(cil).toLower();
     const char *format = ext == QLatin1String(".bmp")   ? "BMP"
                          : ext == QLatin1String(".jpg") ? "JPEG"
                          : ext == QLatin1String(".png") ? "PNG"
@@ -598,8 +598,10 @@ Obal OdkazNaObal(int cislo, Kontext &k)
                                         QStringLiteral(".png"), QStringLiteral(".gif")};
     const bool vyExportu = exportuje(k);
     if (!cesta.isEmpty()) {
-        // Letter case counts: ".JPG" is no cover.
-        if (!pripony.contains(pripona(jmenoSouboru(cesta))))
+        if (!pripony.contains(pripona(jmenoSouboru(cesta)).toLower()))
+            return o;
+        // A site shows the substitute for a file that is gone rather than end the export.
+        if (vyExportu && !QFileInfo(cesta).isFile())
             return o;
         if (!vyExportu) {
             o.nalezen = true;

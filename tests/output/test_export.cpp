@@ -302,6 +302,68 @@ TEST(HtmlExport, ScaledCoversAndAPictureThatCannotBeRead)
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
 }
 
+// The universal cover is linked as relatively as the covers are, and a cover file is one
+// whatever the letter case of its extension.
+TEST(HtmlExport, UniversalCoverIsRelativeAndUpperCaseExtensionsAreCovers)
+{
+    Katalog k;
+    QTemporaryDir covers;
+    QImage picture(30, 40, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(covers.filePath("BIG.JPG"), "JPEG"));
+    CatalogueFixture::exec(k.f.path, {"UPDATE Seznam SET Obal_umisteni = \"" + covers.filePath("BIG.JPG")
+                                          + "\" WHERE Nazev_filmu = \"Pelíšky\""});
+    k.filmy().Close();
+    k.filmy().Open();
+    const QString id = TestFiles::textOf(k.f.path, "SELECT Id_radku FROM Seznam WHERE Nazev_filmu = \"Pelíšky\"");
+    QTemporaryDir out;
+    HtmlExport::Volby v = volby(out.path());
+    v.jednaStranka = true;
+    const QString page = read(HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(),
+                                                     Editace::RezimEditaceFilmu, v, Nastaveni, programDir()));
+    EXPECT_FALSE(page.contains("file:")) << page.toStdString();
+    EXPECT_TRUE(page.contains("src=\"img/nopic.png\""));
+    const QString big = "img/" + QFileInfo(k.f.path).completeBaseName() + "_" + id + "_BIG.JPG";
+    EXPECT_TRUE(page.contains("src=\"" + big + "\"")) << page.toStdString();
+    EXPECT_FALSE(QImage(out.path() + "/html/" + big).isNull());
+}
+
+// A run that fails leaves the site of the run before as it was, and nothing beside it.
+TEST(HtmlExport, AFailedRunLeavesTheEarlierSiteWhole)
+{
+    Katalog k(12);
+    QTemporaryDir out;
+    const QString web = out.path() + "/html/";
+    HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, volby(out.path(), 5),
+                           Nastaveni, programDir());
+    TextFile::write(web + "notes.html", "mine");
+    const QStringList before = TestFiles::filesBelow(web);
+    QMap<QString, QByteArray> bytes;
+    for (const QString &f : before)
+        bytes[f] = TestFiles::get(web + f);
+
+    QTemporaryDir prog;   // a theme whose detail page fails part way
+    QDir().mkpath(prog.path() + "/Html/movie/broken");
+    for (const char *name : {"theme.txt", "header.txt", "all.txt", "footer.txt"})
+        QFile::copy(programDir() + "Html/movie/gray/" + name, prog.path() + "/Html/movie/broken/" + name);
+    HtmlExport::Volby v = volby(out.path(), 2);
+    v.motiv = "broken";
+    EXPECT_THROW(HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, v,
+                                        Nastaveni, prog.path() + '/'),
+                 std::exception);
+    EXPECT_EQ(TestFiles::filesBelow(web), before);
+    for (const QString &f : before)
+        EXPECT_EQ(TestFiles::get(web + f), bytes[f]) << f.toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"html"});
+
+    // The next good run replaces it and keeps the user's file.
+    HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, volby(out.path(), 2),
+                           Nastaveni, programDir());
+    EXPECT_TRUE(QFileInfo::exists(web + "index_6.html"));
+    EXPECT_EQ(TestFiles::get(web + "notes.html"), "mine");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"html"});
+}
+
 TEST(HtmlExport, BooksBesideFilmsInOneFolder)
 {
     Katalog k;

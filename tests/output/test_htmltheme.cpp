@@ -199,7 +199,8 @@ TEST(HtmlTheme, DetailPageCovers)
         {"a database picture is written", "", "", true, fileUrl(work + "obal.png"), nopic},
         {"a stored path is shown in place", "/covers/a b#1.jpg", "/covers/c.gif", true,
          fileUrl("/covers/a b#1.jpg"), fileUrl("/covers/c.gif")},
-        {"letter case of the extension counts", "/covers/a.JPG", "/covers/c.tiff", true, nopic, nopic},
+        {"an upper-case extension is its kind; another kind is no cover", "/covers/BIG.JPG", "/covers/c.tiff", true,
+         fileUrl("/covers/BIG.JPG"), nopic},
     };
     for (const Case &c : cases) {
         TestRecord r = film();
@@ -320,7 +321,7 @@ TEST(HtmlTheme, ExportCoversAndLinks)
     }
     r.set("Id_radku", "12");
     // $Link_end$ follows the latest cover step, also of another line.
-    r.set("Obal3_umisteni", "/none.JPG");
+    r.set("Obal3_umisteni", "/none.tiff");
     EXPECT_EQ(NahraditZnackyZaznamu("$Obal3$", k), "U");
     EXPECT_EQ(NahraditZnackyZaznamu("$Link_end$|$Go_back$|$Link_item$", k),
               "|<a href=\"javascript:history.go(-1)\"><img src=\"back.gif\" border=\"0\">Back</a>|$Link_item$");
