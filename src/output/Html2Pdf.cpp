@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -33,6 +34,7 @@ constexpr int kEngineWaitMs = 10 * 60 * 1000;
 constexpr float kNumberGap = 9;        // the number's baseline below the bottom margin line
 constexpr double kNumberPoints = 9;
 const char *const kPrintStyleId = "tabulon-pdf-layout";
+const char *const kCreator = "Tabulon";
 
 QString tr(const char16_t *key) { return Texty::str(key); }
 
@@ -131,6 +133,20 @@ QPageLayout THtml2Pdf::pageLayout(const QMarginsF &margins) const
                        margins, QPageLayout::Point);
 }
 
+bool THtml2Pdf::wait(const std::function<bool()> &done) const
+{
+    bool cancelled = false;
+    const bool ok = WaitUntil(
+        [&] {
+            cancelled = Cancelled && Cancelled();
+            return cancelled || done();
+        },
+        kEngineWaitMs);
+    if (cancelled)
+        throw Zruseno();
+    return ok;
+}
+
 int THtml2Pdf::measureContentWidth(int layoutWidth)
 {
     // Laid out at the width asked; the widest box, or the widest overflowing content, is what
@@ -143,15 +159,19 @@ int THtml2Pdf::measureContentWidth(int layoutWidth)
         "var right=c.left+Math.max(c.width,el.scrollWidth)-left;if(right>r)r=right;}"
         "e.style.cssText=old;return Math.ceil(r);})(%1)")
                                .arg(layoutWidth);
-    bool done = false;
-    int width = -1;
-    Viewer->runJavaScript(script, [&](const QVariant &v) {
-        width = v.isValid() ? v.toInt() : -1;
-        done = true;
+    // The answer may come after a cancelled wait: it goes to state of its own.
+    struct Odpoved {
+        bool done = false;
+        int width = -1;
+    };
+    const auto odpoved = std::make_shared<Odpoved>();
+    Viewer->runJavaScript(script, [odpoved](const QVariant &v) {
+        odpoved->width = v.isValid() ? v.toInt() : -1;
+        odpoved->done = true;
     });
-    if (!WaitUntil([&] { return done; }, kEngineWaitMs) || width < 0)
+    if (!wait([odpoved] { return odpoved->done; }) || odpoved->width < 0)
         throw ChybaPdf(tr(u"sPdfBezStranek"));
-    return width;
+    return odpoved->width;
 }
 
 QByteArray THtml2Pdf::printPage(double zoom)
@@ -167,25 +187,28 @@ QByteArray THtml2Pdf::printPage(double zoom)
                             .arg(QLatin1String(kPrintStyleId), css);
     const QString remove = QStringLiteral("(function(){var s=document.getElementById('%1');if(s)s.remove();})()")
                                .arg(QLatin1String(kPrintStyleId));
-    bool added = false;
-    Viewer->runJavaScript(add, [&](const QVariant &) { added = true; });
-    WaitUntil([&] { return added; }, kEngineWaitMs);
+    const auto added = std::make_shared<bool>(false);
+    Viewer->runJavaScript(add, [added](const QVariant &) { *added = true; });
+    const auto odebrat = qScopeGuard([&] { Viewer->runJavaScript(remove); });
+    wait([added] { return *added; });
 
     const QPageLayout layout = pageLayout(QMarginsF(CmToPoints(MarginLeft), CmToPoints(MarginTop),
                                                     CmToPoints(MarginRight), CmToPoints(MarginBottom)));
-    bool printed = false;
-    QByteArray pdf;
+    struct Tisk {
+        bool printed = false;
+        QByteArray pdf;
+    };
+    const auto tisk = std::make_shared<Tisk>();
     Viewer->printToPdf(
-        [&](const QByteArray &data) {
-            pdf = data;
-            printed = true;
+        [tisk](const QByteArray &data) {
+            tisk->pdf = data;
+            tisk->printed = true;
         },
         layout);
-    WaitUntil([&] { return printed; }, kEngineWaitMs);
-    Viewer->runJavaScript(remove);
-    if (!printed || pdf.isEmpty())
+    wait([tisk] { return tisk->printed; });
+    if (!tisk->printed || tisk->pdf.isEmpty())
         throw ChybaPdf(tr(u"sPdfTiskSelhal"));
-    return pdf;
+    return tisk->pdf;
 }
 
 QByteArray THtml2Pdf::pageNumbers(const PageGeometry &g, int pages) const
@@ -256,6 +279,11 @@ QByteArray THtml2Pdf::finish(const QByteArray &printed, const PageGeometry &g, i
                 page.addPageContents(pdf.newStream("\nQ\nq\n" + name + " Do\nQ\n"), false);
             }
         }
+        // Ours, not the engine's.
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        if (!trailer.getKey("/Info").isDictionary())
+            trailer.replaceKey("/Info", pdf.makeIndirectObject(QPDFObjectHandle::newDictionary()));
+        trailer.getKey("/Info").replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(kCreator));
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.setObjectStreamMode(qpdf_o_generate);

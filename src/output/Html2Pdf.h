@@ -4,6 +4,7 @@
 // paper size and stamps the page numbers.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 class QMarginsF;
@@ -17,6 +18,12 @@ class ChybaPdf : public std::runtime_error {
 public:
     explicit ChybaPdf(const QString &message) : std::runtime_error(message.toStdString()), text(message) {}
     QString text;
+};
+
+// The user stopped the work: nothing was written.
+class Zruseno : public std::exception {
+public:
+    const char *what() const noexcept override { return "cancelled"; }
 };
 
 float CmToPoints(double cm);
@@ -64,6 +71,8 @@ public:
     bool DrawPageNumbers = false;
     QString PageNumberFormat;
     double Dpi = 96;
+    // Asked while the engine works; true stops the render with Zruseno.
+    std::function<bool()> Cancelled;
     // A new document is A4 portrait.
     quint32 DefaultPageWidth = 595, DefaultPageHeight = 842;
 
@@ -82,7 +91,8 @@ public:
     double ScaleFor(int layoutWidth, int contentWidth) const;
 
     // Prints the viewer's page; returns the number of pages. Throws ChybaPdf when the viewer
-    // holds no page, the engine fails or the page gives no pages.
+    // holds no page, the engine fails or the page gives no pages, Zruseno when cancelled.
+    // The document names this program as its creator.
     int RenderPages();
     const QByteArray &Document() const { return m_pdf; }
     // Written whole or not at all. Throws ChybaPdf.
@@ -94,6 +104,8 @@ public:
 
 private:
     QPageLayout pageLayout(const QMarginsF &margins) const;
+    // Waits for the engine; false when it did not answer in time. Throws Zruseno.
+    bool wait(const std::function<bool()> &done) const;
     int measureContentWidth(int layoutWidth);
     QByteArray printPage(double zoom);
     QByteArray finish(const QByteArray &printed, const PageGeometry &g, int &pages) const;

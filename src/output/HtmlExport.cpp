@@ -228,8 +228,21 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     QString zacatekStranky, konecStranky;
     for (const QString &line : hlavicka)
         pridat(zacatekStranky, NahraditZnackyHlavicky(line, druh, Uzivatel::ExportSeznam, k.rozmery, k.texty));
-    for (const QString &line : paticka)
+    // Printed, each record is a box the engine keeps on one page; the last one's box also
+    // holds what the footer shows, so no page carries the footer alone.
+    const QString zacatekZaznamu = QStringLiteral("<div style=\"break-inside:avoid;page-break-inside:avoid;display:flow-root\">");
+    const QString konecZaznamu = QStringLiteral("</div>");
+    bool zaznamOtevren = false;
+    bool konecBoxu = false;
+    for (const QString &line : paticka) {
+        if (volby.celeZaznamy && !konecBoxu && line.contains(QLatin1String("</body"), Qt::CaseInsensitive)) {
+            konecBoxu = true;
+            konecStranky += QChar(0);   // where the last record's box ends
+        }
         pridat(konecStranky, NahraditZnackyPaticky(line, Uzivatel::ExportSeznam, k.texty));
+    }
+    if (volby.celeZaznamy && !konecBoxu)
+        konecStranky += QChar(0);
 
     const QString odkazDetail = Html(Texty::text(u"MAINFORM", u"TabSheetDetail"));
     const QString znackaDetail = QStringLiteral("$Link_item$");
@@ -268,7 +281,16 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
                                         QStringLiteral("</center>"), QStringLiteral("<br>")})
                 pridat(stranka, line);
         }
-        stranka += konecStranky;
+        const qsizetype box = konecStranky.indexOf(QChar(0));
+        if (box < 0) {
+            stranka += konecStranky;
+        } else {
+            stranka += QStringView(konecStranky).left(box);
+            if (zaznamOtevren)
+                pridat(stranka, konecZaznamu);
+            zaznamOtevren = false;
+            stranka += QStringView(konecStranky).mid(box + 1);
+        }
         zapsat(web + NazevStranky(cislo), stranka);
     };
 
@@ -314,6 +336,12 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
         const QString odkaz = volby.detaily ? QStringLiteral("<a href=\"") + DetailPages::NazevDetailu(i)
                                                   + QStringLiteral("\">") + odkazDetail + QStringLiteral("</a>")
                                             : QString();
+        if (volby.celeZaznamy) {
+            if (zaznamOtevren)
+                pridat(stranka, konecZaznamu);
+            pridat(stranka, zacatekZaznamu);
+            zaznamOtevren = true;
+        }
         for (const QString &line : zaznam) {
             // A line without a placeholder has nothing to replace.
             if (!line.contains(QLatin1Char('$'))) {

@@ -23,6 +23,8 @@ struct Volby {
     bool zmensovat = true;       // covers scaled into their box
     QString motiv;               // theme name; empty: the setting's (Vzhled, VzhledKnihy)
     QString katalog;             // the open catalogue, whose name stored covers take
+    bool celeZaznamy = false;    // printed: a record is not split across pages unless taller
+                                 // than one, and the page's end stays with the last record
 };
 
 struct Prubeh {

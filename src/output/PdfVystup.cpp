@@ -96,13 +96,18 @@ bool SavePage(QWidget *owner, QWebEnginePage *viewer, const Html2Pdf::PdfSetting
         TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), e.text);
         return false;
     }
-    if (openAfterwards) {
-        if (OpenHook)
-            OpenHook(file);
-        else
-            OtevritSoubor(file);   // a file the desktop cannot open is not reported
-    }
+    if (openAfterwards)
+        OpenResult(owner, file);
     return true;
+}
+
+bool OpenResult(QWidget *owner, const QString &file)
+{
+    if (OpenHook ? OpenHook(file) : OtevritSoubor(file))
+        return true;
+    TaskMessage(owner, TaskIcon::Warning, Texty::str(u"sVarovani"),
+                Texty::str(u"sVysledekNelzeOtevrit") + QStringLiteral("\n") + file);
+    return false;
 }
 
 } // namespace PdfVystup

@@ -34,7 +34,10 @@ inline std::function<QString(QWidget *owner, const QString &suggestedName)> Choo
 // false when nothing was written.
 bool SavePage(QWidget *owner, QWebEnginePage *viewer, const Html2Pdf::PdfSettings &settings, const QString &file,
               bool openAfterwards);
-// Tests see what would be opened instead of the desktop opening it.
-inline std::function<void(const QString &file)> OpenHook;
+// Opens a written file with the desktop; when the system has no program for it, says so.
+bool OpenResult(QWidget *owner, const QString &file);
+// Tests see what would be opened instead of the desktop opening it, and answer whether a
+// program took it.
+inline std::function<bool(const QString &file)> OpenHook;
 
 } // namespace PdfVystup

@@ -541,7 +541,7 @@ QString TFormExport::VybratSoubor(const QString &name, const QString &filter, co
     return d.selectedFiles().first();
 }
 
-void TFormExport::Otevrit(const QString &path) { OtevritSoubor(path); }
+bool TFormExport::Otevrit(const QString &path) { return OtevritSoubor(path); }
 
 void TFormExport::EditAdresarObrazkySubEditButton0Click()
 {
@@ -623,8 +623,9 @@ void TFormExport::ExportDoHTML(bool knihy)
         return;
     if (PageControlExport->currentWidget() == TabSheetHTML)
         TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), Texty::str(u"sExportBylDokoncen"));
-    if (CheckBoxPoSkonceniExportuZobrazit->isChecked())
-        Otevrit(stranka);
+    if (CheckBoxPoSkonceniExportuZobrazit->isChecked() && !Otevrit(stranka))
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
+                    Texty::str(u"sVysledekNelzeOtevrit") + QStringLiteral("\n") + stranka);
 }
 
 QString TFormExport::ExportDoHTML(bool knihy, HtmlExport::Volby volby)
@@ -637,26 +638,33 @@ QString TFormExport::ExportDoHTML(bool knihy, HtmlExport::Volby volby)
             return {};
         volby.slozka = QDir::fromNativeSeparators(chosen);
     }
-    const SeznamDM s = knihy ? SeznamDM::Knihy : SeznamDM::Filmy;
-    OtevritSeznam(s);
-    db::Query &seznam = DotazSeznamu(*DM, s);
-
     auto status = std::make_unique<TFormStatus>(this);
     status->Preloz();
     status->show();
     QCoreApplication::processEvents();
+    return ExportDoHTML(knihy, volby, *status);
+}
+
+QString TFormExport::ExportDoHTML(bool knihy, const HtmlExport::Volby &volby, TFormStatus &status)
+{
+    const SeznamDM s = knihy ? SeznamDM::Knihy : SeznamDM::Filmy;
+    OtevritSeznam(s);
+    db::Query &seznam = DotazSeznamu(*DM, s);
+
     const QString popisek = Texty::text(u"FORMSTATUS", u"LabelStatus");
     QElapsedTimer prekresleni;
     prekresleni.start();
     HtmlExport::Prubeh prubeh;
-    prubeh.zacatek = [&](int pocet) { status->ProgressBarStatus->setMaximum(std::max(1, pocet)); };
+    prubeh.zacatek = [&](int pocet) { status.ProgressBarStatus->setMaximum(std::max(1, pocet)); };
     prubeh.zaznam = [&](int i, const QString &nazev) {
+        if (status.Zruseno)
+            throw Html2Pdf::Zruseno();
         // Painting every row of a long list would cost more than the export itself.
-        if (prekresleni.elapsed() < 50 && i + 1 < status->ProgressBarStatus->maximum())
+        if (prekresleni.elapsed() < 50 && i + 1 < status.ProgressBarStatus->maximum())
             return;
         prekresleni.restart();
-        status->ProgressBarStatus->setValue(i + 1);
-        status->LabelStatus->setText(popisek + QLatin1Char(' ') + nazev);
+        status.ProgressBarStatus->setValue(i + 1);
+        status.LabelStatus->setText(popisek + QLatin1Char(' ') + nazev);
         QCoreApplication::processEvents();
     };
     const QString stranka =
@@ -677,6 +685,16 @@ void TFormExport::ExportDoPDF(bool knihy)
         TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"), Texty::str(u"sExportNicNezapsal"));
         return;
     }
+    // The file first: the work after it runs under one progress window with Cancel.
+    const QString soubor = PdfVystup::ChoosePdfFile(this, Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU",
+                                                                       knihy ? u"TextItemDatabazeKnihy"
+                                                                             : u"TextItemDatabaze"));
+    if (soubor.isEmpty())
+        return;
+    const Html2Pdf::PdfSettings nastaveni = PdfVystup::ReadControls(
+        {ComboBoxPapir, ComboBoxOrientace, SpinEditLeft, SpinEditTop, SpinEditRight, SpinEditBottom,
+         CheckBoxPrizpusobit, CheckBoxCislovatStranky});
+
     // The page goes through the HTML export's options, not its tab: the user's HTML choices
     // and the theme settings stay as they are.
     HtmlExport::Volby volby;
@@ -685,6 +703,7 @@ void TFormExport::ExportDoPDF(bool knihy)
     volby.detaily = false;
     volby.odkazObal2 = false;
     volby.zmensovat = true;
+    volby.celeZaznamy = true;
     volby.motiv = knihy ? Nastaveni.VzhledPdfKnihy : Nastaveni.VzhledPdf;
     volby.katalog = Databaze::CestaDatabaze;
     // An earlier run's page is never printed as new data.
@@ -692,40 +711,59 @@ void TFormExport::ExportDoPDF(bool knihy)
                                                volby.slozka);
     if (!QDir(web).removeRecursively() || !QDir().mkpath(volby.slozka))
         throw Html2Pdf::ChybaPdf(Texty::str(u"sPdfNelzeUlozit") + QStringLiteral("\n") + volby.slozka);
-    const QString stranka = ExportDoHTML(knihy, volby);
-    if (stranka.isEmpty())
-        return;
 
-    auto *view = qobject_cast<QWebEngineView *>(Viewer);
-    if (!view) {
-        view = new QWebEngineView(this);
-        view->setObjectName(QStringLiteral("Viewer"));
-        view->hide();
-        Viewer = view;
+    auto status = std::make_unique<TFormStatus>(this);
+    status->Preloz();
+    status->PovolitStorno();
+    status->show();
+    QCoreApplication::processEvents();
+    try {
+        const QString stranka = ExportDoHTML(knihy, volby, *status);
+
+        // The engine gives no steps of its own: the bar runs while it loads and prints.
+        status->ZobrazitMarquee(true);
+        status->LabelStatus->setText(Texty::str(u"sPdfVytvarim"));
+        QCoreApplication::processEvents();
+        auto *view = qobject_cast<QWebEngineView *>(Viewer);
+        if (!view) {
+            view = new QWebEngineView(this);
+            view->setObjectName(QStringLiteral("Viewer"));
+            view->hide();
+            Viewer = view;
+        }
+        // The answer may come after a cancelled wait: it goes to state of its own.
+        struct Nacteni {
+            bool loaded = false, ok = false;
+        };
+        const auto nacteni = std::make_shared<Nacteni>();
+        const auto conn = connect(view, &QWebEngineView::loadFinished, this, [nacteni](bool success) {
+            nacteni->loaded = true;
+            nacteni->ok = success;
+        });
+        const auto odpojit = qScopeGuard([conn] { disconnect(conn); });
+        view->load(QUrl::fromLocalFile(stranka));
+        bool zruseno = false;
+        WaitUntil([&] { return nacteni->loaded || (zruseno = status->Zruseno); }, 10 * 60 * 1000);
+        if (zruseno)
+            throw Html2Pdf::Zruseno();
+        if (!nacteni->ok)
+            throw Html2Pdf::ChybaPdf(Texty::str(u"sPdfStrankuNelzeNacist") + QStringLiteral("\n") + stranka);
+
+        Html2Pdf::THtml2Pdf pdf;
+        pdf.Viewer = view->page();
+        pdf.Apply(nastaveni);
+        pdf.Cancelled = [&status] { return status->Zruseno.load(); };
+        pdf.RenderPages();
+        if (status->Zruseno)
+            throw Html2Pdf::Zruseno();
+        pdf.SaveToFile(soubor);
+    } catch (const Html2Pdf::Zruseno &) {
+        return;   // nothing was written
     }
-    bool loaded = false, ok = false;
-    const auto conn = connect(view, &QWebEngineView::loadFinished, this, [&](bool success) {
-        loaded = true;
-        ok = success;
-    });
-    view->load(QUrl::fromLocalFile(stranka));
-    WaitUntil([&] { return loaded; }, 10 * 60 * 1000);
-    disconnect(conn);
-    if (!ok)
-        throw Html2Pdf::ChybaPdf(Texty::str(u"sPdfStrankuNelzeNacist") + QStringLiteral("\n") + stranka);
-
-    const QString soubor = PdfVystup::ChoosePdfFile(this, Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU",
-                                                                       knihy ? u"TextItemDatabazeKnihy"
-                                                                             : u"TextItemDatabaze"));
-    if (soubor.isEmpty())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    PdfVystup::SavePage(this, view->page(),
-                        PdfVystup::ReadControls({ComboBoxPapir, ComboBoxOrientace, SpinEditLeft, SpinEditTop,
-                                                 SpinEditRight, SpinEditBottom, CheckBoxPrizpusobit,
-                                                 CheckBoxCislovatStranky}),
-                        soubor, CheckBoxPoSkonceniExportuZobrazitPDF->isChecked());
+    status.reset();
+    TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), Texty::str(u"sExportBylDokoncen"));
+    if (CheckBoxPoSkonceniExportuZobrazitPDF->isChecked())
+        PdfVystup::OpenResult(this, soubor);
 }
 
 void TFormExport::ExportDoCSV()

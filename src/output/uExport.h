@@ -20,6 +20,7 @@ class QDoubleSpinBox;
 class QTabWidget;
 class QToolButton;
 class ListViews;
+class TFormStatus;
 
 class TFormExport : public QDialog {
     Q_OBJECT
@@ -118,8 +119,8 @@ protected:
     // The system pickers; an empty result means cancelled. Tests replace them.
     virtual QString VybratSlozku(const QString &start);
     virtual QString VybratSoubor(const QString &name, const QString &filter, const QString &suffix);
-    // Opens a written file with the desktop.
-    virtual void Otevrit(const QString &path);
+    // Opens a written file with the desktop; false when the system has no program for it.
+    virtual bool Otevrit(const QString &path);
     void showEvent(QShowEvent *event) override;
     void reject() override;
 
@@ -128,6 +129,8 @@ private:
     void spustit(const std::function<void()> &export_);
     void obnovitTlacitko();
     void ExportDoHTML(bool knihy);
+    // The site with the progress in `status`; its Cancel stops the run with Html2Pdf::Zruseno.
+    QString ExportDoHTML(bool knihy, const HtmlExport::Volby &volby, TFormStatus &status);
     void ExportDoPDF(bool knihy);
 
     QHash<QWidget *, std::function<void()>> m_exporty;

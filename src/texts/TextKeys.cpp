@@ -268,6 +268,8 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sSouborExistujePrepsat", nullptr},
     {"STRINGS", "sObrazekNelzePrevest", nullptr},
     {"STRINGS", "sExportObaluNeuplny", nullptr},
+    {"STRINGS", "sVysledekNelzeOtevrit", nullptr},
+    {"STRINGS", "sPdfVytvarim", nullptr},
     // DNY
     {"DNY", "0dny", nullptr},
     {"DNY", "1dny", nullptr},

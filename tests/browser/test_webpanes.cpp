@@ -283,7 +283,10 @@ TEST_F(WebPanesTest, PdfOfTheDetailPage)
     QString target;
     QStringList opened;
     PdfVystup::ChooseFileHook = [&](QWidget *, const QString &) { return target; };
-    PdfVystup::OpenHook = [&](const QString &file) { opened << file; };
+    PdfVystup::OpenHook = [&](const QString &file) {
+        opened << file;
+        return true;
+    };
     TaskDialogRecorder dialogs;
     bool shown = false;
     SpusteniDialogu::TestHook = [&](QDialog &d) {
@@ -347,7 +350,7 @@ TEST_F(WebPanesTest, PdfOfThePresentationPage)
     QFile::remove(work + "obrazek.bmp");
     QTemporaryDir out;
     PdfVystup::ChooseFileHook = [&](QWidget *, const QString &) { return out.filePath("shot.pdf"); };
-    PdfVystup::OpenHook = [](const QString &) {};
+    PdfVystup::OpenHook = [](const QString &) { return true; };
     TaskDialogRecorder dialogs;
     SpusteniDialogu::TestHook = [&](QDialog &d) {
         auto &f = static_cast<TFormExportPdf &>(d);

@@ -38,6 +38,7 @@
 #include "platform/db/Query.h"
 #include "output/PdfVystup.h"
 #include "output/uExport.h"
+#include "mainwindow/uStatus.h"
 #include "platform/TextFile.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
@@ -449,7 +450,12 @@ public:
         asked << "file " + name;
         return file;
     }
-    void Otevrit(const QString &path) override { opened << path; }
+    bool openWorks = true;   // whether the system has a program for what is opened
+    bool Otevrit(const QString &path) override
+    {
+        opened << path;
+        return openWorks;
+    }
 };
 
 // The dialog as the main window opens it, over the given tabs.
@@ -704,6 +710,16 @@ TEST(ExportDialog, CoversFromTheButton)
 TEST(ExportDialog, PdfOfTheFilmsList)
 {
     Katalog k(60);
+    // Records of different heights, each ending in a word of its own, so that page ends fall
+    // inside records.
+    QStringList sql;
+    for (int i = 1; i <= 60; ++i)
+        sql << QString("UPDATE Seznam SET Popis = \"%1End%2\" WHERE Id_radku = %2")
+                   .arg(QString("line\r\n").repeated(i * 7 % 11))
+                   .arg(i);
+    CatalogueFixture::exec(k.f.path, sql);
+    k.filmy().Close();
+    k.filmy().Open();
     Okno o;
     TaskDialogRecorder tasks;
     QTemporaryDir out;
@@ -720,14 +736,18 @@ TEST(ExportDialog, PdfOfTheFilmsList)
         offered << name;
         return out.filePath("films.pdf");
     };
-    PdfVystup::OpenHook = [&](const QString &file) { opened << file; };
+    PdfVystup::OpenHook = [&](const QString &file) {
+        opened << file;
+        return true;
+    };
     d.ButtonExportClick();
 
     QStringList titles;
     for (k.filmy().First(); !k.filmy().Eof(); k.filmy().Next())
         titles << k.filmy().FieldByName("Nazev_filmu").AsString();
     ASSERT_EQ(titles.size(), 60);
-    const QString text = PdfTools::text(out.filePath("films.pdf"));
+    const QString pdf = out.filePath("films.pdf");
+    const QString text = PdfTools::text(pdf);
     qsizetype at = 0;
     for (const QString &title : titles) {
         const qsizetype next = text.indexOf(title, at);
@@ -740,7 +760,30 @@ TEST(ExportDialog, PdfOfTheFilmsList)
     EXPECT_EQ(PdfTools::pageSize(out.filePath("films.pdf")), "595 x 842");
     EXPECT_EQ(offered, QStringList{Texty::text(u"FORMNASTAVENIRYCHLEHOFILTRU", u"TextItemDatabaze")});
     EXPECT_EQ(opened, QStringList{out.filePath("films.pdf")});
-    EXPECT_TRUE(tasks.seen.isEmpty()) << tasks.texts().join("|").toStdString();
+    ASSERT_EQ(tasks.seen.size(), 1) << tasks.texts().join("|").toStdString();
+    EXPECT_EQ(tasks.seen[0].text, Texty::str(u"sExportBylDokoncen"));
+    tasks.seen.clear();
+    EXPECT_TRUE(PdfTools::run("pdfinfo", {pdf}).contains(QRegularExpression("Creator:\\s+Tabulon\\n")));
+    // Every record on one page: its title and its last word together; the last page holds a
+    // record besides the footer.
+    QMap<int, int> titleOn, endOn;
+    for (int page = 1; page <= pages; ++page) {
+        const QString t = PdfTools::text(pdf, page);
+        for (int i = 1; i <= 60; ++i) {
+            if (t.contains(QRegularExpression(QString("End%1\\b").arg(i))))
+                endOn[i] = page;
+            const QString id = QString::number(i);
+            DM->ADOQueryDatabaze.Locate("Id_radku", id);
+            if (t.contains(DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString().left(7)))
+                titleOn[i] = page;
+        }
+    }
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(titleOn.value(i, -1), endOn.value(i, -2)) << "record " << i;
+    EXPECT_TRUE(PdfTools::text(pdf, pages).contains("End")) << "the last page holds only the footer";
+    if (const QByteArray dir = qgetenv("TABULON_PICTURES"); !dir.isEmpty())
+        QProcess::execute("pdftoppm", {"-r", "60", "-f", "1", "-l", "1", "-png", "-singlefile", pdf,
+                                       QString::fromLocal8Bit(dir) + "/pdf-record-whole"});
     EXPECT_EQ(Nastaveni.Vzhled, "gray");
     EXPECT_EQ(d.ComboBoxExportovat->currentIndex(), 1);
     EXPECT_FALSE(d.CheckBoxZmensovatObrazky->isChecked());
@@ -756,6 +799,73 @@ TEST(ExportDialog, PdfOfTheFilmsList)
     EXPECT_EQ(tasks.seen[0].text, Texty::str(u"sExportNicNezapsal"));
     EXPECT_EQ(offered.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(out.filePath("films.pdf")));
+    PdfVystup::ChooseFileHook = nullptr;
+    PdfVystup::OpenHook = nullptr;
+    TFormExport::AdresarExportu.clear();
+}
+
+// The PDF export runs under a progress window whose Cancel stops it, in the list pass or
+// while the engine prints, leaving no file and no message; a finished export says so, also
+// when the system has no program to show the result.
+TEST(ExportDialog, PdfExportCancelledAndShownWithoutAProgram)
+{
+    Katalog k(40);
+    Okno o;
+    TaskDialogRecorder tasks;
+    QTemporaryDir out;
+    Dialog d;
+    otevrit(d, o.views);
+    d.PageControlExport->setCurrentWidget(d.TabSheetPDF);
+    d.ComboBoxTabulkaPDF->setCurrentIndex(0);
+    PdfVystup::ChooseFileHook = [&](QWidget *, const QString &) { return out.filePath("films.pdf"); };
+    QStringList opened;
+    PdfVystup::OpenHook = [&](const QString &file) {
+        opened << file;
+        return false;
+    };
+
+    for (const bool printing : {false, true}) {
+        // Cancel pressed as soon as the window shows, or once the engine has the page.
+        QString label;
+        bool clicked = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *status = d.findChild<TFormStatus *>();
+            if (clicked || !status || !status->isVisible() || !status->ButtonStorno->isVisible())
+                return;
+            label = status->LabelStatus->text();
+            clicked = !printing || label == Texty::str(u"sPdfVytvarim");
+            if (clicked)
+                status->ButtonStorno->click();
+        });
+        watch.start(1);
+        d.ButtonExportClick();
+        watch.stop();
+        EXPECT_EQ(label == Texty::str(u"sPdfVytvarim"), printing);
+        EXPECT_FALSE(QFileInfo::exists(out.filePath("films.pdf"))) << printing;
+        EXPECT_TRUE(tasks.seen.isEmpty()) << tasks.texts().join("|").toStdString();
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(d.ButtonExport->isEnabled());
+        EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+    }
+
+    d.ButtonExportClick();
+    EXPECT_GT(PdfTools::pages(out.filePath("films.pdf")), 0);
+    EXPECT_EQ(opened, QStringList{out.filePath("films.pdf")});
+    ASSERT_EQ(tasks.seen.size(), 2) << tasks.texts().join("|").toStdString();
+    EXPECT_EQ(tasks.seen[0].text, Texty::str(u"sExportBylDokoncen"));
+    EXPECT_EQ(tasks.seen[1].icon, TaskIcon::Warning);
+    EXPECT_TRUE(tasks.seen[1].text.startsWith(Texty::str(u"sVysledekNelzeOtevrit")));
+    EXPECT_EQ(d.findChild<TFormStatus *>(), nullptr);
+
+    // The HTML export says so too.
+    d.PageControlExport->setCurrentWidget(d.TabSheetHTML);
+    d.folder = out.path();
+    d.openWorks = false;
+    tasks.seen.clear();
+    d.ButtonExportClick();
+    ASSERT_EQ(tasks.seen.size(), 2) << tasks.texts().join("|").toStdString();
+    EXPECT_TRUE(tasks.seen[1].text.startsWith(Texty::str(u"sVysledekNelzeOtevrit")));
     PdfVystup::ChooseFileHook = nullptr;
     PdfVystup::OpenHook = nullptr;
     TFormExport::AdresarExportu.clear();
