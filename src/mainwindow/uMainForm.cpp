@@ -769,23 +769,27 @@ void TmainForm::FormCreate()
         VymazatStatistiku();
         VyprazdnitNahled(false);
         bool otevrena = false;
+        bool ohlaseno = false;   // a refused version has had its own warning
         QString pricina;   // e.g. which program holds the catalogue
         try {
             if (DM) {
                 NacistDatabazi(Databaze::CestaDatabaze);
                 otevrena = !Databaze::CestaDatabaze.isEmpty();
+                ohlaseno = !otevrena;
             }
         } catch (const std::exception &e) {
             otevrena = false;
             pricina = QString::fromUtf8(e.what());
         }
         if (!otevrena) {
-            TaskDialogRequest r;
-            r.title = Texty::str(u"sChyba");
-            r.text = pricina.isEmpty() ? Texty::str(u"sNepodariloSeOtevritDatabazi")
-                                       : TextSPricinou(Texty::str(u"sNepodariloSeOtevritDatabazi"), pricina);
-            r.icon = TaskIcon::Error;
-            TaskDialog(this, r);
+            if (!ohlaseno) {
+                TaskDialogRequest r;
+                r.title = Texty::str(u"sChyba");
+                r.text = pricina.isEmpty() ? Texty::str(u"sNepodariloSeOtevritDatabazi")
+                                           : TextSPricinou(Texty::str(u"sNepodariloSeOtevritDatabazi"), pricina);
+                r.icon = TaskIcon::Error;
+                TaskDialog(this, r);
+            }
             Databaze::CestaDatabaze.clear();
             VyprazdnitNahled(false);
             VymazatStatistiku();
@@ -1757,21 +1761,24 @@ void TmainForm::aRychlyFiltrExecute(QAction *sender)
 
 void TmainForm::aFiltrExecute()
 {
-    // Pressed while the showing list has a panel piece; the toolkit's own toggle is overridden.
+    // Pressed while the list the filter is set on has a panel piece (the showing list when
+    // none is chosen); the toolkit's own toggle is overridden.
     struct Stisk {
         TmainForm *f;
+        std::optional<Seznam> cil;
         ~Stisk()
         {
-            const std::optional<Seznam> a = f->Views->AktivniSeznam();
+            const std::optional<Seznam> a = cil ? cil : f->Views->AktivniSeznam();
             f->aFiltr->setChecked(a && !StavDotazu[*a].FiltrPanelu.isEmpty());
         }
-    } stisk{this};
+    } stisk{this, std::nullopt};
     if (!Views->katalogOtevren())
         return;
     const int index = ComboBoxFiltrTabulka->currentIndex();
     if (index < 0 || index >= PocetSeznamu)
         return;
     const Seznam s = SeznamPodleIndexu(index);
+    stisk.cil = s;
     const auto [pole, druh] = Views->PolePodleTitulku(s, ComboBoxFiltrSloupec->currentText());
     const KusFiltru k = SestavitFiltrPanelu(pole, druh, ComboBoxFiltrPodminka->currentIndex(),
                                             ComboBoxFiltrText->currentText());

@@ -329,6 +329,33 @@ TEST_F(Filtry, ThePanelBuildsEachConditionWithALiteralOfTheColumnsType)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+TEST_F(Filtry, TheFilterButtonFollowsTheListTheFilterIsSetOn)
+{
+    ASSERT_EQ(form->Views->AktivniSeznam(), Seznam::Filmy);
+    // Set on the contacts while the films show: pressed, and the films stay unfiltered.
+    form->ComboBoxFiltrTabulka->setCurrentIndex(IndexSeznamu(Seznam::Kontakty));
+    form->Views->NaplnitSloupceFiltru();
+    form->ComboBoxFiltrSloupec->setCurrentIndex(0);
+    form->ComboBoxFiltrPodminka->setCurrentIndex(0);
+    form->ComboBoxFiltrText->setEditText("x");
+    form->aFiltr->trigger();
+    EXPECT_FALSE(StavDotazu[Seznam::Kontakty].FiltrPanelu.isEmpty());
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPanelu.isEmpty());
+    EXPECT_TRUE(form->aFiltr->isChecked());
+    // The other way round: the films filtered, a refused piece for the contacts shows theirs.
+    StavDotazu[Seznam::Kontakty].FiltrPanelu.clear();
+    panel("Nazev_filmu", 0, "ol");
+    ASSERT_TRUE(form->aFiltr->isChecked());
+    form->ComboBoxFiltrTabulka->setCurrentIndex(IndexSeznamu(Seznam::Kontakty));
+    form->Views->NaplnitSloupceFiltru();
+    form->ComboBoxFiltrSloupec->setCurrentIndex(0);
+    form->ComboBoxFiltrPodminka->setCurrentIndex(6);
+    form->ComboBoxFiltrText->setEditText("");
+    form->aFiltr->trigger();
+    EXPECT_TRUE(StavDotazu[Seznam::Kontakty].FiltrPanelu.isEmpty());
+    EXPECT_FALSE(form->aFiltr->isChecked());
+}
+
 TEST_F(Filtry, ThePanelRefusesTextAColumnCannotHoldAndKeepsTheListAsItWas)
 {
     panel("Rok_vydani", 6, "1990");
