@@ -261,6 +261,31 @@ TEST_F(MainForm, ALastCatalogueThatCannotBeOpenedIsReportedAndForgotten)
               QString());
 }
 
+// A catalogue of a version the program refuses: its own warning is the one box.
+TEST_F(MainForm, ALastCatalogueOfARefusedVersionIsReportedOnce)
+{
+    const QString catalogue = documents() + QStringLiteral("Filmy.mdb");
+    QDir().mkpath(documents());
+    Databaze::AdresarObrazku = documents();
+    ASSERT_TRUE(VytvoritDatabazi(catalogue));
+    {
+        db::Connection c;
+        c.setConnectionString(catalogue);
+        c.Open();
+        c.Execute(QStringLiteral("UPDATE Nastaveni_DB SET Verze_programu = '4.2.4.0'"));
+        c.Close();
+    }
+    writeSetting(QStringLiteral("Databaze"), catalogue);
+    Nastaveni = NastaveniProgramu();
+    TmainForm form;
+    form.FormCreate();
+    ASSERT_EQ(shown.size(), 1) << texts().join(" / ").toStdString();
+    EXPECT_EQ(shown[0].text, Texty::str(u"sNeplatnaVerzeDatabaze"));
+    EXPECT_EQ(shown[0].icon, TaskIcon::Warning);
+    EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
+    form.close();
+}
+
 // The start's refusal says which program holds the catalogue.
 TEST_F(MainForm, ALastCatalogueHeldByAnotherProgramNamesItsHolder)
 {
