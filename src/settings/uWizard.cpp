@@ -370,17 +370,22 @@ void TFormWizard::showEvent(QShowEvent *e)
 void TFormWizard::FormActivate()
 {
     m_aktivovano = true;
+    // Run again (the settings exist): every page starts from what is in force, so closing
+    // changes only what the user changed here.
+    const bool znovu = !Program::SouborNastaveni.isEmpty() && QFileInfo::exists(Program::SouborNastaveni);
     ComboBoxJazykovaMutace->clear();
     const QList<SettingsPages::LanguageFile> soubory =
         SettingsPages::languageFiles(Paths::programDir() + QStringLiteral("Languages/"));
-    const int uzivatel = DM ? DM->LMDSysInfo1.LanguageId() : SystemInfo().LanguageId();
-    const SettingsPages::Language jazyk = SettingsPages::preselectedLanguage(soubory, uzivatel);
-    Nastaveni.LanguageFile = jazyk.file;
-    Nastaveni.LanguageName = jazyk.name;
+    if (!znovu || Nastaveni.LanguageFile.isEmpty()) {
+        const int uzivatel = DM ? DM->LMDSysInfo1.LanguageId() : SystemInfo().LanguageId();
+        const SettingsPages::Language jazyk = SettingsPages::preselectedLanguage(soubory, uzivatel);
+        Nastaveni.LanguageFile = jazyk.file;
+        Nastaveni.LanguageName = jazyk.name;
+    }
     int vybrana = -1;
     for (const SettingsPages::LanguageFile &s : soubory) {
         ComboBoxJazykovaMutace->addItem(s.name);
-        if (s.name == jazyk.name)
+        if (s.name == Nastaveni.LanguageName)
             vybrana = ComboBoxJazykovaMutace->count() - 1;
     }
     ComboBoxJazykovaMutace->setCurrentIndex(vybrana);
@@ -392,13 +397,21 @@ void TFormWizard::FormActivate()
     ComboBoxVelikostIkon->clear();
     for (const char16_t *k : {u"16x16", u"24x24", u"32x32", u"48x48"})
         ComboBoxVelikostIkon->addItem(Texty::text(u"FORMNASTAVENIPROGRAMU", k));
-    ComboBoxVelikostIkon->setCurrentIndex(1);
+    ComboBoxVelikostIkon->setCurrentIndex(znovu && ImageListVelikosti(Nastaveni.VelikostIkon) ? Nastaveni.VelikostIkon : 1);
     ComboBoxVelikostIkonChange();
 
     naplnitSkiny();
-    if (TmainForm *h = hlavni())
+    TmainForm *h = hlavni();
+    if (h && (!znovu || h->Skin.isEmpty()))
         h->NastavitSkin(Skiny::kVychozi);
     SpTBXSkinGroupItem1SkinChange();
+
+    if (znovu) {
+        const IniFile ini(Program::SouborNastaveni);
+        for (auto [key, edit] : {std::pair{"Jmeno", EditJmeno}, {"Prijmeni", EditPrijmeni}, {"Email", EditEmail},
+                                 {"Ulice", EditUlice}, {"Mesto", EditMesto}, {"PSC", EditPSC}})
+            edit->setText(ini.ReadString(QStringLiteral("USER"), QLatin1String(key), QString()));
+    }
 }
 
 void TFormWizard::ComboBoxJazykovaMutaceChange()

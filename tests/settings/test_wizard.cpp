@@ -162,6 +162,8 @@ TEST_F(Wizard, ActivationPreselectsTheUsersLanguageAndFillsTheFirstPage)
         {"cs_CZ", "czech.ini", "Česky"},
         {"ja_JP", "czech.ini", "Česky"},   // no file for that language
     };
+    // A first start: no settings file yet.
+    QFile::remove(settingsFile());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.locale);
         DateHelper::setLocale(QLocale(QLatin1String(c.locale)));
@@ -431,6 +433,55 @@ TEST_F(Wizard, ClosingWritesTheChoicesHoweverItCloses)
         w->close();
         EXPECT_EQ(userSetting("SETTINGS", "VelikostIkon"), QStringLiteral("0"));
     }
+}
+
+TEST_F(Wizard, RunAgainItStartsFromTheSettingsInForceAndClosingKeepsWhatTheUserLeft)
+{
+    const char *const userKeys[] = {"Jmeno", "Prijmeni", "Email", "Ulice", "Mesto", "PSC"};
+    {
+        QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+        IniFile ini(settingsFile());
+        ini.WriteString("SETTINGS", "LanguageFile", "english.ini");
+        ini.WriteString("SETTINGS", "LanguageName", "English");
+        ini.WriteInteger("SETTINGS", "VelikostIkon", 3);
+        for (const char *k : userKeys)
+            ini.WriteString("USER", k, QStringLiteral("%1 ž").arg(k));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    openWindow(true);   // a Czech user (the system's language) who chose English
+    const QString path = Databaze::CestaDatabaze;
+    ASSERT_FALSE(path.isEmpty());
+    const auto skins = Skiny::Soubory(Program::AdresarProgramu + QStringLiteral("Skins/"));
+    ASSERT_FALSE(skins.isEmpty());
+    form->NastavitSkin(skins.last().first);
+    const QString skin = form->Skin;
+
+    int runs = 0;
+    WizardTest::setHook([&](TFormWizard &w) {
+        ++runs;
+        w.FormActivate();
+        EXPECT_EQ(w.ComboBoxJazykovaMutace->currentText(), QStringLiteral("English"));
+        EXPECT_EQ(w.windowTitle(), languageText("english.ini", "WIZARD", "FormWizard"));
+        EXPECT_EQ(w.ComboBoxVelikostIkon->currentIndex(), 3);
+        EXPECT_EQ(w.EditTema->text(), skin);
+        EXPECT_EQ(w.EditJmeno->text(), QStringLiteral("Jmeno ž"));
+        EXPECT_EQ(w.EditPSC->text(), QStringLiteral("PSC ž"));
+        w.EditMesto->setText(QStringLiteral("Brno"));   // the one change
+        w.close();
+        return int(QDialog::Rejected);
+    });
+    form->aWizard->trigger();
+    ASSERT_EQ(runs, 1);
+    EXPECT_EQ(userSetting("SETTINGS", "LanguageFile"), QStringLiteral("english.ini"));
+    EXPECT_EQ(userSetting("SETTINGS", "LanguageName"), QStringLiteral("English"));
+    EXPECT_EQ(userSetting("SETTINGS", "VelikostIkon"), QStringLiteral("3"));
+    EXPECT_EQ(userSetting("SETTINGS", "Databaze"), path);
+    for (const char *k : userKeys)
+        EXPECT_EQ(userSetting("USER", k), qstrcmp(k, "Mesto") == 0 ? QStringLiteral("Brno") : QStringLiteral("%1 ž").arg(k))
+            << k;
+    EXPECT_EQ(Nastaveni.LanguageFile, QStringLiteral("english.ini"));
+    EXPECT_EQ(Databaze::CestaDatabaze, path);
+    EXPECT_EQ(form->Skin, skin);
 }
 
 TEST_F(Wizard, FolderButtonsShareTheLastChosenFolderWithTheNewCatalogueDialog)
