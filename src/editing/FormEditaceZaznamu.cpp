@@ -638,6 +638,24 @@ void TFormEditaceZaznamu::pripravitNovy()
     m_novyPripraven = true;
 }
 
+namespace {
+// The frame last seen on an editing window; a first opening before any is seen guesses it.
+QMargins posledniRamec(8, 30, 8, 8);
+
+QSize bezRamu(QSize vnejsi, const QMargins &r)
+{
+    return vnejsi - QSize(r.left() + r.right(), r.top() + r.bottom());
+}
+}
+
+std::optional<QMargins> TFormEditaceZaznamu::znamyRamec() const
+{
+    const QRect vnejsi = frameGeometry(), vnitrni = geometry();
+    if (!isVisible() || vnejsi == vnitrni) return std::nullopt;
+    return QMargins(vnitrni.left() - vnejsi.left(), vnitrni.top() - vnejsi.top(), vnejsi.right() - vnitrni.right(),
+                    vnejsi.bottom() - vnitrni.bottom());
+}
+
 void TFormEditaceZaznamu::FormShow()
 {
     QSize velikost(738, 736);
@@ -645,10 +663,32 @@ void TFormEditaceZaznamu::FormShow()
         const IniFile ini(Program::SouborNastaveni);
         velikost = NacistVelikostOkna(ini, L(m_popis.klicFormulare));
     }
-    // The stored size is the outer one.
-    const QSize ram = frameGeometry().size() - geometry().size();
-    resize(velikost - (ram.isEmpty() ? QSize(16, 38) : ram));
+    m_ulozenaVelikost = velikost;
+    const std::optional<QMargins> ramec = znamyRamec();
+    m_ramecOtevreni = ramec.value_or(posledniRamec);
+    m_velikostCeka = !ramec;
+    resize(bezRamu(velikost, m_ramecOtevreni));
     RezimNavrhu() = false;
+}
+
+void TFormEditaceZaznamu::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (visible) opravitVelikost();
+}
+
+// Once the real frame shows, the window takes the stored outer size with it.
+void TFormEditaceZaznamu::opravitVelikost()
+{
+    if (!m_velikostCeka) return;
+    const std::optional<QMargins> ramec = znamyRamec();
+    if (!ramec) return;
+    m_velikostCeka = false;
+    posledniRamec = *ramec;
+    if (*ramec != m_ramecOtevreni) {
+        m_ramecOtevreni = *ramec;
+        resize(bezRamu(m_ulozenaVelikost, *ramec));
+    }
 }
 
 void TFormEditaceZaznamu::FormActivate()
@@ -769,7 +809,10 @@ void TFormEditaceZaznamu::showEvent(QShowEvent *e)
 void TFormEditaceZaznamu::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        opravitVelikost();
+        FormActivate();
+    }
 }
 
 void TFormEditaceZaznamu::resizeEvent(QResizeEvent *e)
@@ -848,7 +891,12 @@ void TFormEditaceZaznamu::done(int r)
     if (RezimNavrhu() && Mover->Active()) aNavrharExecute();
     if (!Program::SouborNastaveni.isEmpty()) {
         IniFile ini(Program::SouborNastaveni);
-        ZapsatVelikostOkna(ini, L(m_popis.klicFormulare), frameGeometry().size());
+        // Without a frame seen, the one the opening took off: a window closed unchanged keeps its size.
+        const std::optional<QMargins> ramec = znamyRamec();
+        if (ramec) posledniRamec = *ramec;
+        const QMargins r = ramec.value_or(m_ramecOtevreni);
+        ZapsatVelikostOkna(ini, L(m_popis.klicFormulare),
+                           size() + QSize(r.left() + r.right(), r.top() + r.bottom()));
         ini.UpdateFile();
     }
     m_zavreno = true;

@@ -2,6 +2,8 @@
 // The window both record editing windows are: the film window and the book window differ
 // only by their tables (fields, texts, registered controls), never by their handlers.
 #include <QDialog>
+#include <QMargins>
+#include <optional>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -169,7 +171,16 @@ protected:
     void reject() override;
     void done(int r) override;
 
+public:
+    void setVisible(bool visible) override;
+
 private:
+    // The stored size is the outer one; the frame is known only once the window is shown.
+    std::optional<QMargins> znamyRamec() const;
+    void opravitVelikost();
+    QSize m_ulozenaVelikost;
+    QMargins m_ramecOtevreni;
+    bool m_velikostCeka = false;
     void navigovat(int smer);
     void povinneChybi();
     int otazkaUlozit();   // the unsaved-changes question: 100 save, 101 discard

@@ -241,6 +241,28 @@ TEST_F(WindowTest, DatePopups)
     DateHelper::setLocale(QLocale("cs_CZ"));
 }
 
+TEST_F(WindowTest, AReopenedWindowHasTheSizeItClosedWith)
+{
+    auto check = [&](auto tag, const char *key) {
+        using W = typename decltype(tag)::type;
+        SCOPED_TRACE(key);
+        QSize closed;
+        for (int i = 0; i < 3; ++i) {
+            auto w = open<W>(Otevreni::Editace);
+            if (i > 0) EXPECT_EQ(w->size(), closed) << "opening " << i + 1;
+            if (i == 1) w->resize(800, 600);
+            closed = w->size();
+            w->close();
+            ASSERT_FALSE(w->isVisible());
+            const IniFile ini(Program::SouborNastaveni);
+            EXPECT_EQ(NacistVelikostOkna(ini, key), w->frameGeometry().size());
+        }
+        EXPECT_EQ(closed, QSize(800, 600));
+    };
+    check(std::type_identity<TFormEditace>{}, "FormEditace");
+    check(std::type_identity<TFormEditaceKnihy>{}, "FormEditaceKnihy");
+}
+
 TEST_F(WindowTest, KeysSizeAndClose)
 {
     auto w = open<TFormEditace>(Otevreni::Editace);
