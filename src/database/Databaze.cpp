@@ -13,6 +13,7 @@
 #include "platform/DateHelper.h"
 #include "platform/Paths.h"
 #include "platform/TaskDialog.h"
+#include "texts/Texty.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +41,21 @@ QString RetezecPripojeniSchematu(const QString &path)
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + db::Connection::quoteValue(path)
            + QStringLiteral(";Jet OLEDB:Engine Type=5");
+}
+
+QString SlozkaObrazku(const QString &ulozeno, const QString &katalog)
+{
+    // Catalogues of other programs leave the folder empty; covers then go beside the catalogue,
+    // never wherever the program happens to run.
+    const QString slozkaKatalogu = QFileInfo(katalog).absolutePath() + QLatin1Char('/');
+    if (ulozeno.isEmpty()) {
+        QString nazev = DatabazeText(QStringLiteral("sVychoziAdresarProObrazky"));
+        if (nazev.isEmpty()) nazev = Texty::defaultText(u"STRINGS", u"sVychoziAdresarProObrazky");
+        return slozkaKatalogu + nazev + QLatin1Char('/');
+    }
+    if (QFileInfo(ulozeno).isRelative())
+        return slozkaKatalogu + ulozeno;
+    return ulozeno;
 }
 
 }  // namespace Databaze
@@ -352,9 +368,8 @@ void NacistDatabazi(QString &path)
         };
         nastaveni.First();
         Databaze::VerzeDatabaze = verze();
-        Databaze::AdresarObrazku = nastaveni.IsEmpty()
-                                       ? QString()
-                                       : nastaveni.FieldByName(QStringLiteral("Ulozeni_obrazku")).AsString();
+        Databaze::AdresarObrazku = Databaze::SlozkaObrazku(
+            nastaveni.IsEmpty() ? QString() : nastaveni.FieldByName(QStringLiteral("Ulozeni_obrazku")).AsString(), path);
 
         ProvestAktualizaci(dm, cs);
         nastaveni.First();

@@ -20,6 +20,9 @@ inline bool ObnovitMiniaturyKnihy = false;  // the books thumbnail view must rel
 
 QString RetezecPripojeni(const QString &path);        // list connection string
 QString RetezecPripojeniSchematu(const QString &path); // schema connection string
+// The picture folder of the catalogue at `katalog` whose settings row stores `ulozeno`: empty
+// means the default folder beside the catalogue, a relative one lies beside it too.
+QString SlozkaObrazku(const QString &ulozeno, const QString &katalog);
 }
 
 // A catalogue that cannot be opened, with a message for the user.

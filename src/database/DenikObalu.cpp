@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "texts/Texty.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -94,6 +96,8 @@ void DenikObalu::nahradit(const QString &cil, const QByteArray &data)
 {
     const Polozka p{Druh::Nahradit, docasnyNazev(cil), cil};
     zapsat(p);
+    // The catalogue's default picture folder is made when its first cover is written.
+    QDir().mkpath(QFileInfo(cil).absolutePath());
     QFile f(p.docasny);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(data) != data.size() || !f.flush())
         throw chyba(cil, f.errorString());
@@ -105,6 +109,7 @@ bool DenikObalu::vytvorit(const QString &cil, const QByteArray &data)
     if (QFileInfo::exists(cil) || QFileInfo(cil).isSymLink())
         return false;
     zapsat({Druh::Vytvorit, QString(), cil});
+    QDir().mkpath(QFileInfo(cil).absolutePath());
     QFile f(cil);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         m_polozky.pop_back();

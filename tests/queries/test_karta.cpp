@@ -19,6 +19,7 @@
 #include "platform/TextFile.h"
 #include "platform/db/Query.h"
 #include "queries/KartaZaznamu.h"
+#include "texts/Texty.h"
 
 namespace {
 
@@ -354,6 +355,39 @@ TEST_F(CardTest, CardMadeOnWindowsLoads)
     ASSERT_EQ(again, film + 1);
     EXPECT_EQ(TestFiles::get(taken), "kept");
     EXPECT_EQ(text(QString("SELECT Obal_umisteni FROM Seznam WHERE Id_radku = %1").arg(again)), "");
+}
+
+TEST_F(CardTest, WithoutAStoredPicturesFolderCoversGoBesideTheCatalogueNeverIntoTheWorkingFolder)
+{
+    // As catalogues made by other programs leave it.
+    sql({"UPDATE Nastaveni_DB SET Ulozeni_obrazku = NULL"});
+    QString name = Texty::str(u"sVychoziAdresarProObrazky");
+    if (name.isEmpty()) name = Texty::defaultText(u"STRINGS", u"sVychoziAdresarProObrazky");
+    const QString beside = cat.dir.filePath(name) + '/';
+    ASSERT_EQ(Databaze::AdresarObrazku.toStdString(), beside.toStdString());
+    ASSERT_NE(QDir(beside), QDir(cat.dir.path()));
+    QDir(beside).removeRecursively();
+
+    const QString ini = QString::fromUtf8("[SETTINGS]\nNazevDB=C:\\Data\\Filmy.mdb\n[Film]\nNazev_filmu=Obal\nObal=Filmy_12.jpg\n");
+    const QString card = packCard(work.path(), "obal.vmc", {{"card.ini", windowsIni(ini)}, {"Filmy_12.jpg", jpegBytes()}});
+    Karta::OtevrenaKarta k(card, work.filePath("base"));
+    ASSERT_TRUE(k.film);
+    QTemporaryDir elsewhere;
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const Karta::CilObalu cil{0, Databaze::AdresarObrazku, Databaze::CestaDatabaze};
+    qint64 film = 0;
+    EXPECT_NO_THROW(film = Karta::VlozitZaznam(films(), *k.film, cil, card));
+    QDir::setCurrent(was);
+    const QString cover = beside + QString("Filmy_%1.jpg").arg(film);
+    EXPECT_EQ(TestFiles::textOf(cat.path, QString("SELECT Obal_umisteni FROM Seznam WHERE Id_radku = %1").arg(film)), cover);
+    EXPECT_EQ(TestFiles::get(cover), jpegBytes());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    // A folder stored relative lies beside the catalogue too; an absolute one is kept.
+    for (const auto &[stored, expected] : {std::pair<QString, QString>{"Obrazky/", cat.dir.filePath("Obrazky/")},
+                                          {"/data/Obrázky/", "/data/Obrázky/"}})
+        EXPECT_EQ(Databaze::SlozkaObrazku(stored, cat.path), expected) << stored.toStdString();
 }
 
 TEST_F(CardTest, AValueItsColumnRefusesCancelsTheRowAndNamesTheCard)
