@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <optional>
 
 #include "database/BlobObalu.h"
 #include "platform/GifEncoder.h"
@@ -183,6 +184,20 @@ QStringList RadkySablony(const QString &path)
 
 namespace {
 
+// The cover stored in the record's column; none when empty or unreadable, so the slot takes the
+// universal cover like an empty one rather than failing the whole page.
+std::optional<ObrazekObalu> ulozenyObal(const ZdrojZaznamu &zaznam, const char *sloupec)
+{
+    const QByteArray blob = zaznam.Blob(QLatin1String(sloupec));
+    if (blob.isEmpty())
+        return std::nullopt;
+    try {
+        return NactiBlobObalu(blob);
+    } catch (const ChybaBlobuObalu &) {
+        return std::nullopt;
+    }
+}
+
 // A name for `zdroj` in the news page's folder: its own, or with "_2", "_3"... before the
 // extension when another picture holds it.
 QString volneJmeno(const QString &jmeno, const QString &zdroj, QHash<QString, QString> &obaly)
@@ -226,10 +241,10 @@ Obal obalPosty(int cislo, const QString &cesta, Kontext &k)
         o.odkaz = odkazPosty(jmeno);
         return o;
     }
-    const QByteArray blob = k.zaznam->Blob(QLatin1String(obrazky[cislo - 1]));
-    if (blob.isEmpty())
+    const std::optional<ObrazekObalu> ulozeny = ulozenyObal(*k.zaznam, obrazky[cislo - 1]);
+    if (!ulozeny)
         return o;
-    const ObrazekObalu obrazek = NactiBlobObalu(blob);   // throws for an unknown kind
+    const ObrazekObalu &obrazek = *ulozeny;
     const QString id = k.zaznam->Text(QStringLiteral("Id_radku"));
     const QString jmeno = volneJmeno(k.nazevKatalogu + QLatin1String(cast[cislo - 1]) + id + priponaDruhu(obrazek.druh),
                                      QStringLiteral("db:%1:%2").arg(cislo).arg(id), obaly);
@@ -630,10 +645,10 @@ Obal OdkazNaObal(int cislo, Kontext &k)
         o.odkaz = QStringLiteral("img/") + Html(QString::fromLatin1(QUrl::toPercentEncoding(jmeno)));
         return o;
     }
-    const QByteArray blob = k.zaznam->Blob(QLatin1String(obrazky[cislo - 1]));
-    if (blob.isEmpty())
+    const std::optional<ObrazekObalu> ulozeny = ulozenyObal(*k.zaznam, obrazky[cislo - 1]);
+    if (!ulozeny)
         return o;
-    const ObrazekObalu obrazek = NactiBlobObalu(blob);   // throws for an unknown kind
+    const ObrazekObalu &obrazek = *ulozeny;
     const QString ext = priponaDruhu(obrazek.druh);
     if (!vyExportu) {
         const QString cil = k.slozka + QLatin1String(kmen[cislo - 1]) + ext;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <sqlite3.h>
 
 #include "database/BlobObalu.h"
 #include "output/DetailPages.h"
@@ -221,13 +222,80 @@ TEST(HtmlTheme, DetailPageCovers)
     EXPECT_FALSE(QFile::exists(dir.path() + "/w/x"));
     EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList({"nahled.html", "style.css"}));
 
-    // An unregistered picture kind ends the build.
+    // A stored cover that cannot be read takes the universal cover; the other slots stay.
     TestRecord bad = film();
     QByteArray blob = pngBlob();
     blob[2] = 'X';
     bad.blobs["Obal"] = blob;
+    bad.blobs["Obal2"] = pngBlob();
     Kontext k = kontext(bad);
-    EXPECT_ANY_THROW(VytvoritNahled(theme, work, k));
+    ASSERT_NO_THROW(VytvoritNahled(theme, work, k));
+    EXPECT_EQ(TextFile::read(work + "nahled.html"), "<meta charset=\"utf-8\">\r\n[" + nopic + "]\r\n["
+                                                        + fileUrl(work + "obal2.png") + "]\r\n[" + nopic + "]\r\nUp\r\n");
+}
+
+// The covers of an older catalogue's films, as they stand in its rows.
+QList<TestRecord> earlierLayoutFilms()
+{
+    QList<TestRecord> films;
+    sqlite3 *h = nullptr;
+    const QByteArray file = QFile::encodeName(TABULON_SOURCE_DIR "/tests/db/fixtures/earlier_layout.mdb");
+    if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return films;
+    }
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT Id_radku, Obal, Obal2, Obal3, Obal_umisteni FROM Seznam ORDER BY Id_radku", -1, &st,
+                       nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        TestRecord r = film();
+        r.set("Id_radku", QString::number(sqlite3_column_int64(st, 0)));
+        for (int c = 1; c <= 3; ++c)
+            if (const void *b = sqlite3_column_blob(st, c))
+                r.blobs[c == 1 ? "Obal" : QStringLiteral("Obal%1").arg(c)] =
+                    QByteArray(static_cast<const char *>(b), sqlite3_column_bytes(st, c));
+        r.set("Obal_umisteni", QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 4))));
+        films.append(r);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return films;
+}
+
+TEST(HtmlTheme, UnreadableStoredCoversOfAnOlderCatalogueTakeTheUniversalCover)
+{
+    QTemporaryDir dir;
+    const QString theme = dir.path() + "/t/";
+    QDir().mkpath(theme);
+    write(theme + "theme.txt", "");
+    write(theme + "header.txt", "");
+    write(theme + "main.txt", "$Obal$|$Obal2$|$Obal3$\n");
+    write(theme + "footer.txt", "");
+    const QList<TestRecord> films = earlierLayoutFilms();
+    ASSERT_EQ(films.size(), 3);
+    const QString work = dir.path() + "/w/";
+    const QString nopic = "file:///prog/Img/nopic.png";
+    // Film 1: two unreadable covers; film 2: a picture and an unreadable one.
+    const QStringList detail[] = {{nopic, nopic, nopic}, {fileUrl(work + "obal.png"), nopic, nopic}};
+    const QStringList export_[] = {{"U", "U", "U"}, {"img/Filmy_2.png", "U", "U"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 1);
+        Kontext k = kontext(films[i]);
+        ASSERT_NO_THROW(VytvoritNahled(theme, work, k));
+        EXPECT_EQ(TextFile::read(work + "nahled.html"), detail[i].join('|') + "\r\n");
+
+        const QString e = dir.path() + "/html/";
+        QDir().mkpath(e + "img");
+        Kontext x = kontext(films[i], Uzivatel::ExportDetail);
+        x.rezimObalu = RezimObalu::Export;
+        x.slozka = e;
+        x.nazevKatalogu = "Filmy";
+        x.univerzalniObal = "U";
+        x.zmensovat = true;
+        ASSERT_NO_THROW(ZapsatStranku(theme, e + "item.html", x));
+        EXPECT_EQ(TextFile::read(e + "item.html"), export_[i].join('|') + "\r\n");
+    }
+    EXPECT_FALSE(QImage(dir.path() + "/html/img/Filmy_2.png").isNull());
 }
 
 TEST(HtmlTheme, ThemeFilesFollowTheThemeSetting)
