@@ -277,9 +277,11 @@ Vysledek Importovat(TDM &dm, int cislo, const QString &soubor, const QList<Prira
     // per-row work off; both come back however the run ends.
     QString *rezim = filmy ? &Editace::RezimEditaceFilmu : knihy ? &Editace::RezimEditaceKnihy : nullptr;
     struct Obnova {
+        TDM &dm;
         db::Query &seznam;
         QString *rezim;
         std::unique_ptr<db::ControlsHeld> drzet;
+        bool zapsano = false;
         ~Obnova()
         {
             if (rezim) rezim->clear();
@@ -289,8 +291,15 @@ Vysledek Importovat(TDM &dm, int cislo, const QString &soubor, const QList<Prira
                 // The run's own outcome is the one reported.
             }
             drzet.reset();
+            if (!zapsano) return;
+            // Rows stored end like a save: the count, the preview and the figures follow them.
+            try {
+                if (seznam.Active() && seznam.AfterScroll) seznam.AfterScroll(seznam);
+            } catch (...) {
+            }
+            if (dm.HlavniOkno && dm.HlavniOkno->ZobrazitPanelStatistiky()) dm.HlavniOkno->SpustitStatistiku();
         }
-    } obnova{seznam, rezim, seznam.Active() ? std::make_unique<db::ControlsHeld>(seznam) : nullptr};
+    } obnova{dm, seznam, rezim, seznam.Active() ? std::make_unique<db::ControlsHeld>(seznam) : nullptr};
     if (rezim) *rezim = QStringLiteral("edit");
 
     Radek radek(cil, prirazeni, n, QDate::currentDate());
@@ -310,6 +319,7 @@ Vysledek Importovat(TDM &dm, int cislo, const QString &soubor, const QList<Prira
             if (prubeh) prubeh(int(i), v.radku, nazev);
         }
         c.CommitTrans();
+        obnova.zapsano = v.ulozeno > 0;
     } catch (...) {
         try {
             c.RollbackTrans();

@@ -212,6 +212,30 @@ TEST_F(CsvImport, WindowsFilesAndWideLinesAreRead)
                  ImportCSV::ChybaSouboru);
 }
 
+TEST_F(CsvImport, AnImportEndsLikeASaveWithTheCountPreviewAndFiguresRefreshed)
+{
+    Nastaveni.ZobrazitPanelStatistiky = true;
+    f.open();
+    f.window.log.clear();
+    ImportCSV::Importovat(*DM, 0, soubor("t\nPrvni\nDruhy\n"), {pole(0, 1)}, Nastaveni);
+    EXPECT_EQ(f.window.pocetZaznamu, 2);
+    EXPECT_EQ(f.window.nahled[0].value(0).toString(), DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString());
+    EXPECT_FALSE(f.window.nahled[0].isEmpty());
+    EXPECT_EQ(f.window.Pocet("statistika"), 1) << f.window.log.join(" / ").toStdString();
+
+    // A list that is not shown is counted when shown; the figures follow all the same.
+    f.window.log.clear();
+    ImportCSV::Importovat(*DM, 3, soubor("p\nNovak\n"), {pole(0, 1)}, Nastaveni);
+    EXPECT_EQ(f.window.Pocet("statistika"), 1);
+    // Nothing stored, nothing refreshed; nor without the panel.
+    f.window.log.clear();
+    ImportCSV::Importovat(*DM, 0, soubor("t\n"), {pole(0, 1)}, Nastaveni);
+    Nastaveni.ZobrazitPanelStatistiky = false;
+    ImportCSV::Importovat(*DM, 0, soubor("t\nTreti\n"), {pole(0, 1)}, Nastaveni);
+    EXPECT_EQ(f.window.Pocet("statistika"), 0);
+    EXPECT_EQ(f.window.pocetZaznamu, 3);
+}
+
 TEST_F(CsvImport, EveryListComesBackFromItsExport)
 {
     // Each list exported with all its columns and imported with the mapping "Insert all" gives
