@@ -275,11 +275,23 @@ std::optional<double> TFormPujceniVraceni::castka(bool poplatek)
     if (text.trimmed().isEmpty() && !poplatek) {
         const int dny = lr::PocetDni(lr::Dnes().startOfDay(), karta(aktivniDruh()).MonthCalendar->selectedDate().startOfDay());
         varovani(str(u"sCenikNemaRadek").arg(dny));
+        ukazatCastku();
         return std::nullopt;
     }
     const auto v = text.trimmed().isEmpty() ? std::nullopt : lr::Castka(text);
-    if (!v) varovani(str(u"sCastkaNeniCislo"));
+    if (!v) {
+        varovani(str(u"sCastkaNeniCislo"));
+        ukazatCastku();
+    }
     return v;
+}
+
+void TFormPujceniVraceni::ukazatCastku()
+{
+    // The narrow desk hides the amount: a refusal that asks for it must let it be typed.
+    if (!SpTBXTabControl2->isVisibleTo(this)) NastavitSirku(true);
+    EditTrzba->setFocus();
+    EditTrzba->lineEdit()->selectAll();
 }
 
 void TFormPujceniVraceni::pujcitPolozku(Druh d)

@@ -57,6 +57,7 @@ private:
     Pokuta ZjistitPokutu(const LoanRecords::Polozka &p, bool vseho);
     // The amount to lend at or charge; none (after a warning) when it is missing or no number.
     std::optional<double> castka(bool poplatek);
+    void ukazatCastku();
     // The contact an item is lent to, by the number the item carries.
     std::optional<LoanRecords::Kontakt> dluznik(const LoanRecords::Polozka &p);
     bool VlozitPokutu(const LoanRecords::Kontakt &k);

@@ -406,7 +406,9 @@ TEST_F(DeskTest, ADiscountOutsideAHundredPercentIsRefused)
 TEST_F(DeskTest, NoPriceListRowIsNeverALoanAtNothing)
 {
     DM->ADOQueryKontakty.Locate("Cislo", 1);   // Jan, 10 % off: an empty price must not become "0"
+    Nastaveni.Pujcovna = false;   // the narrow desk, where the amount is hidden
     auto desk = open(Seznam::Kontakty);
+    ASSERT_FALSE(desk->EditTrzba->isVisibleTo(desk.get()));
     desk->Filmy.EditCislo->setText("1");
     desk->Filmy.MonthCalendar->setSelectedDate(today().addDays(2));   // the list has no 2-day price
     desk->MonthCalendarClick(lr::Druh::Film);
@@ -417,6 +419,10 @@ TEST_F(DeskTest, NoPriceListRowIsNeverALoanAtNothing)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].text, Texty::str(u"sCenikNemaRadek").arg(2));
     EXPECT_FALSE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(1)));
+    // The refusal opens the amount for typing; the user's choice of width stays stored.
+    EXPECT_TRUE(desk->EditTrzba->isVisibleTo(desk.get()));
+    EXPECT_TRUE(desk->focusWidget() == desk->EditTrzba || desk->focusWidget() == desk->EditTrzba->lineEdit());
+    EXPECT_FALSE(Nastaveni.Pujcovna);
 
     // typed by the operator, the amount lends
     desk->EditTrzba->setEditText("35");
