@@ -253,8 +253,16 @@ public:
     // refuses leaves its column empty (or 0) and is named in the result.
     void zapsat(db::Query &q, const SourceRows &r, std::span<const Sloupec> sloupce, const QString &nazev)
     {
-        for (const Sloupec &s : sloupce) {
-            db::Field &f = q.FieldByName(QLatin1String(s.novy));
+        // The target fields are looked up once per table, not once per value.
+        if (m_dotaz != &q || m_sloupce != sloupce.data()) {
+            m_pole.clear();
+            for (const Sloupec &s : sloupce) m_pole.push_back(&q.FieldByName(QLatin1String(s.novy)));
+            m_dotaz = &q;
+            m_sloupce = sloupce.data();
+        }
+        for (size_t i = 0; i < sloupce.size(); ++i) {
+            const Sloupec &s = sloupce[i];
+            db::Field &f = *m_pole[i];
             QString hodnota;
             try {
                 if (!zapsatHodnotu(f, r, s, hodnota))
@@ -305,7 +313,10 @@ private:
             } else {
                 const QString t = hodnota.trimmed();
                 if (t.isEmpty()) return false;
-                const QDateTime d = DateHelper::parseDateTime(t);
+                // Reading a date text is slow and a column repeats its dates row after row.
+                auto &posledni = m_posledniDatum[s.novy];
+                if (posledni.first != t) posledni = {t, DateHelper::parseDateTime(t)};
+                const QDateTime d = posledni.second;
                 if (!d.isValid()) throw std::runtime_error("date");
                 f.setAsDateTime(d);
                 return true;
@@ -340,6 +351,10 @@ public:
 private:
     const Moznosti &m_moznosti;
     Vysledek &m_vysledek;
+    const db::Query *m_dotaz = nullptr;
+    const Sloupec *m_sloupce = nullptr;
+    std::vector<db::Field *> m_pole;
+    QHash<const char *, std::pair<QString, QDateTime>> m_posledniDatum;
 };
 
 // A query that inserts rows into one table on the catalogue's connection.

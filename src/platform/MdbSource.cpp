@@ -214,7 +214,11 @@ class MdbRows final : public SourceRows {
 public:
     MdbRows(const QString &path, const Table &table) : m_run(path, table.name), m_table(table)
     {
-        for (size_t c = 0; c < table.columns.size(); ++c) m_byName.insert(table.columns[c].name.toLower(), int(c));
+        // Names as stored and in lower case: callers mostly ask by the stored name.
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            m_byName.insert(table.columns[c].name.toLower(), int(c));
+            m_byName.insert(table.columns[c].name, int(c));
+        }
         if (m_run.u8() != P::Header || m_run.u32() != table.columns.size()) m_run.fail();
         m_values.resize(table.columns.size());
     }
@@ -233,11 +237,15 @@ public:
         return true;
     }
 
-    bool has(const QString &column) const override { return m_byName.contains(column.toLower()); }
+    bool has(const QString &column) const override
+    {
+        return m_byName.contains(column) || m_byName.contains(column.toLower());
+    }
 
     SourceValue value(const QString &name) const override
     {
-        const auto it = m_byName.constFind(name.toLower());
+        auto it = m_byName.constFind(name);
+        if (it == m_byName.constEnd()) it = m_byName.constFind(name.toLower());
         if (it == m_byName.constEnd())
             throw SourceError(QStringLiteral("The table %1 has no column %2").arg(m_table.name, name));
         return m_values[size_t(*it)];

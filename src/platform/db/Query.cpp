@@ -922,6 +922,8 @@ struct Query::Impl {
     // The writes of Post kept prepared: an import or a day of edits saves with the same few.
     sqlite3 *postDb = nullptr;
     std::map<QString, Stmt> postStmts;
+    std::vector<int> lastInsertColumns;   // the columns of the last insert and its text
+    QString lastInsertTable, lastInsertSql;
     Stmt &postStatement(sqlite3 *h, const QString &sql)
     {
         if (h != postDb) {
@@ -951,6 +953,7 @@ struct Query::Impl {
     {
         postStmts.clear();
         postDb = nullptr;
+        lastInsertColumns.clear();
         active = false;
         keyed = false;
         table.clear();
@@ -1799,10 +1802,14 @@ void Query::Post()
     QStringList names, coverNames;
     std::vector<int> idx, coverIdx;
     for (size_t c = 0; c < d->cols.size(); ++c)
-        if (d->modified[c] && !d->cols[c].table.isEmpty() && d->cols[c].kind != FieldKind::AutoInc) {
-            (d->cols[c].apart ? coverNames : names).append(sql::quoteName(d->cols[c].name));
+        if (d->modified[c] && !d->cols[c].table.isEmpty() && d->cols[c].kind != FieldKind::AutoInc)
             (d->cols[c].apart ? coverIdx : idx).push_back(int(c));
-        }
+    // Rows appended one after another set the same columns: their statement's text is kept.
+    const bool sameInsert = m_state != DataSetState::dsEdit && !idx.empty() && idx == d->lastInsertColumns
+                            && d->table == d->lastInsertTable;
+    if (!sameInsert)
+        for (int c : idx) names.append(sql::quoteName(d->cols[size_t(c)].name));
+    for (int c : coverIdx) coverNames.append(sql::quoteName(d->cols[size_t(c)].name));
     // The row and its covers are written together or not at all.
     struct Atomic {
         sqlite3 *h;
@@ -1884,10 +1891,15 @@ void Query::Post()
         QString sqlText;
         if (idx.empty()) {
             sqlText = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sql::quoteName(d->table));
+        } else if (sameInsert) {
+            sqlText = d->lastInsertSql;
         } else {
             QStringList marks;
             for (size_t i = 0; i < idx.size(); ++i) marks.append(QStringLiteral("?%1").arg(i + 1));
             sqlText = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sql::quoteName(d->table), names.join(u','), marks.join(u','));
+            d->lastInsertColumns = idx;
+            d->lastInsertTable = d->table;
+            d->lastInsertSql = sqlText;
         }
         Stmt &s = d->postStatement(h, sqlText);
         const Rewind rewind{s.get()};
