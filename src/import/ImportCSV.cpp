@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/RowInserter.h"
 #include "settings/Nastaveni.h"
+#include "texts/Texty.h"
 
 namespace ImportCSV {
 namespace {
@@ -110,20 +112,191 @@ QString textNastaveni(const Vychozi &v, const NastaveniProgramu &n)
         v);
 }
 
-QString precist(const QString &soubor, qint64 nejvic = -1)
-{
-    QFile f(soubor);
-    if (soubor.isEmpty() || !f.open(QIODevice::ReadOnly))
-        throw ChybaSouboru(QStringLiteral("%1: %2").arg(soubor, f.errorString()).toStdString());
-    QByteArray bytes;
-    if (nejvic < 0) {
-        bytes = f.readAll();
-    } else {
-        bytes = f.readLine(nejvic);
+// The bytes of a file, mapped when the system allows (a large file costs no memory then), in
+// UTF-8 or Windows-1250 as TextFile decides; a UTF-16 file is turned into UTF-8 first.
+class Bajty {
+public:
+    explicit Bajty(const QString &soubor) : m_f(soubor)
+    {
+        if (soubor.isEmpty() || !m_f.open(QIODevice::ReadOnly)) chyba();
+        const qint64 velikost = m_f.size();
+        if (velikost > 0) {
+            if (uchar *p = m_f.map(0, velikost)) {
+                m_data = QByteArrayView(reinterpret_cast<const char *>(p), velikost);
+            } else {
+                m_kopie = m_f.readAll();
+                if (m_f.error() != QFileDevice::NoError) chyba();
+                m_data = m_kopie;
+            }
+        }
+        if (m_data.startsWith("\xFF\xFE")) {
+            m_kopie = TextFile::decode(m_data.toByteArray()).toUtf8();
+            m_data = m_kopie;
+        } else if (m_data.startsWith("\xEF\xBB\xBF")) {
+            m_data = m_data.sliced(3);
+        } else {
+            m_utf8 = jeUtf8(m_data);
+        }
     }
-    if (f.error() != QFileDevice::NoError)
-        throw ChybaSouboru(QStringLiteral("%1: %2").arg(soubor, f.errorString()).toStdString());
-    return TextFile::decode(bytes);
+    QByteArrayView data() const { return m_data; }
+    QString text(QByteArrayView b) const
+    {
+        return m_utf8 ? QString::fromUtf8(b) : TextFile::fromWindows1250(b.toByteArray());
+    }
+    // As TextFile::decode judges a whole file: UTF-8 unless it breaks the rules.
+    static bool jeUtf8(QByteArrayView b)
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+        const auto *const e = p + b.size();
+        while (p < e) {
+            if (*p < 0x80) {
+                ++p;
+                continue;
+            }
+            int n;
+            char32_t c;
+            if ((*p & 0xE0) == 0xC0) n = 1, c = *p & 0x1F;
+            else if ((*p & 0xF0) == 0xE0) n = 2, c = *p & 0x0F;
+            else if ((*p & 0xF8) == 0xF0) n = 3, c = *p & 0x07;
+            else return false;
+            if (e - p <= n) return false;
+            for (int i = 1; i <= n; ++i) {
+                if ((p[i] & 0xC0) != 0x80) return false;
+                c = (c << 6) | (p[i] & 0x3F);
+            }
+            static constexpr char32_t nejmensi[] = {0, 0x80, 0x800, 0x10000};
+            if (c < nejmensi[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+            p += n + 1;
+        }
+        return true;
+    }
+
+private:
+    [[noreturn]] void chyba() const
+    {
+        throw ChybaSouboru(QStringLiteral("%1: %2").arg(m_f.fileName(), m_f.errorString()).toStdString());
+    }
+    QFile m_f;
+    QByteArray m_kopie;
+    QByteArrayView m_data;
+    bool m_utf8 = true;
+};
+
+// Cuts the bytes into records and their fields.
+class Cteni {
+public:
+    enum class Chyba { Zadna, Dlouhy, Neukonceny };
+    explicit Cteni(QByteArrayView data) : m_data(data) {}
+
+    // The next record; false at the end of the data. A record over NejdelsiRadek, or with a quote
+    // the data never closes, is passed over whole, its fields not kept.
+    bool dalsi()
+    {
+        m_pole.clear();
+        m_kusy.clear();
+        m_kopie.resize(0);
+        m_chyba = Chyba::Zadna;
+        m_radek = m_dalsiRadek;
+        const qsizetype n = m_data.size();
+        if (m_pos >= n) return false;
+        const char *const d = m_data.data();
+        const qsizetype zacatek = m_pos;
+        auto hlidat = [&](qsizetype k) {
+            if (m_chyba == Chyba::Zadna && k - zacatek > NejdelsiRadek) m_chyba = Chyba::Dlouhy;
+            return m_chyba == Chyba::Zadna;
+        };
+        qsizetype i = m_pos;
+        for (;;) {
+            if (i < n && d[i] == '"') {
+                // The quoted part, then whatever follows it up to the field's end as plain text.
+                ++i;
+                const qsizetype kus = m_kopie.size();
+                bool otevreny = true;
+                for (;;) {
+                    const auto *q = static_cast<const char *>(std::memchr(d + i, '"', size_t(n - i)));
+                    const qsizetype k = q ? q - d : n;
+                    m_dalsiRadek += int(std::count(d + i, d + k, '\n'));
+                    if (hlidat(k)) m_kopie.append(d + i, k - i);
+                    if (!q) {
+                        i = n;
+                        break;
+                    }
+                    i = k + 1;
+                    if (i < n && d[i] == '"') {
+                        if (hlidat(i)) m_kopie.append('"');
+                        ++i;
+                        continue;
+                    }
+                    otevreny = false;
+                    break;
+                }
+                if (otevreny) {
+                    m_chyba = Chyba::Neukonceny;
+                    break;
+                }
+                const qsizetype e = konecPole(d, i, n);
+                if (hlidat(e)) {
+                    m_kopie.append(d + i, e - i);
+                    m_kusy.push_back({-1 - kus, m_kopie.size() - kus});
+                }
+                i = e;
+            } else {
+                const qsizetype e = konecPole(d, i, n);
+                if (hlidat(e)) m_kusy.push_back({i, e - i});
+                i = e;
+            }
+            if (i < n && d[i] == ';') {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        if (i < n) {   // the LF ending the line; a CR before it is no part of the last field
+            ++m_dalsiRadek;
+            ++i;
+            if (m_chyba == Chyba::Zadna) {
+                auto &posledni = m_kusy.back();
+                if (posledni.second > 0 && pole(m_kusy.size() - 1).back() == '\r') --posledni.second;
+            }
+        }
+        m_pos = i;
+        if (m_chyba != Chyba::Zadna) m_kusy.clear();
+        for (size_t k = 0; k < m_kusy.size(); ++k) m_pole.push_back(pole(k));
+        return true;
+    }
+
+    int radek() const { return m_radek; }   // the line the record begins on
+    Chyba chyba() const { return m_chyba; }
+    // Valid until the next call of dalsi().
+    const std::vector<QByteArrayView> &pole() const { return m_pole; }
+
+private:
+    // The end of an unquoted field: the next ";" or LF.
+    static qsizetype konecPole(const char *d, qsizetype i, qsizetype n)
+    {
+        while (i < n && d[i] != ';' && d[i] != '\n') ++i;
+        return i;
+    }
+    QByteArrayView pole(size_t k) const
+    {
+        const auto [od, delka] = m_kusy[k];
+        return od >= 0 ? QByteArrayView(m_data.data() + od, delka)
+                       : QByteArrayView(m_kopie.constData() + (-1 - od), delka);
+    }
+
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+    int m_radek = 1, m_dalsiRadek = 1;
+    Chyba m_chyba = Chyba::Zadna;
+    QByteArray m_kopie;   // the quoted fields of the record without their quotes
+    std::vector<std::pair<qsizetype, qsizetype>> m_kusy;   // start (-1 - start in m_kopie), length
+    std::vector<QByteArrayView> m_pole;
+};
+
+QString duvod(Cteni::Chyba chyba)
+{
+    return chyba == Cteni::Chyba::Dlouhy ? Texty::str(u"sImportCSVDlouhyRadek").arg(NejdelsiRadek)
+                                         : Texty::str(u"sImportCSVNeukoncenyText");
 }
 
 // Row-level refusals; any other engine error ends the run.
@@ -153,19 +326,33 @@ QStringList TitulkyPoli(int cil, const NastaveniProgramu &n)
     return out;
 }
 
-QStringList RozdelitRadek(QStringView radek)
-{
-    QStringList out;
-    for (const QStringView f : radek.split(u';')) out << f.toString();
-    return out;
-}
-
 QStringList NacistHlavicku(const QString &soubor)
 {
-    QString radek = precist(soubor, 1 << 20);
-    if (radek.endsWith(u'\n')) radek.chop(1);
-    if (radek.endsWith(u'\r')) radek.chop(1);
-    return RozdelitRadek(radek);
+    const Bajty bajty(soubor);
+    Cteni cteni(bajty.data());
+    QStringList out;
+    if (cteni.dalsi()) {
+        if (cteni.chyba() != Cteni::Chyba::Zadna)
+            throw ChybaSouboru(QStringLiteral("%1: %2").arg(soubor, duvod(cteni.chyba())).toStdString());
+        for (const QByteArrayView b : cteni.pole()) out << bajty.text(b);
+    }
+    return out.isEmpty() ? QStringList{QString()} : out;
+}
+
+QString BezZnackyTextu(QString bunka)
+{
+    if (bunka.size() >= 2 && bunka[0] == u'\'') {
+        switch (bunka[1].unicode()) {
+        case u'=':
+        case u'+':
+        case u'-':
+        case u'@':
+        case u'\t':
+        case u'\r': bunka.remove(0, 1); break;
+        default: break;
+        }
+    }
+    return bunka;
 }
 
 Radek::Radek(const Cil &cil, const QList<Prirazeni> &prirazeni, const NastaveniProgramu &n, QDate dnes)
@@ -220,15 +407,14 @@ QVariant Radek::nahrada(const Pole &p) const
     return {};
 }
 
-const QVariantList &Radek::hodnoty(QStringView radek)
+const QVariantList &Radek::hodnoty(const QStringList &pole)
 {
-    m_pole = radek.split(u';');
     for (QString &s : m_sloty) s.clear();
     const qsizetype n = m_sloty.size();
     for (const Prirazeni &m : m_prirazeni) {
         if (m.cil < 0 || m.cil >= n) continue;   // beyond the list's last field
         if (m.zdroj.konstanta()) m_sloty[m.cil] = m.zdroj.hodnota;
-        else m_sloty[m.cil] = m.zdroj.pole < m_pole.size() ? m_pole[m.zdroj.pole].toString() : QString();
+        else m_sloty[m.cil] = m.zdroj.pole < pole.size() ? pole[m.zdroj.pole] : QString();
     }
     for (qsizetype i = 0; i < n; ++i) {
         const Pole &p = m_cil.pole[size_t(i)];
@@ -246,23 +432,14 @@ Vysledek Importovat(TDM &dm, int cislo, const QString &soubor, const QList<Prira
                     const NastaveniProgramu &n, const Prubeh &prubeh)
 {
     const Cil &cil = CilImportu(cislo);
-    const QString text = precist(soubor);
+    const Bajty bajty(soubor);
 
-    // Line starts; a line ends at LF (a CR before it dropped), the file's last line break ends
-    // its last line.
-    std::vector<std::pair<qsizetype, qsizetype>> radky;
-    for (qsizetype zacatek = 0; zacatek < text.size();) {
-        qsizetype konec = text.indexOf(u'\n', zacatek);
-        const qsizetype dalsi = konec < 0 ? text.size() : konec + 1;
-        if (konec < 0) konec = text.size();
-        qsizetype delka = konec - zacatek;
-        if (delka > 0 && text[zacatek + delka - 1] == u'\r') --delka;
-        radky.emplace_back(zacatek, delka);
-        zacatek = dalsi;
-    }
+    // The records are counted first, so the progress knows its end.
+    int zaznamu = 0;
+    for (Cteni pocet(bajty.data()); pocet.dalsi();) ++zaznamu;
 
     Vysledek v;
-    v.radku = std::max<int>(0, int(radky.size()) - 1);
+    v.radku = std::max(0, zaznamu - 1);
     const bool filmy = cil.seznam == SeznamDM::Filmy, knihy = cil.seznam == SeznamDM::Knihy;
     db::Query &seznam = DotazSeznamu(dm, cil.seznam);
     db::Connection &c = dm.ADOConnectionDatabaze;
@@ -305,18 +482,27 @@ Vysledek Importovat(TDM &dm, int cislo, const QString &soubor, const QList<Prira
     Radek radek(cil, prirazeni, n, QDate::currentDate());
     c.BeginTrans();
     try {
-        for (size_t i = 1; i < radky.size(); ++i) {
-            const QVariantList &hodnoty = radek.hodnoty(QStringView(text).mid(radky[i].first, radky[i].second));
+        Cteni cteni(bajty.data());
+        cteni.dalsi();   // the header
+        QStringList pole;
+        for (int i = 1; cteni.dalsi(); ++i) {
             QString nazev;
-            try {
-                vkladani.insert(hodnoty);
-                ++v.ulozeno;
-                nazev = hodnoty[nazevPole].toString();
-            } catch (const db::DbError &e) {
-                if (!chybaRadku(e)) throw;
-                v.chybne.append({int(i) + 1, e.Message()});
+            if (cteni.chyba() != Cteni::Chyba::Zadna) {
+                v.chybne.append({cteni.radek(), duvod(cteni.chyba())});
+            } else {
+                pole.resize(0);
+                for (const QByteArrayView b : cteni.pole()) pole << BezZnackyTextu(bajty.text(b));
+                const QVariantList &hodnoty = radek.hodnoty(pole);
+                try {
+                    vkladani.insert(hodnoty);
+                    ++v.ulozeno;
+                    nazev = hodnoty[nazevPole].toString();
+                } catch (const db::DbError &e) {
+                    if (!chybaRadku(e)) throw;
+                    v.chybne.append({cteni.radek(), e.Message()});
+                }
             }
-            if (prubeh) prubeh(int(i), v.radku, nazev);
+            if (prubeh) prubeh(i, v.radku, nazev);
         }
         c.CommitTrans();
         obnova.zapsano = v.ulozeno > 0;

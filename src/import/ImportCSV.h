@@ -79,18 +79,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The fields of a line: split at every ";", nothing trimmed or unquoted.
-QStringList RozdelitRadek(QStringView radek);
+// The longest record read, in bytes of the file (its line breaks inside quotes included): a
+// description longer than any the older catalogues could hold is no record but a damaged file.
+constexpr qsizetype NejdelsiRadek = 1 << 20;
+
+// A file's lines are read as a spreadsheet writes them: split at ";", a field that begins with
+// a double quote runs to the next lone quote ("" inside is one quote, ";" and line breaks belong
+// to it); a quote inside any other field is an ordinary character. Nothing is trimmed.
+
 // The header's fields (the first line); throws ChybaSouboru.
 QStringList NacistHlavicku(const QString &soubor);
+// A cell the CSV export marked as text (an apostrophe before "=", "+", "-", "@", TAB or CR)
+// without its mark; any other cell as it is.
+QString BezZnackyTextu(QString bunka);
 
-// A line's values for the list's fields (the line split as RozdelitRadek splits it): the mapping applied in order (a later item wins),
+// A line's values for the list's fields: the mapping applied in order (a later item wins),
 // empty values given their defaults, quotes turned into "´", each value checked and replaced
 // when it fails; an invalid QVariant for a field left without a value.
 class Radek {
 public:
     Radek(const Cil &cil, const QList<Prirazeni> &prirazeni, const NastaveniProgramu &n, QDate dnes);
-    const QVariantList &hodnoty(QStringView radek);
+    // `pole`: the line's fields (positions the line lacks read as empty).
+    const QVariantList &hodnoty(const QStringList &pole);
 
 private:
     QVariant hodnota(const Pole &p, const QString &text) const;
@@ -100,18 +110,17 @@ private:
     const QList<Prirazeni> &m_prirazeni;
     const NastaveniProgramu &m_n;
     QDate m_dnes;
-    QList<QStringView> m_pole;
     QStringList m_sloty;
     QVariantList m_hodnoty;
     mutable QHash<QString, QDateTime> m_data;   // dates repeat: each text read once
 };
 
 struct ChybnyRadek {
-    int radek;        // line number in the file, the header being line 1
+    int radek;        // line number in the file where the record begins, the header being line 1
     QString duvod;
 };
 struct Vysledek {
-    int radku = 0;     // lines after the header
+    int radku = 0;     // records after the header
     int ulozeno = 0;   // rows stored
     QList<ChybnyRadek> chybne;
 };
@@ -119,7 +128,8 @@ struct Vysledek {
 using Prubeh = std::function<void(int hotovo, int celkem, const QString &nazev)>;
 
 // Imports the file's lines after the header into the list, in one transaction: a line whose
-// row the catalogue refuses is left out and named in the result, the other rows are kept; an
+// row the catalogue refuses, one longer than NejdelsiRadek and a quoted field the file never
+// closes are left out and named in the result, the other rows are kept; an
 // error that ends the run (the file, the catalogue file) leaves the catalogue as it was and is
 // thrown (ChybaSouboru, db::DbError). The list shows the new rows afterwards.
 Vysledek Importovat(TDM &dm, int cil, const QString &soubor, const QList<Prirazeni> &prirazeni,

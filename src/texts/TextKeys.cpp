@@ -175,6 +175,8 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sImportCSVJinaHlavicka", nullptr},
     {"STRINGS", "sImportCSVNeimportovaneRadky", nullptr},
     {"STRINGS", "sImportCSVRadek", nullptr},
+    {"STRINGS", "sImportCSVDlouhyRadek", nullptr},
+    {"STRINGS", "sImportCSVNeukoncenyText", nullptr},
     {"STRINGS", "sZmenitCestuKobrazkumUVsechPolozek", nullptr},
     {"STRINGS", "sUlozitVsechnyObrazkyNaDisk", nullptr},
     {"STRINGS", "sUlozitVsechnyObrazkyDoDatabaze", nullptr},

@@ -128,11 +128,37 @@ TEST_F(CsvImport, FixtureFilesAreImportedValueForValue)
          "a;b;c\nA;B;\n",
          {pole(0, 1), pole(1, 1), pole(0, 2), pole(2, 2)},
          {{{"Nazev_filmu", "B"}, {"Puvodni_nazev_filmu", "-"}}}},
-        {"quotes become \"´\" and a quoted \";\" still splits",
+        {"a spreadsheet's quoted fields keep their \";\", quotes and line breaks; quotes become \"´\"",
          0,
-         "a;b\n\"It's;here\"\n",
-         {pole(0, 1), pole(1, 2)},
-         {{{"Nazev_filmu", QStringLiteral("´It´s")}, {"Puvodni_nazev_filmu", QStringLiteral("here´")}}}},
+         "a;b;c\r\n\"Film \"\"v uvozovkách\"\"\";\"one; \"\"two\"\"\r\nthree\";Hřebejk\r\n"
+         "\"It's\";5\" disk;\"\"\r\n\"a\"b;;\"\"\"\"\r\n",
+         {pole(0, 1), pole(1, 17), pole(2, 18)},
+         {{{"Nazev_filmu", QStringLiteral("Film ´v uvozovkách´")}, {"Popis", QStringLiteral("one; ´two´\r\nthree")},
+           {"Rezie", QStringLiteral("Hřebejk")}},
+          {{"Nazev_filmu", QStringLiteral("It´s")}, {"Popis", QStringLiteral("5´ disk")}, {"Rezie", "-"}},
+          {{"Nazev_filmu", "ab"}, {"Popis", "-"}, {"Rezie", QStringLiteral("´")}}}},
+        {"cells the export marked as text lose the mark, other apostrophes stay",
+         0,
+         "a;b;c;d;e;f\n'=1+2;'-5;'@x;'abc;';''=x\n'+a;;\"'\t\";;;\n",
+         {pole(0, 1), pole(1, 15), pole(2, 2), pole(3, 18), pole(4, 19), pole(5, 21)},
+         {{{"Nazev_filmu", "=1+2"}, {"Rok_vydani", "-5"}, {"Puvodni_nazev_filmu", "@x"},
+           {"Rezie", QStringLiteral("´abc")}, {"Producent", QStringLiteral("´")}, {"Hlavni_role", QStringLiteral("´´=x")}},
+          {{"Nazev_filmu", "+a"}, {"Rok_vydani", "0"}, {"Puvodni_nazev_filmu", "\t"}}}},
+        {"a line over the bound is refused by its line number, after a record of two lines",
+         0,
+         "a;b\n\"x\ny\";1\n" + QByteArray(ImportCSV::NejdelsiRadek, 'x') + ";2\nlast;3\n"
+             + QByteArray(ImportCSV::NejdelsiRadek / 2, 'q') + ";\"" + QByteArray(ImportCSV::NejdelsiRadek / 2, 'q')
+             + "\n\";4\nend;5",
+         {pole(0, 1), pole(1, 15)},
+         {{{"Nazev_filmu", "x\ny"}, {"Rok_vydani", "1"}}, {{"Nazev_filmu", "last"}, {"Rok_vydani", "3"}},
+          {{"Nazev_filmu", "end"}, {"Rok_vydani", "5"}}},
+         {4, 6}},
+        {"a quote never closed refuses the rest of the file by the line it begins on",
+         0,
+         "a;b\nfirst;1\nsecond;\"2\nthird;3\n",
+         {pole(0, 1), pole(1, 15)},
+         {{{"Nazev_filmu", "first"}, {"Rok_vydani", "1"}}},
+         {3}},
         {"a book rating that is no whole number takes the default",
          1,
          "t;h\nBook;abc\nOther;70\n",
@@ -192,6 +218,9 @@ TEST_F(CsvImport, WindowsFilesAndWideLinesAreRead)
     const QByteArray obsah = TextFile::toWindows1250(hlavicka.join(u';') + "\r\n" + radek.join(u';') + "\r\n");
     const QString p = soubor(obsah);
     EXPECT_EQ(ImportCSV::NacistHlavicku(p).size(), 120);
+    EXPECT_EQ(ImportCSV::NacistHlavicku(soubor("\xEF\xBB\xBF\"Name; full\";\"Year\"\r\nx;1\r\n")),
+              QStringList({"Name; full", "Year"}));
+    EXPECT_THROW(ImportCSV::NacistHlavicku(soubor("\"Name;Year\nx;1\n")), ImportCSV::ChybaSouboru);
     ImportCSV::Importovat(*DM, 0, p, {pole(110, 1), pole(119, 15)}, Nastaveni);
     const auto r = radky("Seznam");
     ASSERT_EQ(r.size(), 1);
