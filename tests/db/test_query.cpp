@@ -446,3 +446,38 @@ TEST_F(QueryTest, ClosingTheConnectionClosesItsQueries)
     EXPECT_TRUE(conn.Connected());
     EXPECT_EQ(q.RecordCount(), 1);
 }
+
+TEST_F(QueryTest, AListShowsALongMemosBeginningAndItsFieldReadsItWhole)
+{
+    // Two-byte letters across the cut: the beginning ends on a whole character.
+    QString dlouhy = QStringLiteral("a");
+    while (dlouhy.size() < 150000) dlouhy += QStringLiteral("čř x");
+    {
+        Query q(&conn);
+        q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+        q.Open();
+        for (const QString &popis : {dlouhy, QStringLiteral("krátký")}) {
+            q.Append();
+            q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(popis.left(5));
+            q.FieldByName(QStringLiteral("Popis")).setAsString(popis);
+            q.Post();
+        }
+    }
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
+    const int popis = q->FieldByName(QStringLiteral("Popis")).Index();
+    const QString bunka = q->displayText(0, popis);
+    EXPECT_LE(bunka.toUtf8().size(), 64 * 1024);
+    EXPECT_GT(bunka.size(), 1000);
+    EXPECT_TRUE(dlouhy.startsWith(bunka));
+    EXPECT_EQ(q->rowValue(0, popis).toString(), bunka);
+    EXPECT_EQ(q->displayText(1, popis), QStringLiteral("krátký"));
+
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Popis")).AsString(), dlouhy);
+    // Saving another field of the row leaves the memo whole.
+    q->Edit();
+    q->FieldByName(QStringLiteral("Rok_vydani")).setAsInteger(1999);
+    q->Post();
+    auto znovu = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu"));
+    EXPECT_EQ(znovu->FieldByName(QStringLiteral("Popis")).AsString(), dlouhy);
+    EXPECT_EQ(znovu->FieldByName(QStringLiteral("Rok_vydani")).AsString(), QStringLiteral("1999"));
+}

@@ -42,6 +42,9 @@ std::atomic<quint64> g_blobReads{0};
 std::atomic<quint64> g_scanBlobBytes{0};
 
 constexpr int kPageRows = 16;
+// Bytes of a memo a page of a list keeps: a cell shows no more, and a field that asks for the
+// value reads the rest by the row's key.
+constexpr int kMemoPrefix = 64 * 1024;
 constexpr int kMaxPages = 256;
 // Rows of a large table read by one thread when a list is sorted.
 constexpr qint64 kRowsPerScanPart = 12500;
@@ -58,6 +61,7 @@ struct Val {
     double f = 0;
     QByteArray b;
     bool loaded = true;
+    bool cut = false;   // a memo's text holds only its first kMemoPrefix bytes
     bool isNull() const { return type == SQLITE_NULL; }
     double number() const { return type == SQLITE_INTEGER ? double(i) : type == SQLITE_FLOAT ? f : b.trimmed().toDouble(); }
 };
@@ -985,6 +989,78 @@ struct Query::Impl {
         keyIndexValid = false;
     }
 
+    // A memo's whole value by the row's key.
+    Val loadVal(int col, qint64 key)
+    {
+        const ColInfo &c = cols[size_t(col)];
+        auto it = blobFetch.find(col);
+        if (it == blobFetch.end())
+            it = blobFetch.emplace(col, Stmt(db(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                       .arg(sql::quoteName(c.name), sql::quoteName(table)))).first;
+        Stmt &s = it->second;
+        sqlite3_bind_int64(s.get(), 1, key);
+        Val v;
+        try {
+            if (s.step()) v = readColumn(s.get(), 0, false);
+        } catch (...) {
+            s.rewind();
+            throw;
+        }
+        s.rewind();
+        return v;
+    }
+
+    // The beginnings of the memos of a page's rows, read without their whole values: a page
+    // statement names only each memo's type, and the text comes through an incremental read.
+    class MemoPrefixes {
+    public:
+        explicit MemoPrefixes(Impl &d) : m_d(d) {}
+        ~MemoPrefixes()
+        {
+            for (auto &[col, blob] : m_blobs)
+                sqlite3_blob_close(blob);
+        }
+        MemoPrefixes(const MemoPrefixes &) = delete;
+        MemoPrefixes &operator=(const MemoPrefixes &) = delete;
+
+        Val read(int col, qint64 key, sqlite3_stmt *s, int i)
+        {
+            const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+            if (!type || *type == 'n') return {};
+            if (*type == 't') {
+                sqlite3_blob *&blob = m_blobs[col];
+                const int rc = blob ? sqlite3_blob_reopen(blob, key)
+                                    : sqlite3_blob_open(m_d.db(), "main", m_d.table.toUtf8().constData(),
+                                                        m_d.cols[size_t(col)].name.toUtf8().constData(), key, 0, &blob);
+                if (rc == SQLITE_OK) {
+                    const int bytes = sqlite3_blob_bytes(blob);
+                    Val v;
+                    v.type = SQLITE_TEXT;
+                    v.b.resize(std::min(bytes, kMemoPrefix));
+                    if (sqlite3_blob_read(blob, v.b.data(), int(v.b.size()), 0) == SQLITE_OK) {
+                        if (bytes > v.b.size()) {
+                            // Whole characters only.
+                            qsizetype end = v.b.size();
+                            while (end > 0 && (static_cast<unsigned char>(v.b[end - 1]) & 0xC0) == 0x80) --end;
+                            if (end > 0 && static_cast<unsigned char>(v.b[end - 1]) >= 0xC0) --end;
+                            v.b.truncate(end);
+                            v.cut = true;
+                        }
+                        return v;
+                    }
+                }
+                if (blob) sqlite3_blob_close(blob);
+                blob = nullptr;
+            }
+            // A number or the like where a text belongs is small: read as it is.
+            return m_d.loadVal(col, key);
+        }
+
+    private:
+        Impl &m_d;
+        std::unordered_map<int, sqlite3_blob *> m_blobs;
+    };
+
     const Row &rowAt(int r)
     {
         if (!keyed) return rows[size_t(r)];
@@ -1010,6 +1086,7 @@ struct Query::Impl {
                     else sqlite3_bind_null(s, k + 1);
                 }
             }
+            MemoPrefixes memos(*this);
             QHash<qint64, int> slot;
             slot.reserve(to - from);
             for (int k = from; k < to; ++k) slot.insert(keys[size_t(k)], k - from);
@@ -1019,8 +1096,11 @@ struct Query::Impl {
                     if (it == slot.constEnd()) continue;
                     Row row(cols.size());
                     int at = 1;
+                    const qint64 key = sqlite3_column_int64(s, 0);
                     for (size_t c = 0; c < cols.size(); ++c)
-                        row[c] = cols[c].apart ? unknownCover() : readColumn(s, at++, cols[c].kind == FieldKind::Blob);
+                        row[c] = cols[c].apart                     ? unknownCover()
+                                 : cols[c].kind == FieldKind::Memo ? memos.read(int(c), key, s, at++)
+                                                                   : readColumn(s, at++, cols[c].kind == FieldKind::Blob);
                     p[size_t(*it)] = std::move(row);
                 }
             } catch (...) {
@@ -1194,7 +1274,9 @@ struct Query::Impl {
         QStringList select;
         for (const auto &c : cols)
             if (!c.apart)
-                select.append(c.kind == FieldKind::Blob ? QStringLiteral("length(%1)").arg(sql::quoteName(c.name)) : sql::quoteName(c.name));
+                select.append(c.kind == FieldKind::Blob   ? QStringLiteral("length(%1)").arg(sql::quoteName(c.name))
+                              : c.kind == FieldKind::Memo ? QStringLiteral("typeof(%1)").arg(sql::quoteName(c.name))
+                                                          : sql::quoteName(c.name));
         if (select.isEmpty()) select.append(QStringLiteral("NULL"));
         if (!loadOrderedKeys(h, ss.fromTail, all)) {
             Stmt k(h, internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid ") + ss.fromTail));
@@ -2552,6 +2634,7 @@ const Val &fieldVal(Query &q, int index)
     d.checkActive();
     const Val &v = d.current(index);
     if (d.cols[size_t(index)].apart && v.type == SQLITE_BLOB && !v.loaded && v.i < 0) d.resolveCover(index, d.currentKey());
+    if (v.cut) const_cast<Val &>(v) = d.loadVal(index, d.currentKey());
     return v;
 }
 
