@@ -64,8 +64,12 @@ QString OdstranitKonceRadku(const QString &text);
 // Without every run from "<" up to and including the next ">" (a "<" without one drops the
 // rest) and without TAB characters; not trimmed.
 QString OdstranitHtmlZnacky(const QString &text);
+// The text with its HTML character references (named, decimal and hexadecimal, each closed by
+// ";") turned into their characters; anything else left as it is.
+QString DekodovatEntity(const QString &text);
 // The value of a data item: the keys of `section` of the definition applied to the page lines.
-// Empty when the item is not on the page.
+// Empty when the item is not on the page. The value's character references are decoded last
+// but for the cut of Oriznout, so a definition's own replacements still meet them.
 QString NactiUdaj(const IniFile &definition, const QStringList &lines, const QString &section);
 
 // The picture kind of a file's (or data's) first five bytes: 0 none, 1 JPEG, 2 GIF, 3 bitmap,

@@ -23,6 +23,7 @@ const QStringList kPage = {
     QStringLiteral("<b>ab"),
     QStringLiteral("cd</b>"),
     QStringLiteral("<div class=\"nedokonceny\"><a href=\"/x\">Bez konce</div>"),
+    QStringLiteral("<span class=\"ent\">Pelíšky &amp; spol. &quot;x&quot; &#269;&#x10D;&Scaron; &amp;amp; &bogus; a&b &#0;</span>"),
     QStringLiteral("</body></html>"),
 };
 
@@ -72,6 +73,16 @@ TEST(NactiUdaj, CutsEachItemByItsSectionsKeys)
         {"Oriznout negative", "StartStr=<span class=\"cislo\">\nKonecStr=</span>\nOriznout=-1", ""},
         {"neighbouring lines meet", "StartStr=<b>\nKonecStr=</b>", "abcd"},
         {"Konec has no effect", "StartStr=<h1>\nKonec=3\nKonecStr=</h1>", "Název"},
+        // Each round needs an occurrence: the largest counts end as soon as the page has none left.
+        {"PoradiStartStr far beyond the page", "StartStr=<p class=\"x\">\nPoradiStartStr=2147483647\nKonecStr=</p>",
+         "p class=\"x\">druhý"},
+        {"PoradiStartStr in hexadecimal", "StartStr=<p class=\"x\">\nPoradiStartStr=0x7FFFFFFF\nKonecStr=</p>",
+         "p class=\"x\">druhý"},
+        {"Start far beyond the page", "StartStr=<h1>\nStart=2147483647\nKonecStr=</h1>", ""},
+        {"character references decoded once", "StartStr=<span class=\"ent\">\nKonecStr=</span>",
+         "Pelíšky & spol. \"x\" ččŠ &amp; &bogus; a&b \uFFFD"},
+        {"the definition's replacement meets the references", "StartStr=<span class=\"ent\">\nKonecStr=</span>\n"
+         "ZamenitCo=&amp;\nZamenitCim=+", "Pelíšky + spol. \"x\" ččŠ +amp; &bogus; a&b \uFFFD"},
     };
     QTemporaryDir dir;
     QByteArray ini;
