@@ -1,5 +1,7 @@
 #include "mainwindow/WebUpdateCheck.h"
 
+#include "texts/PricinaSite.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -90,7 +92,7 @@ void TmxWebUpdate::CheckForUpdate()
     m_info = read.info;
     raise(OnAfterGetInfo);
     if (!read.ok || !m_info.valid()) {
-        raise(OnInfoError, read.ok ? QString() : read.error);
+        raise(OnInfoError, read.ok ? QString() : Texty::PricinaSite(read.failure, read.status));
         return;
     }
     if (!IsNewerVersion(ProductInfo.Version, m_info.version)) {
@@ -117,7 +119,7 @@ void TmxWebUpdate::CheckForUpdate()
     if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
         name = QFileInfo(address.path()).fileName();
     if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String(".")) {
-        raise(OnAfterDownload, false, QString(), QStringLiteral("no file name offered"));
+        raise(OnAfterDownload, false, QString(), Texty::PricinaSite(NetFailure::BadAnswer));
         return;
     }
     const QString path = TargetFolder + name;
@@ -134,6 +136,7 @@ void TmxWebUpdate::CheckForUpdate()
     const bool whole = got.ok && got.contentLength >= 0;
     if (got.ok && !whole)
         QFile::remove(path);
+    // Only a file whose length the server stated counts: anything else may be cut short.
     raise(OnAfterDownload, whole, path,
-          got.ok && !whole ? QStringLiteral("the server did not state the file's length") : got.error);
+          whole ? QString() : Texty::PricinaSite(got.ok ? NetFailure::Incomplete : got.failure, got.status));
 }

@@ -182,6 +182,22 @@ QString CestaSablony(const QString &slozka, const QString &nazev)
     return QFileInfo::exists(vlastni) ? vlastni : SlozkaProgramu(slozka) + nazev;
 }
 
+QString TitulekSablony(const QString &soubor)
+{
+    static const struct {
+        const char *soubor;
+        const char16_t *klic;
+    } kDodane[] = {
+        {"Films with covers.fr3", u"sSablonaFilmySObaly"}, {"Book list.fr3", u"sSablonaSeznamKnih"},
+        {"Loans.fr3", u"sSablonaVypujcky"}, {"Film cover.fr3", u"sSablonaObalFilmu"},
+        {"Book cover.fr3", u"sSablonaObalKnihy"},
+    };
+    for (const auto &d : kDodane)
+        if (soubor == QLatin1String(d.soubor))
+            return Texty::str(d.klic);
+    return soubor;
+}
+
 QString TitulekObjektu(const QString &jmeno, Vetev v)
 {
     auto titulek = [](const auto &m, const QString &pole) -> QString {
@@ -333,7 +349,7 @@ void TFormTisk::done(int result)
 QString TFormTisk::vybrana() const
 {
     const QListWidgetItem *i = ListBoxReport->currentItem();
-    return i ? i->text() : QString();
+    return i ? i->data(Qt::UserRole).toString() : QString();
 }
 
 void TFormTisk::FormActivate()
@@ -364,7 +380,10 @@ void TFormTisk::FormActivate()
 
         ListBoxReport->blockSignals(true);
         ListBoxReport->clear();
-        ListBoxReport->addItems(Tisk::SeznamSablon(Tisk::SlozkaSablon));
+        for (const QString &soubor : Tisk::SeznamSablon(Tisk::SlozkaSablon)) {
+            auto *i = new QListWidgetItem(Tisk::TitulekSablony(soubor), ListBoxReport);
+            i->setData(Qt::UserRole, soubor);
+        }
         ListBoxReport->blockSignals(false);
 
         if (Tisk::TiskObalu && s.tabulka[0]) {
@@ -506,7 +525,9 @@ void TFormTisk::ButtonTiskClick()
         hotovo = nacist() && pripravit();
     }
     if (hotovo) {
-        const QString nazev = QFileInfo(vybrana()).completeBaseName();
+        const QString soubor = vybrana();
+        const QString titulek = Tisk::TitulekSablony(soubor);
+        const QString nazev = titulek != soubor ? titulek : QFileInfo(soubor).completeBaseName();
         if (nahled) {
             TFormNahledSestavy okno(frxReport1.prepared(), nazev, this);
             okno.Preloz();

@@ -39,6 +39,9 @@ QString SlozkaProgramu(const QString &slozka);
 QStringList SeznamSablon(const QString &slozka);
 // The file a template is read from: the user's copy when there is one.
 QString CestaSablony(const QString &slozka, const QString &nazev);
+// What the list shows for a template file: the shipped ones, named in English on disk, in the
+// user's language; any other by its file name.
+QString TitulekSablony(const QString &soubor);
 
 // The caption of a text object named after a grid field ("Nazev_filmu", "Nazev_filmu_3"): the
 // branch's own grid first, then the list grids in their order, the later one winning.

@@ -7,6 +7,34 @@
 
 namespace {
 
+NetFailure failureOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return NetFailure::BadAddress;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return NetFailure::HostNotFound;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: return NetFailure::CannotConnect;
+    case CURLE_OPERATION_TIMEDOUT: return NetFailure::TimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR: return NetFailure::Secure;
+    case CURLE_HTTP_RETURNED_ERROR: return NetFailure::HttpStatus;
+    case CURLE_FILESIZE_EXCEEDED: return NetFailure::TooLarge;
+    case CURLE_PARTIAL_FILE: return NetFailure::Incomplete;
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY: return NetFailure::BadAnswer;
+    case CURLE_ABORTED_BY_CALLBACK: return NetFailure::Cancelled;
+    default: return NetFailure::Other;
+    }
+}
+
 struct Sink {
     QByteArray *data = nullptr;   // into memory, or
     QSaveFile *file = nullptr;    // into a file
@@ -65,11 +93,13 @@ HttpResult perform(const QString &url, const HttpLimits &limits, const HttpProgr
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         result.error = QStringLiteral("not an http or https address");
+        result.failure = NetFailure::BadAddress;
         return result;
     }
     CURL *curl = curl_easy_init();
     if (!curl) {
         result.error = QStringLiteral("cannot start a download");
+        result.failure = NetFailure::Other;
         return result;
     }
     const QByteArray address = parsed.toEncoded();
@@ -113,14 +143,19 @@ HttpResult perform(const QString &url, const HttpLimits &limits, const HttpProgr
         result.finalUrl = QString::fromUtf8(effective);
     curl_easy_cleanup(curl);
     if (code != CURLE_OK || sink.tooLarge || sink.writeFailed) {
-        if (sink.tooLarge)
+        if (sink.tooLarge) {
             result.error = QStringLiteral("larger than the limit");
-        else if (sink.writeFailed)
+            result.failure = NetFailure::TooLarge;
+        } else if (sink.writeFailed) {
             result.error = QStringLiteral("the file cannot be written");
-        else if (state.cancelled)
+            result.failure = NetFailure::CannotWrite;
+        } else if (state.cancelled) {
             result.error = QStringLiteral("cancelled");
-        else
+            result.failure = NetFailure::Cancelled;
+        } else {
             result.error = QString::fromUtf8(*message ? message : curl_easy_strerror(code));
+            result.failure = failureOf(code);
+        }
         return result;
     }
     result.ok = true;
@@ -146,6 +181,7 @@ HttpResult HttpGetFile(const QString &url, const QString &path, const HttpLimits
     if (!file.open(QIODevice::WriteOnly)) {
         HttpResult r;
         r.error = file.errorString();
+        r.failure = NetFailure::CannotWrite;
         return r;
     }
     Sink sink;
@@ -158,6 +194,7 @@ HttpResult HttpGetFile(const QString &url, const QString &path, const HttpLimits
     if (!file.commit()) {
         r.ok = false;
         r.error = file.errorString();
+        r.failure = NetFailure::CannotWrite;
     }
     return r;
 }

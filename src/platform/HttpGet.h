@@ -17,10 +17,17 @@ struct HttpLimits {
     QString userAgent;
 };
 
+// Why a download failed, so that a window can say it in the user's language.
+enum class NetFailure {
+    None, BadAddress, HostNotFound, CannotConnect, TimedOut, Secure, HttpStatus, TooLarge, Incomplete,
+    CannotWrite, Cancelled, BadAnswer, Other
+};
+
 struct HttpResult {
     bool ok = false;
     QByteArray data;            // the body (empty for a download into a file)
-    QString error;
+    QString error;              // libcurl's own words, for logs
+    NetFailure failure = NetFailure::None;
     int status = 0;             // the last HTTP status received (0: none)
     qint64 contentLength = -1;  // what the server announced; -1 when it did not
     QString finalUrl;           // the address the body came from, after redirects

@@ -88,6 +88,7 @@ UpdateInfoResult FetchUpdateInfo(const QString &url, const HttpLimits &limits, i
         if (read.contains(address)) {
             result.ok = false;
             result.error = QStringLiteral("the information pages redirect in a loop");
+            result.failure = NetFailure::BadAnswer;
             return result;
         }
         read.insert(address);
@@ -95,6 +96,8 @@ UpdateInfoResult FetchUpdateInfo(const QString &url, const HttpLimits &limits, i
         if (!r.ok) {
             result.ok = false;
             result.error = r.error;
+            result.failure = r.failure;
+            result.status = r.status;
             return result;
         }
         result.ok = true;
@@ -107,6 +110,7 @@ UpdateInfoResult FetchUpdateInfo(const QString &url, const HttpLimits &limits, i
     }
     result.ok = false;
     result.error = QStringLiteral("too many redirections between information pages");
+    result.failure = NetFailure::BadAnswer;
     return result;
 }
 

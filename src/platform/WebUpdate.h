@@ -29,6 +29,8 @@ struct UpdateInfoResult {
     UpdateInfo info;
     QByteArray page;        // the last page read
     QString error;
+    NetFailure failure = NetFailure::None;
+    int status = 0;         // the HTTP status of the failed page
 };
 // Reads the information page at `url`, following its redirection tag to at most
 // `maxRedirections` further pages; a chain that comes back to a page already read fails.

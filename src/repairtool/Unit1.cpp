@@ -21,7 +21,23 @@ extern "C" {
 
 namespace {
 const QString kZadejteCestu = QStringLiteral("Zadejte cestu k databázi.");
+
+// The tool speaks Czech only: the reason is told in its words, the engine's own
+// message would be English.
+QString Pricina(db::FailureKind kind)
+{
+    switch (kind) {
+    case db::FailureKind::Missing: return QStringLiteral("Soubor neexistuje.");
+    case db::FailureKind::NotCatalogue: return QStringLiteral("Soubor není databáze katalogu.");
+    case db::FailureKind::InUse: return QStringLiteral("Databázi má otevřenou jiný program.");
+    case db::FailureKind::Damaged: return QStringLiteral("Databáze je poškozená.");
+    case db::FailureKind::CannotOpen: return QStringLiteral("Soubor nelze otevřít.");
+    case db::FailureKind::CannotWrite: return QStringLiteral("Do složky databáze nelze zapisovat.");
+    case db::FailureKind::Other: break;
+    }
+    return QStringLiteral("Databázový stroj hlásí chybu.");
 }
+} // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
@@ -93,18 +109,18 @@ void TForm1::Edit1SubEditButton0Click()
 void TForm1::ButtonOpravitClick()
 {
     if (Edit1->text().isEmpty()) {
-        LabelStatus->setText(kZadejteCestu);
+        ukazatStav(kZadejteCestu);
         return;
     }
     try {
-        LabelStatus->setText(QStringLiteral("Pracuji..."));
+        ukazatStav(QStringLiteral("Pracuji..."));
         QApplication::processEvents();
         // The path is used as typed, spaces included.
-        QString cause;
-        if (KomprimovatDatabazi(Edit1->text(), &cause))
-            LabelStatus->setText(QStringLiteral("Opraveno"));
+        db::FailureKind kind = db::FailureKind::Other;
+        if (KomprimovatDatabazi(Edit1->text(), nullptr, &kind))
+            ukazatStav(QStringLiteral("Opraveno"));
         else
-            LabelStatus->setText(TextSPricinou(QStringLiteral("Databázi se nepodařilo opravit"), cause));
+            ukazatStav(TextSPricinou(QStringLiteral("Databázi se nepodařilo opravit"), Pricina(kind)));
     } catch (...) {
     }
 }
@@ -112,10 +128,10 @@ void TForm1::ButtonOpravitClick()
 void TForm1::ButtonOpravitIndexyClick()
 {
     if (Edit1->text().isEmpty()) {
-        LabelStatus->setText(kZadejteCestu);
+        ukazatStav(kZadejteCestu);
         return;
     }
-    LabelStatus->setText(QStringLiteral("Vytvářím indexy..."));
+    ukazatStav(QStringLiteral("Vytvářím indexy..."));
     LabelStatus->repaint();
     int count = 0;
     try {
@@ -123,13 +139,21 @@ void TForm1::ButtonOpravitIndexyClick()
     } catch (const std::exception &e) {
         // The file cannot be opened, is held by the catalog program, or is damaged:
         // the label no longer claims the work goes on.
-        const QString cause = QString::fromUtf8(e.what());
-        LabelStatus->setText(TextSPricinou(QStringLiteral("Indexy se nepodařilo vytvořit"), cause));
-        TaskMessage(this, TaskIcon::Error, QStringLiteral("Renovix"), cause);
+        const QString text = TextSPricinou(QStringLiteral("Indexy se nepodařilo vytvořit"), Pricina(db::failureKind(e)));
+        ukazatStav(text);
+        TaskMessage(this, TaskIcon::Error, QStringLiteral("Renovix"), text);
         return;
     }
     if (count > 0)
-        LabelStatus->setText(QStringLiteral("Indexy vytvořeny. Počet doplněných indexů: %1").arg(count));
+        ukazatStav(QStringLiteral("Indexy vytvořeny. Počet doplněných indexů: %1").arg(count));
     else
-        LabelStatus->setText(QStringLiteral("Počet doplněných indexů: 0"));
+        ukazatStav(QStringLiteral("Počet doplněných indexů: 0"));
+}
+
+void TForm1::ukazatStav(const QString &text)
+{
+    // The label sits outside any layout: it takes the height its lines need, or a
+    // two-line result would be centred in one line's height and cut at both edges.
+    LabelStatus->setText(text);
+    LabelStatus->setFixedHeight(LabelStatus->heightForWidth(LabelStatus->width()));
 }

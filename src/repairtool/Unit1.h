@@ -32,5 +32,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void ukazatStav(const QString &text);
     bool m_centred = false;
 };

@@ -162,7 +162,15 @@ TEST_F(Aktualizace, AServerThatIsDownShowsNothingAtStartAndSaysSoWhenAsked)
     form->aAktualizaceExecute();
     ASSERT_EQ(dialogs.seen.size(), 1);
     EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Error);
-    EXPECT_TRUE(dialogs.has(u"sServerAktualizaciNedostupny"));
+    // The reason is told in the user's language, not in the network library's words.
+    EXPECT_EQ(dialogs.texts(), QStringList{Texty::str(u"sServerAktualizaciNedostupny") + "\n"
+                                           + Texty::str(u"sSitNelzeSpojit")});
+
+    dialogs.seen.clear();
+    Nastaveni.UpdateServer = "http://no-such-host.invalid/update.htm";
+    form->aAktualizaceExecute();
+    EXPECT_EQ(dialogs.texts(), QStringList{Texty::str(u"sServerAktualizaciNedostupny") + "\n"
+                                           + Texty::str(u"sSitServerNenalezen")});
 }
 
 TEST_F(Aktualizace, ANewerPackageIsInstalledAndThenRemembered)

@@ -140,8 +140,10 @@ TEST_F(PrintForm, FilmsTabListsTemplatesShowsPageOneAndLeavesTheListsOnTheirFirs
     withForm([&](TFormTisk &f) {
         EXPECT_EQ(f.vetev(), Tisk::Vetev::Filmy);
         ASSERT_EQ(f.ListBoxReport->count(), 2);
+        // A template of the user's own is shown by its file name, a shipped one in the user's language.
         EXPECT_EQ(f.ListBoxReport->item(0)->text(), "A short list.fr3");
-        EXPECT_EQ(f.ListBoxReport->item(1)->text(), "Films with covers.fr3");
+        EXPECT_EQ(f.ListBoxReport->item(1)->text(), "Filmy s obaly");
+        EXPECT_EQ(f.ListBoxReport->item(1)->data(Qt::UserRole).toString(), "Films with covers.fr3");
         EXPECT_EQ(f.ListBoxReport->currentRow(), 0);
         ASSERT_EQ(f.frxPreview1->pageCount(), 1);
         EXPECT_DOUBLE_EQ(f.frxPreview1->zoom(), 0.25);
@@ -392,7 +394,7 @@ TEST_F(PrintForm, RevenuePrintSumsThePeriodAndGivesTheLoansListBack)
         f.show();
         EXPECT_EQ(f.vetev(), Tisk::Vetev::Trzba);
         EXPECT_EQ(f.ListBoxReport->count(), 1);
-        EXPECT_EQ(f.ListBoxReport->item(0)->text(), "Loans.fr3");
+        EXPECT_EQ(f.ListBoxReport->item(0)->text(), QString::fromUtf8("Výpůjčky"));
         const report::PreparedReport &p = f.frxReport1.prepared();
         EXPECT_EQ(p.pageCount(), 1);
         if (p.pageCount() == 1) {

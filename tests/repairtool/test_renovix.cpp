@@ -99,16 +99,26 @@ protected:
             messages << r.text;
             return TaskOk;
         });
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
     void TearDown() override { TaskDialogTest::clearHook(); }
     QString status() const { return form.LabelStatus->text(); }
-    // The result on the first line of the label, the reason on the second.
-    void expectFailure(const char *result) const
+    // The result on the first line of the label, the reason in Czech on the second,
+    // both shown whole inside the sheet.
+    void expectFailure(const char *result, const char *reason) const
     {
         const QStringList lines = status().split(QLatin1Char('\n'));
         EXPECT_EQ(lines.value(0), QString::fromUtf8(result));
+        EXPECT_EQ(lines.value(1), QString::fromUtf8(reason)) << status().toStdString();
         EXPECT_EQ(lines.size(), 2) << status().toStdString();
-        EXPECT_FALSE(lines.value(1).trimmed().isEmpty()) << "the reason is told";
+        expectWholeStatus();
+    }
+    void expectWholeStatus() const
+    {
+        const QLabel *l = form.LabelStatus;
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << status().toStdString();
+        EXPECT_TRUE(form.SpTBXTabSheet1->rect().contains(l->geometry())) << status().toStdString();
     }
     void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
@@ -150,6 +160,7 @@ TEST_F(Renovix, CompactionShrinksTheFileAndKeepsEveryRow)
     form.Edit1->setText(file);
     click(form.ButtonOpravit);
     EXPECT_EQ(status(), "Opraveno");
+    expectWholeStatus();
     EXPECT_LT(QFileInfo(file).size(), before * 2 / 3);
     EXPECT_EQ(scalar(file, "SELECT count(*) || ',' || min(Id_radku) || ',' || max(Id_radku) FROM Seznam"), "100,1,100");
     EXPECT_EQ(scalar(file, "SELECT Jmeno FROM Kontakty"), QString::fromUtf8("Novák"));
@@ -164,7 +175,7 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     // stale copy name that cannot be cleared: each reports failure and touches nothing.
     form.Edit1->setText(dir.filePath("Chybi.mdb"));
     click(form.ButtonOpravit);
-    expectFailure("Databázi se nepodařilo opravit");
+    expectFailure("Databázi se nepodařilo opravit", "Soubor neexistuje.");
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"Filmy.mdb"});
 
     const QString jet = dir.filePath("Stary.mdb");
@@ -175,7 +186,7 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     const QByteArray jetBytes = bytesOf(jet);
     form.Edit1->setText(jet);
     click(form.ButtonOpravit);
-    expectFailure("Databázi se nepodařilo opravit");
+    expectFailure("Databázi se nepodařilo opravit", "Soubor není databáze katalogu.");
     EXPECT_EQ(bytesOf(jet), jetBytes);
     EXPECT_FALSE(QFileInfo::exists(jet + "x"));
 
@@ -187,14 +198,14 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
         EXPECT_TRUE(db::catalogueLockedElsewhere(file, &who));
         form.Edit1->setText(file);
         click(form.ButtonOpravit);
-        expectFailure("Databázi se nepodařilo opravit");
+        expectFailure("Databázi se nepodařilo opravit", "Databázi má otevřenou jiný program.");
         EXPECT_EQ(bytesOf(file), before);
     }
     EXPECT_FALSE(db::catalogueLockedElsewhere(file));
 
     ASSERT_TRUE(dir.mkpath("Filmy.mdbx/inside"));
     click(form.ButtonOpravit);
-    expectFailure("Databázi se nepodařilo opravit");
+    expectFailure("Databázi se nepodařilo opravit", "Do složky databáze nelze zapisovat.");
     EXPECT_EQ(bytesOf(file), before);
     ASSERT_TRUE(QDir(dir.filePath("Filmy.mdbx")).removeRecursively());
 
@@ -205,6 +216,7 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     stale.close();
     click(form.ButtonOpravit);
     EXPECT_EQ(status(), "Opraveno");
+    expectWholeStatus();
     EXPECT_FALSE(QFileInfo::exists(file + "x"));
     EXPECT_EQ(scalar(file, "SELECT count(*) FROM Seznam"), "100");
 }
@@ -218,6 +230,7 @@ TEST_F(Renovix, CompactionThroughALinkCompactsTheFileAndKeepsTheLink)
     form.Edit1->setText(link);
     click(form.ButtonOpravit);
     EXPECT_EQ(status(), "Opraveno");
+    expectWholeStatus();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
     EXPECT_LT(QFileInfo(file).size(), before * 2 / 3);
@@ -249,6 +262,7 @@ TEST_F(Renovix, StaleLockOfAnEndedProcessDoesNotBlock)
     form.Edit1->setText(file);
     click(form.ButtonOpravit);
     EXPECT_EQ(status(), "Opraveno");
+    expectWholeStatus();
 }
 
 TEST_F(Renovix, DamagedCatalogueIsReportedNotCompacted)
@@ -263,7 +277,7 @@ TEST_F(Renovix, DamagedCatalogueIsReportedNotCompacted)
     f.close();
     form.Edit1->setText(file);
     click(form.ButtonOpravit);
-    expectFailure("Databázi se nepodařilo opravit");
+    expectFailure("Databázi se nepodařilo opravit", "Databáze je poškozená.");
     EXPECT_EQ(bytesOf(file), bytes);
     EXPECT_FALSE(QFileInfo::exists(file + "x"));
 }
@@ -298,9 +312,9 @@ TEST_F(Renovix, IndexRebuildThatCannotOpenShowsTheErrorAndEndsTheProgressText)
 {
     form.Edit1->setText(dir.filePath("Chybi.mdb"));
     click(form.ButtonOpravitIndexy);
-    expectFailure("Indexy se nepodařilo vytvořit");
+    expectFailure("Indexy se nepodařilo vytvořit", "Soubor neexistuje.");
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(status().endsWith(messages.first())) << "the label names the same reason";
+    EXPECT_EQ(messages.first(), status()) << "the box tells what the label tells";
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Chybi.mdb")));
 
     QLockFile held(db::catalogueLockPath(file));
@@ -309,7 +323,7 @@ TEST_F(Renovix, IndexRebuildThatCannotOpenShowsTheErrorAndEndsTheProgressText)
     form.Edit1->setText(file);
     click(form.ButtonOpravitIndexy);
     EXPECT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages.last().contains("another program")) << messages.last().toStdString();
+    expectFailure("Indexy se nepodařilo vytvořit", "Databázi má otevřenou jiný program.");
     EXPECT_EQ(bytesOf(file), before);
 }
 
@@ -317,7 +331,7 @@ TEST_F(Renovix, PathIsUsedAsTypedWithItsTrailingSpace)
 {
     form.Edit1->setText(file + " ");
     click(form.ButtonOpravit);
-    expectFailure("Databázi se nepodařilo opravit");
+    expectFailure("Databázi se nepodařilo opravit", "Soubor neexistuje.");
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"Filmy.mdb"});
 }
 

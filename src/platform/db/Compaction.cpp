@@ -14,6 +14,12 @@
 namespace db {
 namespace {
 
+class RepairError : public DbError {
+public:
+    RepairError(FailureKind k, const QString &message) : DbError(message), kind(k) {}
+    FailureKind kind;
+};
+
 QString quoted(const QString &name)
 {
     QString n = name;
@@ -27,7 +33,7 @@ public:
     explicit Handle(const QString &path)
     {
         if (!QFileInfo(path).isFile())
-            throw DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+            throw RepairError(FailureKind::Missing, QStringLiteral("The file \"%1\" does not exist.").arg(path));
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -96,7 +102,7 @@ public:
     {
         // Where no lock can be written, nobody else can hold one either.
         if (m_lock.take(catalogue) == CatalogueLock::Result::HeldElsewhere)
-            throw DbError(QStringLiteral("The catalogue \"%1\" is open in another program.")
+            throw RepairError(FailureKind::InUse, QStringLiteral("The catalogue \"%1\" is open in another program.")
                               .arg(QDir::toNativeSeparators(catalogue)));
     }
 
@@ -251,37 +257,57 @@ void giveKey(Handle &h, const QString &table)
 
 } // namespace
 
+FailureKind failureKind(const std::exception &e)
+{
+    if (const auto *r = dynamic_cast<const RepairError *>(&e))
+        return r->kind;
+    const auto *d = dynamic_cast<const DbError *>(&e);
+    switch (d ? d->sqliteCode() & 0xff : 0) {
+    case SQLITE_NOTADB: return FailureKind::NotCatalogue;
+    case SQLITE_CORRUPT: return FailureKind::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return FailureKind::InUse;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return FailureKind::CannotOpen;
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR: return FailureKind::CannotWrite;
+    default: return FailureKind::Other;
+    }
+}
+
 void compactCatalogue(const QString &link)
 {
     // Through a link, the real file is compacted and the link stays a link.
     const QString path = QFileInfo(link).isFile() ? resolvedCataloguePath(link) : link;
     const QString copy = path + QLatin1Char('x');
     if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+        throw RepairError(FailureKind::Missing, QStringLiteral("The file \"%1\" does not exist.").arg(path));
     RepairLock lock(path);
     // A copy left by a run that stopped midway is stale: the file itself is whole.
     if (QFileInfo::exists(copy) && !QFile::remove(copy))
-        throw DbError(QStringLiteral("Cannot remove the old copy \"%1\".").arg(copy));
+        throw RepairError(FailureKind::CannotWrite, QStringLiteral("Cannot remove the old copy \"%1\".").arg(copy));
     try {
         {
             Handle source(path);
             source.exec(QStringLiteral("VACUUM INTO ?1"), copy);
         }
         if (!syncFile(copy))
-            throw DbError(QStringLiteral("Cannot write \"%1\".").arg(copy));
+            throw RepairError(FailureKind::CannotWrite, QStringLiteral("Cannot write \"%1\".").arg(copy));
         {
             Handle check(copy);
             // The check walks the copy straight from the system's cache, once.
             check.exec(QStringLiteral("PRAGMA mmap_size=1099511627776"));
             const QString problems = check.integrity();
             if (!problems.isEmpty())
-                throw DbError(QStringLiteral("The compacted copy is damaged: %1").arg(problems));
+                throw RepairError(FailureKind::Damaged, QStringLiteral("The compacted copy is damaged: %1").arg(problems));
         }
         QFile::setPermissions(copy, QFile::permissions(path));
         // One rename replaces the file: either the old or the compacted catalogue
         // is under its name at every moment.
         if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
-            throw DbError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(copy, path));
+            throw RepairError(FailureKind::CannotWrite, QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(copy, path));
         syncFolder(path);
     } catch (...) {
         QFile::remove(copy);
@@ -315,7 +341,7 @@ QString catalogueProblems(const QString &path)
 int rebuildPrimaryIndexes(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("The file \"%1\" does not exist.").arg(path));
+        throw RepairError(FailureKind::Missing, QStringLiteral("The file \"%1\" does not exist.").arg(path));
     RepairLock lock(path);
     Handle h(path);
     const QStringList tables = h.exec(QStringLiteral(
@@ -332,7 +358,7 @@ int rebuildPrimaryIndexes(const QString &path)
     h.exec(QStringLiteral("REINDEX"));
     const QString problems = h.integrity();
     if (!problems.isEmpty())
-        throw DbError(QStringLiteral("The catalogue \"%1\" is damaged: %2").arg(path, problems));
+        throw RepairError(FailureKind::Damaged, QStringLiteral("The catalogue \"%1\" is damaged: %2").arg(path, problems));
     return added;
 }
 
@@ -340,24 +366,26 @@ int rebuildPrimaryIndexes(const QString &path)
 
 namespace {
 template <class F>
-bool reported(F work, QString *error)
+bool reported(F work, QString *error, db::FailureKind *kind = nullptr)
 {
     try {
         return work();
     } catch (const std::exception &e) {
         if (error)
             *error = QString::fromUtf8(e.what());
+        if (kind)
+            *kind = db::failureKind(e);
         return false;
     }
 }
 } // namespace
 
-bool KomprimovatDatabazi(const QString &path, QString *error)
+bool KomprimovatDatabazi(const QString &path, QString *error, db::FailureKind *kind)
 {
     return reported([&] {
         db::compactCatalogue(path);
         return true;
-    }, error);
+    }, error, kind);
 }
 
 bool KomprimovatDatabaziPriUkonceni(const QString &path, QString *error)

@@ -9,6 +9,11 @@
 
 namespace db {
 
+// What went wrong, for a window that tells it in its own words.
+enum class FailureKind { Other, Missing, NotCatalogue, InUse, Damaged, CannotOpen, CannotWrite };
+// Named where the repair raised the error, else read from the engine's result code.
+FailureKind failureKind(const std::exception &e);
+
 // Writes a compacted copy to path + "x" (VACUUM INTO), checks it with
 // PRAGMA integrity_check and puts it in the file's place by one rename, so the
 // catalogue is never only under the "x" name. A link is followed: the file it
@@ -37,7 +42,7 @@ QString catalogueProblems(const QString &path);
 } // namespace db
 
 // True when the catalogue was compacted; false on any failure, the file then
-// being untouched.
-bool KomprimovatDatabazi(const QString &path, QString *error = nullptr);
+// being untouched. `kind` tells what failed.
+bool KomprimovatDatabazi(const QString &path, QString *error = nullptr, db::FailureKind *kind = nullptr);
 // The compaction at exit: only when it reclaims a tenth of the file or more.
 bool KomprimovatDatabaziPriUkonceni(const QString &path, QString *error = nullptr);
