@@ -335,4 +335,16 @@ TEST_F(Renovix, PathIsUsedAsTypedWithItsTrailingSpace)
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"Filmy.mdb"});
 }
 
+// A picture for a look by eye (TABULON_SCREENSHOTS=folder): a failed repair with its reason.
+TEST_F(Renovix, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("TABULON_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "TABULON_SCREENSHOTS not set";
+    QLockFile held(db::catalogueLockPath(file));
+    ASSERT_TRUE(held.tryLock(0));
+    form.Edit1->setText(file);
+    click(form.ButtonOpravit);
+    EXPECT_TRUE(form.grab().save(folder + "/renovix-failure.png"));
+}
+
 } // namespace
