@@ -14,6 +14,7 @@
 #include "common/FreshUser.h"
 #include "common/LocalHttpServer.h"
 #include "common/TaskDialogRecorder.h"
+#include "common/TestEnv.h"
 #include "database/uDM.h"
 #include "mainwindow/WebUpdateCheck.h"
 #include "mainwindow/uOAplikaci.h"
@@ -159,6 +160,7 @@ TEST_F(Aktualizace, AServerThatIsDownShowsNothingAtStartAndSaysSoWhenAsked)
     EXPECT_EQ(Nastaveni.vImport, "1.0.0.0");
 
     // asked for from the menu, the check says so, once for both passes
+    Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
     form->aAktualizaceExecute();
     ASSERT_EQ(dialogs.seen.size(), 1);
     EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Error);
