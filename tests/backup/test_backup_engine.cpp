@@ -67,6 +67,15 @@ void makeCatalogue(const QString &file)
                "INSERT INTO Nastaveni_DB (Ulozeni_obrazku) VALUES ('/old/pictures/');");
 }
 
+// An environment variable for one test; its value before, or its absence, comes back at the end.
+struct EnvVar {
+    const char *name;
+    const bool had = qEnvironmentVariableIsSet(name);
+    const QByteArray before = qgetenv(name);
+    EnvVar(const char *n, const QByteArray &value) : name(n) { qputenv(name, value); }
+    ~EnvVar() { had ? qputenv(name, before) : qunsetenv(name); }
+};
+
 class BackupEngine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -137,11 +146,13 @@ TEST_F(BackupEngine, OlderBackupsAreNumberedOrTrashedOnlyAfterTheNewOneIsWhole)
     EXPECT_EQ(filesBelow(p("Backup")).size(), 5);
 
     put(p("Backup/notes.txt"), "mine");
-    QDir().mkpath(QDir::homePath() + "/.local/share");
+    // The user's trash is this test's own, on the same disk as the backups.
+    QDir().mkpath(p("data"));
+    const EnvVar data("XDG_DATA_HOME", QFile::encodeName(p("data")));
     options.deleteOlder = true;
     backup::makeBackup(catalogue, options, archiver, progress);
     EXPECT_EQ(filesBelow(p("Backup")), (QStringList{"backup.bck", "notes.txt"}));
-    const QString trash = QDir::homePath() + "/.local/share/Trash/files/";
+    const QString trash = p("data/Trash/files/");
     EXPECT_EQ(get(trash + "backup_4.bck"), QByteArray("newest before"));
     EXPECT_EQ(get(trash + "backup_old.bck"), QByteArray("old"));
 }

@@ -153,10 +153,18 @@ Moznosti options(const CatalogueFixture &f, int storage = 0)
     return m;
 }
 
+// The program's locale for one test; the one before comes back at its end.
+struct PinnedLocale {
+    const QLocale before = DateHelper::locale();
+    explicit PinnedLocale(const QLocale &l) { DateHelper::setLocale(l); }
+    ~PinnedLocale() { DateHelper::setLocale(before); }
+};
+
 } // namespace
 
 TEST(StarsiKatalog, FilmsLoansReservationsAndContactsArriveByTheirRules)
 {
+    const PinnedLocale c(QLocale::c());   // amounts read back with a decimal point
     CatalogueFixture f(false);
     f.open();
     Film src;
@@ -319,6 +327,7 @@ TEST(StarsiKatalog, AFailurePartWayLeavesTheCatalogueAsItWas)
 
 TEST(StarsiKatalog, BooksTakeTheirOwnColumnsRatingRuleAndCover)
 {
+    const PinnedLocale c(QLocale::c());   // amounts read back with a decimal point
     CatalogueFixture f(false);
     f.open();
     FakeSource items, contacts;
@@ -341,9 +350,10 @@ TEST(StarsiKatalog, BooksTakeTheirOwnColumnsRatingRuleAndCover)
                         {"Typ_media", T("ignored")}, {"Pujceno", F(true)}, {"Trzba", M(125000)}});
     FakeSource::add(z, {{"Cislo", I(1)}, {"Prijmeni", T("Reader")}, {"Pujceno_knih_za_mesic", I(4)},
                         {"Pujceno_knih_celkem", I(9)}});
-    DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    const Vysledek v = Importovat(Druh::Kniha, f.dm(), items, &contacts, options(f));
-    DateHelper::setLocale(QLocale::system());
+    const Vysledek v = [&] {
+        const PinnedLocale czech(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        return Importovat(Druh::Kniha, f.dm(), items, &contacts, options(f));
+    }();
     EXPECT_EQ(v.hodnoceniMimoRozsah.size(), 2);
     n = 0;
     for (const auto &r : ratings) {
