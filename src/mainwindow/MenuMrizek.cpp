@@ -14,7 +14,7 @@
 
 namespace {
 
-// One grid's pop-up menu: its record commands and its table submenu.
+// One grid's pop-up menu: its record commands, lending and reservations, its table submenu and the look.
 struct MenuMrizky {
     const char *menu, *tabulka;   // the pop-up and its table submenu
     ListGrid *ListViews::*mrizka;
@@ -107,12 +107,15 @@ void TmainForm::vytvoritMenuMrizek()
         if (m.priznaky)
             menu->addAction(aSmazatPriznak);
         menu->addSeparator();
+        menu->addActions({aPujcitVratit, aRezervace});
+        menu->addSeparator();
         auto *tabulka = menu->addMenu(Texty::str(u"sTabulka"));
         tabulka->setObjectName(QLatin1String(m.tabulka));
         m_prvky.insert(tabulka->objectName(), tabulka);
         tabulka->addActions({aNastavitStejnouSirkuSloupcu, aZobrazitSkrytSloupce});
         if (m.navrhar)
             polozkaNavrhare(tabulka, m.navrhar, m.navrharKlik);
+        menu->addAction(aZmenaVzhledu);
         PopupMenuMrizek.insert(grid, menu);
     }
 }

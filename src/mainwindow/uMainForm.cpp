@@ -254,7 +254,9 @@ void TmainForm::vytvoritMenu()
     mSoubor->addActions({aVytvoritNovouDatabazi, aOtevritDatabazi, aZavritDatabazi});
     mSoubor->addSeparator();
     mKarta = menu(mSoubor, "mKarta");
-    mKarta->addActions({aKartaUlozitZaznam, aKartaNacistZaznam, aKartaUlozitVse, aKartaNacistVse});
+    mKarta->addActions({aKartaUlozitZaznam, aKartaNacistZaznam});
+    mKarta->addSeparator();
+    mKarta->addActions({aKartaUlozitVse, aKartaNacistVse});
     mSoubor->addMenu(mKarta);
     mSoubor->addSeparator();
     mSoubor->addActions({aImportDatabaze, aExportDatabaze, aTisk, aInformovatONovinkach});

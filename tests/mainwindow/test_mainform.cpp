@@ -556,6 +556,17 @@ TEST_F(MainForm, ALanguageFileWrittenForTheProgramTranslatesTheBooksList)
     form.close();
 }
 
+TEST_F(MainForm, TheCardMenuSeparatesTheOneRecordFromTheWholeList)
+{
+    TmainForm form;
+    form.FormCreate();
+    QStringList items;
+    for (QAction *a : form.mKarta->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(items.join(' '), "aKartaUlozitZaznam aKartaNacistZaznam - aKartaUlozitVse aKartaNacistVse");
+    form.close();
+}
+
 TEST(MainWindowTexts, ColumnTitlesAndSlideCaptions)
 {
     Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));

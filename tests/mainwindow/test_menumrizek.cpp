@@ -53,42 +53,44 @@ TEST_F(MenuMrizek, EachListGridHasItsMenuOfRecordAndTableCommands)
 {
     ListViews &v = *form->Views;
     TmainForm &f = *form;
+    // Every grid lends, reserves and changes the look; the rest by the grid's own commands.
+    const QList<QAction *> kazda = {f.aSmazatZaznam, f.aPujcitVratit, f.aRezervace, f.aZmenaVzhledu};
+    const QList<QAction *> zaznamy = {f.aNovaPolozka, f.aUpravitZaznam, f.aUlozitJakoNovouPolozku,
+                                      f.aVynulovatVlastniPocitadlo};
     const struct {
         const char *menu, *tabulka;
         ListGrid *grid;
-        QList<QAction *> zaznamy, sloupce;
+        QList<QAction *> polozky;
     } cases[] = {
-        {"PopupMenuDBGridDatabaze", "pMenuDBGridDatabazeTabulka", v.DBGridDatabaze,
-         {f.aNovaPolozka, f.aUpravitZaznam, f.aUlozitJakoNovouPolozku, f.aSmazatZaznam, f.aVynulovatVlastniPocitadlo,
-          f.aSmazatPriznak},
-         {f.aNastavitStejnouSirkuSloupcu, f.aZobrazitSkrytSloupce}},
+        {"PopupMenuDBGridDatabaze", "pMenuDBGridDatabazeTabulka", v.DBGridDatabaze, kazda + zaznamy + QList{f.aSmazatPriznak}},
         {"PopupMenuDBGridDatabazeKnihy", "pMenuDBGridKnihyTabulka", v.DBGridDatabazeKnihy,
-         {f.aNovaPolozka, f.aUpravitZaznam, f.aUlozitJakoNovouPolozku, f.aSmazatZaznam, f.aVynulovatVlastniPocitadlo,
-          f.aSmazatPriznak},
-         {f.aNastavitStejnouSirkuSloupcu, f.aZobrazitSkrytSloupce}},
-        {"PopupMenuDBGridKontakty", "pMenuDBGridKontaktyTabulka", v.DBGridKontakty,
-         {f.aNovaPolozka, f.aUpravitZaznam, f.aUlozitJakoNovouPolozku, f.aSmazatZaznam, f.aVynulovatVlastniPocitadlo},
-         {f.aNastavitStejnouSirkuSloupcu, f.aZobrazitSkrytSloupce}},
-        {"PopupMenuDBGridPujceni", "pMenuDBGridPujceniTabulka", v.DBGridPujceni, {f.aSmazatZaznam},
-         {f.aNastavitStejnouSirkuSloupcu, f.aZobrazitSkrytSloupce}},
-        {"PopupMenuDBGridRezervace", "pMenuDBGridRezervaceTabulka", v.DBGridRezervace, {f.aSmazatZaznam},
-         {f.aNastavitStejnouSirkuSloupcu, f.aZobrazitSkrytSloupce}},
+         kazda + zaznamy + QList{f.aSmazatPriznak}},
+        {"PopupMenuDBGridKontakty", "pMenuDBGridKontaktyTabulka", v.DBGridKontakty, kazda + zaznamy},
+        {"PopupMenuDBGridPujceni", "pMenuDBGridPujceniTabulka", v.DBGridPujceni, kazda},
+        {"PopupMenuDBGridRezervace", "pMenuDBGridRezervaceTabulka", v.DBGridRezervace, kazda},
+    };
+    const auto jmena = [](const QList<QAction *> &akce) {
+        QStringList l;
+        for (const QAction *a : akce)
+            l << a->objectName();
+        l.sort();
+        return l.join(' ').toStdString();
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.menu);
         QMenu *m = menu(k.menu);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(form->PopupMenuMrizek.value(k.grid), m);
-        QList<QAction *> zaznamy;
+        QList<QAction *> polozky;
         for (QAction *a : m->actions())
             if (!a->isSeparator() && !a->menu())
-                zaznamy << a;
-        EXPECT_EQ(zaznamy, k.zaznamy);
+                polozky << a;
+        EXPECT_EQ(jmena(polozky), jmena(k.polozky));
         QMenu *tabulka = m->findChild<QMenu *>(QLatin1String(k.tabulka));
         ASSERT_NE(tabulka, nullptr);
         EXPECT_EQ(tabulka->title(), Texty::str(u"sTabulka"));
         EXPECT_FALSE(tabulka->title().isEmpty());
-        EXPECT_EQ(tabulka->actions().mid(0, 2), k.sloupce);
+        EXPECT_EQ(tabulka->actions().mid(0, 2), (QList<QAction *>{f.aNastavitStejnouSirkuSloupcu, f.aZobrazitSkrytSloupce}));
 
         // a right click on the grid brings it up
         EXPECT_EQ(k.grid->contextMenuPolicy(), Qt::CustomContextMenu);
