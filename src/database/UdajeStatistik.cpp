@@ -105,14 +105,9 @@ QList<RadekRozdeleni> seraditPoradi(const Tituly &t, const std::vector<int> &poc
     return radky;
 }
 
-}  // namespace
-
-std::vector<QList<RadekRozdeleni>> SpocitatRozdeleni(TDM &dm, SeznamDM s)
+// The grids of `popisy`, all of list `s`, from one read of the rows it shows.
+std::vector<QList<RadekRozdeleni>> spocitatRozdeleni(TDM &dm, SeznamDM s, const std::vector<const PopisRozdeleni *> &popisy)
 {
-    std::vector<const PopisRozdeleni *> popisy;
-    for (const PopisRozdeleni &p : Rozdeleni)
-        if (p.seznam == s)
-            popisy.push_back(&p);
     std::vector<QList<RadekRozdeleni>> vysledek(popisy.size());
     const RadkySeznamu r = RadkySeznamuDM(dm, s);
     if (r.sql.isEmpty())
@@ -214,6 +209,29 @@ std::vector<QList<RadekRozdeleni>> SpocitatRozdeleni(TDM &dm, SeznamDM s)
         vysledek[i] = std::move(radky);
     }
     return vysledek;
+}
+
+}  // namespace
+
+std::vector<QList<RadekRozdeleni>> SpocitatRozdeleni(TDM &dm, SeznamDM s)
+{
+    std::vector<const PopisRozdeleni *> popisy;
+    for (const PopisRozdeleni &p : Rozdeleni)
+        if (p.seznam == s)
+            popisy.push_back(&p);
+    return spocitatRozdeleni(dm, s, popisy);
+}
+
+QList<RadekRozdeleni> NaplnitRozdeleni(TDM &dm, SeznamDM s, const char *sloupec, const char *prazdna)
+{
+    const PopisRozdeleni p{"", "", s, false, sloupec, prazdna, false};
+    return spocitatRozdeleni(dm, s, {&p}).front();
+}
+
+QList<RadekRozdeleni> NaplnitPoradi(TDM &dm, SeznamDM s, const char *sloupec, const char *titul)
+{
+    const PopisRozdeleni p{"", "", s, true, sloupec, titul, false};
+    return spocitatRozdeleni(dm, s, {&p}).front();
 }
 
 int MaximumPruhu(const QList<RadekRozdeleni> &radky)

@@ -39,6 +39,10 @@ extern const std::array<PopisRozdeleni, PocetRozdeleni> Rozdeleni;
 // row. Ranking: every row, its title and the counted column as a whole number (empty is 0). Both
 // largest count first, equal counts by name.
 std::vector<QList<RadekRozdeleni>> SpocitatRozdeleni(TDM &dm, SeznamDM s);
+// One grid of those on its own: grouped by `sloupec` with empty values named `prazdna`, or a
+// ranking of every row's `titul` by `sloupec`.
+QList<RadekRozdeleni> NaplnitRozdeleni(TDM &dm, SeznamDM s, const char *sloupec, const char *prazdna);
+QList<RadekRozdeleni> NaplnitPoradi(TDM &dm, SeznamDM s, const char *sloupec, const char *titul);
 // A bar column's maximum: the first (largest) count, 100 when that is 0 or there is no row.
 int MaximumPruhu(const QList<RadekRozdeleni> &radky);
 

@@ -2023,17 +2023,33 @@ void TmainForm::hledat(bool dalsi)
 
 // ---- Flags -----------------------------------------------------------------------------------
 
+void TmainForm::sestavitFiltrPriznaku(StavSeznamu &st)
+{
+    QString vzor;
+    for (QAction *a : tbPriznakTlacitka)
+        vzor += a->isChecked() ? QLatin1Char('1') : QLatin1Char('_');
+    st.VzorPriznaku = vzor;
+    st.FiltrPriznaku = FiltrPriznaku(vzor, Nastaveni.PriznakMetoda);
+}
+
+void TmainForm::SestavitFiltrPriznaku()
+{
+    sestavitFiltrPriznaku(StavDotazu[Seznam::Filmy]);
+}
+
+void TmainForm::SestavitFiltrPriznakuKnihy()
+{
+    sestavitFiltrPriznaku(StavDotazu[Seznam::Knihy]);
+}
+
 void TmainForm::aPriznakExecute(int)
 {
     const std::optional<Seznam> s = Views->AktivniSeznamNavigace();
     if (!s || (*s != Seznam::Filmy && *s != Seznam::Knihy))
         return;
-    QString vzor;
-    for (QAction *a : tbPriznakTlacitka)
-        vzor += a->isChecked() ? QLatin1Char('1') : QLatin1Char('_');
-    auto zmena = [&vzor](StavSeznamu &st) {
-        st.VzorPriznaku = vzor;
-        st.FiltrPriznaku = FiltrPriznaku(vzor, Nastaveni.PriznakMetoda);
+    // Both the change and its undoing work on the list's own state.
+    const auto zmena = [this, s](StavSeznamu &) {
+        *s == Seznam::Filmy ? SestavitFiltrPriznaku() : SestavitFiltrPriznakuKnihy();
     };
     if (!Views->katalogOtevren()) {
         zmena(StavDotazu[*s]);

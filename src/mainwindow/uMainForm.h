@@ -266,6 +266,9 @@ public Q_SLOTS:
     void aTBHledejExecute();
     // Flag button n (0..7), already toggled by its action: the flag piece of films or books.
     void aPriznakExecute(int n);
+    // The films' (books') flag pattern and piece from the eight buttons, nothing reopened.
+    void SestavitFiltrPriznaku();
+    void SestavitFiltrPriznakuKnihy();
     void tbPriznakMetodaANDClick();
     // Clears the flags of the showing films (books) list, all rows or from the current one.
     void aSmazatPriznakExecute();
@@ -331,6 +334,7 @@ protected:
     virtual QString VybratSouborDatabaze();
 
 private:
+    void sestavitFiltrPriznaku(StavSeznamu &st);
     void vytvoritAkce();
     void vytvoritNahled();
     void vytvoritMenuMrizek();

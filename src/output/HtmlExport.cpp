@@ -178,6 +178,26 @@ QString Navigace(int p, int n, int g, int c)
     return out;
 }
 
+namespace {
+
+void zapsatNavigaci(QString &stranka, int p, int n, int g, int c)
+{
+    if (p > 0)
+        pridat(stranka, Navigace(p, n, g, c));
+}
+
+}  // namespace
+
+void ZapsatNavigaciFilmu(QString &stranka, int p, int n, int g, int c)
+{
+    zapsatNavigaci(stranka, p, n, g, c);
+}
+
+void ZapsatNavigaciKnih(QString &stranka, int p, int n, int g, int c)
+{
+    zapsatNavigaci(stranka, p, n, g, c);
+}
+
 QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Volby &volby,
                    const NastaveniProgramu &nastaveni, const QString &adresarProgramu, const Prubeh &prubeh)
 {
@@ -266,20 +286,23 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
 
     int cislo = 1, skupina = 1, zapocato = 1, naStrance = 0;
     QString stranka;
+    const auto navigace = druh == DruhStranky::Film ? ZapsatNavigaciFilmu : ZapsatNavigaciKnih;
     const auto zacit = [&] {
         stranka = zacatekStranky;
         if (strankovat) {
-            for (const QString &line : {QStringLiteral("<br>"), QStringLiteral("<center>"),
-                                        Navigace(p, pocet, skupina, cislo), QStringLiteral("</center>"),
-                                        QStringLiteral("<br>")})
-                pridat(stranka, line);
+            pridat(stranka, QStringLiteral("<br>"));
+            pridat(stranka, QStringLiteral("<center>"));
+            navigace(stranka, p, pocet, skupina, cislo);
+            pridat(stranka, QStringLiteral("</center>"));
+            pridat(stranka, QStringLiteral("<br>"));
         }
     };
     const auto ukoncit = [&] {
         if (strankovat) {
-            for (const QString &line : {QStringLiteral("<center>"), Navigace(p, pocet, skupina, cislo),
-                                        QStringLiteral("</center>"), QStringLiteral("<br>")})
-                pridat(stranka, line);
+            pridat(stranka, QStringLiteral("<center>"));
+            navigace(stranka, p, pocet, skupina, cislo);
+            pridat(stranka, QStringLiteral("</center>"));
+            pridat(stranka, QStringLiteral("<br>"));
         }
         const qsizetype box = konecStranky.indexOf(QChar(0));
         if (box < 0) {

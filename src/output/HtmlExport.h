@@ -43,6 +43,10 @@ int PocetStranek(int n, int p);
 int PrvniStrankaSkupiny(int c, int p);
 // The link bar of page c in the group starting at g (one line, no line end).
 QString Navigace(int p, int n, int g, int c);
+// Appends the link bar of page c of the films (books) list, N rows and P a page, as one line to
+// the page being written; nothing, not even the line end, when P is 0 or less.
+void ZapsatNavigaciFilmu(QString &stranka, int p, int n, int g, int c);
+void ZapsatNavigaciKnih(QString &stranka, int p, int n, int g, int c);
 
 // Writes the site of the list's rows in its order. The list's mode value is set while the
 // run moves the list, its displays are held, and all three and its position come back however

@@ -320,6 +320,14 @@ TEST_F(StatistikyOkna, DistributionsGroupLetterCaseAndRankTitles)
     };
     for (int i = 0; i < PocetRozdeleni; ++i)
         EXPECT_EQ(u.rozdeleni[size_t(i)], ocekavane[i]) << Rozdeleni[size_t(i)].mrizka;
+    // Each grid filled on its own gives the same rows.
+    for (int i = 0; i < PocetRozdeleni; ++i) {
+        const PopisRozdeleni &p = Rozdeleni[size_t(i)];
+        EXPECT_EQ(p.poradi ? NaplnitPoradi(c.dm(), p.seznam, p.sloupec, p.prazdna)
+                           : NaplnitRozdeleni(c.dm(), p.seznam, p.sloupec, p.prazdna),
+                  ocekavane[i])
+            << p.mrizka;
+    }
     EXPECT_EQ(MaximumPruhu(u.rozdeleni[0]), 3);
     EXPECT_EQ(MaximumPruhu(u.rozdeleni[11]), 100) << "every count 0";
     EXPECT_EQ(MaximumPruhu({}), 100);

@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
@@ -521,6 +522,19 @@ TEST_F(Filtry, FlagButtonsFilterFilmsAndBooksApartWithTheChosenMethod)
     form->tbPriznakTlacitka[1]->trigger();
     EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPriznaku.isEmpty());
     EXPECT_EQ(filmy().RecordCount(), 1) << "the quick letter stays";
+
+    // The builders of each list take the buttons as they stand and reopen nothing.
+    const QString sql = filmy().SQL();
+    const QSignalBlocker ticho(form->tbPriznakTlacitka[2]);
+    form->tbPriznakTlacitka[2]->setChecked(true);
+    Nastaveni.PriznakMetoda = "OR";
+    form->SestavitFiltrPriznakuKnihy();
+    EXPECT_EQ(StavDotazu[Seznam::Knihy].VzorPriznaku, "__1_____");
+    EXPECT_EQ(StavDotazu[Seznam::Knihy].FiltrPriznaku, "((Priznak LIKE \"__1_____\"))");
+    EXPECT_TRUE(StavDotazu[Seznam::Filmy].FiltrPriznaku.isEmpty()) << "the films keep theirs";
+    form->SestavitFiltrPriznaku();
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].VzorPriznaku, "__1_____");
+    EXPECT_EQ(filmy().SQL(), sql);
 }
 
 namespace {

@@ -129,6 +129,16 @@ TEST(HtmlExport, LinkBars)
     page12 += link(21, ">>>");
     EXPECT_EQ(Navigace(10, 250, PrvniStrankaSkupiny(12, 10), 12), page12);
 
+    // Written onto a page of either list: one line, and nothing at all without a page size.
+    for (const auto zapsat : {HtmlExport::ZapsatNavigaciFilmu, HtmlExport::ZapsatNavigaciKnih}) {
+        QString stranka = "<p>\r\n";
+        zapsat(stranka, 10, 250, 11, 12);
+        EXPECT_EQ(stranka, "<p>\r\n" + page12 + "\r\n");
+        zapsat(stranka, 0, 250, 11, 12);
+        zapsat(stranka, -1, 250, 11, 12);
+        EXPECT_EQ(stranka, "<p>\r\n" + page12 + "\r\n");
+    }
+
     EXPECT_EQ(HtmlExport::PocetStranek(0, 10), 1);
     EXPECT_EQ(HtmlExport::PocetStranek(25, 10), 3);
     EXPECT_EQ(HtmlExport::PocetStranek(250, 10), 25);
