@@ -187,8 +187,10 @@ TEST_F(NewsPageTest, FailuresEndTheBuild)
     db::Query q(&c);
     q.setSQL("SELECT * FROM Seznam");
     q.Open();
-    // A cover of a kind the program does not know.
-    EXPECT_ANY_THROW(NewsPage::Vytvorit(vstup(DruhStranky::Film), q));
+    // A cover of a kind the program does not know takes the universal cover's place: the page is built.
+    EXPECT_NO_THROW(NewsPage::Vytvorit(vstup(DruhStranky::Film), q));
+    EXPECT_TRUE(QFileInfo::exists(folder() + "index.html"));
+    QFile::remove(folder() + "index.html");
 
     // A theme without main.txt writes no page.
     QTemporaryDir theme;
