@@ -88,30 +88,17 @@ public:
         }
     }
 
-    quint8 u8()
+    template <class T>
+    T value()
     {
-        quint8 v;
-        take(&v, 1);
+        T v;
+        take(&v, sizeof v);
         return v;
     }
-    quint32 u32()
-    {
-        quint32 v;
-        take(&v, 4);
-        return v;
-    }
-    qint64 i64()
-    {
-        qint64 v;
-        take(&v, 8);
-        return v;
-    }
-    double f64()
-    {
-        double v;
-        take(&v, 8);
-        return v;
-    }
+    quint8 u8() { return value<quint8>(); }
+    quint32 u32() { return value<quint32>(); }
+    qint64 i64() { return value<qint64>(); }
+    double f64() { return value<double>(); }
     QByteArray bytes(quint32 max)
     {
         const quint32 n = u32();
