@@ -17,6 +17,7 @@
 #include "database/Databaze.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
+#include "mainwindow/GridColumns.h"
 #include "platform/db/Compaction.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Query.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -186,13 +188,13 @@ int main(int argc, char **argv)
                     if (!Databaze::CestaDatabaze.isEmpty())
                         UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
                 });
-    if (Databaze::CestaDatabaze.isEmpty()) {
+    if (Databaze::CestaDatabaze.isEmpty() || !dm.ADOConnectionDatabaze.Connected()) {
         Databaze::CestaDatabaze = file;
         NacistDatabazi(Databaze::CestaDatabaze);
     }
     plain.open(file);
 
-    auto step = [&](const char *name, const QString &where, const QString &order) {
+    auto step = [&](const char *name, const QString &where, const QString &order, const std::function<void()> &prepare = {}) {
         const QString sql = QStringLiteral("SELECT * FROM Seznam") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
                             + QStringLiteral(" ORDER BY ") + order;
         compare(name, rounds,
@@ -205,10 +207,48 @@ int main(int argc, char **argv)
                 [&] {
                     plain.list(sql);
                     plain.rows("Seznam", shown, 0);
-                });
+                },
+                prepare);
     };
-    step("re-sort by title", {}, QStringLiteral("Nazev_filmu DESC"));
-    step("re-sort by year", {}, QStringLiteral("Rok_vydani ASC"));
+    // A film saved between rounds: the file changed, so no order read before serves (both sides
+    // read the changed pages again). This is the first click on a header, as the user waits for it.
+    int saves = 0;
+    const auto save = [&] {
+        films.connection()->Execute(QStringLiteral("UPDATE Seznam SET Hodnoceni = %1 WHERE Id_radku = 1").arg(++saves % 100));
+    };
+    // The grid's text columns that hold values, each clicked from the saved sort by title.
+    QStringList textColumns;
+    {
+        QSet<QString> textual;
+        sqlite3_stmt *st = nullptr;
+        check(sqlite3_prepare_v2(plain.db, "SELECT name FROM pragma_table_info('Seznam') WHERE type LIKE 'TEXT%' OR type IN ('MEMO', 'LONGTEXT')", -1,
+                                 &st, nullptr), plain.db);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            textual << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const SloupecMrizky &c : GridColumns::navrh(GridColors::Mrizka::Filmy)) {
+            if (!c.viditelny || !textual.contains(c.pole))
+                continue;
+            const QByteArray probe = QStringLiteral("SELECT 1 FROM Seznam WHERE %1 <> '' LIMIT 1").arg(c.pole).toUtf8();
+            check(sqlite3_prepare_v2(plain.db, probe.constData(), -1, &st, nullptr), plain.db);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                textColumns << c.pole;
+            sqlite3_finalize(st);
+        }
+    }
+    for (const QString &column : textColumns) {
+        PoleRazeniT razeni{};
+        razeni[0] = {QStringLiteral("Nazev_filmu"), QStringLiteral("ASC")};
+        KliknutiNaZahlavi(razeni, column, false);
+        const QString clause = SestavitRazeni(razeni).mid(int(qstrlen(" ORDER BY ")));
+        step(qPrintable(QStringLiteral("first sort: %1").arg(column)), {}, clause, save);
+    }
+    // The same sort again with nothing changed: the order read before serves.
+    films.Close();
+    films.setSQL(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu DESC"));
+    films.Open();
+    step("re-sort by title, order kept", {}, QStringLiteral("Nazev_filmu DESC"));
+    step("first sort by year", {}, QStringLiteral("Rok_vydani ASC"), save);
     step("letter filter (K)", QStringLiteral("Nazev_filmu LIKE \"K%\""), QStringLiteral("Nazev_filmu ASC"));
     step("LIKE search (%škola%)", QStringLiteral("Nazev_filmu LIKE \"%škola%\""), QStringLiteral("Nazev_filmu ASC"));
     step("re-sort back by title", {}, QStringLiteral("Nazev_filmu ASC"));
