@@ -330,3 +330,22 @@ TEST(ConnectionString, ThePathIsReadWholeWhenQuoted)
     for (const Case &c : cases)
         EXPECT_EQ(db::Connection::pathFromConnectionString(c.text), c.path) << c.text.toStdString();
 }
+
+TEST(StoredDates, WrittenAsTheIsoFormatterWritesThem)
+{
+    struct Case { QDateTime value; const char *text; };
+    const Case cases[] = {
+        {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), "1900-01-01"},
+        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)), "2024-12-31 23:59:59"},
+        {QDateTime(QDate(2024, 2, 29), QTime(0, 0, 0, 500)), "2024-02-29"},
+        {QDateTime(QDate(2024, 2, 29), QTime(0, 0, 1)), "2024-02-29 00:00:01"},
+        {QDateTime(QDate(99, 7, 4), QTime(7, 5)), "0099-07-04 07:05:00"},
+        {QDateTime(QDate(9999, 12, 31), QTime(0, 0)), "9999-12-31"},
+        {QDateTime(), ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(db::jet::isoDateTime(c.value), QString::fromLatin1(c.text)) << c.text;
+    // Beyond four digits the general formatter speaks; the text reads back as the same day.
+    const QDateTime far(QDate(12345, 6, 7), QTime(0, 0));
+    EXPECT_EQ(db::jet::isoDateTime(far), far.date().toString(QStringLiteral("yyyy-MM-dd")));
+}

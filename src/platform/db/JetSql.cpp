@@ -800,8 +800,33 @@ QString isoDateTime(const QDateTime &dt)
 {
     if (!dt.isValid()) return {};
     const QTime t = dt.time();
-    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0) return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const bool bezCasu = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
+    int y, m, d;
+    dt.date().getDate(&y, &m, &d);
+    if (y < 0 || y > 9999) {
+        return bezCasu ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
+                       : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    // Written by hand: the locale-aware formatter cost more than the rest of storing a date.
+    char16_t b[19];
+    const auto dva = [&b](int at, int v) {
+        b[at] = char16_t(u'0' + v / 10);
+        b[at + 1] = char16_t(u'0' + v % 10);
+    };
+    dva(0, y / 100);
+    dva(2, y % 100);
+    b[4] = u'-';
+    dva(5, m);
+    b[7] = u'-';
+    dva(8, d);
+    if (bezCasu) return QString(reinterpret_cast<const QChar *>(b), 10);
+    b[10] = u' ';
+    dva(11, t.hour());
+    b[13] = u':';
+    dva(14, t.minute());
+    b[16] = u':';
+    dva(17, t.second());
+    return QString(reinterpret_cast<const QChar *>(b), 19);
 }
 
 QDateTime parseIsoDateTime(const QString &s)
