@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
+#include "texts/PricinaZdroje.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -536,7 +537,7 @@ void OhlasitChybuOtevreni(QWidget *parent, const std::exception &chyba)
 {
     TaskMessage(parent, TaskIcon::Error, DatabazeText(QStringLiteral("sChyba")),
                 TextSPricinou(DatabazeText(QStringLiteral("sNepodariloSeOtevritDatabazi")),
-                              QString::fromUtf8(chyba.what())));
+                              Texty::PricinaChyby(chyba)));
 }
 
 void forgetFailedCatalogue(QWidget *parent, const std::exception &chyba)

@@ -381,7 +381,8 @@ public:
         // The picture columns are bound before any row: a table without them is refused.
         for (const char *o : m_popis.obaly)
             if (!src.hasColumn(QStringLiteral("Seznam"), QLatin1String(o)))
-                throw SourceError(QStringLiteral("The table Seznam has no column %1").arg(QLatin1String(o)));
+                throw SourceError(SourceFailure::NoColumn, {QStringLiteral("Seznam"), QLatin1String(o)},
+                                  QStringLiteral("The table Seznam has no column %1").arg(QLatin1String(o)));
         Cil cil(m_dm, m_popis.cil);
         auto rows = src.rows(QStringLiteral("Seznam"));
         zacatek(src.rowCount(QStringLiteral("Seznam")));
@@ -560,7 +561,8 @@ PocetRadku OveritPolozky(ImportSource &source, Druh druh)
     PocetRadku p;
     p.seznam = source.rowCount(QStringLiteral("Seznam"));
     if (!source.hasColumn(QStringLiteral("Seznam"), QLatin1String(popis(druh).cislo)))
-        throw SourceError(QStringLiteral("The table Seznam has no column %1").arg(QLatin1String(popis(druh).cislo)));
+        throw SourceError(SourceFailure::NoColumn, {QStringLiteral("Seznam"), QLatin1String(popis(druh).cislo)},
+                          QStringLiteral("The table Seznam has no column %1").arg(QLatin1String(popis(druh).cislo)));
     p.pujceni = source.rowCount(QStringLiteral("Pujceni"));
     p.rezervace = source.rowCount(QStringLiteral("Rezervace"));
     return p;
@@ -594,7 +596,7 @@ Vysledek Importovat(Druh druh, TDM &dm, ImportSource &items, ImportSource *conta
     const PopisImportu &p = beh.popisDruhu();
     OveritPolozky(items, druh);
     if (!moznosti.jenPolozky) {
-        if (!contacts) throw SourceError(QStringLiteral("No contacts file is given"));
+        if (!contacts) throw SourceError(SourceFailure::NoContacts, {}, QStringLiteral("No contacts file is given"));
         OveritKontakty(*contacts);
     }
 

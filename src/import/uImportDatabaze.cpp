@@ -28,6 +28,7 @@
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
+#include "texts/PricinaZdroje.h"
 
 TFormImport *FormImport = nullptr;
 
@@ -496,7 +497,7 @@ void TFormImport::prochazet(Druh druh, bool kontakty)
     } catch (const std::exception &e) {
         TaskDialogRequest r;
         r.title = Texty::str(u"sChyba");
-        r.text = TextSPricinou(Texty::str(u"sNepodariloSeOtevritDatabazi"), QString::fromUtf8(e.what()));
+        r.text = TextSPricinou(Texty::str(u"sNepodariloSeOtevritDatabazi"), Texty::PricinaChyby(e));
         r.icon = TaskIcon::Error;
         TaskDialog(this, r);
         edit->clear();
@@ -636,7 +637,7 @@ void TFormImport::importovat(Druh druh)
         status.reset();
         s.LabelStatus->setText(QString());
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
-                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), QString::fromUtf8(e.what())));
+                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), Texty::PricinaChyby(e)));
     }
 }
 
@@ -685,7 +686,7 @@ void TFormImport::SpTBXButtonEdit2SubEditButton0Click()
         hlavicka = ImportCSV::NacistHlavicku(soubor);
     } catch (const std::exception &e) {
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
-                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), QString::fromUtf8(e.what())));
+                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), Texty::PricinaChyby(e)));
         return;
     }
     EditCSV->setText(soubor);
@@ -760,7 +761,7 @@ void TFormImport::ImportovatCSV()
         }
     } catch (const std::exception &e) {
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
-                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), QString::fromUtf8(e.what())));
+                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), Texty::PricinaChyby(e)));
         return;
     }
 
@@ -795,7 +796,7 @@ void TFormImport::ImportovatCSV()
     } catch (const std::exception &e) {
         LabelStatus2->setText(QString());
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
-                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), QString::fromUtf8(e.what())));
+                    TextSPricinou(Texty::str(u"sImportSeNezdaril"), Texty::PricinaChyby(e)));
     }
 }
 

@@ -58,6 +58,7 @@
 #include "mainwindow/uUlozitRozlozeni.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/MainWindowTexts.h"
+#include "texts/PricinaZdroje.h"
 #include "mainwindow/ProgramValues.h"
 #include "import/uImportDatabaze.h"
 #include "mainwindow/SpusteniDialogu.h"
@@ -781,7 +782,7 @@ void TmainForm::FormCreate()
             }
         } catch (const std::exception &e) {
             otevrena = false;
-            pricina = QString::fromUtf8(e.what());
+            pricina = Texty::PricinaChyby(e);
         }
         if (!otevrena) {
             if (!ohlaseno) {
@@ -906,7 +907,7 @@ void TmainForm::hlasitChybu(const std::function<void()> &prikaz)
     try {
         prikaz();
     } catch (const std::exception &e) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
 }
 

@@ -33,10 +33,37 @@ struct SourceValue {
     QString asText() const;
 };
 
+// Why a source was refused. The windows word each kind in the user's language
+// (Texty::PricinaZdroje) with the names the error carries.
+enum class SourceFailure {
+    Other,          // the message is the user's text already
+    Missing,        // names: file
+    CannotRead,     // names: file
+    NotJetFile,     // names: file
+    CannotOpen,     // names: file
+    Damaged,        // names: file
+    Endless,        // names: file (the reader did not come to an end)
+    ReaderMissing,  // names: the reader program
+    NoTable,        // names: file, table
+    NoColumn,       // names: table, column
+    NoContacts,     // no names
+};
+
 class SourceError : public std::runtime_error {
 public:
     explicit SourceError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    // `detail` is the technical account (English, with the system's cause) kept for logs.
+    SourceError(SourceFailure kind, QStringList names, const QString &detail)
+        : std::runtime_error(detail.toStdString()), m_kind(kind), m_names(std::move(names))
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
+    SourceFailure kind() const { return m_kind; }
+    const QStringList &names() const { return m_names; }
+
+private:
+    SourceFailure m_kind = SourceFailure::Other;
+    QStringList m_names;
 };
 
 // The rows of one table, read forward once.

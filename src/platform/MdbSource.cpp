@@ -30,9 +30,9 @@ QString readerPath()
     return QFileInfo(exe).absolutePath() + QStringLiteral("/tabulon-jetreader");
 }
 
-QString damaged(const QString &path)
+SourceError damaged(const QString &path)
 {
-    return QStringLiteral("The file %1 is damaged and cannot be read").arg(path);
+    return SourceError(SourceFailure::Damaged, {path}, QStringLiteral("The file %1 is damaged and cannot be read").arg(path));
 }
 
 // One run of the reader process: its output read with a bound on every wait, the process
@@ -55,7 +55,8 @@ public:
 
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
-            throw SourceError(QStringLiteral("The file %1 cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            throw SourceError(SourceFailure::CannotRead, {path},
+                              QStringLiteral("The file %1 cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         m_fd = fds[0];
         // A larger pipe lets the reader run ahead while the program stores rows.
         ::fcntl(m_fd, F_SETPIPE_SZ, 1 << 20);
@@ -73,7 +74,8 @@ public:
         if (rc != 0) {
             ::close(m_fd);
             m_pid = -1;
-            throw SourceError(QStringLiteral("The reader of older catalogue files (%1) cannot be started: %2")
+            throw SourceError(SourceFailure::ReaderMissing, {QString::fromLocal8Bit(exe)},
+                              QStringLiteral("The reader of older catalogue files (%1) cannot be started: %2")
                                   .arg(QString::fromLocal8Bit(exe), QString::fromLocal8Bit(std::strerror(rc))));
         }
         m_buf.resize(256 * 1024);
@@ -126,8 +128,8 @@ public:
             status = reap();
         }
         if (WIFEXITED(status) && WEXITSTATUS(status) == P::ExitOpen)
-            throw SourceError(QStringLiteral("The file %1 cannot be opened").arg(m_path));
-        throw SourceError(damaged(m_path));
+            throw SourceError(SourceFailure::CannotOpen, {m_path}, QStringLiteral("The file %1 cannot be opened").arg(m_path));
+        throw damaged(m_path);
     }
 
 private:
@@ -167,7 +169,8 @@ private:
                 // Nothing for that long: libmdb is looping on the file.
                 ::kill(m_pid, SIGKILL);
                 reap();
-                throw SourceError(QStringLiteral("The file %1 is damaged: reading it does not come to an end").arg(m_path));
+                throw SourceError(SourceFailure::Endless, {m_path},
+                                  QStringLiteral("The file %1 is damaged: reading it does not come to an end").arg(m_path));
             }
             const ssize_t got = ::read(m_fd, m_buf.data(), m_buf.size());
             if (got < 0 && errno == EINTR) continue;
@@ -234,7 +237,8 @@ public:
         auto it = m_byName.constFind(name);
         if (it == m_byName.constEnd()) it = m_byName.constFind(name.toLower());
         if (it == m_byName.constEnd())
-            throw SourceError(QStringLiteral("The table %1 has no column %2").arg(m_table.name, name));
+            throw SourceError(SourceFailure::NoColumn, {m_table.name, name},
+                              QStringLiteral("The table %1 has no column %2").arg(m_table.name, name));
         return m_values[size_t(*it)];
     }
 
@@ -268,13 +272,14 @@ public:
     {
         QFile f(path);
         if (!f.exists())
-            throw SourceError(QStringLiteral("The file %1 does not exist").arg(path));
+            throw SourceError(SourceFailure::Missing, {path}, QStringLiteral("The file %1 does not exist").arg(path));
         if (!f.open(QIODevice::ReadOnly))
-            throw SourceError(QStringLiteral("The file %1 cannot be read: %2").arg(path, f.errorString()));
+            throw SourceError(SourceFailure::CannotRead, {path}, QStringLiteral("The file %1 cannot be read: %2").arg(path, f.errorString()));
         const QByteArray head = f.read(32);
         // Bytes 4..18 name the format; libmdb does not check them itself.
         if (head.size() < 20 || head.mid(4, 15) != "Standard Jet DB")
-            throw SourceError(QStringLiteral("The file %1 is not an older catalogue database").arg(path));
+            throw SourceError(SourceFailure::NotJetFile, {path},
+                              QStringLiteral("The file %1 is not an older catalogue database").arg(path));
         f.close();
 
         ReaderRun run(path, QString());
@@ -331,7 +336,8 @@ private:
     const Table &find(const QString &table) const
     {
         const auto it = m_byName.constFind(table.toLower());
-        if (it == m_byName.constEnd()) throw SourceError(QStringLiteral("The file %1 has no table %2").arg(m_path, table));
+        if (it == m_byName.constEnd())
+            throw SourceError(SourceFailure::NoTable, {m_path, table}, QStringLiteral("The file %1 has no table %2").arg(m_path, table));
         return m_all[size_t(*it)];
     }
 

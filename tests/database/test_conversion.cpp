@@ -490,6 +490,27 @@ TEST(ConversionOfRealJetFiles, AFileThatIsNoCatalogueIsRefusedAndLeftAsItWas)
     EXPECT_EQ(filesBelow(f.dir.path()), before);
 }
 
+// A damaged Jet file opened as the catalogue: one box, in the user's language (Czech here),
+// saying it is damaged; the file stays as it was.
+TEST(ConversionOfRealJetFiles, ADamagedFileIsRefusedInTheUsersLanguage)
+{
+    const QString fixture = jetFixture("damaged/nwind-crash.mdb");
+    if (fixture.isEmpty()) GTEST_SKIP() << "no Jet fixtures here (TABULON_JET_FIXTURES unset)";
+    CatalogueFixture f(false);
+    const QString path = f.dir.filePath("Poskozeny.mdb");
+    ASSERT_TRUE(QFile::copy(fixture, path));
+    const QByteArray original = get(path);
+    const QStringList before = filesBelow(f.dir.path());
+    TaskDialogRecorder dialogs;
+    dialogs.answer = 100;
+    EXPECT_FALSE(OtevritDatabazi(path));
+    ASSERT_EQ(dialogs.seen.size(), 1);
+    EXPECT_TRUE(dialogs.seen[0].text.contains(QStringLiteral("Soubor %1 je poškozený a nelze ho přečíst.").arg(path)))
+        << dialogs.seen[0].text.toStdString();
+    EXPECT_EQ(get(path), original);
+    EXPECT_EQ(filesBelow(f.dir.path()), before);
+}
+
 TEST(ConversionOfRealJetFiles, EveryTableOfAJetFileIsCarriedWithItsKeysAndKinds)
 {
     const QString fixture = jetFixture("nwind.mdb");

@@ -243,7 +243,8 @@ TEST(ImportDialog, Screenshots)
 }
 
 // Damaged and cut older catalogues chosen in the dialog: each is refused with its name, as
-// a damaged file (never the sound file's "no such table"), and the dialog goes on.
+// a damaged file (never the sound file's "no such table"), in the user's language, and the
+// dialog goes on.
 TEST(ImportDialog, DamagedOrCutJetFilesAreRefusedByTheSourceCheck)
 {
     REQUIRE_FIXTURE(nwind, "nwind.mdb");
@@ -272,6 +273,7 @@ TEST(ImportDialog, DamagedOrCutJetFilesAreRefusedByTheSourceCheck)
         out.write(in.read(c.bytes));
         files << cut;
     }
+    Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
     TFormImport form;
     QString chosen;
     form.VybratSoubor = [&] { return chosen; };
@@ -281,8 +283,12 @@ TEST(ImportDialog, DamagedOrCutJetFilesAreRefusedByTheSourceCheck)
         chosen = file;
         form.Filmy.ProchazetPolozky->click();
         ASSERT_EQ(rec.seen.size(), 1) << file.toStdString();
-        EXPECT_TRUE(rec.seen[0].text.contains(file)) << rec.seen[0].text.toStdString();
-        EXPECT_FALSE(rec.seen[0].text.contains(QLatin1String("no table"))) << rec.seen[0].text.toStdString();
+        const QString text = rec.seen[0].text;
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("nemá tabulku"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("The file"))) << text.toStdString();
+        if (!file.contains(QLatin1String("/cut")))
+            EXPECT_TRUE(text.contains(QStringLiteral("Soubor %1 je poškozený").arg(file))) << text.toStdString();
         EXPECT_EQ(form.StavPolozek(Druh::Film), Stav::Selhal);
         EXPECT_TRUE(form.Filmy.EditOtevritDatabazi->text().isEmpty());
     }
@@ -291,5 +297,6 @@ TEST(ImportDialog, DamagedOrCutJetFilesAreRefusedByTheSourceCheck)
     chosen = nwind;
     form.Filmy.ProchazetPolozky->click();
     ASSERT_EQ(rec.seen.size(), 1);
-    EXPECT_TRUE(rec.seen[0].text.contains(QLatin1String("no table Seznam"))) << rec.seen[0].text.toStdString();
+    EXPECT_TRUE(rec.seen[0].text.contains(QStringLiteral("Soubor %1 nemá tabulku Seznam.").arg(nwind)))
+        << rec.seen[0].text.toStdString();
 }

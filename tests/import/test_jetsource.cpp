@@ -223,15 +223,24 @@ TEST(JetSource, AFileThatIsNoJetDatabaseIsRefused)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("SQLite format 3\0 not an older catalogue", 40);
     f.close();
-    EXPECT_THROW(otevritJetSoubor(text), SourceError);
-    EXPECT_THROW(otevritJetSoubor(dir.filePath(QStringLiteral("missing.mdb"))), SourceError);
+    const auto kindOf = [](const QString &path) {
+        try {
+            otevritJetSoubor(path);
+        } catch (const SourceError &e) {
+            EXPECT_EQ(e.names().value(0), path);
+            return e.kind();
+        }
+        return SourceFailure::Other;
+    };
+    EXPECT_EQ(kindOf(text), SourceFailure::NotJetFile);
+    EXPECT_EQ(kindOf(dir.filePath(QStringLiteral("missing.mdb"))), SourceFailure::Missing);
 }
 
 namespace {
 
 // Every value of every table, or the reader's refusal, which must name the file.
 enum class Outcome { Read, Refused };
-Outcome readWhole(const QString &path, QString *message = nullptr)
+Outcome readWhole(const QString &path, QString *message = nullptr, SourceFailure *kind = nullptr)
 {
     try {
         auto src = otevritJetSoubor(path);
@@ -244,6 +253,7 @@ Outcome readWhole(const QString &path, QString *message = nullptr)
         return Outcome::Read;
     } catch (const SourceError &e) {
         if (message) *message = e.message();
+        if (kind) *kind = e.kind();
         EXPECT_TRUE(e.message().contains(path)) << e.what();
         return Outcome::Refused;
     }
@@ -265,8 +275,11 @@ TEST(JetSource, DamagedFilesAreRefusedNamingTheFile)
     REQUIRE_FIXTURE(hang4, "damaged/datetest-hang.mdb");
     for (const QString &path : {crash, hang, hang4}) {
         QString message;
-        EXPECT_EQ(readWhole(path, &message), Outcome::Refused) << path.toStdString();
+        SourceFailure kind = SourceFailure::Other;
+        EXPECT_EQ(readWhole(path, &message, &kind), Outcome::Refused) << path.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String("damaged"))) << message.toStdString();
+        // The windows word the refusal by its kind.
+        EXPECT_TRUE(kind == SourceFailure::Damaged || kind == SourceFailure::Endless) << message.toStdString();
     }
     // The reader that was stopped is gone: the next file reads as ever.
     REQUIRE_FIXTURE(sound, "DateTestDatabase.mdb");
