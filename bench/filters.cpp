@@ -1,19 +1,23 @@
 // The list filter benchmark: each command of the main window's filters, from the command to
-// the reopened list's first screen, against plain SQLite doing the same work on the same file.
+// the films grid's first screen painted, against plain SQLite doing the same work on the same
+// file.
 //
 //   bench_filters [--films N] [--file PATH] [--keep] [--rounds N]
 //
 // Builds (once, or takes --file) the catalogue bench_catalogue builds (default 100,000 films,
 // no covers needed here) with every tenth film carrying flag 1 and one title sorting last.
-// The program's side runs the real handlers of a main window (offscreen, never shown); the
-// plain side is sqlite3 with the catalogue's collation and functions registered, collecting
-// the keys of the very statement the command composed, in its order, and reading the same
-// 40 rows' columns. The searches read the searched column in list order up to the hit.
+// The program's side runs the real handlers of a main window shown on the offscreen platform,
+// then paints the films grid (its rows and header) into a picture; the plain side is sqlite3
+// with the catalogue's collation and functions registered, collecting the keys of the very
+// statement the command composed, in its order, reading the grid's columns of the first 40
+// rows and drawing the cells the grid shows (same columns, widths, row height and size) with a
+// painter into a picture. The searches read the searched column in list order up to the hit.
 // Rounds alternate (who goes first alternates too); median, minimum and ratio are printed, and
 // the peak memory after opening and after all the steps.
 #include "database/Databaze.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
+#include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uMainForm.h"
@@ -31,7 +35,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,6 +87,28 @@ struct Plain {
             keys.push_back(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
     }
+    // The texts of the visible cells drawn as the grid lays them out: a header row, then rows
+    // of `rowHeight` in columns of `widths`, into a picture of `size`.
+    void paint(const QList<int> &widths, int rowHeight, QSize size, int headerHeight)
+    {
+        QPixmap picture(size);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        const int n = int(widths.size());
+        const int shownRows = std::min<int>(int(screen.size()) / std::max(1, n), (size.height() - headerHeight) / rowHeight + 1);
+        int x = 0;
+        for (int c = 0; c < n && x < size.width(); x += widths[c], ++c) {
+            p.drawRect(x, 0, widths[c], headerHeight);
+            p.drawText(QRect(x + 2, 0, widths[c] - 4, headerHeight), Qt::AlignLeft | Qt::AlignVCenter, headers.value(c));
+            for (int r = 0; r < shownRows; ++r) {
+                const QRect cell(x, headerHeight + r * rowHeight, widths[c], rowHeight);
+                p.drawLine(cell.bottomLeft(), cell.bottomRight());
+                p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, screen[r * n + c]);
+            }
+        }
+    }
+    QStringList headers;
+
     void rows(const QString &shown = {})
     {
         screen.clear();
@@ -161,10 +190,15 @@ int main(int argc, char **argv)
     form.VytvoritRychlyFiltr(jazyk);
     ListViews &v = *form.Views;
     db::Query &films = *v.Dotaz(Seznam::Filmy);
-    std::printf("%d films, %d rounds, median and minimum in ms, command to reopened first screen\n",
+    form.resize(1280, 800);
+    form.show();
+    QApplication::processEvents();
+    form.VytvoritRychlyFiltr(jazyk);   // the shown window built its bar in the settings' language
+    ListGrid &grid = *v.DBGridDatabaze;
+    grid.grab();
+    std::printf("%d films, %d rounds, median and minimum in ms, command to the grid painted\n",
                 films.RecordCount(), rounds);
-    std::printf("peak memory after opening: %.0f MB\n\n", double(bench::peakRssKb()) / 1024);
-    bench::header();
+    std::printf("peak memory after opening: %.0f MB\n", double(bench::peakRssKb()) / 1024);
 
     QStringList screen;
     auto firstScreen = [&] {
@@ -177,6 +211,30 @@ int main(int argc, char **argv)
     };
     Plain plain;
     plain.open(file);
+    // The grid's visible text columns as laid out now; the plain side draws the same cells.
+    QStringList gridFields;
+    QList<int> widths;
+    for (int i = 0; i < grid.pocetSloupcu(); ++i) {
+        const SloupecMrizky &c = grid.sloupec(i);
+        if (c.viditelny && c.druh != DruhSloupce::Graphic && !c.pole.isEmpty()) {
+            gridFields << c.pole;
+            widths << grid.sirkaSloupce(i);
+            plain.headers << c.titulek;
+        }
+    }
+    const QString gridColumns = gridFields.join(u',');
+    const int rowHeight = grid.verticalHeader()->defaultSectionSize();
+    const int headerHeight = grid.horizontalHeader()->height();
+    const QSize gridSize = grid.size();
+    std::printf("grid %dx%d, %lld text columns, rows of %d px\n\n", gridSize.width(), gridSize.height(),
+                qlonglong(gridFields.size()), rowHeight);
+    bench::header();
+    // What the user waits for after a command: the grid painted.
+    const auto painted = [&] { grid.grab(); };
+    const auto plainPainted = [&] {
+        plain.rows(gridColumns);
+        plain.paint(widths, rowHeight, gridSize, headerHeight);
+    };
 
     auto titulek = [&](const char *pole) {
         const int i = v.DBGridDatabaze->indexPole(QLatin1String(pole));
@@ -212,7 +270,7 @@ int main(int argc, char **argv)
         pred();
         prikaz();
         const QString sql = films.SQL();
-        compare(name, rounds, [&] { prikaz(); firstScreen(); }, [&] { plain.list(sql); plain.rows(); }, pred);
+        compare(name, rounds, [&] { prikaz(); painted(); }, [&] { plain.list(sql); plainPainted(); }, pred);
     };
     krok("quick letter K", [&] { pismenoK->trigger(); }, zpet);
     krok("panel: title contains škola", [&] { panel("Nazev_filmu", 0, QStringLiteral("škola")); }, zpet);
