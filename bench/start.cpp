@@ -9,17 +9,25 @@
 // list (by title, as the program sorts by default, under the file's own collation) and the first
 // 40 rows of that order. Both sides alternate over the rounds after one warm-up run each; the
 // processor time of the shell is that of the whole process.
+//
+// The program runs on a display, as the user sees it: the one in DISPLAY, else an X server
+// started for the run when Xvfb is installed (bench/packages.txt), else the offscreen platform.
+// A QT_QPA_PLATFORM given in the environment is kept. The first line says which it measured.
 #include "CatalogueFill.h"
 #include "database/uDM.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -83,8 +91,48 @@ void runShell(const QString &file, Side &out)
     out.cpu.push_back(childrenCpuMs() - cpu);
 }
 
+// An X server of this run's own, gone with it.
+class OwnDisplay {
+public:
+    ~OwnDisplay()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000))
+                m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+    // The display's name (":N"), or nothing when no server would start.
+    std::optional<QString> start(const QString &xvfb)
+    {
+        for (int n = 90; n < 130; ++n) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            m_server.setStandardOutputFile(QProcess::nullDevice());
+            m_server.setStandardErrorFile(QProcess::nullDevice());
+            m_server.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                  QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!m_server.waitForStarted(5000))
+                return std::nullopt;
+            for (int waited = 0; waited < 100 && m_server.state() == QProcess::Running; ++waited) {
+                if (QFileInfo::exists(socket))
+                    return QStringLiteral(":%1").arg(n);
+                QThread::msleep(50);
+            }
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+        return std::nullopt;
+    }
+
+private:
+    QProcess m_server;
+};
+
 // A user whose settings open `file` at start, with no update check and no compaction at exit.
-QProcessEnvironment userFor(const QString &root, const QString &file)
+QProcessEnvironment userFor(const QString &root, const QString &file, const QString &platform, const QString &display)
 {
     QDir().mkpath(root + QStringLiteral("/home/Documents"));
     QDir().mkpath(root + QStringLiteral("/config/Vemdo/Tabulon"));
@@ -99,8 +147,9 @@ QProcessEnvironment userFor(const QString &root, const QString &file)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("TABULON_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     return env;
 }
 
@@ -108,6 +157,25 @@ QProcessEnvironment userFor(const QString &root, const QString &file)
 
 int main(int argc, char **argv)
 {
+    // Where the program is to run, decided before this process takes the offscreen platform.
+    QString platform = qEnvironmentVariable("QT_QPA_PLATFORM"), display = qEnvironmentVariable("DISPLAY"), where;
+    OwnDisplay own;
+    if (!platform.isEmpty()) {
+        where = QStringLiteral("%1, as QT_QPA_PLATFORM says").arg(platform);
+    } else if (!display.isEmpty()) {
+        platform = QStringLiteral("xcb");
+        where = QStringLiteral("xcb on the display %1").arg(display);
+    } else if (const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb")); !xvfb.isEmpty()) {
+        if (const auto started = own.start(xvfb)) {
+            platform = QStringLiteral("xcb");
+            display = *started;
+            where = QStringLiteral("xcb on Xvfb %1, started for this run").arg(display);
+        }
+    }
+    if (platform.isEmpty()) {
+        platform = QStringLiteral("offscreen");
+        where = QStringLiteral("offscreen (no display, and no Xvfb to start one)");
+    }
     bench::offscreenByDefault();
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
@@ -126,8 +194,9 @@ int main(int argc, char **argv)
     TDM dm;   // creating the catalogue uses its schema connection
     DM = &dm;
     const QList<int> sizes = options.films > 0 ? QList<int>{options.films} : QList<int>{10, 100000, 1000000};
-    std::printf("from exec to the first painted films grid with rows, %d rounds; peak memory at that paint\n",
-                options.rounds);
+    std::printf("from exec to the first painted films grid with rows, %d rounds; peak memory at that paint\n"
+                "platform: %s\n",
+                options.rounds, qPrintable(where));
     bench::header("program", "sqlite3");
     for (const int films : sizes) {
         QTemporaryDir dir;
@@ -142,7 +211,7 @@ int main(int argc, char **argv)
             if (!bench::build(file, films, covers))
                 return 1;
         }
-        const QProcessEnvironment env = userFor(dir.filePath(QStringLiteral("user")), file);
+        const QProcessEnvironment env = userFor(dir.filePath(QStringLiteral("user")), file, platform, display);
         Side ours, plain, warm;
         if (!runProgram(program, env, warm))
             return 1;
