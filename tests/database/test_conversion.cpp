@@ -539,6 +539,63 @@ TEST(ConversionOfRealJetFiles, EveryTableOfAJetFileIsCarriedWithItsKeysAndKinds)
     EXPECT_EQ(valueOf(target, "SELECT ProductID FROM Products WHERE ProductName = 'Nový'").toLongLong(), highest + 1);
 }
 
+namespace {
+
+// A real Jet file read through the reader process, with the catalogue tables of a version beside
+// its own: the whole road of a conversion (reader, copy, checks, swap, upgrade, opening) on real bytes.
+class RealFileWithCatalogue : public ImportSource {
+public:
+    RealFileWithCatalogue(const QString &path, FakeSource &catalogue) : m_jet(otevritJetSoubor(path)), m_cat(catalogue) {}
+    QStringList tables() const override { return m_jet->tables() + m_cat.tables(); }
+    QStringList columns(const QString &t) const override { return of(t).columns(t); }
+    QStringList columnTypes(const QString &t) const override { return of(t).columnTypes(t); }
+    int rowCount(const QString &t) const override { return of(t).rowCount(t); }
+    std::unique_ptr<SourceRows> rows(const QString &t) override { return of(t).rows(t); }
+
+private:
+    ImportSource &of(const QString &t) const { return m_cat.hasTable(t) ? static_cast<ImportSource &>(m_cat) : *m_jet; }
+    std::unique_ptr<ImportSource> m_jet;
+    FakeSource &m_cat;
+};
+
+class ConversionOfARealFile : public ::testing::TestWithParam<QString> {};
+
+}  // namespace
+
+TEST_P(ConversionOfARealFile, ItsTablesAndTheCatalogueOfTheVersionArriveWholeAndTheOriginalStays)
+{
+    const QString fixture = jetFixture("nwind.mdb");
+    if (fixture.isEmpty()) GTEST_SKIP() << "no Jet fixtures here (TABULON_JET_FIXTURES unset)";
+    CatalogueFixture f(false);
+    const QString path = f.dir.filePath("Kino.mdb");
+    ASSERT_TRUE(QFile::copy(fixture, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = get(path);
+    WindowsCatalogue w(GetParam(), f.picturesDir);
+    Conv::OpenSource = [&w](const QString &p) { return std::make_unique<RealFileWithCatalogue>(p, w.src); };
+    struct Restore {
+        ~Restore() { Conv::OpenSource = otevritJetSoubor; }
+    } restore;
+    TaskDialogRecorder dialogs;
+    dialogs.answer = 100;
+
+    Databaze::CestaDatabaze = path;
+    NacistDatabazi(Databaze::CestaDatabaze);
+    ASSERT_EQ(Databaze::CestaDatabaze, path);
+    EXPECT_EQ(Databaze::VerzeDatabaze, "4.2.3.0");
+    EXPECT_EQ(f.dm().ADOQueryDatabaze.RecordCount(), 3);
+    f.close();
+
+    auto jet = otevritJetSoubor(fixture);
+    for (const QString &t : jet->tables())
+        EXPECT_EQ(valueOf(path, QString("SELECT count(*) FROM [%1]").arg(t)).toInt(), jet->rowCount(t)) << t.toStdString();
+    EXPECT_EQ(valueOf(path, "SELECT count(*) FROM Seznam__Obaly").toInt(), 2);
+    EXPECT_EQ(plainValue(path, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(get(f.dir.filePath("Kino (Windows).mdb")), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, ConversionOfARealFile, ::testing::ValuesIn(vsechnyVerze()));
+
 // ---- kill -9 at any moment of a conversion ---------------------------------------------------
 
 namespace {
