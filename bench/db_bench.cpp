@@ -1,7 +1,10 @@
 // Database layer benchmark: times the main list paths of the layer on a catalogue built as
 // bench_catalogue builds it against a plain sqlite3 loop doing the same work.
 // Each figure is a single run; bench_catalogue gives the list paths as medians
-// of alternating rounds against plain SQLite.
+// of alternating rounds against plain SQLite. Last, the compaction (as at exit and in the
+// repair tool) against plain sqlite3 doing the same steps (VACUUM INTO a copy, flushed to disk,
+// the copy's integrity check, the rename), alternating, with the memory each side adds at its
+// peak.
 //
 //   bench_db_bench [--films N] [--file PATH] [--keep]
 //
@@ -9,6 +12,7 @@
 // films/5 books, films/50 contacts, films/2 loans.
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
+#include "platform/db/Compaction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Query.h"
@@ -21,6 +25,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <random>
 #include <sqlite3.h>
 
@@ -228,6 +234,42 @@ void measure(const QString &path, int films)
     (void)found;
 }
 
+// The compaction's time and the memory it adds at its peak, against the same steps in plain sqlite3.
+void compaction(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path), copy = file + "x";
+    long oursKb = 0, plainKb = 0;
+    const auto peakOf = [](long &most, const std::function<void()> &work) {
+        bench::resetPeakRss();
+        const long before = bench::rssKb();
+        work();
+        most = std::max(most, peakRssKb() - before);
+    };
+    const auto plainExec = [](const char *db, const QByteArray &sql) {
+        Raw r(QFile::decodeName(db));
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(r.db, sql.constData(), -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {}
+        sqlite3_finalize(s);
+    };
+    std::printf("\n");
+    bench::header();
+    bench::compare("compaction", 5,
+                   [&] { peakOf(oursKb, [&] { KomprimovatDatabazi(path); }); },
+                   [&] {
+                       peakOf(plainKb, [&] {
+                           ::unlink(copy.constData());
+                           plainExec(file.constData(), "VACUUM INTO '" + copy + "'");
+                           const int fd = ::open(copy.constData(), O_RDONLY);
+                           ::fsync(fd);
+                           ::close(fd);
+                           plainExec(copy.constData(), "PRAGMA integrity_check");
+                           ::rename(copy.constData(), file.constData());
+                       });
+                   });
+    std::printf("  memory added at the peak: program %ld MB, plain %ld MB\n", oursKb / 1024, plainKb / 1024);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -251,6 +293,7 @@ int main(int argc, char **argv)
         if (reuse)
             std::printf("reusing %s\n", qPrintable(file));
         measure(file, films);
+        compaction(file);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "error: %s\n", e.what());
         return 1;

@@ -296,9 +296,9 @@ void compactCatalogue(const QString &link)
         if (!syncFile(copy))
             throw RepairError(FailureKind::CannotWrite, QStringLiteral("Cannot write \"%1\".").arg(copy));
         {
+            // Read through the page cache, not mapped: a mapped copy counts whole in the program's
+            // memory, a catalogue's size on top of the lists at exit, and is no faster.
             Handle check(copy);
-            // The check walks the copy straight from the system's cache, once.
-            check.exec(QStringLiteral("PRAGMA mmap_size=1099511627776"));
             const QString problems = check.integrity();
             if (!problems.isEmpty())
                 throw RepairError(FailureKind::Damaged, QStringLiteral("The compacted copy is damaged: %1").arg(problems));
