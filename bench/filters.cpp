@@ -1,6 +1,6 @@
-// The list filter benchmark: each command of the main window's filters, from the command to
-// the films grid's first screen painted, against plain SQLite doing the same work on the same
-// file.
+// The list filter benchmark: each filter and sort command of the main window, from the command
+// to the films grid's first screen painted, against plain SQLite doing the same work on the
+// same file.
 //
 //   bench_filters [--films N] [--file PATH] [--keep] [--rounds N]
 //
@@ -11,7 +11,8 @@
 // with the catalogue's collation and functions registered, collecting the keys of the very
 // statement the command composed, in its order, reading the grid's columns of the first 40
 // rows and drawing the cells the grid shows (same columns, widths, row height and size) with a
-// painter into a picture. The searches read the searched column in list order up to the hit.
+// painter into a picture. The searches (to the found row) read the searched column in list
+// order up to the hit; the SQL box command ends at its reopened list's first 40 rows.
 // Rounds alternate (who goes first alternates too); median, minimum and ratio are printed, and
 // the peak memory after opening and after all the steps.
 #include "database/Databaze.h"
