@@ -11,27 +11,36 @@
 // - the panel's refresh (films and books summed over the rows their lists show, the other lists'
 //   counts, the last backup) against sqlite3 running the same two sums over the same rows and
 //   counting the lists not read yet as the program does;
-// - the window's whole computation (those figures, the nine grouped distributions, the four
-//   rankings of every title and the 37 code-list sizes) against sqlite3 computing the same with
-//   GROUP BY and aggregates, ordering each result as the window shows it and reading every row.
-// Prints median, minimum and the ratio.
+// - the statistics window from its opening until its figures show (those figures, the nine
+//   grouped distributions, the four rankings of every title and the 37 code-list sizes, computed
+//   off the window's thread) against sqlite3 computing the same with GROUP BY and aggregates
+//   under the catalogue's own case-insensitive collation, ordering each result as the window
+//   shows it (rankings: equal counts by title in that collation) and reading every row.
+// Prints median, minimum and the ratio, processor time beside wall time (the window's threads
+// included), and the peak resident memory of one more opening of the window alone.
 #include "database/Databaze.h"
 #include "database/Statistika.h"
 #include "database/StavDotazu.h"
 #include "database/UdajeStatistik.h"
 #include "database/uDM.h"
+#include "mainwindow/ProgramValues.h"
+#include "output/uStatistiky.h"
 #include "platform/DateHelper.h"
 #include "platform/db/JetSql.h"
+#include "texts/Texty.h"
 
 #include "BenchSupport.h"
 #include "CatalogueFill.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTableView>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     bench::Options options;
     if (!bench::parseOptions(app.arguments(), "bench_statistics", options))
         return 2;
@@ -62,6 +71,8 @@ int main(int argc, char **argv)
                          "Rok_vydani = 1950 + Id_radku % 70;"))
         return 1;
     bench::savedSort();
+    Program::NastavitSlozky();
+    Texty::NacistJazyk(Program::AdresarProgramu + QStringLiteral("Languages/english.ini"));
     Databaze::CestaDatabaze = file;
     NacistDatabazi(Databaze::CestaDatabaze);
     std::printf("%d films, %d books; median and minimum in ms\n\n", dm.ADOQueryDatabaze.RecordCount(),
@@ -97,24 +108,40 @@ int main(int argc, char **argv)
                    });
 
     // The window's figures in plain SQL: the same sums, each distribution grouped and ordered by
-    // count, every title of each ranking ordered by count and title, each code list counted.
+    // count, every title of each ranking ordered by count and title, each code list counted;
+    // values and titles compared under the catalogue's collation, as the window compares them.
+    db::jet::registerFunctions(plain);
     QList<QByteArray> windowSql = plainSql;
     for (const PopisRozdeleni &r : Rozdeleni) {
         const char *table = r.seznam == SeznamDM::Filmy ? "Seznam" : "SeznamKnih";
-        windowSql << (r.poradi ? QStringLiteral("SELECT %1, %2 AS Pocet FROM %3 ORDER BY Pocet DESC, %1")
+        windowSql << (r.poradi ? QStringLiteral("SELECT %1, %2 AS Pocet FROM %3 ORDER BY Pocet DESC, %1 COLLATE NOCASE")
                                      .arg(QLatin1String(r.prazdna), CeleCisloSql(QLatin1String(r.sloupec)),
                                           QLatin1String(table))
-                               : QStringLiteral("SELECT %1, COUNT(*) AS Pocet FROM %2 GROUP BY %1 ORDER BY Pocet DESC, %1")
+                               : QStringLiteral("SELECT MAX(%1), COUNT(*) AS Pocet FROM %2 GROUP BY %1 COLLATE NOCASE "
+                                                "ORDER BY Pocet DESC, 1 COLLATE NOCASE")
                                      .arg(QLatin1String(r.sloupec), QLatin1String(table)))
                             .toUtf8();
     }
     for (const bool books : {false, true})
         for (const QString &table : TabulkyCiselniku(books))
             windowSql << QStringLiteral("SELECT COUNT(*) FROM %1").arg(table).toUtf8();
-    UdajeStatistik u;
+    // The window as the user opens it: shown at once, done when its figures are there.
+    int shownRankingRows = 0;
+    QString topGenre;
+    const auto openWindow = [&] {
+        TFormStatistiky f;
+        f.Preloz();
+        QEventLoop loop;
+        QObject::connect(&f, &TFormStatistiky::Spocteno, &loop, &QEventLoop::quit);
+        f.show();
+        if (f.Pocita())
+            loop.exec();
+        shownRankingRows = f.Grid(QStringLiteral("GridNejpujcovanejsi"))->model()->rowCount();
+        topGenre = f.Grid(QStringLiteral("GridZanr"))->model()->index(0, 0).data().toString();
+        f.close();
+    };
     qint64 plainRows = 0;
-    bench::compare("statistics window", options.rounds,
-                   [&] { u = SpocitatUdajeStatistik(dm, file, 30); },
+    bench::compare("statistics window, figures shown", options.rounds, openWindow,
                    [&] {
                        plainRows = 0;
                        for (const QByteArray &sql : windowSql) {
@@ -130,12 +157,17 @@ int main(int argc, char **argv)
                            sqlite3_finalize(s);
                        }
                    });
+    const long before = bench::rssKb();
+    bench::resetPeakRss();
+    openWindow();
+    std::printf("%-34s %9ld (%ld before opening)\n", "window's peak memory, KB", bench::peakRssKb(), before);
+    const UdajeStatistik u = SpocitatUdajeStatistik(dm, file, 30);
     qint64 ourRows = 0;
     for (const auto &rows : u.rozdeleni)
         ourRows += rows.size();
-    std::printf("\nwindow: %lld distribution rows (sqlite3 %lld rows in all, %lld statements), %lld code lists, "
-                "top genre %s (%d), average price %s\n",
-                static_cast<long long>(ourRows), static_cast<long long>(plainRows),
+    std::printf("\nwindow: %lld distribution rows, %d in its loan ranking, top genre shown %s (sqlite3 %lld rows in all, "
+                "%lld statements), %lld code lists, top genre %s (%d), average price %s\n",
+                static_cast<long long>(ourRows), shownRankingRows, qPrintable(topGenre), static_cast<long long>(plainRows),
                 static_cast<long long>(windowSql.size()),
                 static_cast<long long>(u.ciselnikyFilmu.size() + u.ciselnikyKnih.size()),
                 qPrintable(u.rozdeleni[0].value(0).nazev), u.rozdeleni[0].value(0).pocet,

@@ -239,11 +239,15 @@ StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &z, const std::atom
     db::Connection spojeni;
     spojeni.setConnectionString(db::Connection::forPath(z.cesta));
     spojeni.OpenReader(zruseno);
-    StatistikaKatalogu st = spocitat(z, &spojeni, [zruseno] {
+    return SpocitatStatistiku(z, spojeni, zruseno);
+}
+
+StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &z, db::Connection &spojeni, const std::atomic<bool> *zruseno)
+{
+    return spocitat(z, &spojeni, [zruseno] {
         if (zruseno && zruseno->load())
             throw db::DbError(QStringLiteral("The count was cancelled"), 9 /* SQLITE_INTERRUPT */);
     });
-    return st;
 }
 
 StatistikaKatalogu SpocitatStatistiku(TDM &dm, const QString &cesta, int upozornitPoDnech,

@@ -9,7 +9,7 @@
 #include <functional>
 
 class TDM;
-namespace db { class Query; }
+namespace db { class Connection; class Query; }
 
 struct PosledniZaloha {
     QString text;          // the date of the last backup, or sNeprovedena
@@ -85,6 +85,9 @@ ZadaniStatistiky ZadatStatistiku(TDM &dm, const QString &cesta);
 // `zaloha` is left for the caller (it is DM's). Throws db::DbError when a list cannot be read or
 // when `*zruseno` turned true meanwhile.
 StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &zadani, const std::atomic<bool> *zruseno = nullptr);
+// The same through a connection the caller opened (OpenReader, with the same stop flag).
+StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &zadani, db::Connection &spojeni,
+                                      const std::atomic<bool> *zruseno = nullptr);
 
 // Counts the lists of DM with the rows they show (PocetRadkuSeznamu), through queries of its own:
 // no list moves, opens, reopens or loses its record. `mezikrok` runs between the lists (the window

@@ -4,12 +4,16 @@
 #include "database/DatabazeText.h"
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
+#include "platform/db/Connection.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/RowScan.h"
 
 #include <QHash>
 #include <algorithm>
 #include <climits>
-#include <string>
+#include <mutex>
+#include <numeric>
+#include <thread>
 #include <vector>
 
 const std::array<PopisRozdeleni, PocetRozdeleni> Rozdeleni{{
@@ -77,116 +81,64 @@ bool predchazi(const RadekRozdeleni &a, const RadekRozdeleni &b)
     return c != 0 ? c < 0 : a.nazev < b.nazev;
 }
 
-// The titles of a list's rows with their collation keys, shared by the list's rankings: one key a
-// row instead of a collation call for every comparison of a large list.
-struct Tituly {
-    QList<QString> nazvy;
-    std::vector<std::string> klice;
-};
-
-// A ranking: largest count first, equal counts by title, then as the rows stand.
-QList<RadekRozdeleni> seraditPoradi(const Tituly &t, const std::vector<int> &pocty)
+void zastavitPriZruseni(const std::atomic<bool> *zruseno)
 {
-    std::vector<int> poradi(pocty.size());
-    for (size_t i = 0; i < poradi.size(); ++i)
-        poradi[i] = int(i);
-    std::sort(poradi.begin(), poradi.end(), [&](int a, int b) {
-        if (pocty[size_t(a)] != pocty[size_t(b)])
-            return pocty[size_t(a)] > pocty[size_t(b)];
-        if (t.klice[size_t(a)] != t.klice[size_t(b)])
-            return t.klice[size_t(a)] < t.klice[size_t(b)];
-        const QString &x = t.nazvy[a], &y = t.nazvy[b];
-        return x != y ? x < y : a < b;
-    });
-    QList<RadekRozdeleni> radky;
-    radky.reserve(qsizetype(poradi.size()));
-    for (const int i : poradi)
-        radky.append({t.nazvy[i], pocty[size_t(i)]});
-    return radky;
+    if (zruseno && zruseno->load())
+        throw db::DbError(QStringLiteral("The count was cancelled"), 9 /* SQLITE_INTERRUPT */);
 }
 
-// The grids of `popisy`, all of list `s`, from one read of the rows it shows.
-std::vector<QList<RadekRozdeleni>> spocitatRozdeleni(TDM &dm, SeznamDM s, const std::vector<const PopisRozdeleni *> &popisy)
+QString zListu(const SeznamKeSpocitani &seznam)
+{
+    return QStringLiteral(" FROM (%1) AS Seznam_statistiky").arg(seznam.sql);
+}
+
+bool ma(const SeznamKeSpocitani &seznam, const char *sloupec)
+{
+    return seznam.sloupce.contains(QLatin1String(sloupec), Qt::CaseInsensitive);
+}
+
+// The grouped grids `popisy` of one list from one grouping of its rows. The engine counts each
+// combination of exact values (few values, many rows); here each grid adds up its values, and
+// joins those equal when upper-cased into a group named as its most recently added row writes it.
+std::vector<QList<RadekRozdeleni>> seskupit(db::Connection &spojeni, const SeznamKeSpocitani &seznam,
+                                            const std::vector<const PopisRozdeleni *> &popisy)
 {
     std::vector<QList<RadekRozdeleni>> vysledek(popisy.size());
-    const RadkySeznamu r = RadkySeznamuDM(dm, s);
-    if (r.sql.isEmpty())
+    if (seznam.sql.isEmpty() || popisy.empty())
         return vysledek;
-    // One read of the list's rows serves every grid; a column the list lacks reads as empty.
-    const auto sloupec = [&](const char *nazev, const QString &vyraz, const char *jinak) {
-        return r.ma(nazev) ? vyraz : QLatin1String(jinak);
-    };
-    QStringList vyber{sloupec("Id_radku", QStringLiteral("Id_radku"), "0") + QStringLiteral(" AS Radek_statistiky")};
-    // The rankings of a list share its title column.
-    const char *titul = nullptr;
-    for (size_t i = 0; i < popisy.size(); ++i) {
-        const PopisRozdeleni &p = *popisy[i];
-        if (p.poradi) {
-            Q_ASSERT(!titul || qstrcmp(titul, p.prazdna) == 0);
-            if (!titul)
-                vyber << sloupec(p.prazdna, QLatin1String(p.prazdna), "''") + QStringLiteral(" AS Titul_statistiky");
-            titul = p.prazdna;
-            vyber << sloupec(p.sloupec, CeleCisloSql(QLatin1String(p.sloupec)), "0") + QStringLiteral(" AS Pocet_%1").arg(i);
-        } else {
-            vyber << sloupec(p.sloupec, QLatin1String(p.sloupec), "NULL") + QStringLiteral(" AS Hodnota_%1").arg(i);
-        }
+    // A column the list lacks reads as empty.
+    QStringList hodnoty, skupiny;
+    for (const PopisRozdeleni *p : popisy) {
+        const bool je = ma(seznam, p->sloupec);
+        hodnoty << (je ? QLatin1String(p->sloupec) : QStringLiteral("NULL"));
+        if (je)
+            skupiny << QLatin1String(p->sloupec) + QStringLiteral(" COLLATE BINARY");
     }
-    db::Query q(r.seznam.connection());
-    q.setSQL(QStringLiteral("SELECT %1 FROM (%2) AS Seznam_statistiky").arg(vyber.join(QStringLiteral(", ")), r.sql));
-    q.Open();
-
-    // Grouped: counted by the exact value first (few values, many rows), joined by the
-    // upper-cased value afterwards. A ranking keeps every row.
+    const int n = int(popisy.size());
+    QString sql = QStringLiteral("SELECT %1, COUNT(*), %2%3")
+                      .arg(hodnoty.join(QStringLiteral(", ")),
+                           ma(seznam, "Id_radku") ? QStringLiteral("MAX(Id_radku)") : QStringLiteral("0"), zListu(seznam));
+    if (!skupiny.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + skupiny.join(QStringLiteral(", "));
     struct Presna {
         qint64 pocet = 0, posledni = -1;
     };
     std::vector<QHash<QString, Presna>> presne(popisy.size());
-    std::vector<std::vector<int>> pocty(popisy.size());
-    std::vector<db::Field *> hodnoty(popisy.size(), nullptr), poctyPole(popisy.size(), nullptr);
-    const int n = q.RecordCount();
-    for (size_t i = 0; i < popisy.size(); ++i) {
-        if (popisy[i]->poradi) {
-            poctyPole[i] = &q.FieldByName(QStringLiteral("Pocet_%1").arg(i));
-            pocty[i].reserve(size_t(n));
-        } else {
-            hodnoty[i] = &q.FieldByName(QStringLiteral("Hodnota_%1").arg(i));
+    db::RowScan q(spojeni, sql);
+    while (q.next()) {
+        const qint64 pocet = q.integer(n), posledni = q.integer(n + 1);
+        if (pocet == 0)
+            continue;
+        for (int i = 0; i < n; ++i) {
+            // A number and its text read alike, as the list's field gives them.
+            Presna &g = presne[size_t(i)][QString::fromUtf8(q.text(i))];
+            g.pocet += pocet;
+            g.posledni = std::max(g.posledni, posledni);
         }
     }
-    Tituly tituly;
-    db::Field *titulPole = titul ? &q.FieldByName(QStringLiteral("Titul_statistiky")) : nullptr;
-    if (titul) {
-        tituly.nazvy.reserve(n);
-        tituly.klice.reserve(size_t(n));
-    }
-    db::jet::TextSortKeys klice;
-    db::Field &radek = q.FieldByName(QStringLiteral("Radek_statistiky"));
-    for (q.First(); !q.Eof(); q.Next()) {
-        const qint64 id = radek.AsInteger();
-        for (size_t i = 0; i < popisy.size(); ++i) {
-            if (poctyPole[i]) {
-                pocty[i].push_back(poctyPole[i]->AsInteger());
-            } else {
-                Presna &g = presne[i][hodnoty[i]->AsString()];
-                ++g.pocet;
-                g.posledni = std::max(g.posledni, id);
-            }
-        }
-        if (titulPole) {
-            tituly.nazvy.append(titulPole->AsString());
-            const QByteArray utf8 = tituly.nazvy.back().toUtf8();
-            tituly.klice.emplace_back();
-            klice.append(utf8.constData(), int(utf8.size()), tituly.klice.back());
-        }
-    }
-    q.Close();
 
     const QLocale locale = DateHelper::locale();
     for (size_t i = 0; i < popisy.size(); ++i) {
-        if (popisy[i]->poradi) {
-            vysledek[i] = seraditPoradi(tituly, pocty[i]);
-            continue;
-        }
-        // A group takes the spelling of its most recently added row.
         struct Skupina {
             QString nazev;
             qint64 pocet = 0, posledni = -1;
@@ -211,27 +163,104 @@ std::vector<QList<RadekRozdeleni>> spocitatRozdeleni(TDM &dm, SeznamDM s, const 
     return vysledek;
 }
 
+// The rankings `popisy` of one list (they share its title column) from one read of its rows,
+// which the engine brings in title order under the catalogue's collation; each ranking then
+// orders them by count, largest first, keeping that order among equal counts.
+std::vector<RadkyRozdeleni> seradit(db::Connection &spojeni, const SeznamKeSpocitani &seznam,
+                                    const std::vector<const PopisRozdeleni *> &popisy)
+{
+    std::vector<RadkyRozdeleni> vysledek(popisy.size());
+    if (seznam.sql.isEmpty() || popisy.empty())
+        return vysledek;
+    const char *titul = popisy.front()->prazdna;
+    QStringList vyber{ma(seznam, titul) ? QStringLiteral("IFNULL(%1, '') AS Titul_statistiky").arg(QLatin1String(titul))
+                                        : QStringLiteral("'' AS Titul_statistiky")};
+    for (const PopisRozdeleni *p : popisy) {
+        Q_ASSERT(qstrcmp(titul, p->prazdna) == 0);
+        vyber << (ma(seznam, p->sloupec) ? CeleCisloSql(QLatin1String(p->sloupec)) : QStringLiteral("0"));
+    }
+    auto tituly = std::make_shared<TitulySeznamu>();
+    std::vector<std::vector<qint32>> pocty(popisy.size());
+    if (seznam.otevreno > 0) {
+        tituly->zacatky.reserve(size_t(seznam.otevreno) + 1);
+        for (auto &p : pocty)
+            p.reserve(size_t(seznam.otevreno));
+    }
+    db::RowScan q(spojeni, QStringLiteral("SELECT %1%2 ORDER BY sort_key(Titul_statistiky), Titul_statistiky COLLATE BINARY")
+                              .arg(vyber.join(QStringLiteral(", ")), zListu(seznam)));
+    while (q.next()) {
+        tituly->pridat(q.text(0));
+        for (size_t i = 0; i < popisy.size(); ++i)
+            pocty[i].push_back(qint32(q.integer(int(i) + 1)));
+    }
+    tituly->text.shrink_to_fit();
+    tituly->zacatky.shrink_to_fit();
+    for (size_t i = 0; i < popisy.size(); ++i) {
+        std::vector<quint32> poradi(pocty[i].size());
+        std::iota(poradi.begin(), poradi.end(), 0u);
+        const std::vector<qint32> &p = pocty[i];
+        std::stable_sort(poradi.begin(), poradi.end(), [&](quint32 a, quint32 b) { return p[a] > p[b]; });
+        vysledek[i] = RadkyRozdeleni(tituly, std::move(pocty[i]), std::move(poradi));
+    }
+    return vysledek;
+}
+
+// The grids of list `s`, rankings or grouped ones, in table order.
+std::vector<size_t> mrizkySeznamu(SeznamDM s, bool poradi)
+{
+    std::vector<size_t> mrizky;
+    for (size_t i = 0; i < Rozdeleni.size(); ++i)
+        if (Rozdeleni[i].seznam == s && Rozdeleni[i].poradi == poradi)
+            mrizky.push_back(i);
+    return mrizky;
+}
+
+std::vector<const PopisRozdeleni *> popisy(const std::vector<size_t> &mrizky)
+{
+    std::vector<const PopisRozdeleni *> p;
+    for (const size_t i : mrizky)
+        p.push_back(&Rozdeleni[i]);
+    return p;
+}
+
+SeznamKeSpocitani seznamDM(TDM &dm, SeznamDM s)
+{
+    const RadkySeznamu r = RadkySeznamuDM(dm, s);
+    return {r.sql, r.sloupce, r.seznam.Active() ? r.seznam.RecordCount() : -1};
+}
+
 }  // namespace
 
-std::vector<QList<RadekRozdeleni>> SpocitatRozdeleni(TDM &dm, SeznamDM s)
+RadkyRozdeleni::RadkyRozdeleni(QList<RadekRozdeleni> skupiny)
+    : d(std::make_shared<const Data>(Data{std::move(skupiny), {}, {}, {}}))
 {
-    std::vector<const PopisRozdeleni *> popisy;
-    for (const PopisRozdeleni &p : Rozdeleni)
-        if (p.seznam == s)
-            popisy.push_back(&p);
-    return spocitatRozdeleni(dm, s, popisy);
+}
+
+RadkyRozdeleni::RadkyRozdeleni(std::shared_ptr<const TitulySeznamu> tituly, std::vector<qint32> pocty,
+                               std::vector<quint32> poradi)
+    : d(std::make_shared<const Data>(Data{{}, std::move(tituly), std::move(pocty), std::move(poradi)}))
+{
+}
+
+QList<RadekRozdeleni> RadkyRozdeleni::radky() const
+{
+    QList<RadekRozdeleni> r;
+    r.reserve(size());
+    for (int i = 0; i < size(); ++i)
+        r.append(value(i));
+    return r;
 }
 
 QList<RadekRozdeleni> NaplnitRozdeleni(TDM &dm, SeznamDM s, const char *sloupec, const char *prazdna)
 {
     const PopisRozdeleni p{"", "", s, false, sloupec, prazdna, false};
-    return spocitatRozdeleni(dm, s, {&p}).front();
+    return seskupit(*DotazSeznamu(dm, s).connection(), seznamDM(dm, s), {&p}).front();
 }
 
 QList<RadekRozdeleni> NaplnitPoradi(TDM &dm, SeznamDM s, const char *sloupec, const char *titul)
 {
     const PopisRozdeleni p{"", "", s, true, sloupec, titul, false};
-    return spocitatRozdeleni(dm, s, {&p}).front();
+    return seradit(*DotazSeznamu(dm, s).connection(), seznamDM(dm, s), {&p}).front().radky();
 }
 
 int MaximumPruhu(const QList<RadekRozdeleni> &radky)
@@ -239,19 +268,31 @@ int MaximumPruhu(const QList<RadekRozdeleni> &radky)
     return radky.isEmpty() || radky.front().pocet == 0 ? 100 : radky.front().pocet;
 }
 
-QList<RadekRozdeleni> VelikostiCiselniku(TDM &dm, bool knihy)
+int MaximumPruhu(const RadkyRozdeleni &radky)
+{
+    return radky.isEmpty() || radky.pocet(0) == 0 ? 100 : radky.pocet(0);
+}
+
+QStringList NazvyCiselniku(bool knihy)
+{
+    QStringList nazvy;
+    const QString sekce = knihy ? QStringLiteral("DBGRIDDATABAZEKNIHY") : QStringLiteral("DBGRIDDATABAZE");
+    const auto pridat = [&](const auto &seznam) {
+        for (const Ciselnik &c : seznam)
+            nazvy << DatabazeText(sekce, QLatin1String(c.klic));
+    };
+    knihy ? pridat(ciselnikyKnih) : pridat(ciselnikyFilmu);
+    return nazvy;
+}
+
+QList<RadekRozdeleni> VelikostiCiselniku(db::Connection &spojeni, bool knihy, const QStringList &nazvy)
 {
     QList<RadekRozdeleni> radky;
-    const QString sekce = knihy ? QStringLiteral("DBGRIDDATABAZEKNIHY") : QStringLiteral("DBGRIDDATABAZE");
-    const auto pocitat = [&](const auto &seznam) {
-        for (const Ciselnik &c : seznam) {
-            db::Query q(&dm.ADOConnectionCiselnik);
-            q.setSQL(QStringLiteral("SELECT COUNT(*) AS Pocet FROM %1").arg(QLatin1String(c.tabulka)));
-            q.Open();
-            radky.append({DatabazeText(sekce, QLatin1String(c.klic)), q.FieldByName(QStringLiteral("Pocet")).AsInteger()});
-        }
-    };
-    knihy ? pocitat(ciselnikyKnih) : pocitat(ciselnikyFilmu);
+    const QStringList tabulky = TabulkyCiselniku(knihy);
+    for (int i = 0; i < tabulky.size(); ++i) {
+        db::RowScan q(spojeni, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabulky[i]));
+        radky.append({nazvy.value(i), q.next() ? int(q.integer(0)) : 0});
+    }
     std::stable_sort(radky.begin(), radky.end(), [](const RadekRozdeleni &a, const RadekRozdeleni &b) {
         return db::jet::compareText(a.nazev, b.nazev) < 0;
     });
@@ -269,33 +310,104 @@ QStringList TabulkyCiselniku(bool knihy)
     return t;
 }
 
-int PocetKrokuStatistik()
+ZadaniUdajuStatistik ZadatUdajeStatistik(TDM &dm, const QString &cesta, int upozornitPoDnech)
 {
-    return 2 + 2 + 2;
+    ZadaniUdajuStatistik z;
+    z.katalog = ZadatStatistiku(dm, cesta);
+    z.verze = Databaze::VerzeDatabaze;
+    z.zaloha = NacistPosledniZalohu(dm, upozornitPoDnech);
+    z.nazvyCiselnikuFilmu = NazvyCiselniku(false);
+    z.nazvyCiselnikuKnih = NazvyCiselniku(true);
+    return z;
 }
 
-UdajeStatistik SpocitatUdajeStatistik(TDM &dm, const QString &cesta, int upozornitPoDnech,
-                                      const std::function<void()> &krok)
+UdajeStatistik SpocitatUdajeStatistik(const ZadaniUdajuStatistik &z, const std::atomic<bool> *zruseno,
+                                      const std::function<void(int)> &postup)
 {
-    const auto dalsi = [&] {
-        if (krok)
-            krok();
-    };
     UdajeStatistik u;
-    u.katalog = SpocitatStatistiku(dm, cesta, upozornitPoDnech, dalsi);
-    u.verze = Databaze::VerzeDatabaze;
-    // The grids of a list follow one another in the table.
-    size_t dalsiMrizka = 0;
-    for (const SeznamDM s : {SeznamDM::Filmy, SeznamDM::Knihy}) {
-        for (QList<RadekRozdeleni> &radky : SpocitatRozdeleni(dm, s))
-            u.rozdeleni[dalsiMrizka++] = std::move(radky);
-        dalsi();
+    u.verze = z.verze;
+    // The pieces, longest first; each reads the whole list it counts, so they run side by side,
+    // each on a connection of its own.
+    struct Kus {
+        int vaha;
+        std::function<void(db::Connection &)> prace;
+    };
+    std::vector<Kus> kusy;
+    kusy.push_back({4, [&](db::Connection &c) { u.katalog = SpocitatStatistiku(z.katalog, c, zruseno); }});
+    for (const auto &[s, seznam] : {std::pair{SeznamDM::Filmy, &z.katalog.filmy}, {SeznamDM::Knihy, &z.katalog.knihy}}) {
+        const bool filmy = s == SeznamDM::Filmy;
+        for (const bool poradi : {true, false}) {
+            kusy.push_back({filmy ? 3 : 1, [&, s, seznam, poradi](db::Connection &c) {
+                                const std::vector<size_t> mrizky = mrizkySeznamu(s, poradi);
+                                if (poradi) {
+                                    std::vector<RadkyRozdeleni> r = seradit(c, *seznam, popisy(mrizky));
+                                    for (size_t j = 0; j < mrizky.size(); ++j)
+                                        u.rozdeleni[mrizky[j]] = std::move(r[j]);
+                                } else {
+                                    std::vector<QList<RadekRozdeleni>> r = seskupit(c, *seznam, popisy(mrizky));
+                                    for (size_t j = 0; j < mrizky.size(); ++j)
+                                        u.rozdeleni[mrizky[j]] = std::move(r[j]);
+                                }
+                            }});
+        }
     }
-    u.ciselnikyFilmu = VelikostiCiselniku(dm, false);
-    dalsi();
-    u.ciselnikyKnih = VelikostiCiselniku(dm, true);
-    dalsi();
+    kusy.push_back({1, [&](db::Connection &c) {
+                        u.ciselnikyFilmu = VelikostiCiselniku(c, false, z.nazvyCiselnikuFilmu);
+                        u.ciselnikyKnih = VelikostiCiselniku(c, true, z.nazvyCiselnikuKnih);
+                    }});
+    int celkem = 0;
+    for (const Kus &k : kusy)
+        celkem += k.vaha;
+
+    std::atomic<size_t> dalsi{0};
+    std::atomic<int> hotovo{0};
+    std::mutex zamek;
+    QString chyba;
+    int kodChyby = 0;
+    std::atomic<bool> selhalo{false};
+    const auto pracovat = [&] {
+        try {
+            db::Connection spojeni;
+            spojeni.setConnectionString(db::Connection::forPath(z.katalog.cesta));
+            spojeni.OpenReader(zruseno);
+            // Several of these run at once, each sorting a whole list.
+            db::LimitSortMemory(spojeni, 8192);
+            for (size_t i; !selhalo && (i = dalsi++) < kusy.size();) {
+                zastavitPriZruseni(zruseno);
+                kusy[i].prace(spojeni);
+                const int h = hotovo += kusy[i].vaha;
+                if (postup)
+                    postup(KrokuStatistik * h / celkem);
+            }
+        } catch (const db::DbError &e) {
+            const std::lock_guard l(zamek);
+            if (!selhalo.exchange(true)) {
+                chyba = e.Message();
+                kodChyby = e.sqliteCode();
+            }
+        } catch (const std::exception &e) {
+            const std::lock_guard l(zamek);
+            if (!selhalo.exchange(true))
+                chyba = QString::fromUtf8(e.what());
+        }
+    };
+    const int vlaken = int(std::clamp<unsigned>(std::thread::hardware_concurrency() / 2, 1, 3));
+    std::vector<std::thread> vlakna;
+    for (int v = 1; v < vlaken; ++v)
+        vlakna.emplace_back(pracovat);
+    pracovat();
+    for (std::thread &v : vlakna)
+        v.join();
+    if (selhalo)
+        throw db::DbError(chyba, kodChyby);
+    zastavitPriZruseni(zruseno);
+    u.katalog.zaloha = z.zaloha;
     return u;
+}
+
+UdajeStatistik SpocitatUdajeStatistik(TDM &dm, const QString &cesta, int upozornitPoDnech)
+{
+    return SpocitatUdajeStatistik(ZadatUdajeStatistik(dm, cesta, upozornitPoDnech));
 }
 
 qint64 PrumernaCastka(qint64 soucet, qint64 pocet)

@@ -17,6 +17,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include "database/Databaze.h"
 #include "database/UdajeStatistik.h"
@@ -37,7 +40,7 @@ namespace {
 class ModelRozdeleni : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    void nastavit(QList<RadekRozdeleni> radky)
+    void nastavit(RadkyRozdeleni radky)
     {
         beginResetModel();
         m_radky = std::move(radky);
@@ -45,17 +48,17 @@ public:
         endResetModel();
     }
     int maximum() const { return m_maximum; }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_radky.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_radky.size(); }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid() || index.row() >= m_radky.size())
             return {};
-        const RadekRozdeleni &r = m_radky[index.row()];
+        const int r = index.row();
         if (role == Qt::DisplayRole)
-            return index.column() == 0 ? QVariant(r.nazev) : index.column() == 2 ? QVariant(r.pocet) : QVariant();
+            return index.column() == 0 ? QVariant(m_radky.nazev(r)) : index.column() == 2 ? QVariant(m_radky.pocet(r)) : QVariant();
         if (role == Qt::UserRole)
-            return r.pocet;
+            return m_radky.pocet(r);
         if (role == Qt::TextAlignmentRole && index.column() == 2)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -63,7 +66,7 @@ public:
     QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
 
 private:
-    QList<RadekRozdeleni> m_radky;
+    RadkyRozdeleni m_radky;
     int m_maximum = 100;
 };
 
@@ -322,8 +325,41 @@ void TFormStatistiky::VynulovatUdaje()
     TmainForm::NastavitVarovani(Label(QStringLiteral("LabelPosledniZalohaNO")), false);
 }
 
+struct TFormStatistiky::Beh {
+    std::atomic<bool> zruseno{false};
+    std::atomic<int> hlaseno{-1};
+    std::thread vlakno;
+};
+
+TFormStatistiky::~TFormStatistiky()
+{
+    zastavitVypocet();
+}
+
+void TFormStatistiky::done(int result)
+{
+    zastavitVypocet();
+    QDialog::done(result);
+}
+
+void TFormStatistiky::zastavitVypocet()
+{
+    if (!m_beh)
+        return;
+    // The read stops at its next step; what it still posts finds itself replaced.
+    const std::shared_ptr<Beh> beh = std::move(m_beh);
+    beh->zruseno = true;
+    if (beh->vlakno.joinable())
+        beh->vlakno.join();
+    if (Status) {
+        Status->LabelStatus->show();
+        Status->hide();
+    }
+}
+
 void TFormStatistiky::FormShow()
 {
+    zastavitVypocet();
     if (Databaze::CestaDatabaze.isEmpty() || !DM) {
         VynulovatUdaje();
         return;
@@ -334,30 +370,69 @@ void TFormStatistiky::FormShow()
     Status->LabelStatus->hide();
     Status->LabelStatus->clear();
     Status->ZobrazitMarquee(false);
-    Status->ProgressBarStatus->setRange(0, PocetKrokuStatistik());
+    Status->ProgressBarStatus->setRange(0, KrokuStatistik);
     Status->ProgressBarStatus->setValue(0);
     Status->show();
-    Status->repaint();
     VynulovatUdaje();
-    // The computation reads through queries of its own; a failure leaves the lists untouched and
-    // the window empty, and is reported once the progress window is gone.
-    QString chyba;
+    // What the lists show is taken here; the counting reads through a connection of its own, so
+    // no list of DM moves and the window stays free to close.
+    ZadaniUdajuStatistik zadani;
     try {
-        const UdajeStatistik udaje =
-            SpocitatUdajeStatistik(*DM, Databaze::CestaDatabaze, Nastaveni.UpozornitNaZalohuStarsi, [this] {
-                Status->ProgressBarStatus->setValue(Status->ProgressBarStatus->value() + 1);
-                Status->ProgressBarStatus->repaint();
-            });
-        zobrazit(udaje);
+        zadani = ZadatUdajeStatistik(*DM, Databaze::CestaDatabaze, Nastaveni.UpozornitNaZalohuStarsi);
     } catch (const std::exception &e) {
-        chyba = QString::fromUtf8(e.what());
+        dokoncit(nullptr, QString::fromUtf8(e.what()));
+        return;
+    }
+    auto beh = std::make_shared<Beh>();
+    m_beh = beh;
+    beh->vlakno = std::thread([this, beh, zadani = std::move(zadani)] {
+        auto udaje = std::make_shared<std::optional<UdajeStatistik>>();
+        QString chyba;
+        try {
+            *udaje = SpocitatUdajeStatistik(zadani, &beh->zruseno, [this, beh](int hotovo) {
+                if (beh->hlaseno.exchange(hotovo) == hotovo)
+                    return;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, beh, hotovo] {
+                        // Pieces end on several threads; their reports may arrive out of order.
+                        if (m_beh == beh && Status)
+                            Status->ProgressBarStatus->setValue(std::max(hotovo, Status->ProgressBarStatus->value()));
+                    },
+                    Qt::QueuedConnection);
+            });
+        } catch (const std::exception &e) {
+            chyba = QString::fromUtf8(e.what());
+        }
+        if (beh->zruseno)
+            return;
+        // The window waits for this thread before it goes, so it is still there.
+        QMetaObject::invokeMethod(
+            this,
+            [this, beh, udaje, chyba] {
+                if (m_beh != beh)
+                    return;   // closed or started again meanwhile
+                dokoncit(*udaje ? &**udaje : nullptr, chyba);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFormStatistiky::dokoncit(const UdajeStatistik *udaje, const QString &chyba)
+{
+    if (const std::shared_ptr<Beh> beh = std::move(m_beh); beh && beh->vlakno.joinable())
+        beh->vlakno.join();
+    if (udaje) {
+        Status->ProgressBarStatus->setValue(KrokuStatistik);
+        zobrazit(*udaje);
     }
     Status->LabelStatus->show();
     Status->hide();
-    if (!chyba.isNull()) {
+    if (!udaje) {
         VynulovatUdaje();
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);
     }
+    Q_EMIT Spocteno();
 }
 
 void TFormStatistiky::zobrazit(const UdajeStatistik &udaje)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QHash>
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -12,7 +13,9 @@ class TFormStatus;
 struct UdajeStatistik;
 
 // The statistics of the open catalogue on three pages: the database, the films and the books,
-// computed once when the window shows, over the lists as the main window filters them.
+// computed once when the window shows, over the lists as the main window filters them. The
+// window shows at once; the figures are computed on a thread of their own, through a read-only
+// connection, and the work stops when the window closes.
 class TFormStatistiky : public QDialog {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ public:
     QTableWidget *GridCiselniky, *GridCiselnikyKnihy;
     QTimer *TimerStatistiky;
     TFormStatus *Status = nullptr;   // the progress window of the run
+    ~TFormStatistiky() override;
 
     QLabel *Label(const QString &name) const { return m_labely.value(name); }
     QTableView *Grid(const QString &name) const { return m_mrizky.value(name); }
@@ -34,6 +38,13 @@ public:
     void VynulovatUdaje();
     // Shows the page of each section that its page list selects.
     void ZobrazitVybraneStranky();
+    // The figures are still being computed.
+    bool Pocita() const { return bool(m_beh); }
+    void done(int result) override;
+
+Q_SIGNALS:
+    // The run has ended: the figures show, or its failure has been reported.
+    void Spocteno();
 
 public Q_SLOTS:
     void ListBoxStatistikyFilmyClick();
@@ -47,6 +58,11 @@ private:
     QWidget *strankaUdaju(std::initializer_list<const char *> popisky, std::initializer_list<const char *> samostatne = {});
     void zobrazit(const UdajeStatistik &udaje);
     void nastavitTexty(const UdajeStatistik *udaje);
+    void dokoncit(const UdajeStatistik *udaje, const QString &chyba);
+    void zastavitVypocet();
+
+    struct Beh;
+    std::shared_ptr<Beh> m_beh;
 
     QHash<QString, QLabel *> m_labely;
     QHash<QString, QTableView *> m_mrizky;

@@ -13,6 +13,7 @@
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
@@ -319,7 +320,7 @@ TEST_F(StatistikyOkna, DistributionsGroupLetterCaseAndRankTitles)
         {{"Kniha", 0}, {"Kniha", 0}},
     };
     for (int i = 0; i < PocetRozdeleni; ++i)
-        EXPECT_EQ(u.rozdeleni[size_t(i)], ocekavane[i]) << Rozdeleni[size_t(i)].mrizka;
+        EXPECT_EQ(u.rozdeleni[size_t(i)].radky(), ocekavane[i]) << Rozdeleni[size_t(i)].mrizka;
     // Each grid filled on its own gives the same rows.
     for (int i = 0; i < PocetRozdeleni; ++i) {
         const PopisRozdeleni &p = Rozdeleni[size_t(i)];
@@ -330,7 +331,7 @@ TEST_F(StatistikyOkna, DistributionsGroupLetterCaseAndRankTitles)
     }
     EXPECT_EQ(MaximumPruhu(u.rozdeleni[0]), 3);
     EXPECT_EQ(MaximumPruhu(u.rozdeleni[11]), 100) << "every count 0";
-    EXPECT_EQ(MaximumPruhu({}), 100);
+    EXPECT_EQ(MaximumPruhu(RadkyRozdeleni{}), 100);
 
     // Code lists: every table whole, named by the language file, in name order.
     ASSERT_EQ(u.ciselnikyFilmu.size(), 17);
@@ -350,6 +351,106 @@ TEST_F(StatistikyOkna, DistributionsGroupLetterCaseAndRankTitles)
     EXPECT_EQ(pocet(u.ciselnikyFilmu, Texty::text(u"DBGRIDDATABAZE", u"Zeme")), 0);
 }
 
+TEST_F(StatistikyOkna, RankingsOrderEqualCountsByTitleInCzechAndCancellingStopsTheWork)
+{
+    // Titles sharing a long beginning are told apart by the rest; "ch" comes after "h".
+    QStringList radky;
+    for (const char *titul : {"Hrad", "Chata", "Cibule", "čaj", "Dlouhý společný začátek B", "dlouhý společný začátek a"})
+        radky << QStringLiteral(R"(INSERT INTO Seznam (Nazev_filmu) VALUES ("%1"))").arg(QString::fromUtf8(titul));
+    CatalogueFixture::exec(c.path, radky);
+    const UdajeStatistik u = SpocitatUdajeStatistik(c.dm(), c.path, 30);
+    QStringList poradi;
+    for (const RadekRozdeleni &r : u.rozdeleni[5].radky())
+        poradi << r.nazev;
+    EXPECT_EQ(poradi, (QStringList{"Delta", "Alfa", "Beta", "Cibule", "čaj", "dlouhý společný začátek a",
+                                   "Dlouhý společný začátek B", "Gama", "Hrad", "Chata"}));
+
+    const std::atomic<bool> zruseno{true};
+    EXPECT_THROW(SpocitatUdajeStatistik(ZadatUdajeStatistik(c.dm(), c.path, 30), &zruseno), db::DbError);
+    // Cancelled part way: the pieces not begun are left, and the whole fails.
+    std::atomic<bool> pozdeji{false};
+    std::atomic<int> kroku{0};
+    EXPECT_THROW(SpocitatUdajeStatistik(ZadatUdajeStatistik(c.dm(), c.path, 30), &pozdeji,
+                                        [&](int) {
+                                            ++kroku;
+                                            pozdeji = true;
+                                        }),
+                 db::DbError);
+    EXPECT_GE(kroku, 1);
+    EXPECT_LT(kroku, 6) << "not every piece ran";
+}
+
+// A grid as the window used to fill it, from every row the list shows: values equal when
+// upper-cased form one group named as its latest row writes it; rankings hold every row; both
+// largest count first, then by name under the catalogue's collation, then exactly.
+QList<RadekRozdeleni> poStaru(TDM &dm, const PopisRozdeleni &p)
+{
+    const RadkySeznamu r = RadkySeznamuDM(dm, p.seznam);
+    db::Query q(r.seznam.connection());
+    q.setSQL("SELECT * FROM (" + r.sql + ") AS Seznam_statistiky");
+    q.Open();
+    QList<RadekRozdeleni> radky;
+    struct Skupina {
+        int pocet = 0, posledni = -1;
+        QString nazev;
+    };
+    QHash<QString, Skupina> skupiny;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString hodnota = q.FieldByName(p.sloupec).AsString();
+        if (p.poradi) {
+            radky.append({q.FieldByName(p.prazdna).AsString(), hodnota.toInt()});
+            continue;
+        }
+        const QString nazev = hodnota.isEmpty() ? QString::fromLatin1(p.prazdna) : hodnota;
+        Skupina &g = skupiny[DateHelper::locale().toUpper(nazev)];
+        ++g.pocet;
+        const int id = q.FieldByName("Id_radku").AsInteger();
+        if (id > g.posledni)
+            g.posledni = id, g.nazev = nazev;
+    }
+    for (const Skupina &g : std::as_const(skupiny))
+        radky.append({g.nazev, g.pocet});
+    std::stable_sort(radky.begin(), radky.end(), [](const RadekRozdeleni &a, const RadekRozdeleni &b) {
+        if (a.pocet != b.pocet)
+            return a.pocet > b.pocet;
+        const int c = db::jet::compareText(a.nazev, b.nazev);
+        return c != 0 ? c < 0 : a.nazev < b.nazev;
+    });
+    return radky;
+}
+
+TEST_F(StatistikyOkna, TheEngineGroupsAndOrdersAsTheRowsReadOneByOneDid)
+{
+    // Letter cases in and beyond ASCII, empty and missing values, numbers, titles equal but for
+    // case or accents, empty titles, and a filter on the films list.
+    CatalogueFixture::exec(c.path, {
+        R"(INSERT INTO Seznam (Nazev_filmu, Zanr, Zeme, Hodnoceni, Vlastni_hodnoceni, Pocet_pujceni, Vlastni_pocitadlo, Typ_media) VALUES ("abc", "Sci-fi", "Česko", 5, "4", 2, 1, ""))",
+        R"(INSERT INTO Seznam (Nazev_filmu, Zanr, Zeme, Hodnoceni, Vlastni_hodnoceni, Pocet_pujceni, Vlastni_pocitadlo) VALUES ("ABC", "SCI-FI", "ČESKO", NULL, "", 2, 1))",
+        R"(INSERT INTO Seznam (Nazev_filmu, Zanr, Zeme, Hodnoceni, Vlastni_hodnoceni, Pocet_pujceni) VALUES ("Ábc", "sci-fi", "česko", 0, "04", 2))",
+        R"(INSERT INTO Seznam (Nazev_filmu, Zanr, Zeme, Hodnoceni, Pocet_pujceni, Vlastni_pocitadlo) VALUES ("chata", "Černá komedie", "Francie", 5, -3, 1))",
+        R"(INSERT INTO Seznam (Nazev_filmu, Zanr, Zeme, Pocet_pujceni) VALUES ("hrad", "ČERNÁ KOMEDIE", "francie", 2))",
+        R"(INSERT INTO Seznam (Nazev_filmu, Zanr, Pocet_pujceni) VALUES ("", "", 2))",
+        R"(INSERT INTO Seznam (Zanr, Pocet_pujceni) VALUES (NULL, 2))",
+        R"(INSERT INTO Seznam (Nazev_filmu, Zanr, Pocet_pujceni) VALUES ("Abc", "Sci-fi", 2))",
+        R"(INSERT INTO SeznamKnih (Nazev_knihy, Zanr, Jazyk, Hodnoceni, Pocet_pujceni) VALUES ("Žena", "Poezie", "ČEŠTINA", 50, 4))",
+        R"(INSERT INTO SeznamKnih (Nazev_knihy, Zanr, Jazyk, Pocet_pujceni, Vlastni_pocitadlo) VALUES ("zena", "POEZIE", "", 4, 9))",
+    });
+    TDM &dm = c.dm();
+    for (const bool filtr : {false, true}) {
+        if (filtr) {
+            dm.ADOQueryDatabaze.Close();
+            dm.ADOQueryDatabaze.setSQL("SELECT * FROM Seznam WHERE Pocet_pujceni = 2 ORDER BY Nazev_filmu");
+            dm.ADOQueryDatabaze.Open();
+        }
+        const UdajeStatistik u = SpocitatUdajeStatistik(dm, c.path, 30);
+        for (int i = 0; i < PocetRozdeleni; ++i) {
+            const QList<RadekRozdeleni> ocekavane = poStaru(dm, Rozdeleni[size_t(i)]);
+            EXPECT_FALSE(ocekavane.isEmpty());
+            EXPECT_EQ(u.rozdeleni[size_t(i)].radky(), ocekavane) << Rozdeleni[size_t(i)].mrizka << (filtr ? " filtered" : "");
+        }
+    }
+}
+
 TEST_F(StatistikyOkna, CountsTheShownRowsAndLeavesTheListsAsTheyWere)
 {
     TDM &dm = c.dm();
@@ -366,11 +467,11 @@ TEST_F(StatistikyOkna, CountsTheShownRowsAndLeavesTheListsAsTheyWere)
 
     const UdajeStatistik u = SpocitatUdajeStatistik(dm, c.path, 30);
     EXPECT_EQ(u.katalog.filmy, 2);
-    EXPECT_EQ(u.rozdeleni[0], (QList<RadekRozdeleni>{{"Drama", 1}, {"Drama, Komedie", 1}}));
-    EXPECT_EQ(u.rozdeleni[5], (QList<RadekRozdeleni>{{"Delta", 7}, {"Alfa", 3}}));
+    EXPECT_EQ(u.rozdeleni[0].radky(), (QList<RadekRozdeleni>{{"Drama", 1}, {"Drama, Komedie", 1}}));
+    EXPECT_EQ(u.rozdeleni[5].radky(), (QList<RadekRozdeleni>{{"Delta", 7}, {"Alfa", 3}}));
     EXPECT_EQ(u.katalog.knihy, 1);
-    EXPECT_EQ(u.rozdeleni[7], (QList<RadekRozdeleni>{{"Román", 1}}));
-    EXPECT_EQ(u.rozdeleni[8], (QList<RadekRozdeleni>{{"N/A", 1}})) << "a column the list lacks counts as empty";
+    EXPECT_EQ(u.rozdeleni[7].radky(), (QList<RadekRozdeleni>{{"Román", 1}}));
+    EXPECT_EQ(u.rozdeleni[8].radky(), (QList<RadekRozdeleni>{{"N/A", 1}})) << "a column the list lacks counts as empty";
     EXPECT_EQ(u.katalog.souhrnKnih.stran, 0);
 
     EXPECT_EQ(filmy.SQL(), sqlFilmu);

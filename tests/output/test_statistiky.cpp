@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -28,15 +29,19 @@ struct OknoStatistik : ::testing::Test, FreshUser {
     void SetUp() override { DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ"))); }
     void TearDown() override { SpusteniDialogu::TestHook = nullptr; }
 
-    // Opens the window as the command does; `prubeh` runs on it while it shows.
-    void otevrit(const std::function<void(TFormStatistiky &)> &prubeh)
+    // Opens the window as the command does; `prubeh` runs on it while it shows, once its
+    // figures are there (`pockat`) or at once.
+    void otevrit(const std::function<void(TFormStatistiky &)> &prubeh, bool pockat = true)
     {
         bool otevreno = false;
         SpusteniDialogu::TestHook = [&](QDialog &d) {
             otevreno = true;
             auto &f = static_cast<TFormStatistiky &>(d);
             EXPECT_EQ(FormStatistiky, &f);
+            QSignalSpy spocteno(&f, &TFormStatistiky::Spocteno);
             f.show();
+            if (pockat && f.Pocita())
+                EXPECT_TRUE(spocteno.wait(20000));
             prubeh(f);
             return int(QDialog::Rejected);
         };
@@ -127,6 +132,60 @@ TEST_F(OknoStatistik, ShowsTheFiguresAndPagesAndClosesOnEscape)
     EXPECT_TRUE(dialogs.seen.isEmpty());
     EXPECT_EQ(filmy.SQL(), sql);
     EXPECT_EQ(filmy.RecNo(), radek);
+}
+
+TEST_F(OknoStatistik, ShowsAtOnceWithItsProgressAndFillsWhileTheWindowStaysFree)
+{
+    c.open();
+    otevrit(
+        [&](TFormStatistiky &f) {
+            // Shown before a figure is there: the progress window runs, the grids are empty.
+            EXPECT_TRUE(f.isVisible());
+            ASSERT_TRUE(f.Pocita());
+            EXPECT_TRUE(f.Status->isVisible());
+            EXPECT_TRUE(f.Label("LabelPocetFilmuNO")->text().isEmpty());
+            EXPECT_EQ(radky(f, "GridNejpujcovanejsi"), 0);
+            // The page lists work meanwhile.
+            f.TabControlStatistiky->setCurrentWidget(f.TabSheetFilmy);
+            f.ListBoxStatistikyFilmy->setCurrentRow(2);
+            f.TimerStatistikyTimer();
+            EXPECT_EQ(f.TabControlStatistikyFilmy->currentWidget()->objectName(), "TabSheetZanr");
+
+            QSignalSpy spocteno(&f, &TFormStatistiky::Spocteno);
+            ASSERT_TRUE(spocteno.wait(20000));
+            EXPECT_FALSE(f.Pocita());
+            EXPECT_FALSE(f.Status->isVisible());
+            EXPECT_EQ(f.Label("LabelPocetFilmuNO")->text(), QString::number(CatalogueFixture::Films));
+            EXPECT_EQ(radky(f, "GridNejpujcovanejsi"), CatalogueFixture::Films);
+            EXPECT_EQ(f.GridCiselnikyKnihy->rowCount(), 20);
+        },
+        false);
+    EXPECT_TRUE(dialogs.seen.isEmpty());
+}
+
+TEST_F(OknoStatistik, ClosingStopsTheWorkAndNothingArrivesAfterwards)
+{
+    c.open();
+    otevrit(
+        [&](TFormStatistiky &f) {
+            ASSERT_TRUE(f.Pocita());
+            QSignalSpy spocteno(&f, &TFormStatistiky::Spocteno);
+            QTest::keyClick(&f, Qt::Key_Escape);
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_FALSE(f.Pocita()) << "the work is stopped and waited for";
+            EXPECT_FALSE(f.Status->isVisible());
+            // Whatever the work posted before it stopped is dropped.
+            QTest::qWait(50);
+            EXPECT_TRUE(spocteno.isEmpty());
+            EXPECT_TRUE(f.Label("LabelPocetFilmuNO")->text().isEmpty());
+        },
+        false);
+    EXPECT_TRUE(dialogs.seen.isEmpty());
+    // The catalogue is free and the window can run again.
+    CatalogueFixture::exec(c.path, {"UPDATE Seznam SET Zanr = 'Western'"});
+    otevrit([&](TFormStatistiky &f) {
+        EXPECT_EQ(f.Grid("GridZanr")->model()->index(0, 0).data().toString(), "Western");
+    });
 }
 
 TEST_F(OknoStatistik, AFailingQueryIsReportedAndLeavesNothingBehind)

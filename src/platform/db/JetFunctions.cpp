@@ -15,6 +15,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
+#include <string>
 #include <vector>
 
 namespace db::jet {
@@ -854,9 +855,35 @@ void TextSortKeys::append(const char *utf8, int len, std::string &out)
     out.resize(at + size_t(k));
 }
 
+namespace {
+
+// sort_key(text): the NOCASE collation's key as a blob; ordering by it orders as the collation
+// does, with one key a row instead of a collation call for every comparison. NULL gives NULL.
+void sortKeyFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    // The collator is made on first use: most connections never sort this way.
+    auto &keys = *static_cast<std::unique_ptr<TextSortKeys> *>(sqlite3_user_data(ctx));
+    if (!keys)
+        keys = std::make_unique<TextSortKeys>();
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int len = sqlite3_value_bytes(argv[0]);
+    thread_local std::string key;
+    key.clear();
+    keys->append(text ? text : "", len, key);
+    sqlite3_result_blob(ctx, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 void registerFunctions(sqlite3 *db)
 {
     sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, new Collator, collate, destroyCollator);
+    // One key maker a connection: a connection runs one statement step at a time.
+    sqlite3_create_function_v2(db, "sort_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new std::unique_ptr<TextSortKeys>,
+                               sortKeyFunc, nullptr, nullptr,
+                               [](void *p) { delete static_cast<std::unique_ptr<TextSortKeys> *>(p); });
     internal::registerDisplayText(db);
     reg(db, "like", 2, likeFunc);
     reg(db, "like", 3, likeFunc);
