@@ -39,7 +39,7 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     bench::Options options;
     if (!bench::parseOptions(app.arguments(), "bench_statistics", options))
@@ -92,6 +92,9 @@ int main(int argc, char **argv)
             plainSql << QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1)").arg(TabulkaNeotevrenehoSeznamu(s)).toUtf8();
     sqlite3 *plain = nullptr;
     bench::check(sqlite3_open_v2(QFile::encodeName(file).constData(), &plain, SQLITE_OPEN_READONLY, nullptr), plain);
+    // The catalogue's own collation on both sides: the text comparisons of the sums and the
+    // grouping and ordering of the window's texts.
+    db::jet::registerFunctions(plain);
     StatistikaKatalogu st;
     qint64 plainDiscs = 0;
     bench::compare("statistics panel refresh", options.rounds,
@@ -110,7 +113,6 @@ int main(int argc, char **argv)
     // The window's figures in plain SQL: the same sums, each distribution grouped and ordered by
     // count, every title of each ranking ordered by count and title, each code list counted;
     // values and titles compared under the catalogue's collation, as the window compares them.
-    db::jet::registerFunctions(plain);
     QList<QByteArray> windowSql = plainSql;
     for (const PopisRozdeleni &r : Rozdeleni) {
         const char *table = r.seznam == SeznamDM::Filmy ? "Seznam" : "SeznamKnih";
@@ -140,6 +142,11 @@ int main(int argc, char **argv)
         topGenre = f.Grid(QStringLiteral("GridZanr"))->model()->index(0, 0).data().toString();
         f.close();
     };
+    // Its memory first, before any round has left freed memory behind in the process.
+    const long before = bench::rssKb();
+    bench::resetPeakRss();
+    openWindow();
+    std::printf("%-34s %9ld (%ld before opening)\n", "window's peak memory, KB", bench::peakRssKb(), before);
     qint64 plainRows = 0;
     bench::compare("statistics window, figures shown", options.rounds, openWindow,
                    [&] {
@@ -157,10 +164,6 @@ int main(int argc, char **argv)
                            sqlite3_finalize(s);
                        }
                    });
-    const long before = bench::rssKb();
-    bench::resetPeakRss();
-    openWindow();
-    std::printf("%-34s %9ld (%ld before opening)\n", "window's peak memory, KB", bench::peakRssKb(), before);
     const UdajeStatistik u = SpocitatUdajeStatistik(dm, file, 30);
     qint64 ourRows = 0;
     for (const auto &rows : u.rozdeleni)
