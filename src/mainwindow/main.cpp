@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "database/uDM.h"
@@ -43,6 +44,10 @@ void armQuitTimer()
 
 int main(int argc, char *argv[])
 {
+    // The list scans run on several threads; an arena per thread kept every sort's freed rows
+    // (a million-film list grew by half its size over a few re-sorts). Two arenas hold it flat
+    // and sort as fast.
+    mallopt(M_ARENA_MAX, 2);
     DateHelper::CasovaZonaJednou();
     PripravitWebEngine(geteuid());
     QApplication app(argc, argv);
