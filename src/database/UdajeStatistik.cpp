@@ -371,7 +371,7 @@ UdajeStatistik SpocitatUdajeStatistik(const ZadaniUdajuStatistik &z, const std::
             spojeni.setConnectionString(db::Connection::forPath(z.katalog.cesta));
             spojeni.OpenReader(zruseno);
             // Several of these run at once, each sorting a whole list.
-            db::LimitSortMemory(spojeni, 8192);
+            db::LimitSortMemory(spojeni, 2048);
             for (size_t i; !selhalo && (i = dalsi++) < kusy.size();) {
                 zastavitPriZruseni(zruseno);
                 kusy[i].prace(spojeni);
