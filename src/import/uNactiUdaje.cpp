@@ -15,9 +15,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtConcurrent/QtConcurrentRun>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 #include "editing/CoverSlots.h"
 #include "editing/FormEditaceZaznamu.h"
@@ -40,6 +45,48 @@ const QString kSection = QStringLiteral("FORMNACTIUDAJE");
 const QString kLayoutSection = QStringLiteral("FormNactiUdaje");
 // 200 ms ticks before an item page that has not finished loading is given up.
 constexpr int kTiku = 50;
+// A page whose script has not answered for this long, or that has cost the program this much
+// memory since it began, is ended: a page can send faster than the program takes it in.
+constexpr qint64 kNeodpovidaMs = 3000;
+constexpr qint64 kNarustPametiKb = 256 * 1024;
+// Stop ends a page whose script has not answered within this.
+constexpr qint64 kStopMs = 1000;
+// More title changes than this within one watch tick: the page floods the program.
+constexpr int kZmenTitulku = 50;
+
+// Every title change of a page travels to the program on its own, and a page can make them
+// far faster than the program takes them in. A page sees its title at once as set; the
+// program learns of it at most ten times a second.
+const char *const kTlumicTitulku = R"(
+(function () {
+  var p = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
+  if (!p || !p.set || !p.get) return;
+  var pending = null, last = 0;
+  Object.defineProperty(Document.prototype, 'title', {
+    configurable: true, enumerable: p.enumerable,
+    get: function () { return pending !== null && this === document ? pending : p.get.call(this); },
+    set: function (v) {
+      if (this !== document) return p.set.call(this, v);
+      var now = Date.now();
+      if (pending === null && now - last >= 100) { last = now; return p.set.call(this, v); }
+      if (pending === null)
+        setTimeout(function () { var t = pending; pending = null; last = Date.now(); p.set.call(document, t); }, 100);
+      pending = String(v);
+    }
+  });
+})();
+)";
+
+qint64 pametKb()
+{
+    long stranky = 0, rezidentni = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &stranky, &rezidentni) != 2)
+            rezidentni = 0;
+        std::fclose(f);
+    }
+    return qint64(rezidentni) * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 // The editing window as the filler's target.
 class CilFormulare : public CilImportu {
@@ -140,9 +187,16 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
     m_profil = new QWebEngineProfile(this);
     if (!Nastaveni.UserAgent.isEmpty())
         m_profil->setHttpUserAgent(Nastaveni.UserAgent);
+    QWebEngineScript tlumic;
+    tlumic.setSourceCode(QString::fromLatin1(kTlumicTitulku));
+    tlumic.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    tlumic.setWorldId(QWebEngineScript::MainWorld);
+    tlumic.setRunsOnSubFrames(true);
+    m_profil->scripts()->insert(tlumic);
     WebBrowser1 = new QWebEngineView;
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setPage(new QWebEnginePage(m_profil, WebBrowser1));
+    novaStranka();
+    m_pametStranky = pametKb();
     SpTBXDock1->setCentralWidget(WebBrowser1);
     LabelStav = new QLabel;
     LabelStav->setObjectName(QStringLiteral("LabelStav"));
@@ -159,12 +213,20 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
     TimerComplete = new QTimer(this);
     TimerComplete->setInterval(200);
     connect(TimerComplete, &QTimer::timeout, this, &TFormNactiUdaje::TimerCompleteTimer);
+    TimerHlidac = new QTimer(this);
+    TimerHlidac->setInterval(200);
+    connect(TimerHlidac, &QTimer::timeout, this, &TFormNactiUdaje::hlidat);
+    TimerHlidac->start();
 
     connect(tbEditNajdi, &QLineEdit::returnPressed, this, &TFormNactiUdaje::aNajdiExecute);
     connect(tbEditNavigace, &QLineEdit::returnPressed, this, &TFormNactiUdaje::aNavigateExecute);
     connect(tbComboBoxImportNahrazovatUdaje, &QComboBox::activated, this,
             &TFormNactiUdaje::tbComboBoxImportNahrazovatUdajeChange);
     connect(WebBrowser1, &QWebEngineView::loadStarted, this, [this] {
+        // A question asked of the document before may be lost with it.
+        ++m_dotazCislo;
+        m_dotazBezi = false;
+        m_pametStranky = pametKb();
         if (StavNacitani == 1)
             return;
         aNactiUdaje->setEnabled(false);
@@ -172,7 +234,11 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
     });
     connect(WebBrowser1, &QWebEngineView::loadFinished, this, &TFormNactiUdaje::WebBrowser1DocumentComplete);
     connect(WebBrowser1, &QWebEngineView::urlChanged, this,
-            [this](const QUrl &url) { tbEditNavigace->setText(url.toString()); });
+            [this](const QUrl &url) {
+                tbEditNavigace->setText(url.toString());
+                ++m_dotazCislo;
+                m_dotazBezi = false;
+            });
 }
 
 TFormNactiUdaje::~TFormNactiUdaje()
@@ -320,7 +386,100 @@ void TFormNactiUdaje::aURLExecute()
 
 void TFormNactiUdaje::aZpetExecute() { WebBrowser1->back(); }
 void TFormNactiUdaje::aVpredExecute() { WebBrowser1->forward(); }
-void TFormNactiUdaje::aStopExecute() { WebBrowser1->stop(); }
+void TFormNactiUdaje::aStopExecute()
+{
+    WebBrowser1->stop();
+    // The stop does not reach a script that keeps the page busy: a page that does not answer
+    // at once is ended. An answer from before the stop does not count.
+    if (m_dotazBezi && m_dotaz.elapsed() >= kStopMs) {
+        UkoncitStranku();
+        return;
+    }
+    if (!m_dotazBezi)
+        zeptatSe();
+    if (!m_dotazBezi)
+        return;   // no process, no script
+    const int dotaz = m_dotazCislo;
+    QTimer::singleShot(std::max<qint64>(0, kStopMs - m_dotaz.elapsed()), this, [this, dotaz] {
+        if (m_dotazBezi && m_dotazCislo == dotaz)
+            UkoncitStranku();
+    });
+}
+
+void TFormNactiUdaje::novaStranka()
+{
+    auto *stranka = new QWebEnginePage(m_profil, WebBrowser1);
+    // A page that changes its title past the brake floods the program.
+    connect(stranka, &QWebEnginePage::titleChanged, this, [this, stranka = QPointer(stranka)] {
+        // Each further change costs the program more time later: the page ends as soon as the
+        // signal has returned.
+        if (++m_zmenyTitulku == kZmenTitulku + 1)
+            QTimer::singleShot(0, this, [this, stranka] {
+                if (stranka && WebBrowser1 && WebBrowser1->page() == stranka && !m_odchod)
+                    UkoncitStranku();
+            });
+    });
+    WebBrowser1->setPage(stranka);
+}
+
+void TFormNactiUdaje::zeptatSe()
+{
+    if (WebBrowser1->page()->renderProcessPid() <= 0)
+        return;
+    m_dotazBezi = true;
+    m_dotaz.start();
+    const int dotaz = ++m_dotazCislo;
+    // In a world of its own: the page's scripts neither see nor answer the question.
+    WebBrowser1->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                                       [okno = QPointer(this), dotaz](const QVariant &) {
+                                           if (okno && okno->m_dotazCislo == dotaz)
+                                               okno->m_dotazBezi = false;
+                                       });
+}
+
+void TFormNactiUdaje::hlidat()
+{
+    m_zmenyTitulku = 0;
+    if (pametKb() - m_pametStranky > kNarustPametiKb
+        || (m_dotazBezi && m_dotaz.elapsed() >= kNeodpovidaMs))
+        UkoncitStranku();
+    else if (!m_dotazBezi)
+        zeptatSe();
+}
+
+void TFormNactiUdaje::zahoditStranku()
+{
+    ++m_dotazCislo;
+    m_dotazBezi = false;
+    QPointer<QWebEnginePage> stara = WebBrowser1->page();
+    // Killed while the page still holds it, so the number cannot be another process's yet;
+    // a renderer inside the program itself is left to the page's end.
+    const qint64 pid = stara->renderProcessPid();
+    if (pid > 0 && pid != qint64(getpid()))
+        ::kill(pid_t(pid), SIGKILL);
+    // The page goes at once, without waiting for word of its process's end: that word queues
+    // behind all the page has sent.
+    stara->setParent(nullptr);
+    novaStranka();
+    delete stara.data();
+    m_pametStranky = pametKb();
+}
+
+void TFormNactiUdaje::UkoncitStranku()
+{
+    zahoditStranku();
+    zobrazitStav("StavStrankaUkoncena");
+    if (StavNacitani == 1 || StavNacitani == 2) {
+        // The load waited for that page: it ends as not loaded.
+        TimerComplete->stop();
+        ++m_generace;
+        StavNacitani = 0;
+        nastavitBeh(false);
+        Q_EMIT nacteniSkonceno(int(PlnicImportu::Stav::StrankaNenactena));
+    }
+    aNactiUdaje->setEnabled(false);   // the empty page is no item page
+}
+
 void TFormNactiUdaje::aRefreshExecute() { WebBrowser1->reload(); }
 
 void TFormNactiUdaje::tbComboBoxImportNahrazovatUdajeChange(int index)
@@ -493,7 +652,9 @@ void TFormNactiUdaje::done(int result)
         m_odchod = true;
         ++m_generace;
         TimerComplete->stop();
-        WebBrowser1->stop();
+        TimerHlidac->stop();
+        // A script that never ends would outlive the window: the page goes now.
+        zahoditStranku();
         DialogHelpers::saveToolbars(SpTBXDock1, Program::SouborNastaveni, kLayoutSection);
     }
     QDialog::done(result);

@@ -2,6 +2,7 @@
 // Filling the open film or book editing window from a site's item page: the user searches the
 // site in the window's browser, opens the item and loads its details.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 
@@ -39,6 +40,7 @@ public:
     QWebEngineView *WebBrowser1;
     QLabel *LabelStav;          // what the last load did
     QTimer *TimerComplete;      // gives up on an item page that does not finish loading
+    QTimer *TimerHlidac;        // watches that the page's script answers and the memory it costs us
 
     void Preloz();
     void FormActivate();
@@ -54,6 +56,10 @@ public:
     void TimerCompleteTimer();
     void WebBrowser1DocumentComplete(bool ok);
     void FormResize();
+    // Throws the page away with its process and puts an empty one in its place. The browser's
+    // stop does not reach a script that never ends, and what such a page sends meanwhile
+    // queues up in the program; with the page gone, the queue goes too.
+    void UkoncitStranku();
 
     // The browser's own profile (the configured user agent).
     QWebEngineProfile *profil() const { return m_profil; }
@@ -79,6 +85,10 @@ private:
     void zobrazitStav(const char *klic);   // nullptr: nothing to say
     void nastavitBeh(bool bezi);
     void dokoncit(const PlnicImportu::Vytezek &vytezek);
+    void novaStranka();
+    void zahoditStranku();
+    void hlidat();
+    void zeptatSe();
 
     QPointer<TFormEditaceZaznamu> m_formular;
     QWebEngineProfile *m_profil = nullptr;
@@ -86,6 +96,11 @@ private:
     bool m_odchod = false;
     int m_tiky = 0;
     int m_generace = 0;
+    bool m_dotazBezi = false;   // a question to the page's script awaits its answer
+    int m_dotazCislo = 0;
+    QElapsedTimer m_dotaz;      // since the question was asked
+    qint64 m_pametStranky = 0;  // the program's memory when the page began, KB
+    int m_zmenyTitulku = 0;     // title changes since the last watch tick
 };
 
 // The open web import window, while one is open.

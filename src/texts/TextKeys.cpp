@@ -930,6 +930,7 @@ constexpr Entry kEntries[] = {
     {"FORMNACTIUDAJE", "StavPopisNepodporovan", nullptr},
     {"FORMNACTIUDAJE", "StavObalSelhal", nullptr},
     {"FORMNACTIUDAJE", "StavJenWeb", nullptr},
+    {"FORMNACTIUDAJE", "StavStrankaUkoncena", nullptr},
     // FORMNAHLED
     {"FORMNAHLED", "FormNahled", nullptr},
     {"FORMNAHLED", "tbFormNahled", nullptr},

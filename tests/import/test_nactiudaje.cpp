@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
@@ -239,4 +242,142 @@ TEST_F(ImportWindow, APageWithoutDetailsLeavesTheWindowOpenAndTheFormAsItWas)
     EXPECT_EQ(after, before);
     EXPECT_EQ(field(*w, "EditRezie"), QStringLiteral("moje režie"));
     EXPECT_FALSE(w->Editor.f.obaly[0].obrazek.has_value());
+}
+
+namespace {
+
+qint64 rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().split(' ').value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A process that has ended (gone, or a zombie not reaped yet).
+bool ended(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return true;
+    const QByteArray stat = f.readAll();
+    return stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+}
+
+namespace {
+
+const char *const kLooping = "<html><head><title>x</title></head><body>"
+                             "<script>while(true){document.title=Math.random()}</script></body></html>";
+
+// Opens a page whose script runs from then on and waits until it does; gives its process.
+qint64 spin(TFormNactiUdaje *d, const QString &url)
+{
+    d->tbEditNavigace->setText(url);
+    d->aNavigateExecute();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->WebBrowser1->page()->title().startsWith(QLatin1String("0.")); }, 60000));
+    return d->WebBrowser1->page()->renderProcessPid();
+}
+
+// Leaves the page alone until the window ends it, watching the program's memory meanwhile.
+void endsByItself(TFormNactiUdaje *d, const QString &url)
+{
+    QPointer<QWebEnginePage> page = d->WebBrowser1->page();
+    const qint64 before = rssKb();
+    qint64 peak = before;
+    const qint64 pid = spin(d, url);
+    ASSERT_GT(pid, 0) << qPrintable(url);
+    EXPECT_TRUE(waitFor([&] {
+        peak = std::max(peak, rssKb());
+        return page.isNull() && ended(pid);
+    })) << qPrintable(url);
+    EXPECT_LT(peak - before, 512 * 1024) << qPrintable(url) << " KB";
+    EXPECT_EQ(d->LabelStav->text(), Texty::text(u"FORMNACTIUDAJE", u"StavStrankaUkoncena")) << qPrintable(url);
+}
+
+}
+
+TEST_F(ImportWindow, AScriptThatNeverEndsIsEndedByStopByItselfAndByClosing)
+{
+    server.set(QStringLiteral("/smycka"), kLooping);
+    auto w = filmWindow(QString());
+    qint64 closedPid = 0;
+    TFormEditaceZaznamu::UkazatImport = [&](QDialog *dialog) {
+        auto *d = qobject_cast<TFormNactiUdaje *>(dialog);
+        QSignalSpy pages(d->WebBrowser1, &QWebEngineView::loadFinished);
+        d->show();
+        ASSERT_TRUE(waitFor([&] { return pages.count() > 0; }));
+        const QString ukoncena = Texty::text(u"FORMNACTIUDAJE", u"StavStrankaUkoncena");
+        auto open = [&](const char *path) {
+            const int before = int(pages.count());
+            d->tbEditNavigace->setText(server.url(QString::fromLatin1(path)));
+            d->aNavigateExecute();
+            return waitFor([&] { return pages.count() > before && pages.last().at(0).toBool(); });
+        };
+
+        // Stop leaves a page that answers as it is.
+        ASSERT_TRUE(open("/film/2-nic"));
+        QPointer<QWebEnginePage> page = d->WebBrowser1->page();
+        d->aStopExecute();
+        QTest::qWait(2000);
+        EXPECT_EQ(d->WebBrowser1->page(), page.data());
+        EXPECT_EQ(d->WebBrowser1->url().path(), QStringLiteral("/film/2-nic"));
+        EXPECT_NE(d->LabelStav->text(), ukoncena);
+
+        // Stop, with the window's own watch off, so that only Stop can end the page.
+        d->TimerHlidac->stop();
+        const qint64 stopped = spin(d, server.url(QStringLiteral("/smycka")));
+        ASSERT_GT(stopped, 0);
+        d->aStopExecute();
+        EXPECT_TRUE(waitFor([&] { return page.isNull() && ended(stopped); }));
+        EXPECT_EQ(d->LabelStav->text(), ukoncena);
+        EXPECT_FALSE(d->aNactiUdaje->isEnabled());
+        d->TimerHlidac->start();
+
+        ASSERT_TRUE(open("/film/2-nic"));   // the browser works again
+        endsByItself(d, server.url(QStringLiteral("/smycka")));
+
+        // A load that waits for a page that is ended ends as not loaded (the item page loops
+        // from its second visit on).
+        server.set(QStringLiteral("/film/3-smycka"),
+                   "<html><body><script>if(sessionStorage.x){while(true){document.title=Math.random()}}"
+                   "sessionStorage.x=1</script></body></html>");
+        ASSERT_TRUE(open("/film/3-smycka"));
+        QSignalSpy loads(d, &TFormNactiUdaje::nacteniSkonceno);
+        d->aNactiUdajeExecute();
+        ASSERT_TRUE(loads.wait(60000));
+        EXPECT_EQ(loads.at(0).at(0).toInt(), int(PlnicImportu::Stav::StrankaNenactena));
+        EXPECT_EQ(d->LabelStav->text(), ukoncena);
+        EXPECT_EQ(d->StavNacitani, 0);
+
+        ASSERT_TRUE(open("/film/2-nic"));
+        closedPid = spin(d, server.url(QStringLiteral("/smycka")));
+        ASSERT_GT(closedPid, 0);
+        d->reject();
+    };
+    w->ButtonNactiUdaje->click();
+    ASSERT_GT(closedPid, 0);
+    EXPECT_TRUE(waitFor([&] { return ended(closedPid); }));
+}
+
+// The title changed through its element passes the page's brake: the page floods the program
+// with changes until the window ends it. The program takes a while to catch up afterwards, so
+// this runs last and alone.
+TEST_F(ImportWindow, APageThatFloodsTheProgramWithTitlesIsEndedBeforeItsMemoryGrowsFar)
+{
+    server.set(QStringLiteral("/smycka-prvek"),
+               "<html><head><title>x</title></head><body><script>var t=document.querySelector('title');"
+               "while(true){t.text=Math.random()}</script></body></html>");
+    auto w = filmWindow(QString());
+    bool ran = false;
+    TFormEditaceZaznamu::UkazatImport = [&](QDialog *dialog) {
+        auto *d = qobject_cast<TFormNactiUdaje *>(dialog);
+        QSignalSpy pages(d->WebBrowser1, &QWebEngineView::loadFinished);
+        d->show();
+        ASSERT_TRUE(waitFor([&] { return pages.count() > 0; }));
+        endsByItself(d, server.url(QStringLiteral("/smycka-prvek")));
+        ran = true;
+        d->reject();
+    };
+    w->ButtonNactiUdaje->click();
+    EXPECT_TRUE(ran);
 }
