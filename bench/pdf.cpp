@@ -1,13 +1,16 @@
 // PDF benchmark: a list of N films (1,000 by default) written through the shipped "pdf" theme,
-// loaded once, then turned into a PDF on A4 with 1 cm margins, fitted and numbered.
+// loaded and turned into a PDF on A4 with 1 cm margins, fitted and numbered.
 //
 //   bench_pdf [--films N] [--rounds N]
 //
-// Ours: THtml2Pdf on the loaded page (the width measured, the page printed by the engine, the
-// paper fixed and the numbers stamped). Baseline: the engine's own print of the same loaded
-// page on the same paper and margins, as it comes. Both alternate over the rounds in this
-// process; the figures are the median and the minimum of wall and processor time (this process
-// only), their ratio and pages per second.
+// Each round of each side loads the page afresh and prints it. Ours: THtml2Pdf on the loaded
+// page (the width measured, the page printed by the engine, the paper fixed and the numbers
+// stamped). Baseline: the engine's own print of the same page on the same paper and margins,
+// as it comes. Both alternate over the rounds in this process; the figures are the median and
+// the minimum of wall and processor time, their ratio and pages per second. The processor time
+// is this process's and that of the engine's processes (its zygote and renderers, which lay out
+// and print the page): their user and system time from /proc, with that of the renderers they
+// have reaped.
 #include "output/Html2Pdf.h"
 #include "output/HtmlTheme.h"
 #include "output/DetailPages.h"
@@ -26,6 +29,11 @@
 #include <QWebEnginePage>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -90,6 +98,52 @@ QString writeList(const QString &folder, int films)
     return file;
 }
 
+// Processor time of every process below this one (the engine's), in milliseconds: utime, stime
+// and the cutime and cstime of the children each has waited for. Gives -1 when /proc cannot
+// be read or shows no such process, so that the figures say so.
+double engineCpuMs()
+{
+    struct Proc {
+        long ppid = 0;
+        double ticks = 0;
+    };
+    std::map<long, Proc> procs;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &e : entries) {
+        bool number = false;
+        const long pid = e.toLong(&number);
+        if (!number)
+            continue;
+        std::ifstream f("/proc/" + e.toStdString() + "/stat");
+        std::string stat;
+        if (!std::getline(f, stat))
+            continue;   // gone meanwhile
+        // After the name in parentheses: state ppid ... utime(14) stime(15) cutime(16) cstime(17).
+        std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+        std::vector<std::string> fields;
+        for (std::string v; rest >> v && fields.size() < 15;)
+            fields.push_back(v);
+        if (fields.size() < 15)
+            continue;
+        Proc p;
+        p.ppid = std::stol(fields[1]);
+        for (int i = 11; i <= 14; ++i)
+            p.ticks += std::stod(fields[i]);
+        procs[pid] = p;
+    }
+    std::vector<long> mine{long(getpid())};
+    double ticks = 0;
+    for (size_t i = 0; i < mine.size(); ++i)
+        for (const auto &[pid, p] : procs)
+            if (p.ppid == mine[i]) {
+                mine.push_back(pid);
+                ticks += p.ticks;
+            }
+    if (mine.size() == 1)
+        return -1;
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,14 +164,6 @@ int main(int argc, char **argv)
     const QString html = writeList(folder, options.films);
     std::printf("list page of %d films written in %.0f ms\n", options.films, ms(t));
 
-    QWebEnginePage page;
-    bool loaded = false;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
-    t.restart();
-    page.load(QUrl::fromLocalFile(html));
-    WaitUntil([&] { return loaded; }, 600000);
-    std::printf("page loaded in %.0f ms\n", ms(t));
-
     Html2Pdf::PdfSettings settings;
     settings.drawPageNumbers = true;
     settings.pageNumberFormat = Html2Pdf::PageNumberFormatFromLanguage();
@@ -126,18 +172,34 @@ int main(int argc, char **argv)
     const QPageLayout layout(QPageSize(QSizeF(595, 842), QPageSize::Point), QPageLayout::Portrait,
                              QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
 
+    QWebEnginePage page;
+    const auto load = [&] {
+        bool loaded = false;
+        const auto c = QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
+        page.load(QUrl::fromLocalFile(html));
+        WaitUntil([&] { return loaded; }, 600000);
+        QObject::disconnect(c);
+    };
+    t.restart();
+    load();   // the engine started and the file read once, for both sides alike
+    std::printf("first load of the page (untimed) %.0f ms\n", ms(t));
+    const bool engineSeen = engineCpuMs() >= 0;
+    if (!engineSeen)
+        std::printf("the engine's processes cannot be read from /proc: the processor time is this process's only\n");
+
     int pages = 0;
     qsizetype oursBytes = 0, plainBytes = 0;
-    // The engine renders in a process of its own: the processor time below is this process's.
-    bench::header("ours", "engine");
-    const bench::Stats ours = bench::compare("list page to PDF", options.rounds, [&] {
+    const std::function<void()> ours = [&] {
+        load();
         Html2Pdf::THtml2Pdf pdf;
         pdf.Viewer = &page;
         pdf.Apply(settings);
         pages = pdf.RenderPages();
         pdf.SaveToFile(folder + QStringLiteral("ours.pdf"));
         oursBytes = pdf.Document().size();
-    }, [&] {
+    };
+    const std::function<void()> plain = [&] {
+        load();
         bool done = false;
         QByteArray data;
         page.printToPdf(
@@ -152,8 +214,31 @@ int main(int argc, char **argv)
         f.write(data);
         f.close();
         plainBytes = data.size();
-    });
+    };
+    // Alternating, who goes first alternating too; the processor time counts the engine's
+    // processes beside this one.
+    std::vector<double> a, b, ca, cb, ea, eb;
+    for (int r = 0; r < options.rounds; ++r)
+        for (int side = 0; side < 2; ++side) {
+            const bool oursNow = (side == 0) == (r % 2 == 0);
+            const double engine0 = engineCpuMs();
+            const double cpu0 = bench::cpuMs();
+            QElapsedTimer w;
+            w.start();
+            (oursNow ? ours : plain)();
+            const double wall = ms(w);
+            const double engine = engineSeen ? std::max(0.0, engineCpuMs() - engine0) : 0.0;
+            (oursNow ? a : b).push_back(wall);
+            (oursNow ? ca : cb).push_back(bench::cpuMs() - cpu0 + engine);
+            (oursNow ? ea : eb).push_back(engine);
+        }
+    bench::header("ours", "engine");
+    bench::row("load + list page to PDF", a, b, ca, cb);
+    if (engineSeen)
+        std::printf("of the processor time, the engine's processes: ours %.1f ms, engine alone %.1f ms (medians)\n",
+                    bench::stats(ea).median, bench::stats(eb).median);
+    const bench::Stats oursStats = bench::stats(a);
     std::printf("films %d, pages %d (ours %lld bytes, engine alone %lld bytes); ours %.1f pages/s\n", options.films,
-                pages, qlonglong(oursBytes), qlonglong(plainBytes), pages / (ours.median / 1000));
+                pages, qlonglong(oursBytes), qlonglong(plainBytes), pages / (oursStats.median / 1000));
     return 0;
 }
