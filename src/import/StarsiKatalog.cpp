@@ -179,17 +179,39 @@ db::Query &seznam(TDM &dm, Seznam s)
     return dm.ADOQueryDatabaze;
 }
 
-// A source value read in a guarded step: a missing column or an unreadable value is null.
-SourceValue cist(const SourceRows &r, const char *column)
-{
-    if (!column) return {};
-    try {
-        if (!r.has(QLatin1String(column))) return {};
-        return r.value(QLatin1String(column));
-    } catch (...) {
-        return {};
+// The rows of one source table read by the columns' places, each place found on its first use:
+// a name is never looked up again row after row.
+class Radek {
+public:
+    explicit Radek(const SourceRows &r) : m_r(r) {}
+
+    // A guarded read: a missing column is null.
+    const SourceValue &cist(const char *column) const
+    {
+        static const SourceValue null;
+        const int i = column ? misto(column) : -1;
+        return i < 0 ? null : m_r.at(i);
     }
-}
+    // An unguarded read: a missing column fails the run.
+    SourceValue nutne(const char *column) const
+    {
+        const int i = misto(column);
+        return i < 0 ? m_r.value(QLatin1String(column)) : m_r.at(i);
+    }
+
+private:
+    int misto(const char *column) const
+    {
+        auto it = m_mista.constFind(column);
+        if (it == m_mista.constEnd()) it = m_mista.insert(column, m_r.indexOf(QLatin1String(column)));
+        return *it;
+    }
+
+    const SourceRows &m_r;
+    mutable QHash<const char *, int> m_mista;
+};
+
+const SourceValue &cist(const Radek &r, const char *column) { return r.cist(column); }
 
 qint64 zaokrouhlit(double d)
 {
@@ -236,7 +258,7 @@ bool priznak(const SourceValue &v)
     }
 }
 
-QString slozit(const SourceRows &r, std::span<const std::pair<const char *, const char *>> flagy, const char *ostatni)
+QString slozit(const Radek &r, std::span<const std::pair<const char *, const char *>> flagy, const char *ostatni)
 {
     QString t;
     for (const auto &[flag, popisek] : flagy)
@@ -251,7 +273,7 @@ public:
 
     // Writes every column of the table into the current row of `q`; a value the catalogue
     // refuses leaves its column empty (or 0) and is named in the result.
-    void zapsat(db::Query &q, const SourceRows &r, std::span<const Sloupec> sloupce, const QString &nazev)
+    void zapsat(db::Query &q, const Radek &r, std::span<const Sloupec> sloupce, const QString &nazev)
     {
         // The target fields are looked up once per table, not once per value.
         if (m_dotaz != &q || m_sloupce != sloupce.data()) {
@@ -263,9 +285,9 @@ public:
         for (size_t i = 0; i < sloupce.size(); ++i) {
             const Sloupec &s = sloupce[i];
             db::Field &f = *m_pole[i];
-            QString hodnota;
+            const SourceValue &v = cist(r, s.stary);
             try {
-                if (!zapsatHodnotu(f, r, s, hodnota))
+                if (!zapsatHodnotu(f, r, s, v))
                     continue;
             } catch (const std::exception &) {
                 try {
@@ -273,7 +295,7 @@ public:
                     else f.Clear();
                 } catch (...) {
                 }
-                chyba(nazev, s.novy, hodnota);
+                chyba(nazev, s.novy, v.asText());
             }
         }
     }
@@ -285,13 +307,12 @@ private:
     }
 
     // False when the column keeps no value by its rule.
-    bool zapsatHodnotu(db::Field &f, const SourceRows &r, const Sloupec &s, QString &hodnota)
+    // The value as text is made only where a rule reads it: most values are stored as they are.
+    bool zapsatHodnotu(db::Field &f, const Radek &r, const Sloupec &s, const SourceValue &v)
     {
-        const SourceValue v = cist(r, s.stary);
-        hodnota = v.asText();
         switch (s.pravidlo) {
-        case P::Text: f.setAsString(NahraditUvozovky(hodnota)); return true;
-        case P::TextJakBylo: f.setAsString(hodnota); return true;
+        case P::Text: f.setAsString(NahraditUvozovky(v.asText())); return true;
+        case P::TextJakBylo: f.setAsString(v.asText()); return true;
         case P::Cislo:
             switch (v.kind) {
             case SourceValue::Kind::Null: return false;
@@ -299,7 +320,7 @@ private:
             case SourceValue::Kind::Money: f.setAsFloat(double(v.integer) / 10000.0); return true;
             case SourceValue::Kind::Real: f.setAsFloat(v.real); return true;
             default: {
-                const QString t = NahraditUvozovky(hodnota).trimmed();
+                const QString t = NahraditUvozovky(v.asText()).trimmed();
                 if (t.isEmpty()) return false;
                 f.setAsString(t);
                 return true;
@@ -311,7 +332,7 @@ private:
                 f.setAsDateTime(v.dateTime);
                 return true;
             } else {
-                const QString t = hodnota.trimmed();
+                const QString t = v.asText().trimmed();
                 if (t.isEmpty()) return false;
                 // Reading a date text is slow and a column repeats its dates row after row.
                 auto &posledni = m_posledniDatum[s.novy];
@@ -333,6 +354,7 @@ private:
         case P::Zvuk: f.setAsString(NahraditUvozovky(slozit(r, ZvukFlagy, s.stary))); return true;
         case P::Titulky: f.setAsString(NahraditUvozovky(slozit(r, TitulkyFlagy, s.stary))); return true;
         case P::HodnoceniKnihy: {
+            const QString hodnota = v.asText();
             const auto h = HodnoceniKnihy(hodnota);
             if (!h) {
                 m_vysledek.hodnoceniMimoRozsah << QStringLiteral("%1 (%2)").arg(m_nazev, hodnota);
@@ -386,22 +408,25 @@ public:
         Cil cil(m_dm, m_popis.cil);
         auto rows = src.rows(QStringLiteral("Seznam"));
         zacatek(src.rowCount(QStringLiteral("Seznam")));
+        const Radek radek(*rows);
+        const db::Field &cisloPole = cil.q.FieldByName(QLatin1String(m_popis.cislo));
+        const PoleObalu pole(cil.q);
         while (rows->next()) {
-            const QString nazev = rows->value(QLatin1String(m_popis.nazevStary)).asText();   // unguarded
+            const QString nazev = radek.nutne(m_popis.nazevStary).asText();
             krok(nazev);
             m_zapis.m_nazev = nazev;
             cil.q.Append();
-            m_zapis.zapsat(cil.q, *rows, m_popis.polozky, nazev);
+            m_zapis.zapsat(cil.q, radek, m_popis.polozky, nazev);
             // Picture files are named by the new row: only a row with pictures is written twice.
-            const bool obrazky = maObrazky(*rows);
-            if (!obrazky) obaly(cil.q, *rows, 0, nazev);
-            const qint64 cislo = cil.q.FieldByName(QLatin1String(m_popis.cislo)).AsLargeInt();
+            const bool obrazky = maObrazky(radek);
+            if (!obrazky) obaly(pole, radek, 0, nazev);
+            const qint64 cislo = cisloPole.AsLargeInt();
             cil.q.Post();
             const qint64 id = cil.q.CurrentRowId();
             if (!m_cisla.contains(cislo)) m_cisla.insert(cislo, id);
             if (obrazky) {
                 cil.q.Edit();
-                obaly(cil.q, *rows, id, nazev);
+                obaly(pole, radek, id, nazev);
                 cil.q.Post();
             }
             ++m_vysledek.polozky;
@@ -415,11 +440,12 @@ public:
         auto rows = src.rows(QLatin1String(zdroj));
         zacatek(src.rowCount(QLatin1String(zdroj)));
         const char *jmeno = propojit ? m_popis.nazevStary : "Prijmeni";
+        const Radek radek(*rows);
         while (rows->next()) {
-            const QString nazev = rows->value(QLatin1String(jmeno)).asText();   // unguarded
+            const QString nazev = radek.nutne(jmeno).asText();
             krok(nazev);
             cil.q.Append();
-            m_zapis.zapsat(cil.q, *rows, sloupce, nazev);
+            m_zapis.zapsat(cil.q, radek, sloupce, nazev);
             if (propojit) {
                 // The lending desk finds an item's open loan by its row: link what this run imported.
                 const db::Field &cislo = cil.q.FieldByName(QStringLiteral("Cislo_media"));
@@ -444,16 +470,19 @@ public:
         for (const char *c : m_popis.ciselniky) cols << q.FieldByName(QLatin1String(c)).Index();
         QList<QStringList> hodnoty(cols.size());
         QList<QSet<QString>> videno(cols.size());
-        for (int row = 0; row < n; ++row) {
-            for (int i = 0; i < cols.size(); ++i)
-                for (const QString &h : splitValues(q.rowValue(row, cols[i]).toString()))
+        const qsizetype pocet = cols.size();
+        cols << nazevCol;
+        // One pass over the list's columns, not a page of whole rows at a time.
+        q.ReadColumns(cols, [&](int, const QVariantList &radek) {
+            for (qsizetype i = 0; i < pocet; ++i)
+                for (const QString &h : splitValues(radek[i].toString()))
                     if (!videno[i].contains(h)) {
                         videno[i].insert(h);
                         hodnoty[i] << h;
                     }
-            if (m_prubeh.radekCiselniku) m_prubeh.radekCiselniku(q.rowValue(row, nazevCol).toString());
-        }
-        for (int i = 0; i < cols.size(); ++i)
+            if (m_prubeh.radekCiselniku) m_prubeh.radekCiselniku(radek[pocet].toString());
+        });
+        for (qsizetype i = 0; i < pocet; ++i)
             addCodeListValues(QLatin1String(m_popis.ciselniky[size_t(i)]), hodnoty[i]);
     }
 
@@ -471,7 +500,7 @@ private:
         if (m_prubeh.radek) m_prubeh.radek(nazev);
     }
 
-    bool maObrazky(const SourceRows &r) const
+    bool maObrazky(const Radek &r) const
     {
         for (const char *o : m_popis.obaly) {
             const SourceValue v = cist(r, o);
@@ -480,14 +509,27 @@ private:
         return false;
     }
 
-    void obaly(db::Query &q, const SourceRows &r, qint64 id, const QString &nazev)
+    // The cover fields of the target, looked up once per table.
+    struct PoleObalu {
+        db::Field *obrazky[3];
+        db::Field *cesty[3];
+        explicit PoleObalu(db::Query &q)
+        {
+            static const char *const obrazek[] = {"Obal", "Obal2", "Obal3"};
+            static const char *const cesta[] = {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"};
+            for (size_t i = 0; i < 3; ++i) {
+                obrazky[i] = &q.FieldByName(QLatin1String(obrazek[i]));
+                cesty[i] = &q.FieldByName(QLatin1String(cesta[i]));
+            }
+        }
+    };
+
+    void obaly(const PoleObalu &pole, const Radek &r, qint64 id, const QString &nazev)
     {
-        static const char *const obrazky[] = {"Obal", "Obal2", "Obal3"};
-        static const char *const cesty[] = {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"};
         const bool soubory = m_moznosti.ukladatObrazky == 0;
         for (size_t i = 0; i < 3; ++i) {
-            db::Field &obrazek = q.FieldByName(QLatin1String(obrazky[i]));
-            db::Field &cesta = q.FieldByName(QLatin1String(cesty[i]));
+            db::Field &obrazek = *pole.obrazky[i];
+            db::Field &cesta = *pole.cesty[i];
             const SourceValue v = i < m_popis.obaly.size() ? cist(r, m_popis.obaly[i]) : SourceValue{};
             const OlePicture p = v.kind == SourceValue::Kind::Bytes ? obrazekZOle(v.bytes) : OlePicture{};
             if (p.kind == OlePicture::Kind::None) {
@@ -575,11 +617,12 @@ bool JizImportovano(TDM &dm, ImportSource &items, Druh druh)
     db::Query q(&dm.ADOConnectionDatabaze);
     q.setSQL(QStringLiteral("SELECT Id_radku FROM %1 WHERE %2 = :cislo AND %3 = :nazev")
                  .arg(QLatin1String(p.cil), QLatin1String(p.cislo), QLatin1String(p.polozky[0].novy)));
+    const Radek radek(*rows);
     for (int i = 0; i < 20 && rows->next(); ++i) {
-        const QString nazev = NahraditUvozovky(cist(*rows, p.nazevStary).asText());
+        const QString nazev = NahraditUvozovky(cist(radek, p.nazevStary).asText());
         if (nazev.isEmpty()) continue;
         q.Close();
-        q.ParamByName(QStringLiteral("cislo")).Value = celeCislo(cist(*rows, p.cislo));
+        q.ParamByName(QStringLiteral("cislo")).Value = celeCislo(cist(radek, p.cislo));
         q.ParamByName(QStringLiteral("nazev")).Value = nazev;
         q.Open();
         if (!q.IsEmpty()) return true;

@@ -75,6 +75,11 @@ public:
     virtual bool has(const QString &column) const = 0;   // letter case ignored
     // The current row's value; throws SourceError for a column the table lacks.
     virtual SourceValue value(const QString &column) const = 0;
+    // A column's place for at(), found once per table (letter case ignored); -1 when the table
+    // lacks it. at() takes a place from indexOf and reads no names, for a reader that goes
+    // through many rows.
+    virtual int indexOf(const QString &column) const = 0;
+    virtual const SourceValue &at(int index) const = 0;
 };
 
 class ImportSource {

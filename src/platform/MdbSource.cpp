@@ -242,6 +242,15 @@ public:
         return m_values[size_t(*it)];
     }
 
+    int indexOf(const QString &name) const override
+    {
+        auto it = m_byName.constFind(name);
+        if (it == m_byName.constEnd()) it = m_byName.constFind(name.toLower());
+        return it == m_byName.constEnd() ? -1 : *it;
+    }
+
+    const SourceValue &at(int index) const override { return m_values[size_t(index)]; }
+
 private:
     SourceValue readValue()
     {

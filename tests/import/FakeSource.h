@@ -6,6 +6,7 @@
 #include <QList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class FakeSource : public ImportSource {
 public:
@@ -13,6 +14,8 @@ public:
         QStringList columns;
         QStringList types;   // declared types in column order; none: the source does not know them
         QList<QHash<QString, SourceValue>> rows;   // by lower-case column name
+        // The same values by the columns' places, as the Jet reader holds a row.
+        std::vector<std::vector<SourceValue>> byPlace;
     };
     std::deque<std::pair<QString, Table>> data;   // references stay valid as tables are added
     // Called before each row is given out (table, 0-based row); may throw to fail a run part-way.
@@ -27,7 +30,11 @@ public:
     {
         QHash<QString, SourceValue> lower;
         for (auto it = row.begin(); it != row.end(); ++it) lower.insert(it.key().toLower(), it.value());
+        std::vector<SourceValue> placed;
+        placed.reserve(size_t(t.columns.size()));
+        for (const QString &c : t.columns) placed.push_back(lower.value(c.toLower()));
         t.rows.append(lower);
+        t.byPlace.push_back(std::move(placed));
     }
 
     QStringList tables() const override
@@ -48,7 +55,10 @@ public:
     {
         class Rows : public SourceRows {
         public:
-            Rows(const FakeSource &s, const QString &name, const Table &t) : m_s(s), m_name(name), m_t(t) {}
+            Rows(const FakeSource &s, const QString &name, const Table &t) : m_s(s), m_name(name), m_t(t)
+            {
+                for (const QString &c : t.columns) m_lower << c.toLower();
+            }
             bool next() override
             {
                 if (++m_row >= m_t.rows.size()) return false;
@@ -61,11 +71,14 @@ public:
                 if (!has(c)) throw SourceError(QStringLiteral("no column ") + c);
                 return m_t.rows[m_row].value(c.toLower());
             }
+            int indexOf(const QString &c) const override { return int(m_lower.indexOf(c.toLower())); }
+            const SourceValue &at(int i) const override { return m_t.byPlace[size_t(m_row)][size_t(i)]; }
 
         private:
             const FakeSource &m_s;
             QString m_name;
             const Table &m_t;
+            QStringList m_lower;
             int m_row = -1;
         };
         return std::make_unique<Rows>(*this, table, find(table));
