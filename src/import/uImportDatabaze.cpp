@@ -386,14 +386,18 @@ void TFormImport::Preloz()
         for (QCheckBox *c : {s->CheckBoxNeimportovatKontaktyPujceniRezervace, s->CheckBoxPoDokonceniImportuNaplnitCiselniky})
             c->setText(t(c->objectName()));
         for (QToolButton *b : {s->ProchazetPolozky, s->ProchazetKontakty}) b->setText(t(QStringLiteral("ButtonOtevrit")));
-        s->ButtonVytvoritNovouDatabazi->setToolTip(Texty::str(u"sZalozitNovouDatabazi"));
+    }
+    // The create buttons carry the main window's command caption beside its picture.
+    for (QPushButton *b : {Filmy.ButtonVytvoritNovouDatabazi, Knihy.ButtonVytvoritNovouDatabazi,
+                           ButtonVytvoritNovouDatabaziCSV}) {
+        b->setText(Texty::text(u"AKCE", u"aVytvoritNovouDatabazi"));
+        b->setToolTip(Texty::str(u"sZalozitNovouDatabazi"));
     }
     for (QLabel *l : {LabelImportZCSV, LabelDatabazeCSV, LabelCSVSoubor, LabelVyberTabulky, LabelUdajeVCSV,
                       LabelUdajeVTabulce, LabelVlastniHodnota})
         l->setText(t(l->objectName()));
     LabelCelkem2->setText(t(QStringLiteral("LabelCelkem")));
     SpTBXButtonEdit2SubEditButton0->setText(t(QStringLiteral("ButtonOtevrit")));
-    ButtonVytvoritNovouDatabaziCSV->setToolTip(Texty::str(u"sZalozitNovouDatabazi"));
     for (QToolButton *b : {SpeedButtonVlozit, SpeedButtonVlozitVse, SpeedButtonSmazat, SpeedButtonSmazatVse})
         b->setToolTip(t(b->objectName()));
     for (int i = 0; i < ComboBoxTabulka->count(); ++i)

@@ -844,8 +844,27 @@ void TPultPujcovny::NastavitSirku(bool siroka)
 {
     setFixedWidth(siroka ? SirokaSirka : UzkaSirka);
     SpTBXTabControl2->setVisible(siroka);
+    prizpusobitVysku();
     RozmistitTlacitka(siroka);
     ButtonVice->setText(siroka ? QStringLiteral("<<<") : QStringLiteral(">>>"));
+}
+
+void TPultPujcovny::prizpusobitVysku()
+{
+    // The pages' layouts know what the calendar and the rows above it need in the language
+    // in use; the tabs are never lower than the window was drawn for.
+    int vyska = 340;
+    for (QTabWidget *t : {SpTBXTabControl1, SpTBXTabControl2}) {
+        for (int i = 0; i < t->count(); ++i)
+            if (QLayout *l = t->widget(i)->layout())
+                l->activate();
+        vyska = std::max(vyska, t->minimumSizeHint().height());
+    }
+    vyska = std::max(vyska, SpTBXTabControl1->sizeHint().height());
+    for (QTabWidget *t : {SpTBXTabControl1, SpTBXTabControl2})
+        t->resize(t->width(), vyska);
+    m_radekTlacitek = SpTBXTabControl1->y() + vyska + 20;
+    setFixedHeight(m_radekTlacitek + 41);
 }
 
 void TPultPujcovny::ButtonViceClick()

@@ -120,8 +120,10 @@ protected:
     virtual void SpocitatTerminACenu() {}
     // The calendars as the window opens (the desk: the due date and price).
     virtual void NastavitKalendare() { SpocitatTerminACenu(); }
-    // The buttons along the bottom for the narrow or wide window.
+    // The buttons along the bottom for the narrow or wide window, at RadekTlacitek().
     virtual void RozmistitTlacitka(bool siroka) = 0;
+    // The top of the button row: below the tabs, as tall as their pages need.
+    int RadekTlacitek() const { return m_radekTlacitek; }
     // The mode value of the pick list walk ("pujceni" / "Rezervace") for a prefill from the list.
     virtual QString RezimNabidek(std::optional<Seznam> zdroj) const;
 
@@ -174,7 +176,9 @@ protected:
 private:
     void postavit();
     void prefill();
+    void prizpusobitVysku();
     QString m_sekce;
+    int m_radekTlacitek = 365;
     bool m_zobrazeno = false, m_zavreno = false;
     bool m_zpravaAktivni = false;   // a message box took the activation
     int m_drzeno = 0;   // holds taken by FormShow

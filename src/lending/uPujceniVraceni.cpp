@@ -132,7 +132,7 @@ void TFormPujceniVraceni::RozmistitTlacitka(bool siroka)
     const int leve[2][4] = {{24, 127, 230, 333}, {224, 327, 430, 533}};
     const QPushButton *const tlacitka[] = {ButtonPujcit, ButtonVratit, ButtonVratitVse, ButtonStorno};
     for (int i = 0; i < 4; ++i)
-        if (tlacitka[i]) const_cast<QPushButton *>(tlacitka[i])->move(leve[siroka][i], 365);
+        if (tlacitka[i]) const_cast<QPushButton *>(tlacitka[i])->move(leve[siroka][i], RadekTlacitek());
 }
 
 void TFormPujceniVraceni::FormActivate()

@@ -63,8 +63,8 @@ void TFormRezervace::Preloz()
 
 void TFormRezervace::RozmistitTlacitka(bool siroka)
 {
-    ButtonRezervovat->move(siroka ? 422 : 222, 365);
-    ButtonStorno->move(siroka ? 533 : 333, 365);
+    ButtonRezervovat->move(siroka ? 422 : 222, RadekTlacitek());
+    ButtonStorno->move(siroka ? 533 : 333, RadekTlacitek());
 }
 
 void TFormRezervace::NastavitKalendare()

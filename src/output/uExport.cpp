@@ -321,7 +321,8 @@ TFormExport::TFormExport(QWidget *owner) : QDialog(owner)
     ButtonStorno = named<QPushButton>(this, "ButtonStorno");
     DialogHelpers::layOut(this, PageControlExport, nullptr, {ButtonExport, ButtonStorno});
     ButtonExport->setDefault(true);
-    setFixedSize(480, 364);
+    // The size follows the texts of the language in use; the user does not resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(ComboBoxTabulkaHTML, &QComboBox::currentIndexChanged, this, &TFormExport::ComboBoxTabulkaHTMLChange);
     connect(ComboBoxTabulkaPDF, &QComboBox::currentIndexChanged, this, &TFormExport::ComboBoxTabulkaPDFChange);

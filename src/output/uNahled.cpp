@@ -199,8 +199,13 @@ void TFormNahled::FormActivate()
 void TFormNahled::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!m_aktivovano)
+    if (!m_aktivovano) {
         FormShow();
+        // Every command in sight: a toolbar narrower than its texts hides the last ones
+        // behind its overflow arrow.
+        if (const int sirka = sizeHint().width(); width() < sirka)
+            resize(sirka, height());
+    }
     FormActivate();
 }
 

@@ -5,6 +5,7 @@
 #include "FakeSource.h"
 #include "JetFixtures.h"
 #include "common/CatalogueFixture.h"
+#include "common/CutTexts.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
 #include "database/Databaze.h"
@@ -110,6 +111,39 @@ TEST(ImportDialog, WithoutACatalogueItAsksAndCreatingOneFillsTheTargets)
     EXPECT_EQ(rec.seen.size(), 2);
     for (QLineEdit *e : {d.form.Filmy.EditDatabaze, d.form.Knihy.EditDatabaze, d.form.EditDatabazeCSV})
         EXPECT_EQ(e->text(), f.path);
+}
+
+// In Czech each page's create-catalogue button shows its picture and caption whole, and no
+// label or button of any page is cut.
+TEST(ImportDialog, CreateButtonsAndCzechTextsShowWhole)
+{
+    Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
+    CatalogueFixture f(false);
+    f.open();
+    Dialog d;
+    d.form.show();
+    const struct {
+        QWidget *stranka, *podstranka;
+        QPushButton *tlacitko;
+    } stranky[] = {
+        {d.form.TabSheetDatabaze, d.form.TabSheetFilmy, d.form.Filmy.ButtonVytvoritNovouDatabazi},
+        {d.form.TabSheetDatabaze, d.form.TabSheetKnihy, d.form.Knihy.ButtonVytvoritNovouDatabazi},
+        {d.form.TabSheetCSV, nullptr, d.form.ButtonVytvoritNovouDatabaziCSV},
+    };
+    for (const auto &s : stranky) {
+        d.form.SpTBXTabControl1->setCurrentWidget(s.stranka);
+        if (s.podstranka)
+            d.form.SpTBXTabControl2->setCurrentWidget(s.podstranka);
+        CutTexts::rozvrhnout(&d.form);
+        const QPushButton *b = s.tlacitko;
+        const std::string jmeno = b->objectName().toStdString();
+        EXPECT_TRUE(b->isVisible()) << jmeno;
+        EXPECT_FALSE(b->icon().pixmap(b->iconSize()).isNull()) << jmeno;
+        EXPECT_FALSE(b->text().isEmpty()) << jmeno;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << jmeno;
+        EXPECT_EQ(CutTexts::useknute(&d.form), QStringList()) << jmeno;
+        EXPECT_TRUE(CutTexts::ulozitObrazek(&d.form, "import-" + (s.podstranka ? s.podstranka : s.stranka)->objectName()));
+    }
 }
 
 TEST(ImportDialog, ChecksCountTheRowsAndShowTheirState)

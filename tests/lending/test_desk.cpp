@@ -3,7 +3,9 @@
 
 #include "database/Databaze.h"
 #include "database/Editace.h"
+#include "common/CutTexts.h"
 #include "lending/uPujceniVraceni.h"
+#include "lending/uRezervace.h"
 #include "platform/DateHelper.h"
 #include "settings/Nastaveni.h"
 
@@ -479,6 +481,42 @@ TEST_F(DeskTest, ReturningAllLeavesTheItemsWithoutAPriceLent)
 } // namespace
 
 namespace {
+
+// Both desks, narrow and wide, hold each calendar whole on its page and the buttons below the
+// tabs, with no Czech label or button cut.
+TEST_F(DeskTest, CalendarsTextsAndButtonsFitInBothWidths)
+{
+    auto pujcovna = open(Seznam::Filmy);
+    auto rezervace = openWindow<TFormRezervace>(Seznam::Filmy);
+    for (TPultPujcovny *okno : {static_cast<TPultPujcovny *>(pujcovna.get()), static_cast<TPultPujcovny *>(rezervace.get())}) {
+        okno->show();
+        for (bool siroka : {false, true}) {
+            if ((okno->ButtonVice->text() == u"<<<") != siroka)
+                okno->ButtonViceClick();
+            for (TPultPujcovny::Karta *k : {&okno->Filmy, &okno->Knihy}) {
+                okno->SpTBXTabControl1->setCurrentWidget(k->TabSheet);
+                CutTexts::rozvrhnout(okno);
+                const std::string kde = (okno->objectName() + (siroka ? " wide " : " narrow ") +
+                                         k->TabSheet->objectName()).toStdString();
+                const QCalendarWidget *c = k->MonthCalendar;
+                EXPECT_GE(c->height(), c->sizeHint().height()) << kde;
+                EXPECT_GE(c->width(), c->sizeHint().width()) << kde;
+                EXPECT_TRUE(k->TabSheet->rect().contains(c->geometry())) << kde;
+                EXPECT_EQ(CutTexts::useknute(okno), QStringList()) << kde;
+                for (const QPushButton *b : okno->findChildren<QPushButton *>()) {
+                    if (!b->isVisible())
+                        continue;
+                    EXPECT_TRUE(okno->rect().contains(b->geometry())) << kde << b->objectName().toStdString();
+                    EXPECT_GE(b->y(), okno->SpTBXTabControl1->geometry().bottom()) << kde << b->objectName().toStdString();
+                }
+                EXPECT_TRUE(CutTexts::ulozitObrazek(okno, okno->objectName() + (siroka ? "-wide-" : "-narrow-") +
+                                                              k->TabSheet->objectName()));
+            }
+        }
+    }
+    close(*pujcovna);
+    rezervace->FormClose();
+}
 
 TEST_F(DeskTest, Screenshots)
 {

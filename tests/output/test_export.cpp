@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "common/CatalogueFixture.h"
+#include "common/CutTexts.h"
 #include "common/PdfTools.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
@@ -586,6 +587,22 @@ TEST(ExportDialog, DefaultsTextsAndTableChoice)
         if (c.html < 0)
             EXPECT_EQ(d.ComboBoxVzhled->count(), 0);
     }
+}
+
+// The dialog takes the size its Czech texts need: no label or button of any tab is cut.
+TEST(ExportDialog, CzechTextsAreWholeOnEveryTab)
+{
+    Okno o;
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    Dialog d;
+    otevrit(d, o.views);
+    d.show();
+    EXPECT_EQ(CutTexts::useknuteNaVsechStrankach(&d), QStringList());
+    for (QWidget *tab : {d.TabSheetHTML, d.TabSheetPDF, d.TabSheetCSV, d.TabSheetObaly}) {
+        d.PageControlExport->setCurrentWidget(tab);
+        EXPECT_TRUE(CutTexts::ulozitObrazek(&d, "export-" + tab->objectName()));
+    }
+    programDir();   // English again for the tests that follow
 }
 
 TEST(ExportDialog, ThemeChoiceAndCoversFolder)

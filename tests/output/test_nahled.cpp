@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
+#include "common/CutTexts.h"
 #include "common/FreshUser.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestFiles.h"
@@ -87,6 +89,29 @@ TEST_F(Viewer, KindButtonsOfferEveryKindButTheCurrentOne)
     EXPECT_FALSE(form->aOtocitP->isEnabled());
     EXPECT_FALSE(form->aUlozitJako->isEnabled());
     EXPECT_FALSE(form->aTisk->isEnabled());
+}
+
+// With the Czech texts every command of the toolbar is in sight when the viewer opens, the
+// kind buttons and undo included: none waits behind the overflow arrow.
+TEST_F(Viewer, EveryCommandIsInSightWithCzechTexts)
+{
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    open(UlozitObrazek(sample(120, 80), DruhObrazku::Png));
+    CutTexts::rozvrhnout(form.get());
+    QToolBar *lista = form->tbFormNahled;
+    const auto *sipka = lista->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_TRUE(sipka);
+    EXPECT_FALSE(sipka->isVisible());
+    for (QAction *a : lista->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QWidget *w = lista->widgetForAction(a);
+        ASSERT_TRUE(w) << a->objectName().toStdString();
+        EXPECT_TRUE(w->isVisible()) << a->objectName().toStdString();
+        EXPECT_TRUE(lista->rect().contains(w->geometry())) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(CutTexts::useknute(form.get()), QStringList());
+    EXPECT_TRUE(CutTexts::ulozitObrazek(form.get(), QStringLiteral("cover-viewer")));
 }
 
 TEST_F(Viewer, UndoBringsBackThePictureItOpenedWithKindIncluded)
