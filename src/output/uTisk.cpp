@@ -224,6 +224,25 @@ QString TitulekObjektu(const QString &jmeno, Vetev v)
     return m.hasMatch() ? hledat(m.captured(1)) : QString();
 }
 
+QString TextObjektu(const QString &jmeno, Vetev v)
+{
+    static const QHash<QString, QString> seznamy = {
+        {QStringLiteral("SeznamFilmu"), QStringLiteral("sSeznamFilmu")},
+        {QStringLiteral("SeznamHercu"), QStringLiteral("sSeznamHercu")},
+        {QStringLiteral("SeznamKontaktu"), QStringLiteral("sSeznamKontaktu")},
+        {QStringLiteral("SeznamPujceni"), QStringLiteral("sSeznamPujceni")},
+        {QStringLiteral("SeznamRezervaci"), QStringLiteral("sSeznamRezervaci")},
+        {QStringLiteral("SeznamAutoru"), QStringLiteral("sSeznamAutoru")},
+        {QStringLiteral("SeznamKnih"), QStringLiteral("sSeznamKnih")}};
+    if (const auto s = seznamy.find(jmeno); s != seznamy.end())
+        return Texty::str(*s);
+    if (jmeno == QLatin1String("Program"))
+        return Texty::str(u"sTitulek") + QLatin1Char('\n') + QLatin1String(TFormOAplikaci::AdresaVyrobce);
+    if (jmeno == QLatin1String("Footer"))
+        return Texty::str(u"sStranka") + QStringLiteral(" [Page#] ") + Texty::str(u"sZ") + QStringLiteral(" [TotalPages]");
+    return TitulekObjektu(jmeno, v);
+}
+
 void OtevritTisk(QWidget *owner)
 {
     TiskObalu = false;
@@ -548,8 +567,10 @@ void TFormTisk::ButtonUpravitClick()
     if (!katalogOtevren() || ListBoxReport->count() == 0)
         return;
     const QString nazev = vybrana();
+    // The editor shows each text object as printing fills it, in the user's language.
     TFormNavrhSestavy navrh(Tisk::CestaSablony(Tisk::SlozkaSablon, nazev),
-                            Tisk::SlozkaUzivatele(Tisk::SlozkaSablon) + nazev, this);
+                            Tisk::SlozkaUzivatele(Tisk::SlozkaSablon) + nazev, this,
+                            [v = m_vetev](const QString &jmeno) { return Tisk::TextObjektu(jmeno, v); });
     navrh.Preloz();
     ReportWindows::showModal(navrh);
     PripravitNahled(true);
@@ -633,23 +654,8 @@ void TFormTisk::frxReport1BeforePrint(report::ObjectInstance &o)
     }
     if (o.kind() != report::ObjectKind::Text)
         return;
-    static const QHash<QString, QString> seznamy = {
-        {QStringLiteral("SeznamFilmu"), QStringLiteral("sSeznamFilmu")},
-        {QStringLiteral("SeznamHercu"), QStringLiteral("sSeznamHercu")},
-        {QStringLiteral("SeznamKontaktu"), QStringLiteral("sSeznamKontaktu")},
-        {QStringLiteral("SeznamPujceni"), QStringLiteral("sSeznamPujceni")},
-        {QStringLiteral("SeznamRezervaci"), QStringLiteral("sSeznamRezervaci")},
-        {QStringLiteral("SeznamAutoru"), QStringLiteral("sSeznamAutoru")},
-        {QStringLiteral("SeznamKnih"), QStringLiteral("sSeznamKnih")}};
-    if (const auto s = seznamy.find(jmeno); s != seznamy.end()) {
-        o.text = Texty::str(*s);
-    } else if (jmeno == QLatin1String("Program")) {
-        o.text = Texty::str(u"sTitulek") + QLatin1Char('\n') + QLatin1String(TFormOAplikaci::AdresaVyrobce);
-    } else if (jmeno == QLatin1String("Footer")) {
-        o.text = Texty::str(u"sStranka") + QStringLiteral(" [Page#] ") + Texty::str(u"sZ") + QStringLiteral(" [TotalPages]");
-    } else if (const QString t = Tisk::TitulekObjektu(jmeno, m_vetev); !t.isEmpty()) {
-        o.text = t;
-    }
+    if (QString t = Tisk::TextObjektu(jmeno, m_vetev); !t.isEmpty())
+        o.text = std::move(t);
 }
 
 void TFormTisk::FormClose()

@@ -47,6 +47,10 @@ QString TitulekSablony(const QString &soubor);
 // branch's own grid first, then the list grids in their order, the later one winning.
 QString TitulekObjektu(const QString &jmeno, Vetev v);
 
+// What a text object named `jmeno` shows in print instead of its template text (list names,
+// the program line, the page footer, field captions); empty when it keeps its own text.
+QString TextObjektu(const QString &jmeno, Vetev v);
+
 // The main window's print command on a list page, and the revenue form's print.
 void OtevritTisk(QWidget *owner);
 // The cover viewer's print: `obal` in the cover templates of the current film (book), the

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace report {
@@ -252,6 +253,34 @@ Template loadTemplate(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()), 0);
     return parseTemplate(f.readAll());
+}
+
+QString replaceTexts(const QString &xml, const std::function<QString(const QString &name)> &text)
+{
+    // Only an element with plain content is touched: a CDATA section or a comment inside
+    // stays as the author wrote it.
+    static const QRegularExpression element(QStringLiteral("<text(\\s[^>]*)?(?<!/)>([^<]*)</text>"));
+    static const QRegularExpression nameAttribute(QStringLiteral("\\sname\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"));
+    QString out;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = element.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QRegularExpressionMatch n = nameAttribute.match(m.captured(1));
+        if (!n.hasMatch())
+            continue;
+        QString name = n.captured(2).isNull() ? n.captured(3) : n.captured(2);
+        name.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const QString replacement = text(name);
+        if (replacement.isEmpty())
+            continue;
+        out += QStringView(xml).mid(done, m.capturedStart(2) - done);
+        out += replacement.toHtmlEscaped();
+        done = m.capturedEnd(2);
+    }
+    out += QStringView(xml).mid(done);
+    return out;
 }
 
 }  // namespace report

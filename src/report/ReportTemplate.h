@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <Qt>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -70,6 +71,10 @@ struct Template {
 
 // Reads a template; throws TemplateError.
 Template parseTemplate(const QByteArray &xml);
+
+// The template's source with the plain content of each text object replaced by `text(name)`
+// where that is not empty; everything else, layout and comments included, stays as written.
+QString replaceTexts(const QString &xml, const std::function<QString(const QString &name)> &text);
 Template loadTemplate(const QString &path);
 
 }  // namespace report

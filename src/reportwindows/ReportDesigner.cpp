@@ -20,7 +20,8 @@ namespace {
 QString t(const QString &key) { return Texty::text(u"FORMNAVRHSESTAVY", key); }
 }
 
-TFormNavrhSestavy::TFormNavrhSestavy(const QString &source, const QString &target, QWidget *owner)
+TFormNavrhSestavy::TFormNavrhSestavy(const QString &source, const QString &target, QWidget *owner,
+                                     const std::function<QString(const QString &)> &textObjektu)
     : QDialog(owner), m_target(target)
 {
     setObjectName(QStringLiteral("FormNavrhSestavy"));
@@ -48,8 +49,10 @@ TFormNavrhSestavy::TFormNavrhSestavy(const QString &source, const QString &targe
     layout->addLayout(buttons);
 
     QFile f(source);
-    if (f.open(QIODevice::ReadOnly))
-        MemoSablona->setPlainText(QString::fromUtf8(f.readAll()));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(f.readAll());
+        MemoSablona->setPlainText(textObjektu ? report::replaceTexts(text, textObjektu) : text);
+    }
     MemoSablona->document()->setModified(false);
 
     connect(ButtonZkontrolovat, &QPushButton::clicked, this, &TFormNavrhSestavy::ButtonZkontrolovatClick);

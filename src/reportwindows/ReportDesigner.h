@@ -3,6 +3,7 @@
 // does. It never writes into the program folder: a template is saved into the user's own
 // copy, which the template lists read first.
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -12,7 +13,10 @@ class TFormNavrhSestavy : public QDialog {
     Q_OBJECT
 public:
     // `source`: the file read (the user's copy or the shipped one); `target`: where Save writes.
-    TFormNavrhSestavy(const QString &source, const QString &target, QWidget *owner = nullptr);
+    // `textObjektu`, when given, names what each text object shows in print: the editor shows
+    // that in place of the template's own text.
+    TFormNavrhSestavy(const QString &source, const QString &target, QWidget *owner = nullptr,
+                      const std::function<QString(const QString &jmeno)> &textObjektu = {});
 
     QPlainTextEdit *MemoSablona;
     QLabel *LabelStav;

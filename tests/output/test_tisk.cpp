@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -447,6 +448,50 @@ TEST_F(PrintForm, DesignerSavesIntoTheUsersFolderAndThePreviewFollows)
     EXPECT_EQ(f.readAll(), before) << "the program folder is never written";
     EXPECT_EQ(Tisk::CestaSablony("Report/movie/", "Films with covers.fr3"),
               Program::KorenDat + "Report/movie/Films with covers.fr3");
+}
+
+// The editor shows each shipped template's text objects as printing fills them, in Czech:
+// what it shows is what page 1 prints, and opening alone leaves nothing to save.
+TEST_F(PrintForm, DesignerShowsTheCaptionsThePrintShows)
+{
+    withForm([&](TFormTisk &f) {
+        ASSERT_GE(f.ListBoxReport->count(), 1);
+        for (int i = 0; i < f.ListBoxReport->count(); ++i) {
+            f.ListBoxReport->setCurrentRow(i);
+            f.ListBoxReportClick();
+            const report::PreparedReport &tisk = f.frxReport1.prepared();
+            ASSERT_GE(tisk.pageCount(), 1);
+            int porovnano = 0;
+            bool otevreno = false;
+            ReportWindows::ModalHook = [&](QDialog &d) {
+                auto &navrh = dynamic_cast<TFormNavrhSestavy &>(d);
+                otevreno = true;
+                EXPECT_FALSE(navrh.MemoSablona->document()->isModified());
+                const report::Template t = report::parseTemplate(navrh.MemoSablona->toPlainText().toUtf8());
+                for (const report::Band &b : t.bands)
+                    for (const report::ReportObject &o : b.objects) {
+                        const QStringList vytisteno = texts(tisk, 0, o.name);
+                        if (o.kind != report::ObjectKind::Text || o.text.contains('[') || vytisteno.isEmpty())
+                            continue;
+                        EXPECT_EQ(o.text, vytisteno.first()) << o.name.toStdString();
+                        ++porovnano;
+                    }
+                return 0;
+            };
+            f.ButtonUpravitClick();
+            EXPECT_TRUE(otevreno);
+            EXPECT_GT(porovnano, 3) << f.ListBoxReport->item(i)->text().toStdString();
+        }
+    });
+    // The films list's captions by name, none left in English.
+    ReportWindows::ModalHook = nullptr;
+    TFormNavrhSestavy navrh(Program::AdresarProgramu + "Report/movie/Films with covers.fr3", user.path("x.fr3"), nullptr,
+                            [](const QString &jmeno) { return Tisk::TextObjektu(jmeno, Tisk::Vetev::Filmy); });
+    const QString text = navrh.MemoSablona->toPlainText();
+    EXPECT_TRUE(text.contains(">" + gridCaption(GridColors::Mrizka::Filmy, "DBGridDatabaze", "Rezie") + "</text>"));
+    EXPECT_TRUE(text.contains(">" + Texty::str(u"sSeznamFilmu") + "</text>"));
+    for (const char *anglicky : {">Director<", ">Genre<", ">Film list<", ">Title<"})
+        EXPECT_FALSE(text.contains(anglicky)) << anglicky;
 }
 
 TEST_F(PrintForm, NothingHappensWithoutACatalogue)

@@ -245,6 +245,45 @@ TEST_F(ReportTest, SummaryBandPrintsTheSumOfTheRowsPrinted)
     }
 }
 
+// Text objects' contents are replaced by name where the caller has a text; the rest of the
+// source is kept character for character.
+TEST(ReportTexts, ReplacedByNameWithTheRestOfTheSourceKept)
+{
+    const auto text = [](const QString &name) -> QString {
+        if (name == "Nazev_filmu") return QStringLiteral("Název filmu");
+        if (name == "Znaky") return QStringLiteral("A & B <C>");
+        if (name == "O'Brien") return QStringLiteral("jméno s apostrofem");
+        return {};
+    };
+    const struct {
+        const char *source, *expected;
+    } cases[] = {
+        {R"(<text name="Nazev_filmu" x="1">Title</text>)", R"(<text name="Nazev_filmu" x="1">Název filmu</text>)"},
+        {"<text x='1' name='Nazev_filmu'\n  size=\"8\">Title</text>", "<text x='1' name='Nazev_filmu'\n  size=\"8\">Název filmu</text>"},
+        {R"(<text name="Nazev_filmu"></text>)", R"(<text name="Nazev_filmu">Název filmu</text>)"},
+        {R"(<text name="Znaky">x</text>)", R"(<text name="Znaky">A &amp; B &lt;C&gt;</text>)"},
+        {R"(<text name="O&apos;Brien">x</text>)", R"(<text name="O&apos;Brien">jméno s apostrofem</text>)"},
+        // unknown names, other elements, no name, an empty element, CDATA: as written
+        {R"(<text name="Neznamy">Title</text>)", nullptr},
+        {R"(<texts name="Nazev_filmu">Title</texts>)", nullptr},
+        {R"(<text x="1">Title</text>)", nullptr},
+        {R"(<text name="Nazev_filmu"/><text name="Neznamy">a</text>)", nullptr},
+        {R"(<text name="Nazev_filmu"><![CDATA[Title]]></text>)", nullptr},
+        {R"(<text name="Nazev_filmunot">Title</text>)", nullptr},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(replaceTexts(QString::fromUtf8(c.source), text), QString::fromUtf8(c.expected ? c.expected : c.source))
+            << c.source;
+
+    // A whole template still reads, with the new captions and its expressions untouched.
+    const QString replaced = replaceTexts(QString::fromUtf8(filmList()), text);
+    const Template t = parseTemplate(replaced.toUtf8());
+    EXPECT_EQ(t.band(BandKind::PageHeader)->objects.at(0).text, QStringLiteral("Název filmu"));
+    EXPECT_EQ(t.band(BandKind::MasterData)->objects.at(1).text, QStringLiteral("[frxDatabaze.\"Nazev_filmu\"]"));
+    EXPECT_EQ(replaced.size() - QString::fromUtf8(filmList()).size(),
+              QStringLiteral("Název filmu").size() - QStringLiteral("Title column").size());
+}
+
 TEST_F(ReportTest, BadTemplatesAndMissingDataAreReportedClearly)
 {
     const struct {
