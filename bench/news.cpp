@@ -5,8 +5,8 @@
 //
 // Page. Ours: NewsPage::Vytvorit over the films list with the "mail" theme (every film new,
 // covers written from the catalogue). Baseline: plain sqlite3 reads the same rows in the same
-// order with their covers, puts each column's escaped text into the same main template by
-// plain replacement and writes the cover bytes to the same files.
+// order with the two covers the theme shows, puts each column's escaped text into the same main
+// template by plain replacement and writes the cover bytes to the same files.
 // Mail. Ours: NewsMail::Poslat, one message each to 1,000 subscribed contacts (the contacts
 // read, the message composed, its headers for each, a log line each), through SmtpMail's
 // session. Baseline: plain libcurl sends the same message, composed once, to the same 1,000
@@ -38,7 +38,8 @@
 
 namespace {
 
-// Plain sqlite3 over the same rows, the same template and the same cover files.
+// Plain sqlite3 over the same rows, the same template and the same cover files: both covers the
+// "mail" theme shows, each written as a file named as the page names it.
 void baselinePage(const QString &path, const QString &theme, const QString &folder)
 {
     QDir(folder).removeRecursively();
@@ -46,8 +47,9 @@ void baselinePage(const QString &path, const QString &theme, const QString &fold
     sqlite3 *db = nullptr;
     sqlite3_stmt *q = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_prepare_v2(db, "SELECT s.*, o.Obal FROM Seznam s LEFT JOIN Seznam__Obaly o ON o.Id_radku = s.Id_radku "
+    sqlite3_prepare_v2(db, "SELECT s.*, o.Obal, o.Obal2 FROM Seznam s LEFT JOIN Seznam__Obaly o ON o.Id_radku = s.Id_radku "
                            "ORDER BY s.Id_radku", -1, &q, nullptr);
+    const QString catalogue = QFileInfo(path).completeBaseName();
     const QString head = TextFile::read(theme + QStringLiteral("header.txt"));
     const QString main = TextFile::read(theme + QStringLiteral("main.txt"));
     QString out = head;
@@ -57,13 +59,16 @@ void baselinePage(const QString &path, const QString &theme, const QString &fold
         QString id;
         for (int i = 0; i < n; ++i) {
             const QString name = QString::fromUtf8(sqlite3_column_name(q, i));
-            if (sqlite3_column_type(q, i) == SQLITE_BLOB) {
+            const bool cover = name == QLatin1String("Obal") || name == QLatin1String("Obal2");
+            if (cover && sqlite3_column_type(q, i) == SQLITE_BLOB) {
                 const QByteArray blob(static_cast<const char *>(sqlite3_column_blob(q, i)), sqlite3_column_bytes(q, i));
                 const ObrazekObalu o = NactiBlobObalu(blob);
-                QFile f(folder + QStringLiteral("Filmy_") + id + QStringLiteral(".jpg"));
+                const QString file = catalogue + (name == QLatin1String("Obal") ? QStringLiteral("_") : QStringLiteral("_2_"))
+                                     + id + QStringLiteral(".jpg");
+                QFile f(folder + file);
                 if (f.open(QIODevice::WriteOnly))
                     f.write(o.data);
-                page.replace(QStringLiteral("$Obal$"), QStringLiteral("Filmy_") + id + QStringLiteral(".jpg"));
+                page.replace(QLatin1Char('$') + name + QLatin1Char('$'), file);
                 continue;
             }
             const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, i)));
@@ -154,8 +159,12 @@ int main(int argc, char **argv)
         bench::compare(
             "news page, 10,000 new films", options.rounds, [&] { novych = NewsPage::Vytvorit(v, films).novych; },
             [&] { baselinePage(file, v.slozkaMotivu, work + QStringLiteral("Baseline/")); });
-        std::printf("  (%d new films, page %.1f MB)\n", novych,
-                    QFileInfo(v.pracovniSlozka + QStringLiteral("index.html")).size() / 1048576.0);
+        const auto pictures = [](const QString &folder) {
+            return QDir(folder).entryList({QStringLiteral("*_*.jpg")}, QDir::Files).size();
+        };
+        std::printf("  (%d new films, page %.1f MB; cover files: program %lld, baseline %lld)\n", novych,
+                    QFileInfo(v.pracovniSlozka + QStringLiteral("index.html")).size() / 1048576.0,
+                    qlonglong(pictures(v.pracovniSlozka)), qlonglong(pictures(work + QStringLiteral("Baseline/"))));
 
         // The messages carry the page of ten films.
         db::Query deset(&c);
