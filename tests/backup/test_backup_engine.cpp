@@ -575,15 +575,17 @@ TEST_F(BackupEngine, ARestoreKilledAnywhereLeavesTheOldSetOrTheNewOne)
     put(p("saved.mdb"), get(catalogue));
     const QStringList args = QStringList{p("Backup/backup.bck"), p("work"), catalogue, p("Pictures/")} + current;
 
-    // One undisturbed run gives the length of the window.
-    QElapsedTimer clock;
-    clock.start();
+    // One undisturbed run gives the length of the window, from the moment the kills count from:
+    // the helper's start-up, long under load, would put most kills after the end.
+    qint64 length = 0;
     {
         HelperProcess::Running whole("restore-slowly", args);
         ASSERT_EQ(whole.firstLine(), "ready");
+        QElapsedTimer clock;
+        clock.start();
         ASSERT_EQ(whole.finish(), 0);
+        length = std::max<qint64>(1, clock.elapsed());
     }
-    const qint64 length = clock.elapsed();
     EXPECT_EQ(value(catalogue, "SELECT min(Nazev_filmu) || max(Nazev_filmu) FROM Seznam"), "newnew");
 
     int mixed = 0, replayed = 0, oldSets = 0, newSets = 0;
