@@ -80,6 +80,53 @@ QRect mistoTitulku(const SloupecMrizky &s, const QFontMetrics &fm)
     return QRect(m.x() - w, m.y(), w, std::min(m.height(), 16));
 }
 
+QRect mistoTitulkuNaKarte(const QList<SloupecMrizky> &sloupce, int i, const QFontMetrics &fm, int sirkaKarty)
+{
+    const SloupecMrizky &s = sloupce.at(i);
+    const QRect &m = s.slide.meze;
+    const QRect zaklad = mistoTitulku(s, fm);
+    int vlevo = 0, vpravo = std::max(sirkaKarty, zaklad.right() + 1);
+    for (int j = 0; j < sloupce.size(); ++j) {
+        const SloupecMrizky &o = sloupce.at(j);
+        if (j == i || !o.viditelny)
+            continue;
+        QList<QRect> zabrane{o.slide.meze};
+        if (!titulek(o).isEmpty())
+            zabrane.append(mistoTitulku(o, fm));
+        for (const QRect &r : zabrane) {
+            if (r.bottom() < zaklad.top() || r.top() > zaklad.bottom())
+                continue;
+            if (s.slide.titulekNahore && r.left() > m.left())
+                vpravo = std::min(vpravo, r.left() - 4);
+            else if (!s.slide.titulekNahore && r.right() < m.left())
+                vlevo = std::max(vlevo, r.right() + 4);
+        }
+    }
+    if (s.slide.titulekNahore)
+        return QRect(m.x(), zaklad.y(), std::max(m.width(), vpravo - m.x()), zaklad.height());
+    // Beside its field: from the nearest thing on its left, never left of the card.
+    const int od = std::min(vlevo, m.x());
+    return QRect(od, zaklad.y(), m.x() - od, zaklad.height());
+}
+
+QFont pismoTitulku(const QFont &pismo, const QString &text, int sirka)
+{
+    QFont f = pismo;
+    if (QFontMetrics(f).horizontalAdvance(text) <= sirka)
+        return f;
+    const bool body = pismo.pointSizeF() > 0;
+    const qreal zaklad = body ? pismo.pointSizeF() : qreal(pismo.pixelSize());
+    for (qreal v = zaklad - 0.5; v >= zaklad * 0.7; v -= 0.5) {
+        if (body)
+            f.setPointSizeF(v);
+        else
+            f.setPixelSize(int(v));
+        if (QFontMetrics(f).horizontalAdvance(text) <= sirka)
+            break;
+    }
+    return f;
+}
+
 void kresliKartu(QPainter *p, const QRect &karta, const QRect &oblast, const QList<SloupecMrizky> &sloupce,
                  const std::function<Bunka(int)> &bunka, const QPalette &paleta, bool vybrana, bool fokus)
 {
@@ -99,15 +146,20 @@ void kresliKartu(QPainter *p, const QRect &karta, const QRect &oblast, const QLi
             continue;
         const QRect pole = s.slide.meze.translated(karta.topLeft());
         const QString t = titulek(s);
-        const QRect misto = t.isEmpty() ? QRect() : mistoTitulku(s, fm).translated(karta.topLeft());
+        const QRect misto =
+            t.isEmpty() ? QRect() : mistoTitulkuNaKarte(sloupce, i, fm, karta.width()).translated(karta.topLeft());
         if (!pole.intersects(oblast) && !misto.intersects(oblast))
             continue;
         const Bunka b = bunka(i);
         if (!misto.isNull()) {
+            // A caption longer than its room is drawn smaller, and cut only past that.
+            const QRect r = misto.adjusted(0, 0, -3, 0);
+            const QFont puvodni = p->font();
+            p->setFont(pismoTitulku(puvodni, t, r.width()));
             p->setPen(barvaTitulku);
-            p->drawText(misto.adjusted(0, 0, -3, 0),
-                        int(s.slide.titulekNahore ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignRight | Qt::AlignVCenter),
-                        t);
+            p->drawText(r, int(s.slide.titulekNahore ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignRight | Qt::AlignVCenter),
+                        p->fontMetrics().elidedText(t, Qt::ElideRight, r.width()));
+            p->setFont(puvodni);
         }
         if (const auto vypln = b.barvy.vyplne(); vypln && !vybrana)
             p->fillRect(pole, *vypln);

@@ -1,8 +1,10 @@
 // The built-in card layouts against the designer's tables, written here in their own form.
+#include <QApplication>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "mainwindow/GridColumns.h"
+#include "mainwindow/SlideCard.h"
 #include "settings/VychoziRozlozeni.h"
 #include "texts/Texty.h"
 
@@ -282,4 +284,59 @@ TEST(CardLayouts, PreviewDockSizesPerSide)
     EXPECT_EQ(plovouci.vyskaDoku, 802);
     EXPECT_EQ(plovouci.panel, QSize(156, 802));
     EXPECT_EQ(plovouci.velikostSlidu, 802);
+}
+
+namespace {
+struct CzechCard : KartovaMrizka {
+    QString jmeno;
+    QList<SloupecMrizky> sloupce;
+    int slide = 0;
+    CzechCard(QString j, QList<SloupecMrizky> s) : jmeno(std::move(j)), sloupce(std::move(s)) {}
+    QString jmenoMrizky() const override { return jmeno; }
+    QList<SloupecMrizky> &sloupceKarty() override { return sloupce; }
+    int velikostSlidu() const override { return slide; }
+    void setVelikostSlidu(int v) override { slide = v; }
+    void kartyZmeneny() override {}
+};
+} // namespace
+
+// Czech captions of the built-in cards are drawn whole: widened into the free room beside them
+// and, where that is short, in a smaller type.
+TEST(CardLayouts, CzechCaptionsAreWholeOnTheBuiltInCards)
+{
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    const QFont pismo = QApplication::font();
+    const QFontMetrics fm(pismo);
+    const struct {
+        const char *mrizka;
+        bool nahled, knihy;
+        Strana strana;
+        int sirka;   // the card's width as the window gives it
+    } karty[] = {{"DBGRIDDATABAZE", false, false, Strana::Dole, 1200},
+                 {"DBGRIDDATABAZEKNIHY", false, true, Strana::Dole, 1340},
+                 {"GridNahled", true, false, Strana::Bok, 156},
+                 {"GridNahledKnihy", true, true, Strana::Bok, 156}};
+    for (const auto &k : karty) {
+        CzechCard c(QString::fromLatin1(k.mrizka),
+                    k.nahled ? GridColumns::navrhNahledu(k.knihy)
+                             : GridColumns::navrh(k.knihy ? GridColors::Mrizka::Knihy : GridColors::Mrizka::Filmy));
+        ASSERT_GT(pouzit(c, k.strana), 0) << k.mrizka;
+        int videno = 0;
+        for (int i = 0; i < c.sloupce.size(); ++i) {
+            const SloupecMrizky &s = c.sloupce.at(i);
+            const QString t = SlideCard::titulek(s);
+            if (!s.viditelny || t.isEmpty())
+                continue;
+            // Placed beside its field at the side preview's left edge: no room for any caption.
+            if (k.nahled && k.knihy && s.jmeno == QLatin1String("ColumnKnihy_Obsah"))
+                continue;
+            ++videno;
+            const QRect r = SlideCard::mistoTitulkuNaKarte(c.sloupce, i, fm, k.sirka).adjusted(0, 0, -3, 0);
+            EXPECT_GE(r.left(), 0) << k.mrizka << " " << t.toStdString();
+            EXPECT_LE(QFontMetrics(SlideCard::pismoTitulku(pismo, t, r.width())).horizontalAdvance(t), r.width())
+                << k.mrizka << " " << t.toStdString() << " in " << r.width() << " px";
+        }
+        EXPECT_GT(videno, 5) << k.mrizka;
+    }
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("english.ini")));
 }
