@@ -125,19 +125,6 @@ void olderFiles(const FakeSource &w, OlderFiles &o)
     o.books.table("Rezervace", {"Cislo_knihy"});
 }
 
-class Borrowed : public ImportSource {
-public:
-    explicit Borrowed(ImportSource &s) : m_s(s) {}
-    QStringList tables() const override { return m_s.tables(); }
-    QStringList columns(const QString &t) const override { return m_s.columns(t); }
-    QStringList columnTypes(const QString &t) const override { return m_s.columnTypes(t); }
-    int rowCount(const QString &t) const override { return m_s.rowCount(t); }
-    std::unique_ptr<SourceRows> rows(const QString &t) override { return m_s.rows(t); }
-
-private:
-    ImportSource &m_s;
-};
-
 } // namespace
 
 int main(int argc, char **argv)

@@ -55,20 +55,6 @@ QByteArray oleWrapped(const QByteArray &picture)
 const QByteArray StoredCover = ZapisBlobObalu(UlozitObrazek(CatalogueFixture::sampleCover(), DruhObrazku::Png));
 const QDateTime EmptyDate(QDate(1900, 1, 1), QTime(0, 0));
 
-// Reads through to a source the test keeps.
-class Borrowed : public ImportSource {
-public:
-    explicit Borrowed(ImportSource &s) : m_s(s) {}
-    QStringList tables() const override { return m_s.tables(); }
-    QStringList columns(const QString &t) const override { return m_s.columns(t); }
-    QStringList columnTypes(const QString &t) const override { return m_s.columnTypes(t); }
-    int rowCount(const QString &t) const override { return m_s.rowCount(t); }
-    std::unique_ptr<SourceRows> rows(const QString &t) override { return m_s.rows(t); }
-
-private:
-    ImportSource &m_s;
-};
-
 // A catalogue of the Windows program at `verze`, in memory: every table of that version with
 // its declared types, an extra column and an extra table, keys with gaps, nulls and covers.
 struct WindowsCatalogue {

@@ -93,6 +93,20 @@ private:
     }
 };
 
+// Reads through to a source its owner keeps (a reader that takes ownership gets this one).
+class Borrowed : public ImportSource {
+public:
+    explicit Borrowed(ImportSource &s) : m_s(s) {}
+    QStringList tables() const override { return m_s.tables(); }
+    QStringList columns(const QString &t) const override { return m_s.columns(t); }
+    QStringList columnTypes(const QString &t) const override { return m_s.columnTypes(t); }
+    int rowCount(const QString &t) const override { return m_s.rowCount(t); }
+    std::unique_ptr<SourceRows> rows(const QString &t) override { return m_s.rows(t); }
+
+private:
+    ImportSource &m_s;
+};
+
 inline SourceValue T(const QString &t) { return SourceValue::ofText(t); }
 inline SourceValue I(qint64 i) { return SourceValue::ofInteger(i); }
 inline SourceValue M(qint64 tenThousandths) { return SourceValue::ofMoney(tenThousandths); }
