@@ -80,33 +80,45 @@ QRect mistoTitulku(const SloupecMrizky &s, const QFontMetrics &fm)
     return QRect(m.x() - w, m.y(), w, std::min(m.height(), 16));
 }
 
-QRect mistoTitulkuNaKarte(const QList<SloupecMrizky> &sloupce, int i, const QFontMetrics &fm, int sirkaKarty)
+QList<QRect> mistaTitulkuNaKarte(const QList<SloupecMrizky> &sloupce, const QFontMetrics &fm, int sirkaKarty)
 {
-    const SloupecMrizky &s = sloupce.at(i);
-    const QRect &m = s.slide.meze;
-    const QRect zaklad = mistoTitulku(s, fm);
-    int vlevo = 0, vpravo = std::max(sirkaKarty, zaklad.right() + 1);
+    // What each shown column occupies: its field and its caption's plain place.
+    QList<QRect> zaklad(sloupce.size()), obsazeno;
     for (int j = 0; j < sloupce.size(); ++j) {
         const SloupecMrizky &o = sloupce.at(j);
-        if (j == i || !o.viditelny)
+        if (titulek(o).isEmpty())
             continue;
-        QList<QRect> zabrane{o.slide.meze};
-        if (!titulek(o).isEmpty())
-            zabrane.append(mistoTitulku(o, fm));
-        for (const QRect &r : zabrane) {
-            if (r.bottom() < zaklad.top() || r.top() > zaklad.bottom())
+        zaklad[j] = mistoTitulku(o, fm);
+    }
+    QList<QRect> mista(sloupce.size());
+    for (int i = 0; i < sloupce.size(); ++i) {
+        const SloupecMrizky &s = sloupce.at(i);
+        if (!s.viditelny || zaklad.at(i).isNull())
+            continue;
+        const QRect &m = s.slide.meze;
+        const QRect &z = zaklad.at(i);
+        int vlevo = 0, vpravo = std::max(sirkaKarty, z.right() + 1);
+        for (int j = 0; j < sloupce.size(); ++j) {
+            if (j == i || !sloupce.at(j).viditelny)
                 continue;
-            if (s.slide.titulekNahore && r.left() > m.left())
-                vpravo = std::min(vpravo, r.left() - 4);
-            else if (!s.slide.titulekNahore && r.right() < m.left())
-                vlevo = std::max(vlevo, r.right() + 4);
+            for (const QRect &r : {sloupce.at(j).slide.meze, zaklad.at(j)}) {
+                if (r.isNull() || r.bottom() < z.top() || r.top() > z.bottom())
+                    continue;
+                if (s.slide.titulekNahore && r.left() > m.left())
+                    vpravo = std::min(vpravo, r.left() - 4);
+                else if (!s.slide.titulekNahore && r.right() < m.left())
+                    vlevo = std::max(vlevo, r.right() + 4);
+            }
+        }
+        if (s.slide.titulekNahore) {
+            mista[i] = QRect(m.x(), z.y(), std::max(m.width(), vpravo - m.x()), z.height());
+        } else {
+            // Beside its field: from the nearest thing on its left, never left of the card.
+            const int od = std::min(vlevo, m.x());
+            mista[i] = QRect(od, z.y(), m.x() - od, z.height());
         }
     }
-    if (s.slide.titulekNahore)
-        return QRect(m.x(), zaklad.y(), std::max(m.width(), vpravo - m.x()), zaklad.height());
-    // Beside its field: from the nearest thing on its left, never left of the card.
-    const int od = std::min(vlevo, m.x());
-    return QRect(od, zaklad.y(), m.x() - od, zaklad.height());
+    return mista;
 }
 
 QFont pismoTitulku(const QFont &pismo, const QString &text, int sirka)
@@ -139,6 +151,7 @@ void kresliKartu(QPainter *p, const QRect &karta, const QRect &oblast, const QLi
         p->fillRect(karta, c);
     }
     const QFontMetrics fm = p->fontMetrics();
+    const QList<QRect> mista = mistaTitulkuNaKarte(sloupce, fm, karta.width());
     const QColor barvaTitulku = paleta.color(QPalette::Disabled, QPalette::WindowText);
     for (int i = 0; i < sloupce.size(); ++i) {
         const SloupecMrizky &s = sloupce.at(i);
@@ -146,8 +159,7 @@ void kresliKartu(QPainter *p, const QRect &karta, const QRect &oblast, const QLi
             continue;
         const QRect pole = s.slide.meze.translated(karta.topLeft());
         const QString t = titulek(s);
-        const QRect misto =
-            t.isEmpty() ? QRect() : mistoTitulkuNaKarte(sloupce, i, fm, karta.width()).translated(karta.topLeft());
+        const QRect misto = t.isEmpty() ? QRect() : mista.at(i).translated(karta.topLeft());
         if (!pole.intersects(oblast) && !misto.intersects(oblast))
             continue;
         const Bunka b = bunka(i);

@@ -32,10 +32,10 @@ void kresliObrazek(QPainter *p, const QRect &r, const QImage &obrazek);
 // The rectangle a caption takes beside or above its field.
 QRect mistoTitulku(const SloupecMrizky &s, const QFontMetrics &fm);
 QString titulek(const SloupecMrizky &s);
-// Where caption `i` is drawn on a card `sirkaKarty` wide: its place widened into the free room
-// beside it (to the right of a caption above, to the left of one beside), up to the next shown
-// field or caption or the card's edge.
-QRect mistoTitulkuNaKarte(const QList<SloupecMrizky> &sloupce, int i, const QFontMetrics &fm, int sirkaKarty);
+// Where each shown column's caption is drawn on a card `sirkaKarty` wide (null: no caption): its
+// place widened into the free room beside it (to the right of a caption above, to the left of one
+// beside), up to the next shown field or caption or the card's edge.
+QList<QRect> mistaTitulkuNaKarte(const QList<SloupecMrizky> &sloupce, const QFontMetrics &fm, int sirkaKarty);
 // The card's font, or a smaller one down to seven tenths of it, so that `text` fits `sirka`.
 QFont pismoTitulku(const QFont &pismo, const QString &text, int sirka);
 

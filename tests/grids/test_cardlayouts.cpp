@@ -322,6 +322,7 @@ TEST(CardLayouts, CzechCaptionsAreWholeOnTheBuiltInCards)
                              : GridColumns::navrh(k.knihy ? GridColors::Mrizka::Knihy : GridColors::Mrizka::Filmy));
         ASSERT_GT(pouzit(c, k.strana), 0) << k.mrizka;
         int videno = 0;
+        const QList<QRect> mista = SlideCard::mistaTitulkuNaKarte(c.sloupce, fm, k.sirka);
         for (int i = 0; i < c.sloupce.size(); ++i) {
             const SloupecMrizky &s = c.sloupce.at(i);
             const QString t = SlideCard::titulek(s);
@@ -331,7 +332,7 @@ TEST(CardLayouts, CzechCaptionsAreWholeOnTheBuiltInCards)
             if (k.nahled && k.knihy && s.jmeno == QLatin1String("ColumnKnihy_Obsah"))
                 continue;
             ++videno;
-            const QRect r = SlideCard::mistoTitulkuNaKarte(c.sloupce, i, fm, k.sirka).adjusted(0, 0, -3, 0);
+            const QRect r = mista.at(i).adjusted(0, 0, -3, 0);
             EXPECT_GE(r.left(), 0) << k.mrizka << " " << t.toStdString();
             EXPECT_LE(QFontMetrics(SlideCard::pismoTitulku(pismo, t, r.width())).horizontalAdvance(t), r.width())
                 << k.mrizka << " " << t.toStdString() << " in " << r.width() << " px";
