@@ -15,7 +15,6 @@
 #include "database/Schema.h"
 #include "database/uDM.h"
 #include "import/StarsiKatalog.h"
-#include "platform/DateHelper.h"
 
 #include "BenchSupport.h"
 #include "CatalogueFill.h"
@@ -129,7 +128,6 @@ void olderFiles(const FakeSource &w, OlderFiles &o)
 
 int main(int argc, char **argv)
 {
-    DateHelper::CasovaZonaJednou();
     QCoreApplication app(argc, argv);
     bench::Options options;
     options.minRounds = 5;

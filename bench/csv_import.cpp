@@ -87,7 +87,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    DateHelper::CasovaZonaJednou();   // as the program starts
     QApplication app(argc, argv);
     DateHelper::setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     bench::Options options;

@@ -12,7 +12,6 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "import/StarsiKatalog.h"
-#include "platform/DateHelper.h"
 #include "platform/ImportSource.h"
 
 #include "BenchSupport.h"
@@ -183,7 +182,6 @@ void insertPlain(const QString &path, const Dump &d)
 
 int main(int argc, char **argv)
 {
-    DateHelper::CasovaZonaJednou();   // as the program starts
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     const QString jet = bench::takeOption(args, QStringLiteral("--jet"),

@@ -36,12 +36,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTableView>
-#include <malloc.h>
 
 int main(int argc, char **argv)
 {
-    // The program's memory arenas, so the window's peak is the one it would have there.
-    mallopt(M_ARENA_MAX, 2);
     bench::offscreenByDefault();
     QApplication app(argc, argv);
     bench::Options options;

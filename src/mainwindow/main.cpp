@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-#include <malloc.h>
 #include <unistd.h>
 
 #include "database/uDM.h"
@@ -10,7 +9,7 @@
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
-#include "platform/DateHelper.h"
+#include "platform/ProcessSetup.h"
 #include "widgets/TaskBox.h"
 
 namespace {
@@ -44,11 +43,7 @@ void armQuitTimer()
 
 int main(int argc, char *argv[])
 {
-    // The list scans run on several threads; an arena per thread kept every sort's freed rows
-    // (a million-film list grew by half its size over a few re-sorts). Two arenas hold it flat
-    // and sort as fast.
-    mallopt(M_ARENA_MAX, 2);
-    DateHelper::CasovaZonaJednou();
+    ProcessSetup::asTheProgram();
     PripravitWebEngine(geteuid());
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tabulon"));
