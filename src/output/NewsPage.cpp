@@ -114,6 +114,7 @@ Stranka Vytvorit(const Vstup &v, db::Query &seznam, const std::function<void()> 
     int &novych = vysledek.novych;
     {
         db::ControlsHeld drzet(seznam);
+        const db::ReadHeld cteni(seznam);   // each row's covers are short reads by key
         ZaznamDotazu zaznam(seznam);
         k.zaznam = &zaznam;
         seznam.First();
