@@ -28,6 +28,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SystemHelpers.h"
+#include "platform/WebEngineGl.h"
 #include "import/DefiniceWebu.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
@@ -122,6 +123,7 @@ TFormNajdiObrazek::TFormNajdiObrazek(QWidget *owner) : QDialog(owner)
     FormNajdiObrazektbNavigace->addAction(aURL);
     SpTBXDock1->addToolBar(Qt::TopToolBarArea, FormNajdiObrazektbNavigace);
 
+    WebEngineGl::ensureShareContext();
     WebBrowser1 = new QWebEngineView;
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     ImageListBox = new QListWidget;

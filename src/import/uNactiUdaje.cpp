@@ -33,6 +33,7 @@
 #include "mainwindow/ProgramValues.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TextHelpers.h"
+#include "platform/WebEngineGl.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
@@ -184,6 +185,7 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
 
     // A profile of the window's own, so every request of the browser carries the configured
     // identity and nothing of the other browsers' sessions.
+    WebEngineGl::ensureShareContext();
     m_profil = new QWebEngineProfile(this);
     if (!Nastaveni.UserAgent.isEmpty())
         m_profil->setHttpUserAgent(Nastaveni.UserAgent);

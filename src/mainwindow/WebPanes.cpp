@@ -30,6 +30,7 @@
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
+#include "platform/WebEngineGl.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
@@ -53,6 +54,7 @@ QUrl allowedUrl(const QString &adresa, bool localFiles)
 
 QWebEngineView *browserIn(QWidget *sheet, const char *name)
 {
+    WebEngineGl::ensureShareContext();
     auto *view = new QWebEngineView(sheet);
     view->setObjectName(QLatin1String(name));
     if (auto *layout = qobject_cast<QBoxLayout *>(sheet->layout())) {

@@ -10,6 +10,7 @@
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
 #include "platform/ProcessSetup.h"
+#include "platform/WebEngineGl.h"
 #include "widgets/TaskBox.h"
 
 namespace {
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
 {
     ProcessSetup::asTheProgram();
     PripravitWebEngine(geteuid());
+    WebEngineGl::deferShareContext();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tabulon"));
     app.setOrganizationName(QStringLiteral("Vemdo"));

@@ -23,6 +23,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "platform/EventWait.h"
+#include "platform/WebEngineGl.h"
 #include "texts/Texty.h"
 
 namespace Html2Pdf {
@@ -329,6 +330,7 @@ void THtml2Pdf::SaveToFile(const QString &file) const
 
 int RenderHtmlFileToPdf(const QString &htmlFile, const QString &pdfFile, const PdfSettings &settings)
 {
+    WebEngineGl::ensureShareContext();
     QWebEnginePage page;
     bool loaded = false, ok = false;
     QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool success) {

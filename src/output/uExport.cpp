@@ -43,6 +43,7 @@
 #include "platform/IniFile.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
+#include "platform/WebEngineGl.h"
 #include "settings/Nastaveni.h"
 #include "settings/SettingsPages.h"
 #include "settings/uNastaveni.h"
@@ -727,6 +728,7 @@ void TFormExport::ExportDoPDF(bool knihy)
         QCoreApplication::processEvents();
         auto *view = qobject_cast<QWebEngineView *>(Viewer);
         if (!view) {
+            WebEngineGl::ensureShareContext();
             view = new QWebEngineView(this);
             view->setObjectName(QStringLiteral("Viewer"));
             view->hide();

@@ -3,6 +3,8 @@
 
 #include <QWebEngineProfile>
 
+#include "platform/WebEngineGl.h"
+
 // The import, catalogue and column pages: the pictures folder, the cover storage
 // commands and the lists of the grids' columns.
 
@@ -154,6 +156,7 @@ void TFormNastaveniProgramu::naplnitSloupce()
 QString TFormNastaveniProgramu::UserAgentProgramu()
 {
     // The identity the program's own browser sends, not that of the system's browser.
+    WebEngineGl::ensureShareContext();
     return QWebEngineProfile::defaultProfile()->httpUserAgent();
 }
 

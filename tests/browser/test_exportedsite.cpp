@@ -13,6 +13,7 @@
 #include "database/uDM.h"
 #include "output/HtmlExport.h"
 #include "platform/EventWait.h"
+#include "platform/WebEngineGl.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
@@ -53,6 +54,7 @@ TEST(ExportedSite, ListPageShowsItsCoversInTheWebView)
     const QString first = HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, DM->ADOQueryDatabaze,
                                                  Editace::RezimEditaceFilmu, v, Nastaveni, TestEnv::binDir() + '/');
 
+    WebEngineGl::ensureShareContext();   // as the program makes its views
     QWebEngineView view;
     view.resize(900, 1100);
     view.show();

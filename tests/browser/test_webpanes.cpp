@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -22,6 +24,7 @@
 #include <QWebEngineView>
 
 #include "common/CatalogueFixture.h"
+#include "common/HelperProcess.h"
 #include "common/PdfTools.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
@@ -34,6 +37,7 @@
 #include "platform/EventWait.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "platform/WebEngineGl.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 
@@ -98,9 +102,10 @@ QString workPage(bool books)
     return books ? "NahledKnihy/nahled.html" : "Nahled/nahled.html";
 }
 
-class WebPanesTest : public ::testing::Test {
+// The main window on a small catalogue, as the tests and the helper below use it.
+class WindowOnCatalogue {
 protected:
-    void SetUp() override
+    void openWindow()
     {
         Texty::NacistJazyk(TestEnv::binDir() + "/Languages/english.ini");
         Nastaveni.Vzhled = Nastaveni.VzhledKnihy = "gray";
@@ -112,7 +117,7 @@ protected:
         form->resize(1000, 700);
         form->show();
     }
-    void TearDown() override
+    void closeWindow()
     {
         fx.close();
         DM->HlavniOkno = &fx.window;
@@ -140,6 +145,46 @@ protected:
     CatalogueFixture fx;
     std::unique_ptr<TmainForm> form;
 };
+
+class WebPanesTest : public ::testing::Test, protected WindowOnCatalogue {
+protected:
+    void SetUp() override { openWindow(); }
+    void TearDown() override { closeWindow(); }
+};
+
+// A process started as the program starts. Its first line tells whether the engine's GL context
+// still waits and no GL driver is loaded; its second what the first detail page showed.
+class FirstDetailPage : public WindowOnCatalogue {
+public:
+    int run()
+    {
+        HelperProcess::say("deferred=" + QByteArray::number(WebEngineGl::deferred())
+                           + " gl-driver=" + QByteArray::number(glDriverLoaded()));
+        openWindow();
+        QWebEngineView *b = showFirstFilmDetail();
+        const QImage page = b ? WebUtils::VykreslitStrankuDoBitmapy(b, 1.0) : QImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < page.height(); y += 4)
+            for (int x = 0; x < page.width(); x += 4)
+                colours.insert(page.pixel(x, y));
+        HelperProcess::say("loaded=" + QByteArray::number(b != nullptr) + " colours="
+                           + QByteArray::number(colours.size()) + " share-context="
+                           + QByteArray::number(QOpenGLContext::globalShareContext() && !WebEngineGl::deferred()));
+        closeWindow();
+        return 0;
+    }
+
+private:
+    static bool glDriverLoaded()
+    {
+        const QString maps = TextFile::read("/proc/self/maps");
+        return maps.contains("_dri.so") || maps.contains("libGLX_mesa") || maps.contains("libEGL_mesa")
+               || maps.contains("libgallium") || maps.contains("libLLVM");
+    }
+};
+const HelperProcess::Register firstDetailPage("first-detail-page", [](const QStringList &) {
+    return FirstDetailPage().run();
+});
 
 } // namespace
 
@@ -402,4 +447,22 @@ TEST(WebEngineStart, TheSuperuserGetsTheEngineWithoutItsSandboxUnlessTheEnvironm
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", was);
     else
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+}
+
+// The engine's GL context (and with it the GL driver) waits for the first web page; that
+// page still shows.
+TEST(WebEngineStart, TheFirstWebPageMakesTheEngineContextNotTheStart)
+{
+    HelperProcess::Running helper("first-detail-page", {});
+    EXPECT_EQ(helper.firstLine(), "deferred=1 gl-driver=0");
+    QProcess &p = helper.process();
+    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+    }
+    const QString shown = QString::fromLatin1(p.readLine()).trimmed();
+    const QStringList parts = shown.split(' ');
+    ASSERT_EQ(parts.size(), 3) << shown.toStdString();
+    EXPECT_EQ(parts[0], "loaded=1");
+    EXPECT_GT(parts[1].section('=', 1).toInt(), 3) << "a blank page: " << shown.toStdString();
+    EXPECT_EQ(parts[2], "share-context=1");
+    EXPECT_EQ(helper.finish(), 0);
 }

@@ -3,6 +3,7 @@
 
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
+#include "platform/WebEngineGl.h"
 #include "settings/uWizard.h"
 #include "widgets/TaskBox.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestEnv::isolate();
+    // Started as the program starts, so the web tests make the engine's context as it does.
+    WebEngineGl::deferShareContext();
     QApplication app(argc, argv);
     TaskBoxes::install();
     // A main window started without a settings file runs the first-run wizard. Unless a test
