@@ -1,11 +1,14 @@
 #include "import/StarsiKatalog.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <cfenv>
 #include <cmath>
 #include <span>
+#include <string>
+#include <unordered_set>
 
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
@@ -16,6 +19,7 @@
 #include "import/DoplnitCiselnik.h"
 #include "platform/DateHelper.h"
 #include "platform/TextHelpers.h"
+#include "platform/db/ColumnTexts.h"
 #include "platform/db/Query.h"
 #include "settings/CoverStorage.h"
 
@@ -178,6 +182,11 @@ db::Query &seznam(TDM &dm, Seznam s)
     }
     return dm.ADOQueryDatabaze;
 }
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+};
 
 // The rows of one source table read by the columns' places, each place found on its first use:
 // a name is never looked up again row after row.
@@ -465,22 +474,36 @@ public:
         db::Query &q = seznam(m_dm, m_popis.seznam);
         const int n = q.RecordCount();
         if (m_prubeh.ciselniky) m_prubeh.ciselniky(n);
-        const int nazevCol = q.FieldByName(QLatin1String(m_popis.nazevNovy)).Index();
         QList<int> cols;
         for (const char *c : m_popis.ciselniky) cols << q.FieldByName(QLatin1String(c)).Index();
-        QList<QStringList> hodnoty(cols.size());
-        QList<QSet<QString>> videno(cols.size());
         const qsizetype pocet = cols.size();
-        cols << nazevCol;
-        // One pass over the list's columns, not a page of whole rows at a time.
-        q.ReadColumns(cols, [&](int, const QVariantList &radek) {
-            for (qsizetype i = 0; i < pocet; ++i)
-                for (const QString &h : splitValues(radek[i].toString()))
-                    if (!videno[i].contains(h)) {
-                        videno[i].insert(h);
+        cols << q.FieldByName(QLatin1String(m_popis.nazevNovy)).Index();
+        QList<QStringList> hodnoty(pocet);
+        auto videno = std::vector<QSet<QString>>(size_t(pocet));
+        // Most fields repeat a text met before, and such a text brings no new value: only a
+        // text not met yet is decoded and split.
+        auto texty = std::vector<std::unordered_set<std::string, TextHash, std::equal_to<>>>(size_t(pocet));
+        QElapsedTimer hodiny;
+        hodiny.start();
+        qint64 ukazano = -1;
+        db::ReadColumnTexts(q, cols, [&](int r, const QByteArrayView *radek) {
+            for (qsizetype i = 0; i < pocet; ++i) {
+                const std::string_view text(radek[i].data(), size_t(radek[i].size()));
+                if (text.empty()) continue;
+                auto &tyto = texty[size_t(i)];
+                if (tyto.contains(text)) continue;
+                tyto.emplace(text);
+                for (const QString &h : splitValues(QString::fromUtf8(radek[i])))
+                    if (!videno[size_t(i)].contains(h)) {
+                        videno[size_t(i)].insert(h);
                         hodnoty[i] << h;
                     }
-            if (m_prubeh.radekCiselniku) m_prubeh.radekCiselniku(radek[pocet].toString());
+            }
+            // The window follows the pass a few times a second, not row by row.
+            if (m_prubeh.radekCiselniku && (r + 1 == n || hodiny.elapsed() - ukazano >= 40)) {
+                ukazano = hodiny.elapsed();
+                m_prubeh.radekCiselniku(r + 1, QString::fromUtf8(radek[pocet]));
+            }
         });
         for (qsizetype i = 0; i < pocet; ++i)
             addCodeListValues(QLatin1String(m_popis.ciselniky[size_t(i)]), hodnoty[i]);

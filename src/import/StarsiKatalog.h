@@ -35,7 +35,9 @@ struct Prubeh {
     std::function<void(int rows)> tabulka;            // a source table starts
     std::function<void(const QString &name)> radek;   // its row, named by title or surname
     std::function<void(int rows)> ciselniky;          // the code-list pass starts
-    std::function<void(const QString &title)> radekCiselniku;
+    // How far the pass is (rows walked) and the title of the row it is at; a few times a
+    // second and at the last row.
+    std::function<void(int done, const QString &title)> radekCiselniku;
 };
 
 struct Vysledek {

@@ -621,8 +621,8 @@ void TFormImport::importovat(Druh druh)
             status->show();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
-        p.radekCiselniku = [&](const QString &nazev) {
-            status->ProgressBarStatus->setValue(status->ProgressBarStatus->value() + 1);
+        p.radekCiselniku = [&](int hotovo, const QString &nazev) {
+            status->ProgressBarStatus->setValue(hotovo);
             status->LabelStatus->setText(Texty::text(u"FORMSTATUS", u"LabelStatus") + QLatin1Char(' ') + nazev);
             prekreslit.ted(status.get());
         };

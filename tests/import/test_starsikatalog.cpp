@@ -6,7 +6,9 @@
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/Editace.h"
+#include "database/StavDotazu.h"
 #include "database/uDM.h"
+#include "import/DoplnitCiselnik.h"
 #include "import/StarsiKatalog.h"
 #include "platform/DateHelper.h"
 #include "platform/db/Query.h"
@@ -255,6 +257,53 @@ TEST(StarsiKatalog, FilmsLoansReservationsAndContactsArriveByTheirRules)
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
     EXPECT_TRUE(Databaze::ObnovitMiniatury);
     EXPECT_EQ(f.dm().ADOQueryDatabaze.RecordCount(), 2);
+}
+
+// The code-list window shows a list in its stored order, so new values go in as the films
+// list meets them: in its sort order, only the rows its filter shows, each value once.
+TEST(StarsiKatalog, CodeListsTakeNewValuesInTheListsOrder)
+{
+    struct ListState {
+        StavSeznamu &s = StavDotazu[Seznam::Filmy];
+        const StavSeznamu before = s;
+        ListState()
+        {
+            s.KlauzuleRazeni = QStringLiteral(" ORDER BY Nazev_filmu DESC");
+            s.FiltrPodrobny = QStringLiteral("(Cislo_disku <> 3)");
+        }
+        ~ListState() { s = before; }
+    } state;
+    CatalogueFixture f(false);
+    f.open();
+    DoplnitCiselnik(QStringLiteral("Zanr"), QStringLiteral("Western"));
+    FakeSource items;
+    auto &t = items.table("Seznam", FilmColumns);
+    items.table("Pujceni", LoanColumns);
+    items.table("Rezervace", ReservationColumns);
+    const struct { int number; const char *title, *genre, *cast; } films[] = {
+        {1, "Alpha", "Drama, Western", "Ann Lee"},
+        {2, "Beta", "Komedie,  Drama ", "Bob Ray, Ann Lee"},
+        {3, "Gamma", "Horor", "Cid Roe"},               // filtered out
+        {4, "Delta", "Sci-fi, komedie,", "Dan Poe"},
+        {5, "Epsilon", "Drama, Western", "Eve Fox,,Ann Lee"},
+    };
+    for (const auto &film : films)
+        FakeSource::add(t, {{"Cislo_disku", I(film.number)}, {"Cesky_nazev_filmu", T(film.title)},
+                            {"Zanr", T(film.genre)}, {"Hlavni_role", T(film.cast)}});
+    Moznosti m = options(f);
+    m.jenPolozky = true;
+    Importovat(Druh::Film, f.dm(), items, nullptr, m);
+
+    auto stored = [](const QString &column) {
+        QStringList values;
+        db::Query q(&DM->ADOConnectionDatabaze);
+        q.setSQL(QStringLiteral("SELECT %1 FROM Ciselnik_%1 ORDER BY Id_radku").arg(column));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) values << q.Fields(0).AsString();
+        return values;
+    };
+    EXPECT_EQ(stored("Zanr"), QStringList({"Western", "Drama", "Sci-fi", "komedie"}));
+    EXPECT_EQ(stored("Hlavni_role"), QStringList({"Eve Fox", "Ann Lee", "Dan Poe", "Bob Ray"}));
 }
 
 TEST(StarsiKatalog, CoversStoredInTheCatalogueCarryTheirKindsName)
