@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
+#include <array>
 #include <cfenv>
 #include <cmath>
 #include <span>
@@ -202,22 +203,37 @@ public:
         return i < 0 ? null : m_r.at(i);
     }
     // An unguarded read: a missing column fails the run.
-    SourceValue nutne(const char *column) const
+    const SourceValue &nutne(const char *column) const
     {
         const int i = misto(column);
-        return i < 0 ? m_r.value(QLatin1String(column)) : m_r.at(i);
+        if (i >= 0) return m_r.at(i);
+        m_chybejici = m_r.value(QLatin1String(column));   // throws for a column the table lacks
+        return m_chybejici;
     }
 
 private:
+    // The names are the tables' own static texts, so a name's pointer finds its slot in a
+    // step or two; a row reads some fifty of them.
     int misto(const char *column) const
     {
-        auto it = m_mista.constFind(column);
-        if (it == m_mista.constEnd()) it = m_mista.insert(column, m_r.indexOf(QLatin1String(column)));
-        return *it;
+        size_t h = (reinterpret_cast<quintptr>(column) >> 3) & (kSloty - 1);
+        while (m_jmena[h] && m_jmena[h] != column) h = (h + 1) & (kSloty - 1);
+        if (m_jmena[h]) return m_mista[h];
+        const int i = m_r.indexOf(QLatin1String(column));
+        if (m_obsazeno + 1 < kSloty) {
+            ++m_obsazeno;
+            m_jmena[h] = column;
+            m_mista[h] = i;
+        }
+        return i;
     }
 
+    static constexpr size_t kSloty = 256;
     const SourceRows &m_r;
-    mutable QHash<const char *, int> m_mista;
+    mutable std::array<const char *, kSloty> m_jmena{};
+    mutable std::array<int, kSloty> m_mista{};
+    mutable size_t m_obsazeno = 0;
+    mutable SourceValue m_chybejici;
 };
 
 const SourceValue &cist(const Radek &r, const char *column) { return r.cist(column); }
@@ -429,10 +445,12 @@ public:
             // Picture files are named by the new row: only a row with pictures is written twice.
             const bool obrazky = maObrazky(radek);
             if (!obrazky) obaly(pole, radek, 0, nazev);
-            const qint64 cislo = cisloPole.AsLargeInt();
+            // Only loans and reservations look a film up by its old number.
+            const bool propojit = !m_moznosti.jenPolozky;
+            const qint64 cislo = propojit ? cisloPole.AsLargeInt() : 0;
             cil.q.Post();
             const qint64 id = cil.q.CurrentRowId();
-            if (!m_cisla.contains(cislo)) m_cisla.insert(cislo, id);
+            if (propojit && !m_cisla.contains(cislo)) m_cisla.insert(cislo, id);
             if (obrazky) {
                 cil.q.Edit();
                 obaly(pole, radek, id, nazev);
@@ -526,7 +544,7 @@ private:
     bool maObrazky(const Radek &r) const
     {
         for (const char *o : m_popis.obaly) {
-            const SourceValue v = cist(r, o);
+            const SourceValue &v = cist(r, o);
             if (v.kind == SourceValue::Kind::Bytes && !v.bytes.isEmpty()) return true;
         }
         return false;
@@ -553,7 +571,8 @@ private:
         for (size_t i = 0; i < 3; ++i) {
             db::Field &obrazek = *pole.obrazky[i];
             db::Field &cesta = *pole.cesty[i];
-            const SourceValue v = i < m_popis.obaly.size() ? cist(r, m_popis.obaly[i]) : SourceValue{};
+            static const SourceValue zadny;
+            const SourceValue &v = i < m_popis.obaly.size() ? cist(r, m_popis.obaly[i]) : zadny;
             const OlePicture p = v.kind == SourceValue::Kind::Bytes ? obrazekZOle(v.bytes) : OlePicture{};
             if (p.kind == OlePicture::Kind::None) {
                 if (v.kind == SourceValue::Kind::Bytes && !v.bytes.isEmpty()) {

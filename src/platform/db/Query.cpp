@@ -2767,6 +2767,13 @@ QVariant Field::Value() const
 void Field::setAsString(const QString &v)
 {
     const ColInfo &c = colOf(*m_query, m_index);
+    // Text into a text column is stored as it is: an import writes millions of them.
+    if (isTextKind(c.kind) && !v.isNull()) {
+        if (c.kind == FieldKind::Text && c.size > 0 && v.size() > c.size)
+            throw DbError(QStringLiteral("The text of field %1 is longer than %2 characters").arg(c.name).arg(c.size));
+        setFieldVal(*m_query, m_index, textVal(v));
+        return;
+    }
     if (v.isEmpty() && !isTextKind(c.kind) && c.kind != FieldKind::Unknown) {
         setFieldVal(*m_query, m_index, Val());
         return;
@@ -2774,13 +2781,23 @@ void Field::setAsString(const QString &v)
     setFieldVal(*m_query, m_index, toStorage(c, v));
 }
 
-void Field::setAsInteger(qint64 v) { setFieldVal(*m_query, m_index, toStorage(colOf(*m_query, m_index), QVariant(v))); }
+void Field::setAsInteger(qint64 v)
+{
+    const ColInfo &c = colOf(*m_query, m_index);
+    setFieldVal(*m_query, m_index, c.kind == FieldKind::Integer ? intVal(v) : toStorage(c, QVariant(v)));
+}
 void Field::setAsFloat(double v) { setFieldVal(*m_query, m_index, toStorage(colOf(*m_query, m_index), QVariant(v))); }
 void Field::setAsDateTime(const QDateTime &v)
 {
-    setFieldVal(*m_query, m_index, v.isValid() ? toStorage(colOf(*m_query, m_index), QVariant(v)) : Val());
+    const ColInfo &c = colOf(*m_query, m_index);
+    if (!v.isValid()) setFieldVal(*m_query, m_index, Val());
+    else setFieldVal(*m_query, m_index, c.kind == FieldKind::DateTime ? textVal(jet::isoDateTime(v)) : toStorage(c, QVariant(v)));
 }
-void Field::setAsBoolean(bool v) { setFieldVal(*m_query, m_index, toStorage(colOf(*m_query, m_index), QVariant(v))); }
+void Field::setAsBoolean(bool v)
+{
+    const ColInfo &c = colOf(*m_query, m_index);
+    setFieldVal(*m_query, m_index, c.kind == FieldKind::Logical ? intVal(v ? -1 : 0) : toStorage(c, QVariant(v)));
+}
 
 void Field::setAsBytes(const QByteArray &v)
 {
