@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <cfenv>
 #include <cmath>
 #include <span>
@@ -283,6 +285,19 @@ bool priznak(const SourceValue &v)
     }
 }
 
+bool sUvozovkami(QStringView t)
+{
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c == u'\'' || c == u'"'; });
+}
+
+// A value's text; a text value is given as it is, any other made into `jiny`.
+const QString &textHodnoty(const SourceValue &v, QString &jiny)
+{
+    if (v.kind == SourceValue::Kind::Text) return v.text;
+    jiny = v.asText();
+    return jiny;
+}
+
 QString slozit(const Radek &r, std::span<const std::pair<const char *, const char *>> flagy, const char *ostatni)
 {
     QString t;
@@ -336,8 +351,15 @@ private:
     bool zapsatHodnotu(db::Field &f, const Radek &r, const Sloupec &s, const SourceValue &v)
     {
         switch (s.pravidlo) {
-        case P::Text: f.setAsString(NahraditUvozovky(v.asText())); return true;
-        case P::TextJakBylo: f.setAsString(v.asText()); return true;
+        case P::Text:
+        case P::TextJakBylo: {
+            // A text is written as it is unless it holds a quote to replace: no copy of it is made.
+            QString jiny;
+            const QString &t = textHodnoty(v, jiny);
+            if (s.pravidlo == P::Text && sUvozovkami(t)) f.setAsString(NahraditUvozovky(t));
+            else f.setAsString(t);
+            return true;
+        }
         case P::Cislo:
             switch (v.kind) {
             case SourceValue::Kind::Null: return false;
@@ -376,8 +398,8 @@ private:
         }
         case P::Priznak: f.setAsBoolean(priznak(v)); return true;
         case P::Nastaveni: f.setAsString(QString::number(m_moznosti.vychoziVlastniHodnoceni)); return true;
-        case P::Zvuk: f.setAsString(NahraditUvozovky(slozit(r, ZvukFlagy, s.stary))); return true;
-        case P::Titulky: f.setAsString(NahraditUvozovky(slozit(r, TitulkyFlagy, s.stary))); return true;
+        case P::Zvuk: f.setAsString(slozene(0, r, ZvukFlagy, s.stary)); return true;
+        case P::Titulky: f.setAsString(slozene(1, r, TitulkyFlagy, s.stary)); return true;
         case P::HodnoceniKnihy: {
             const QString hodnota = v.asText();
             const auto h = HodnoceniKnihy(hodnota);
@@ -392,6 +414,24 @@ private:
         return false;
     }
 
+    // The sound or subtitle text: rows without their own text repeat a few flag sets, whose
+    // texts are made once.
+    const QString &slozene(int ktery, const Radek &r, std::span<const std::pair<const char *, const char *>> flagy,
+                           const char *ostatni)
+    {
+        const SourceValue &o = cist(r, ostatni);
+        if (o.kind != SourceValue::Kind::Null && !(o.kind == SourceValue::Kind::Text && o.text.isEmpty())) {
+            m_slozeny = NahraditUvozovky(slozit(r, flagy, ostatni));
+            return m_slozeny;
+        }
+        unsigned maska = 0;
+        for (size_t i = 0; i < flagy.size(); ++i)
+            if (priznak(cist(r, flagy[i].first))) maska |= 1u << i;
+        auto &text = m_slozene[size_t(ktery)][maska];
+        if (!text) text = NahraditUvozovky(slozit(r, flagy, ostatni));
+        return *text;
+    }
+
 public:
     QString m_nazev;   // the row's title, for the rating report
 
@@ -402,6 +442,8 @@ private:
     const Sloupec *m_sloupce = nullptr;
     std::vector<db::Field *> m_pole;
     QHash<const char *, std::pair<QString, QDateTime>> m_posledniDatum;
+    std::array<std::array<std::optional<QString>, 256>, 2> m_slozene;
+    QString m_slozeny;
 };
 
 // A query that inserts rows into one table on the catalogue's connection.

@@ -2768,7 +2768,7 @@ void Field::setAsString(const QString &v)
 {
     const ColInfo &c = colOf(*m_query, m_index);
     // Text into a text column is stored as it is: an import writes millions of them.
-    if (isTextKind(c.kind) && !v.isNull()) {
+    if (isTextKind(c.kind)) {
         if (c.kind == FieldKind::Text && c.size > 0 && v.size() > c.size)
             throw DbError(QStringLiteral("The text of field %1 is longer than %2 characters").arg(c.name).arg(c.size));
         setFieldVal(*m_query, m_index, textVal(v));
