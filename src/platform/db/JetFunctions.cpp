@@ -840,10 +840,28 @@ TextSortKeys::~TextSortKeys() { delete static_cast<Collator *>(m_collator); }
 void TextSortKeys::append(const char *utf8, int len, std::string &out)
 {
     UCollator *c = static_cast<Collator *>(m_collator)->c;
-    m_text.resize(size_t(len) + 1);
+    if (m_text.size() < size_t(len) + 1) m_text.resize(size_t(len) + 1);
+    // Texts of one- and two-byte characters (Czech ones) are decoded here, much faster than the
+    // general conversion, which takes anything else.
     int32_t n = 0;
-    UErrorCode st = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar *>(m_text.data()), int32_t(m_text.size()), &n, utf8, len, 0xFFFD, nullptr, &st);
+    const auto *u = reinterpret_cast<const unsigned char *>(utf8);
+    for (int i = 0; i < len;) {
+        const unsigned b = u[i];
+        if (b < 0x80) {
+            m_text[size_t(n++)] = char16_t(b);
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < len && (u[i + 1] & 0xC0) == 0x80) {
+            m_text[size_t(n++)] = char16_t(((b & 0x1F) << 6) | (u[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            n = -1;
+            break;
+        }
+    }
+    if (n < 0) {
+        UErrorCode st = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(reinterpret_cast<UChar *>(m_text.data()), int32_t(m_text.size()), &n, utf8, len, 0xFFFD, nullptr, &st);
+    }
     const UChar *text = reinterpret_cast<const UChar *>(m_text.data());
     const size_t at = out.size();
     out.resize(at + size_t(n) * 4 + 16);

@@ -9,6 +9,7 @@
 #include "platform/db/SqlTokens.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 #include <QHash>
 #include <QThread>
 #include <QThreadPool>
@@ -48,6 +49,8 @@ constexpr int kMemoPrefix = 64 * 1024;
 constexpr int kMaxPages = 256;
 // Rows of a large table read by one thread when a list is sorted.
 constexpr qint64 kRowsPerScanPart = 12500;
+// Parts of a sort for each thread, taken by whichever is free.
+constexpr qint64 kPartsPerThread = 4;
 // Whole-table orders a list query keeps (a few MB each for a million rows).
 constexpr size_t kTableOrders = 2;
 // Bytes of a sort's scratch a list query keeps for its next sort.
@@ -450,6 +453,7 @@ struct SortRec {
         double num;
         quint64 prefix;
     };
+    quint64 prefix2 = 0; // a key's next 8 bytes: texts that begin alike are common
     quint32 row; // in its part
     quint8 cls;
     quint8 part;
@@ -508,6 +512,7 @@ int compareSortEntries(const SortEntry &a, const char *arenaA, const SortEntry &
     if (a.cls == 1) return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
     if (a.cls == 0) return 0;
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    if (arenaA == arenaB && a.off == b.off && a.len == b.len) return 0; // one key, made once for a repeated text
     const int c = std::memcmp(arenaA + a.off, arenaB + b.off, std::min(a.len, b.len));
     if (c) return c;
     return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
@@ -533,8 +538,9 @@ struct SortLess {
         if (a.cls == 1) {
             if (a.num < b.num) return !desc;
             if (a.num > b.num) return desc;
-        } else if (a.cls >= 2 && a.prefix != b.prefix) {
-            return desc ? a.prefix > b.prefix : a.prefix < b.prefix;
+        } else if (a.cls >= 2) {
+            if (a.prefix != b.prefix) return desc ? a.prefix > b.prefix : a.prefix < b.prefix;
+            if (a.prefix2 != b.prefix2) return desc ? a.prefix2 > b.prefix2 : a.prefix2 < b.prefix2;
         }
         if (single && a.cls < 2) return a.part != b.part ? a.part < b.part : a.row < b.row;
         return rest(a, b);
@@ -825,13 +831,99 @@ void mergeSortParts(const std::vector<SortPart> &parts, const SortLess &less, st
     });
 }
 
+// The collation keys a part has made, by the texts they were made of: a text that repeats (a
+// genre, a country, a common title) is keyed once. Given up when texts seldom repeat, where it
+// would cost only time and memory; a thread's next part then does without it too.
+class RepeatedTexts {
+public:
+    // For the next part: its keys are its own.
+    void restart()
+    {
+        m_slots.clear();
+        m_bytes.clear();
+        m_count = 0;
+    }
+    // The entry that holds the key of the text, or null; remember() it then.
+    const SortEntry *find(const char *p, size_t n, const std::vector<SortEntry> &entries)
+    {
+        if (m_off) return nullptr;
+        if (++m_looked == m_check) {
+            m_check *= 2;
+            if (m_hits * 8 < m_looked) {
+                m_off = true;
+                m_slots = {};
+                m_bytes = {};
+                return nullptr;
+            }
+        }
+        m_hash = std::hash<std::string_view>{}(std::string_view(p, n));
+        if (!m_slots.empty()) {
+            for (size_t i = m_hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+                const Slot &s = m_slots[i];
+                if (!s.entry) break;
+                if (s.hash == quint32(m_hash) && s.len == n && std::memcmp(m_bytes.data() + s.off, p, n) == 0) {
+                    ++m_hits;
+                    return &entries[s.entry - 1];
+                }
+            }
+        }
+        return nullptr;
+    }
+    // After a find() that failed: the text's key is in entries[entry].
+    void remember(const char *p, size_t n, size_t entry)
+    {
+        if (m_off) return;
+        if ((m_count + 1) * 2 > m_slots.size()) grow();
+        insert(Slot{quint32(m_hash), quint32(m_bytes.size()), quint32(n), quint32(entry + 1)}, m_hash);
+        m_bytes.append(p, n);
+        ++m_count;
+    }
+
+private:
+    struct Slot {
+        quint32 hash, off, len, entry; // entry + 1; 0: a free slot
+    };
+    void insert(const Slot &slot, size_t hash)
+    {
+        size_t i = hash & (m_slots.size() - 1);
+        while (m_slots[i].entry) i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = slot;
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
+        old.swap(m_slots);
+        for (const Slot &s : old)
+            if (s.entry) insert(s, std::hash<std::string_view>{}(std::string_view(m_bytes.data() + s.off, s.len)));
+    }
+
+    std::vector<Slot> m_slots;
+    std::string m_bytes;
+    size_t m_count = 0, m_looked = 0, m_hits = 0, m_hash = 0, m_check = 1024;
+    bool m_off = false;
+};
+
+// Bytes from..from + 7 of a key as one number (big-endian: numbers compare as the bytes do),
+// zeros past its end.
+quint64 keyBytes(const char *key, quint32 len, quint32 from)
+{
+    quint64 x = 0;
+    if (len > from) std::memcpy(&x, key + from, std::min<quint32>(8, len - from));
+    return qFromBigEndian(x);
+}
+
 // Reads the rows of a sort statement (rowid, then one column per item) into
-// part `partNo` and puts them in order.
-void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vector<SortPart> &parts, quint8 partNo)
+// part `partNo` and puts them in order. `rows`: about how many there are.
+void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vector<SortPart> &parts, quint8 partNo, size_t rows,
+                  std::vector<RepeatedTexts> &repeated)
 {
     static thread_local jet::TextSortKeys collation; // opening the Czech rules costs milliseconds
     SortPart &out = parts[partNo];
     const size_t nItems = items.size();
+    out.rowids.reserve(rows);
+    out.entries.reserve(rows * nItems);
+    repeated.resize(nItems);
+    for (RepeatedTexts &r : repeated) r.restart();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         out.rowids.push_back(sqlite3_column_int64(st, 0));
@@ -845,9 +937,17 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
                 e.num = sqlite3_column_double(st, at) + 0.0; // -0 sorts as 0
                 break;
             case SQLITE_TEXT: {
-                e.cls = 2;
                 const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, at));
                 const int n = sqlite3_column_bytes(st, at);
+                if (items[c].text) {
+                    if (const SortEntry *seen = repeated[c].find(p, size_t(n), out.entries)) {
+                        const SortEntry same = *seen;
+                        out.entries.push_back(same);
+                        continue;
+                    }
+                    repeated[c].remember(p, size_t(n), out.entries.size());
+                }
+                e.cls = 2;
                 e.off = quint32(out.arena.size());
                 if (items[c].text) collation.append(p, n, out.arena);
                 else out.arena.append(p, size_t(n));
@@ -865,12 +965,7 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
             }
             default: break;
             }
-            if (e.cls >= 2) {
-                const unsigned char *k = reinterpret_cast<const unsigned char *>(out.arena.data()) + e.off;
-                quint64 prefix = 0;
-                for (quint32 b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < e.len ? k[b] : 0u);
-                e.prefix = prefix;
-            }
+            if (e.cls >= 2) e.prefix = keyBytes(out.arena.data() + e.off, e.len, 0);
             out.entries.push_back(e);
         }
     }
@@ -880,6 +975,7 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
         const SortEntry &e = out.entries[r * nItems];
         SortRec &x = out.order[r];
         std::memcpy(&x, &e, sizeof(quint64)); // the number or the key's first bytes
+        if (e.cls >= 2) x.prefix2 = keyBytes(out.arena.data() + e.off, e.len, 8);
         x.row = quint32(r);
         x.cls = e.cls;
         x.part = partNo;
@@ -1382,22 +1478,35 @@ struct Query::Impl {
             return true;
         }
 
-        const int nParts = ranges.empty() ? 1 : int(ranges.size());
+        // Each thread's range is cut in a few parts, taken by whichever thread is free: a thread
+        // that a busy machine holds back leaves the rest of its share to the others.
+        std::vector<std::pair<qint64, qint64>> chunks;
+        const qint64 cuts = ranges.empty() ? 1 : std::min<qint64>(kPartsPerThread, 255 / qint64(ranges.size())); // a part's number is a byte
+        for (const auto &[from, to] : ranges)
+            for (qint64 c = 0; c < cuts; ++c)
+                chunks.emplace_back(from + (to - from + 1) * c / cuts, from + (to - from + 1) * (c + 1) / cuts - 1);
+        const int nParts = chunks.empty() ? 1 : int(chunks.size());
         std::vector<SortPart> sortParts = std::move(sortScratch);
         sortParts.resize(size_t(nParts));
         for (SortPart &part : sortParts) part.clear();
         keys.clear();
         const int cacheKb = partCacheKb(h, ranges.size());
-        runParallel(nParts, [&](int p) {
+        std::atomic<int> nextPart{0};
+        runParallel(ranges.empty() ? 1 : int(ranges.size()), [&](int t) {
             std::optional<PartLease> own;
-            if (!ranges.empty()) own.emplace(h, size_t(p), cacheKb);
+            if (!ranges.empty()) own.emplace(h, size_t(t), cacheKb);
             Stmt k(own ? own->get() : h, scan);
-            if (own) {
-                sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
-                sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
+            std::vector<RepeatedTexts> repeated;
+            for (int p; (p = nextPart++) < nParts;) {
+                if (own) {
+                    sqlite3_bind_int64(k.get(), 1, chunks[size_t(p)].first);
+                    sqlite3_bind_int64(k.get(), 2, chunks[size_t(p)].second);
+                }
+                bindParams(k.get());
+                scanSortPart(k.get(), items, sortParts, quint8(p),
+                             chunks.empty() ? 0 : size_t(chunks[size_t(p)].second - chunks[size_t(p)].first + 1), repeated);
+                k.rewind();
             }
-            bindParams(k.get());
-            scanSortPart(k.get(), items, sortParts, quint8(p));
         });
         lock.reset();
 
