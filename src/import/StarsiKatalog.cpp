@@ -285,10 +285,7 @@ bool priznak(const SourceValue &v)
     }
 }
 
-bool sUvozovkami(QStringView t)
-{
-    return std::any_of(t.begin(), t.end(), [](QChar c) { return c == u'\'' || c == u'"'; });
-}
+bool sUvozovkami(const QString &t) { return t.contains(u'\'') || t.contains(u'"'); }
 
 // A value's text; a text value is given as it is, any other made into `jiny`.
 const QString &textHodnoty(const SourceValue &v, QString &jiny)
@@ -735,11 +732,12 @@ Vysledek Importovat(Druh druh, TDM &dm, ImportSource &items, ImportSource *conta
         Druh druh;
         QString &mode;
         std::vector<std::unique_ptr<db::ControlsHeld>> held;
+        bool seznamCerstvy = false;   // the list was read again after the last row went in
         ~Obnova()
         {
             mode.clear();
             miniatury(druh) = true;
-            obnovitSeznam(dm, popis(druh).seznam, true);
+            if (!seznamCerstvy) obnovitSeznam(dm, popis(druh).seznam, true);
             for (Seznam s : {Seznam::Pujceni, Seznam::Rezervace, Seznam::Kontakty}) obnovitSeznam(dm, s, false);
             held.clear();
         }
@@ -762,6 +760,8 @@ Vysledek Importovat(Druh druh, TDM &dm, ImportSource &items, ImportSource *conta
         }
         if (beh.denik()) beh.denik()->predPotvrzenim();
         c.CommitTrans();
+        // The code-list pass read the list again with its own statement: it shows every row.
+        obnova.seznamCerstvy = moznosti.naplnitCiselniky && list.Active();
     } catch (...) {
         try {
             c.RollbackTrans();
