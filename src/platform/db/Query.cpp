@@ -1974,12 +1974,15 @@ void Query::Insert() { startInsert(*this, *d, false, m_state); }
 
 namespace {
 // A kept statement is left reset and unbound after each use, so it holds no lock or value.
+// An insert binds every parameter again for the next row: its values stay, and the engine
+// reuses their room instead of allocating it row after row.
 struct Rewind {
     sqlite3_stmt *s;
+    bool unbind = true;
     ~Rewind()
     {
         sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
+        if (unbind) sqlite3_clear_bindings(s);
     }
 };
 } // namespace
@@ -2093,7 +2096,7 @@ void Query::Post()
             d->lastInsertSql = sqlText;
         }
         Stmt &s = d->postStatement(h, sqlText);
-        const Rewind rewind{s.get()};
+        const Rewind rewind{s.get(), false};
         for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])]);
         s.step();
         const qint64 key = sqlite3_last_insert_rowid(h);
