@@ -970,6 +970,8 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
         }
     }
     if (rc != SQLITE_DONE) internal::throwSqlite(sqlite3_db_handle(st), rc);
+    // Grown by doubling, up to half of it unused: MBs in a part of a large table.
+    if (out.arena.capacity() - out.arena.size() > (size_t(1) << 20)) out.arena.shrink_to_fit();
     out.order.resize(out.rowids.size());
     for (size_t r = 0; r < out.order.size(); ++r) {
         const SortEntry &e = out.entries[r * nItems];
