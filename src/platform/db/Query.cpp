@@ -25,6 +25,7 @@
 #include <latch>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -636,22 +637,27 @@ public:
         sqlite3_exec(m_db, QStringLiteral("PRAGMA cache_size=-%1").arg(kb).toUtf8().constData(), nullptr, nullptr, nullptr);
         m_cacheKb = kb;
     }
+    // The KB of the pages the connection took, from its cache or the file, since the last call:
+    // after a scan of a rowid range, what that range of the table occupies.
+    qint64 takenKb()
+    {
+        int hit = 0, miss = 0, most = 0;
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_HIT, &hit, &most, 1);
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_MISS, &miss, &most, 1);
+        if (!m_pageSize) {
+            sqlite3_stmt *s = nullptr;
+            if (sqlite3_prepare_v2(m_db, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+                m_pageSize = sqlite3_column_int(s, 0);
+            sqlite3_finalize(s);
+        }
+        return (qint64(hit) + miss) * m_pageSize / 1024;
+    }
 
 private:
     sqlite3 *m_db = nullptr;
     int m_cacheKb = 0;
+    int m_pageSize = 0;
 };
-
-// The page cache of each of `parts` connections reading the file of `h` in parts: the whole
-// part while the file is small, so that the next step reads no page again; a little otherwise,
-// as a scan larger than its cache meets none of its pages there.
-int partCacheKb(sqlite3 *h, size_t parts)
-{
-    constexpr qint64 kMostKb = 8 * 1024, kLeastKb = 512;
-    const qint64 partKb = QFileInfo(QString::fromUtf8(sqlite3_db_filename(h, "main"))).size() / 1024 / qint64(std::max<size_t>(parts, 1));
-    const qint64 wanted = partKb + partKb / 2 + 1024;
-    return int(wanted <= kMostKb ? wanted : kLeastKb);
-}
 
 // What the scans of each open handle keep between list steps: their read-only connections (a
 // step then opens none, parses no schema and allocates no page cache afresh; the engine empties
@@ -705,11 +711,30 @@ public:
         if (kept.size() >= kTableOrders) kept.pop_back();
         kept.push_front(std::move(o));
     }
+    void notePartKb(sqlite3 *h, const QString &table, size_t part, qint64 kb)
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<qint64> &sizes = m_parts[h][table].kb;
+        if (sizes.size() <= part) sizes.resize(part + 1);
+        sizes[part] = kb;
+    }
+    // What a part of `table` took in its last scan on average (a thread that is free reads
+    // some of another's part), when the file is still at that scan's version; 0 otherwise. The
+    // scan about to start is at `version`.
+    qint64 partKbIfUnchanged(sqlite3 *h, const QString &table, unsigned version)
+    {
+        std::lock_guard lock(m_mutex);
+        TableParts &t = m_parts[h][table];
+        const bool unchanged = t.version == version && !t.kb.empty();
+        t.version = version;
+        return unchanged ? std::accumulate(t.kb.begin(), t.kb.end(), qint64(0)) / qint64(t.kb.size()) : 0;
+    }
     void drop(sqlite3 *h)
     {
         std::vector<std::unique_ptr<PartConnection>> gone;
         std::deque<std::shared_ptr<const TableOrder>> orders;
         std::lock_guard lock(m_mutex);
+        m_parts.erase(h);
         if (auto it = m_idle.find(h); it != m_idle.end()) {
             gone.swap(it->second);
             m_idle.erase(it);
@@ -724,20 +749,29 @@ private:
     std::mutex m_mutex;
     std::unordered_map<sqlite3 *, std::vector<std::unique_ptr<PartConnection>>> m_idle;
     std::unordered_map<sqlite3 *, std::deque<std::shared_ptr<const TableOrder>>> m_orders;
+    struct TableParts {
+        std::vector<qint64> kb; // what each part took in the last scan
+        unsigned version = 0;
+    };
+    std::unordered_map<sqlite3 *, QHash<QString, TableParts>> m_parts;
 };
 
 // A part connection borrowed for one part of a scan; its statements must be gone first.
 class PartLease {
 public:
-    PartLease(sqlite3 *h, size_t part, int cacheKb) : m_h(h), m_part(part), m_c(HandleScans::instance().take(h, part))
+    PartLease(sqlite3 *h, const QString &table, size_t part, int cacheKb)
+        : m_h(h), m_table(table), m_part(part), m_c(HandleScans::instance().take(h, part))
     {
         m_c->setCacheKb(cacheKb);
+        m_c->takenKb();
     }
     ~PartLease()
     {
         // A connection left inside a read (an error mid-scan) is not kept.
-        if (sqlite3_get_autocommit(m_c->get()) && !sqlite3_next_stmt(m_c->get(), nullptr))
+        if (sqlite3_get_autocommit(m_c->get()) && !sqlite3_next_stmt(m_c->get(), nullptr)) {
+            HandleScans::instance().notePartKb(m_h, m_table, m_part, m_c->takenKb());
             HandleScans::instance().give(m_h, m_part, std::move(m_c));
+        }
     }
     PartLease(const PartLease &) = delete;
     PartLease &operator=(const PartLease &) = delete;
@@ -745,9 +779,36 @@ public:
 
 private:
     sqlite3 *m_h;
+    QString m_table;
     size_t m_part;
     std::unique_ptr<PartConnection> m_c;
 };
+
+// The page cache of each of `parts` connections reading `table` in parts, each its own rowid
+// range (the filters on a list in a known order, the searches). While the file is as
+// the parts' last scan of the table left it, the whole part, so that the next step (a filter
+// typed letter by letter) reads none of its pages again, as long as all parts together stay
+// small. Otherwise a little: a scan larger than its cache meets none of its pages there, and
+// after a change the pages kept before are gone anyway, so a large cache would only be
+// allocated afresh.
+int partCacheKb(sqlite3 *h, const QString &table, size_t parts)
+{
+    constexpr qint64 kMostKb = 64 * 1024, kLeastKb = 512; // all parts together
+    const qint64 partKb = HandleScans::instance().partKbIfUnchanged(h, table, fileVersion(h));
+    const qint64 wanted = partKb + partKb / 4 + 256; // the cache's own bookkeeping a page
+    return int(partKb > 0 && wanted * qint64(std::max<size_t>(parts, 1)) <= kMostKb ? wanted : kLeastKb);
+}
+
+// The page cache of each connection of a sort, whose threads take the parts of its ranges as
+// they come free, so that a connection meets other pages each time: the whole part only while
+// the file is small.
+int sortPartCacheKb(sqlite3 *h, size_t parts)
+{
+    constexpr qint64 kMostKb = 8 * 1024, kLeastKb = 512;
+    const qint64 partKb = QFileInfo(QString::fromUtf8(sqlite3_db_filename(h, "main"))).size() / 1024 / qint64(std::max<size_t>(parts, 1));
+    const qint64 wanted = partKb + partKb / 2 + 1024;
+    return int(wanted <= kMostKb ? wanted : kLeastKb);
+}
 
 namespace internal {
 void dropHandleScans(sqlite3 *db) { HandleScans::instance().drop(db); }
@@ -1492,11 +1553,11 @@ struct Query::Impl {
         sortParts.resize(size_t(nParts));
         for (SortPart &part : sortParts) part.clear();
         keys.clear();
-        const int cacheKb = partCacheKb(h, ranges.size());
+        const int cacheKb = sortPartCacheKb(h, ranges.size());
         std::atomic<int> nextPart{0};
         runParallel(ranges.empty() ? 1 : int(ranges.size()), [&](int t) {
             std::optional<PartLease> own;
-            if (!ranges.empty()) own.emplace(h, size_t(t), cacheKb);
+            if (!ranges.empty()) own.emplace(h, table, size_t(t), cacheKb);
             Stmt k(own ? own->get() : h, scan);
             std::vector<RepeatedTexts> repeated;
             for (int p; (p = nextPart++) < nParts;) {
@@ -1534,9 +1595,9 @@ struct Query::Impl {
     {
         const qint64 span = ranges.back().second - o.lo + 1;
         std::vector<std::vector<quint32>> hits(ranges.size());
-        const int cacheKb = partCacheKb(h, ranges.size());
+        const int cacheKb = partCacheKb(h, o.table, ranges.size());
         runParallel(int(ranges.size()), [&](int p) {
-            PartLease own(h, size_t(p), cacheKb);
+            PartLease own(h, o.table, size_t(p), cacheKb);
             Stmt k(own.get(), rowidScan);
             sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
             sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
@@ -2460,9 +2521,9 @@ int Query::ScanColumn(int col, int from, const std::function<bool(const QString 
     std::vector<std::vector<qint64>> hits(ranges.size());
     const QString partSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2").arg(column, table);
     sqlite3 *h = d->db();
-    const int cacheKb = partCacheKb(h, ranges.size());
+    const int cacheKb = partCacheKb(h, d->table, ranges.size());
     runParallel(int(ranges.size()), [&](int p) {
-        PartLease own(h, size_t(p), cacheKb);
+        PartLease own(h, d->table, size_t(p), cacheKb);
         Stmt k(own.get(), partSql);
         sqlite3_bind_int64(k.get(), 1, ranges[size_t(p)].first);
         sqlite3_bind_int64(k.get(), 2, ranges[size_t(p)].second);
