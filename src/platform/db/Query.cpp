@@ -443,9 +443,13 @@ struct SortEntry {
         double num; // a number
         quint64 prefix; // a key's first 8 bytes, big-endian, zero-padded: most compares end here
     };
-    quint32 off, len;
-    quint8 cls; // 0 NULL, 1 number, 2 text, 3 BLOB
+    quint32 off;
+    // Packed beside the length so a million-row sort holds 16 bytes a value, not 24; no key
+    // or value reaches 2^30 bytes (SQLite's own length limit is below it).
+    quint32 len : 30;
+    quint32 cls : 2; // 0 NULL, 1 number, 2 text, 3 BLOB
 };
+static_assert(sizeof(SortEntry) == 16);
 
 // A row's place in a sort: its first sort value inline (most compares end
 // here, with no look into the row's other values) and where the row is.
