@@ -439,7 +439,8 @@ private:
     const Sloupec *m_sloupce = nullptr;
     std::vector<db::Field *> m_pole;
     QHash<const char *, std::pair<QString, QDateTime>> m_posledniDatum;
-    std::array<std::array<std::optional<QString>, 256>, 2> m_slozene;
+    std::array<std::array<std::optional<QString>, 256>, 2> m_slozene;   // by a set of at most eight flags
+    static_assert(std::size(ZvukFlagy) <= 8 && std::size(TitulkyFlagy) <= 8);
     QString m_slozeny;
 };
 

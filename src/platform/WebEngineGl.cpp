@@ -53,8 +53,7 @@ bool deferred()
 
 void ensureShareContext()
 {
-    if (shared || qt_gl_global_share_context() != standIn
-        || !qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+    if (!deferred() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     // As the engine makes it at start: the default format.
@@ -62,9 +61,7 @@ void ensureShareContext()
     shared->setFormat(QSurfaceFormat::defaultFormat());
     shared->create();
     deleteAtExit();
-    qt_gl_set_global_share_context(shared);
-    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qt_gl_set_global_share_context(shared);   // the attribute was set with the stand-in
     delete standIn;
     standIn = nullptr;
 }

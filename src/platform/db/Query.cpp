@@ -302,6 +302,14 @@ double parseNumber(const QString &text, bool *ok)
 }
 
 // Converts a value given to a field into what the column stores.
+// A text as a text column stores it: a short text column refuses a longer one.
+Val textStorage(const ColInfo &c, const QString &s)
+{
+    if (c.kind == FieldKind::Text && c.size > 0 && s.size() > c.size)
+        throw DbError(QStringLiteral("The text of field %1 is longer than %2 characters").arg(c.name).arg(c.size));
+    return textVal(s);
+}
+
 Val toStorage(const ColInfo &c, const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) return {};
@@ -319,9 +327,7 @@ Val toStorage(const ColInfo &c, const QVariant &value)
             s = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         else
             s = value.toString();
-        if (c.kind == FieldKind::Text && c.size > 0 && s.size() > c.size)
-            throw DbError(QStringLiteral("The text of field %1 is longer than %2 characters").arg(c.name).arg(c.size));
-        return textVal(s);
+        return textStorage(c, s);
     }
     case FieldKind::Integer:
     case FieldKind::AutoInc: {
@@ -2948,9 +2954,7 @@ void Field::setAsString(const QString &v)
     const ColInfo &c = colOf(*m_query, m_index);
     // Text into a text column is stored as it is: an import writes millions of them.
     if (isTextKind(c.kind)) {
-        if (c.kind == FieldKind::Text && c.size > 0 && v.size() > c.size)
-            throw DbError(QStringLiteral("The text of field %1 is longer than %2 characters").arg(c.name).arg(c.size));
-        setFieldVal(*m_query, m_index, textVal(v));
+        setFieldVal(*m_query, m_index, textStorage(c, v));
         return;
     }
     if (v.isEmpty() && !isTextKind(c.kind) && c.kind != FieldKind::Unknown) {
