@@ -299,11 +299,17 @@ public:
     Reader(TJvZlibMultiple &owner, QFile &in) : z(owner), in(in), size(in.size()) {}
 
     // The sizes every entry that will be written declares, added up; the archive
-    // is read through its headers only and left where it was.
+    // is read through its headers only and left where it was. An entry or a total over
+    // the owner's bounds is refused here.
     quint64 declaredTotal()
     {
         const qint64 start = in.pos();
         quint64 total = 0;
+        const QLocale locale;
+        const auto tooLarge = [&](const QString &message) {
+            in.seek(start);
+            fail(ArchiveError::Kind::TooLarge, message);
+        };
         try {
             while (in.pos() < size) {
                 const QByteArray folderRaw = readCounted();
@@ -312,11 +318,23 @@ public:
                 if (!folderText.isEmpty() && !folderText.endsWith(QLatin1Char('\\')))
                     folderText += QLatin1Char('\\');
                 const QByteArray sizes = readExact(8);
-                if (isSafeEntry(folderText, TextFile::fromWindows1250(nameRaw)))
-                    total += getU32(sizes.constData());
+                const QString name = TextFile::fromWindows1250(nameRaw);
+                if (isSafeEntry(folderText, name)) {
+                    const quint32 declared = getU32(sizes.constData());
+                    if (z.MaxEntrySize > 0 && declared > z.MaxEntrySize)
+                        tooLarge(ZpravyDatabaze::PolozkaPrilisVelka().arg(
+                            folderText + name, locale.formattedDataSize(qint64(declared)),
+                            locale.formattedDataSize(qint64(z.MaxEntrySize))));
+                    total += declared;
+                    if (z.MaxTotalSize > 0 && total > z.MaxTotalSize)
+                        tooLarge(ZpravyDatabaze::ArchivPrilisVelky().arg(
+                            locale.formattedDataSize(qint64(z.MaxTotalSize))));
+                }
                 skip(getU32(sizes.constData() + 4));
             }
-        } catch (const ArchiveError &) {
+        } catch (const ArchiveError &e) {
+            if (e.kind() == ArchiveError::Kind::TooLarge)
+                throw;
             // A damaged tail is reported when the entries are read.
         }
         in.seek(start);

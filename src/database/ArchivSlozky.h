@@ -9,7 +9,7 @@
 
 class ArchiveError : public std::runtime_error {
 public:
-    enum class Kind { Open, Create, Read, Write, Compression, Decompression };
+    enum class Kind { Open, Create, Read, Write, Compression, Decompression, TooLarge };
     ArchiveError(Kind kind, const QString &message);
     Kind kind() const { return m_kind; }
     QString message() const { return m_message; }
@@ -29,6 +29,11 @@ public:
     bool IgnoreExclusive = false;
     int CompressionLevel = -1;
     bool ForceDirectoriesFlag = true;
+    // What one unpacking may write, by the sizes the entries declare (an entry never writes
+    // more than it declares); 0 is no bound. An archive beyond either is refused before its
+    // first byte is written.
+    quint64 MaxEntrySize = 0;
+    quint64 MaxTotalSize = 0;
 
     using TFileEvent = std::function<void(QObject *Sender, const QString &FileName)>;
     using TFileBeforeWriteEvent = std::function<void(QObject *Sender, const QString &FileName, bool &WriteFile)>;

@@ -49,6 +49,16 @@ QString ViceDatNezUvadi()
     return zprava(u"sArchivViceDatNezUvadi", "The archive is damaged: the entry %1 holds more data than it declares.");
 }
 
+QString PolozkaPrilisVelka()
+{
+    return zprava(u"sArchivPolozkaPrilisVelka", "The entry %1 would unpack to %2; at most %3 is allowed here.");
+}
+
+QString ArchivPrilisVelky()
+{
+    return zprava(u"sArchivPrilisVelky", "The archive would unpack to more than the %1 allowed here.");
+}
+
 QString KopieSelhala()
 {
     return zprava(u"sZalohaKopieSelhala", "The copy of the catalogue for the backup could not be made or is damaged:");

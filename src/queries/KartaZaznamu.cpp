@@ -2,12 +2,15 @@
 
 #include "database/ArchivSlozky.h"
 #include "database/BlobObalu.h"
+#include "database/DatabazeText.h"
 #include "database/DenikObalu.h"
+#include "import/ImportCSV.h"
 #include "platform/DateHelper.h"
 #include "platform/IniFile.h"
 #include "platform/TextHelpers.h"
 #include "platform/db/Query.h"
 #include "settings/CoverStorage.h"
+#include "texts/Texty.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,8 @@
 #include <QLocale>
 
 namespace Karta {
+
+const qsizetype NejdelsiHodnota = ImportCSV::NejdelsiRadek;
 
 namespace {
 
@@ -55,11 +60,11 @@ bool celeCislo(bool knihy, const QString &klic)
                           "Rok_vydani", "Pocet_pujceni", "Vlastni_pocitadlo"});
 }
 
-// The lending state belongs to the catalogue the card came from.
+// The current loan belongs to the catalogue the card came from; the count of past loans and
+// the last return date of an item not lent are its history and travel.
 bool pujceni(const QString &klic)
 {
-    return isOneOf(klic, {"Pujceno", "Pujceno_komu", "Kontakt_cislo", "Datum_pujceni", "Datum_vraceni",
-                          "Pocet_pujceni"});
+    return isOneOf(klic, {"Pujceno", "Pujceno_komu", "Kontakt_cislo", "Datum_pujceni"});
 }
 
 bool priponaObrazku(const QString &path)
@@ -136,6 +141,14 @@ QString Odescapovat(const QString &value)
             out += c, out += n;   // not an escape of ours: kept as it was
     }
     return out;
+}
+
+bool CistAnoNe(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    return t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || (ok && n != 0);
 }
 
 QDateTime CistDatum(const QString &text)
@@ -274,14 +287,23 @@ OtevrenaKarta::OtevrenaKarta(const QString &file, const QString &zaklad) : soubo
     const QString folder = m_slozka.cesta();
     try {
         TJvZlibMultiple archiv;
+        archiv.MaxEntrySize = NejvetsiPolozka;
+        archiv.MaxTotalSize = NejvetsiKarta;
         archiv.RozbalitArchiv(file, folder, true, true);
     } catch (const ArchiveError &e) {
         throw ChybaKarty(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), e.message()));
     }
+    const QString jmeno = QFileInfo(file).fileName();
     const QString iniPath = QDir(folder).filePath(kIni);
     const QFileInfo info(iniPath);
     if (info.isSymLink() || !info.isFile())
-        throw ChybaKarty(QStringLiteral("%1: no %2").arg(QFileInfo(file).fileName(), kIni));
+        throw ChybaKarty(QStringLiteral("%1: no %2").arg(jmeno, kIni));
+    if (info.size() > NejvetsiIni) {
+        const QLocale locale;
+        throw ChybaKarty(QStringLiteral("%1: %2").arg(
+            jmeno, ZpravyDatabaze::PolozkaPrilisVelka().arg(kIni, locale.formattedDataSize(info.size()),
+                                                            locale.formattedDataSize(NejvetsiIni))));
+    }
     IniFile ini(iniPath);
     ini.setReadWholeValues(true);
     nazevDB = ini.ReadString(kSettings, QStringLiteral("NazevDB"), QString());
@@ -299,7 +321,11 @@ OtevrenaKarta::OtevrenaKarta(const QString &file, const QString &zaklad) : soubo
             if (z.hodnoty.contains(key))
                 continue;   // the first of a name counts, as for the profile reader
             const QString v = ini.ReadString(sekce, k, QString());
-            z.hodnoty.insert(key, escaped.contains(key) ? Odescapovat(v) : v);
+            QString hodnota = escaped.contains(key) ? Odescapovat(v) : v;
+            if (hodnota.size() > NejdelsiHodnota)
+                throw ChybaKarty(QStringLiteral("%1: %2").arg(
+                    jmeno, Texty::str(u"sKartaHodnotaPrilisDlouha").arg(k).arg(NejdelsiHodnota)));
+            z.hodnoty.insert(key, std::move(hodnota));
         }
         if (z.nazev().isEmpty())
             continue;
@@ -365,6 +391,7 @@ qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, con
         for (const QString &c : std::as_const(kopie))
             QFile::remove(c);
     };
+    const bool pujcena = CistAnoNe(z.hodnota(QStringLiteral("Pujceno")));
     spojeni.BeginTrans();
     try {
         q.Insert();
@@ -375,10 +402,11 @@ qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, con
             if (pujceni(klic)) {
                 if (klic.compare(QLatin1String("Pujceno"), Qt::CaseInsensitive) == 0)
                     f->setAsBoolean(false);
-                else if (klic.compare(QLatin1String("Pocet_pujceni"), Qt::CaseInsensitive) == 0)
-                    f->setAsInteger(0);
                 continue;
             }
+            // The due date of a loan that stayed behind.
+            if (pujcena && klic.compare(QLatin1String("Datum_vraceni"), Qt::CaseInsensitive) == 0)
+                continue;
             const QString v = z.hodnota(klic);
             if (v.isEmpty())
                 continue;
@@ -397,6 +425,8 @@ qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, con
                     throw chyba(QStringLiteral("'%1' is not a valid number for field %2").arg(v, f->FieldName()));
                 f->setAsFloat(*d);
             } else {
+                if (f->Kind() == db::FieldKind::Text && f->Size() > 0 && v.size() > f->Size())
+                    throw chyba(Texty::str(u"sKartaHodnotaPrilisDlouha").arg(klic).arg(f->Size()));
                 f->setAsString(v);
             }
         }

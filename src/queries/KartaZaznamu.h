@@ -23,6 +23,14 @@ namespace Karta {
 inline constexpr const char *Filtr = "Vemdo card (*.vmc)";
 inline constexpr const char *Pripona = "vmc";
 
+// A card is card.ini and up to three covers. Cards come from anywhere: what one may unpack to,
+// how large its card.ini may be and how long one of its values may be (the longest value the
+// CSV import stores) are bounded, and a card beyond them is refused before it is read whole.
+inline constexpr quint64 NejvetsiPolozka = quint64(64) * 1024 * 1024;
+inline constexpr quint64 NejvetsiKarta = quint64(256) * 1024 * 1024;
+inline constexpr qint64 NejvetsiIni = qint64(32) * 1024 * 1024;
+extern const qsizetype NejdelsiHodnota;
+
 // What differs between the film and the book half of a card.
 struct PopisDruhu {
     bool knihy;
@@ -46,6 +54,8 @@ private:
 QString Escapovat(const QString &value);
 QString Odescapovat(const QString &value);
 
+// Yes/no: "True" in any case or a whole number other than 0.
+bool CistAnoNe(const QString &text);
 // Values made on other computers: the locale's short date (with a time), d.M.yyyy and ISO;
 // invalid when the text is none of them.
 QDateTime CistDatum(const QString &text);
@@ -85,7 +95,8 @@ struct ZaznamKarty {
 // A card unpacked into a work folder of its own that lives as long as this.
 class OtevrenaKarta {
 public:
-    // Throws ChybaKarty when the file cannot be unpacked or holds no card.ini.
+    // Throws ChybaKarty when the file cannot be unpacked, holds no card.ini, or is beyond the
+    // bounds above.
     OtevrenaKarta(const QString &soubor, const QString &zaklad);
     QString soubor;
     QString nazevDB;                       // [SETTINGS] NazevDB

@@ -387,12 +387,9 @@ void naplnitOkno(TFormEditaceZaznamu &okno, const Karta::ZaznamKarty &z)
             f.h[ovladac] = ok ? n : 0;
             break;
         }
-        case Typ::Zaskrtnuti: {
-            bool ok = false;
-            const qint64 n = v.trimmed().toLongLong(&ok);
-            f.h[ovladac] = v.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || (ok && n != 0);
+        case Typ::Zaskrtnuti:
+            f.h[ovladac] = Karta::CistAnoNe(v);
             break;
-        }
         case Typ::Radky: {
             QString text = v;
             text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');

@@ -205,6 +205,8 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sSmtpTlsSelhalo", nullptr},
     {"STRINGS", "sSmtpCasovyLimit", nullptr},
     {"STRINGS", "sArchivViceDatNezUvadi", nullptr},
+    {"STRINGS", "sArchivPolozkaPrilisVelka", nullptr},
+    {"STRINGS", "sArchivPrilisVelky", nullptr},
     {"STRINGS", "sZalohaVynechaneObaly", nullptr},
     {"STRINGS", "sZalohaKopieSelhala", nullptr},
     // Our own messages for the e-mail password kept sealed in the settings file.
@@ -275,6 +277,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sNelzeSmazatPujcenePolozky", nullptr},
     {"STRINGS", "sNelzeSmazatKontaktSPujckami", nullptr},
     {"STRINGS", "sKartaSeNezdarila", nullptr},
+    {"STRINGS", "sKartaHodnotaPrilisDlouha", nullptr},
     {"STRINGS", "sWebVyrobce", nullptr},
     // Our own texts of the update check.
     {"STRINGS", "sAktualizace", nullptr},

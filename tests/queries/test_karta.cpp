@@ -227,12 +227,13 @@ TEST(CardValues, SaveAllNamesAreUniqueAndNeverEmpty)
     EXPECT_EQ(n.dalsi("???", 8), "8.vmc");
 }
 
-TEST_F(CardTest, SavedCardsLoadIntoAnotherCatalogueAsEqualRowsWithLendingCleared)
+TEST_F(CardTest, SavedCardsLoadIntoAnotherCatalogueAsEqualRowsWithTheLoanCleared)
 {
     // Every film as a card, then into a second catalogue, once per cover storage.
     TestFiles::put(cat.picturesDir + "jiny.jpg", jpegBytes());
     sql({QString("UPDATE Seznam SET Obal2_umisteni = \"%1jiny.jpg\", Datum_vlozeni = #3/5/2020 14:30:00#, "
-                 "Vlastni_hodnoceni = \"3\" WHERE Nazev_filmu = \"Kolja\"").arg(cat.picturesDir)});
+                 "Vlastni_hodnoceni = \"3\", Datum_vraceni = #3/4/2030# WHERE Nazev_filmu = \"Kolja\"").arg(cat.picturesDir),
+         "UPDATE Seznam SET Pocet_pujceni = 4, Datum_vraceni = #1/2/2024# WHERE Nazev_filmu = \"Pelíšky\""});
     QStringList cards;
     for (films().First(); !films().Eof(); films().Next()) {
         cards << work.filePath(films().FieldByName("Nazev_filmu").AsString() + ".vmc");
@@ -264,13 +265,16 @@ TEST_F(CardTest, SavedCardsLoadIntoAnotherCatalogueAsEqualRowsWithLendingCleared
 
         for (const QString &title : {"Pelíšky", "Kolja", "Árie prérie"}) {
             QMap<QString, QString> a = rowOf(source, title), b = rowOf(target, title);
-            for (const char *lending : {"Pujceno_komu", "Kontakt_cislo", "Datum_pujceni", "Datum_vraceni"})
+            for (const char *lending : {"Pujceno_komu", "Kontakt_cislo", "Datum_pujceni"})
                 EXPECT_EQ(b.take(lending), "") << lending;
             EXPECT_EQ(b.take("Pujceno"), "False");
-            EXPECT_EQ(b.take("Pocet_pujceni"), "0");
-            for (const char *other : {"Pujceno_komu", "Kontakt_cislo", "Datum_pujceni", "Datum_vraceni", "Pujceno",
-                                      "Pocet_pujceni", "Id_radku", "Obal", "Obal2", "Obal3", "Obal_umisteni",
-                                      "Obal2_umisteni", "Obal3_umisteni"})
+            // The due date of Kolja's loan stays behind; the count and a past return travel.
+            if (a.take("Pujceno") == "True") {
+                EXPECT_EQ(b.take("Datum_vraceni"), "");
+                a.remove("Datum_vraceni");
+            }
+            for (const char *other : {"Pujceno_komu", "Kontakt_cislo", "Datum_pujceni", "Id_radku", "Obal", "Obal2",
+                                      "Obal3", "Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"})
                 a.remove(other), b.remove(other);
             EXPECT_EQ(a, b) << title.toStdString();
         }

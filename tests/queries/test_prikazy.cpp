@@ -1,6 +1,7 @@
 // The main window's record commands and record-card commands, driven through its actions
 // on a real catalogue.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <deque>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "common/CatalogueFixture.h"
 #include "common/FreshUser.h"
@@ -40,6 +42,44 @@
 #include "texts/Texty.h"
 
 namespace {
+
+// One entry of a folder archive holding `prefix`, then `fill` repeated `n` times, then `suffix`,
+// deflated as it streams: megabytes of entry from a few kilobytes of card.
+QByteArray entryOf(const QByteArray &name, const QByteArray &prefix, char fill, quint64 n,
+                   const QByteArray &suffix = {})
+{
+    z_stream zs{};
+    deflateInit(&zs, 9);
+    QByteArray packed;
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    const QByteArray block(1 << 16, fill);
+    auto feed = [&](const char *data, uInt size, int flush) {
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        zs.avail_in = size;
+        do {
+            zs.next_out = reinterpret_cast<Bytef *>(out.data());
+            zs.avail_out = uInt(out.size());
+            deflate(&zs, flush);
+            packed.append(out.constData(), out.size() - qsizetype(zs.avail_out));
+        } while (zs.avail_out == 0);
+    };
+    feed(prefix.constData(), uInt(prefix.size()), Z_NO_FLUSH);
+    for (quint64 left = n; left > 0;) {
+        const uInt part = uInt(std::min<quint64>(left, quint64(block.size())));
+        feed(block.constData(), part, Z_NO_FLUSH);
+        left -= part;
+    }
+    feed(suffix.constData(), uInt(suffix.size()), Z_FINISH);
+    deflateEnd(&zs);
+    const auto u32 = [](quint64 v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    return char(0) + (char(name.size()) + name) + u32(quint64(prefix.size()) + n + quint64(suffix.size()))
+           + u32(quint64(packed.size())) + packed;
+}
 
 struct Prikazy : ::testing::Test {
     FreshUser user;
@@ -341,7 +381,9 @@ TEST_F(Prikazy, CounterResetWritesZeroOnItemsAndEmptiesContacts)
 TEST_F(Prikazy, SaveAllWritesTheShownRowsAndComesBackToTheCurrentOne)
 {
     CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Nazev_filmu = \"Kolja\" WHERE Nazev_filmu = \"Pelíšky\"",
-                                      "UPDATE Seznam SET Nazev_filmu = \"Noc: Den?\" WHERE Cislo_disku = 3"});
+                                      "UPDATE Seznam SET Nazev_filmu = \"Noc: Den?\", Pocet_pujceni = 3, "
+                                      "Datum_vraceni = #1/2/2024# WHERE Cislo_disku = 3",
+                                      "UPDATE Seznam SET Datum_vraceni = #3/4/2030# WHERE Cislo_disku = 2"});
     StavDotazu[Seznam::Filmy].FiltrPanelu = "(Cislo_disku > 1)";
     StavDotazu[Seznam::Filmy].PoleRazeni[0] = {"Cislo_disku", "DESC"};
     SestavitRazeni(Seznam::Filmy);
@@ -383,6 +425,12 @@ TEST_F(Prikazy, SaveAllWritesTheShownRowsAndComesBackToTheCurrentOne)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), 2 * CatalogueFixture::Films);
     EXPECT_EQ(films().RecordCount(), 2 * CatalogueFixture::Films);
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
+    // The copies keep the count of past loans and the last return, never a loan of their own.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Cislo_disku = 3 AND Pocet_pujceni = 3 "
+                    "AND Datum_vraceni = #1/2/2024#"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Cislo_disku = 2 AND Pujceno = False AND Pocet_pujceni = 1 "
+                    "AND Datum_vraceni IS NULL AND Datum_pujceni IS NULL AND Kontakt_cislo IS NULL "
+                    "AND (Pujceno_komu IS NULL OR Pujceno_komu = \"\")"), 1);
 }
 
 TEST_F(Prikazy, ACardOpensInANewFilmWindowWithItsValuesAndCover)
@@ -423,6 +471,69 @@ TEST_F(Prikazy, ACardOpensInANewFilmWindowWithItsValuesAndCover)
     form->aKartaNacistZaznam->trigger();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].text.startsWith(Texty::str(u"sKartaSeNezdarila")));
+}
+
+TEST_F(Prikazy, ACardBeyondWhatACardHoldsIsRefusedNamingItsFileBeforeItIsReadWhole)
+{
+    open();
+    show(v().TabItemFilmy, v().TabItemDatabaze);
+    const QByteArray ini = "[Film]\nNazev_filmu=Bomba\n";
+    const quint64 mib = 1024 * 1024;
+    const struct {
+        const char *file;
+        QByteArray archive;
+        const char *names;   // what the message names besides the file
+    } cases[] = {
+        // A cover that inflates to 80 MiB from 80 KiB.
+        {"obal.vmc", entryOf("card.ini", ini, ' ', 0) + entryOf("o.jpg", {}, 0, 80 * mib), "o.jpg"},
+        // Five covers each under the bound, together beyond what a card unpacks to.
+        {"obaly.vmc",
+         entryOf("card.ini", ini, ' ', 0) + entryOf("1.jpg", {}, 0, 60 * mib) + entryOf("2.jpg", {}, 0, 60 * mib)
+             + entryOf("3.jpg", {}, 0, 60 * mib) + entryOf("4.jpg", {}, 0, 60 * mib) + entryOf("5.jpg", {}, 0, 60 * mib),
+         "256"},
+        // A card.ini of 40 MiB: a description no catalogue holds.
+        {"popis.vmc", entryOf("card.ini", ini + "Popis=", 'x', 40 * mib, "\n"), "card.ini"},
+        // A description one character longer than the longest value a card may carry.
+        {"delka.vmc", entryOf("card.ini", ini + "Popis=", 'x', quint64(Karta::NejdelsiHodnota) + 1, "\n"),
+         "Popis"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString card = work.filePath(c.file);
+        TestFiles::put(card, c.archive);
+        PrikazyZaznamu::VybratKartu = [&](QWidget *, bool, const QString &) { return card; };
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (FormEditace) {
+                shown = true;
+                cancel(FormEditace);
+            }
+        });
+        asked.clear();
+        form->aKartaNacistZaznam->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(shown);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].text.startsWith(Texty::str(u"sKartaSeNezdarila"))) << asked[0].text.toStdString();
+        EXPECT_TRUE(asked[0].text.contains(c.file)) << asked[0].text.toStdString();
+        EXPECT_TRUE(asked[0].text.contains(c.names)) << asked[0].text.toStdString();
+        EXPECT_TRUE(TestFiles::filesBelow(PrikazyZaznamu::ZakladKaret()).isEmpty());
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), CatalogueFixture::Films);
+
+    // Into the tables: a text longer than its column ends the run with the user's language,
+    // naming the card; the card before it stays.
+    const QString folder = work.filePath("slozka");
+    TestFiles::put(folder + "/a.vmc", entryOf("card.ini", "[Film]\nNazev_filmu=Dobra\n", ' ', 0));
+    TestFiles::put(folder + "/b.vmc", entryOf("card.ini", ini + "Rezie=", 'R', 300, "\n"));
+    PrikazyZaznamu::VybratSlozku = [&](QWidget *, bool) { return folder; };
+    asked.clear();
+    form->aKartaNacistVse->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, TextSPricinou(Texty::str(u"sKartaSeNezdarila"),
+                                           "b.vmc: " + Texty::str(u"sKartaHodnotaPrilisDlouha").arg("Rezie").arg(255)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Nazev_filmu = \"Dobra\""), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Nazev_filmu = \"Bomba\""), 0);
 }
 
 TEST_F(Prikazy, EachLauncherOpensAFreshDialogWithItsTextsAndClearsItsReferenceAfterAnError)
