@@ -275,8 +275,7 @@ void Editor::VymazUdaje()
         default: f.h[s(p.ovladac)] = QString();
         }
     }
-    for (const char *c : {"EditPujcenoKomu", "EditDatumPujceni", "EditDatumVraceni"}) f.h[s(c)] = QString();
-    f.h[QStringLiteral("CheckBoxPujceno")] = false;
+    vymazPujceni();
     for (int i = 1; i <= 8; ++i) f.h[QStringLiteral("Priznak%1").arg(i)] = false;
     const QString sekce = s(m_popis.sekce);
     for (const char *l : StitkyRazitek) f.h[s(l)] = Texty::text(sekce, s(l));
@@ -286,8 +285,16 @@ void Editor::VymazUdaje()
         f.h[QStringLiteral("CheckBoxRezervace")] = false;
     }
     f.obaly = {};
+}
+
+void Editor::vymazPujceni()
+{
+    for (const char *c : {"EditPujcenoKomu", "EditDatumPujceni", "EditDatumVraceni"}) f.h[s(c)] = QString();
+    f.h[QStringLiteral("CheckBoxPujceno")] = false;
     f.kontaktText.clear();
     f.kontaktBlokovany = false;
+    for (const char *l : {"LabelPocetPujceni", "LabelVlastniPocitadlo"})
+        f.h[s(l)] = Texty::text(s(m_popis.sekce), s(l));
 }
 
 void Editor::VychoziUdaje()
@@ -296,6 +303,8 @@ void Editor::VychoziUdaje()
         const QVariant v = nastaveni(s(klic));
         f.h[s(ovladac)] = v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::Int ? v : QVariant(v.toString());
     }
+    // A new record is never lent, also when it is a copy of a lent one; its counts start at 0.
+    vymazPujceni();
 }
 
 void Editor::ZapamatujUdaje()
@@ -591,7 +600,7 @@ Editor::Vysledek Editor::Uloz(QWidget *okno)
             q.FieldByName(QStringLiteral("Vlastni_pocitadlo")).setAsInteger(0);
             q.FieldByName(QStringLiteral("Kontakt_cislo")).Clear();
         }
-        q.FieldByName(QStringLiteral("Pujceno")).setAsBoolean(f.h.value(QStringLiteral("CheckBoxPujceno")).toBool());
+        q.FieldByName(QStringLiteral("Pujceno")).setAsBoolean(!novy && f.h.value(QStringLiteral("CheckBoxPujceno")).toBool());
         q.Post();
         const qint64 id = q.FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
 
@@ -623,8 +632,9 @@ Editor::Vysledek Editor::Uloz(QWidget *okno)
                     } else {
                         cestaNa(QString());
                         if (slot.zmenen && vSlozceObrazku(staraCesta)) denik.smazat(staraCesta);
+                        vyprazdnitBlob();
                     }
-                    vyprazdnitBlob();
+                    // A picture kept in the record as well stays there: the file is only its copy.
                 } else {
                     const bool bezeZmeny = !novy && !slot.zmenen && slot.umisteni == SlotObalu::Databaze;
                     if (slot.obrazek && !bezeZmeny) blob.setAsBytes(ZapisBlobObalu(*slot.obrazek));

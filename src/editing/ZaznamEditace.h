@@ -152,6 +152,7 @@ private:
     void kontroly();
     QString kontrolaDelek(db::Query &q) const;
     void nactiObaly(db::Query &q);
+    void vymazPujceni();   // the loan controls and the two counters' labels
     const PopisDruhu &m_popis;
 };
 

@@ -321,7 +321,7 @@ TEST_F(EditingTest, CoversByStorageMode)
     EXPECT_EQ(e.f.obaly[0].obrazek->data, png.data);
     EXPECT_EQ(e.f.obaly[0].umisteni, Zaznam::SlotObalu::Databaze);
 
-    // Files mode, a book: slot 2 becomes the named file and its blob is emptied.
+    // Files mode, a book: slot 2 becomes the named file.
     Nastaveni.UkladatObrazky = 0;
     Editor b(Druh::Kniha);
     b.ZnovuOtevrit(1);

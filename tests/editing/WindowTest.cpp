@@ -433,3 +433,48 @@ TEST_F(WindowTest, OpenersShowModallyAndClearTheReference)
     OtevritHudbu(nullptr);
     EXPECT_EQ(FormEditaceHudba, nullptr);
 }
+
+TEST_F(WindowTest, ACopyOfALentFilmIsNeverLent)
+{
+    exec("UPDATE Seznam SET Datum_pujceni = #1/2/2024#, Datum_vraceni = #1/9/2024# WHERE Id_radku = 2");
+    DM->ADOQueryDatabaze.Requery();
+    ASSERT_TRUE(DM->ADOQueryDatabaze.Locate("Id_radku", 2));
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FormEditace, nullptr);
+        seen << QString::number(FormEditace->najit<QCheckBox>("CheckBoxPujceno")->isChecked())
+             << text(*FormEditace, "EditDatumPujceni") << text(*FormEditace, "EditDatumVraceni")
+             << text(*FormEditace, "EditPujcenoKomu");
+        answers.push_back(100);   // the duplicate question: save all the same
+        FormEditace->ButtonUlozitClick();
+    });
+    OtevritEditaci(Zaznam::Druh::Film, Otevreni::JakoNovy, nullptr);
+    EXPECT_EQ(seen, QStringList({"0", "", "", ""}));
+    EXPECT_EQ(count("Seznam"), CatalogueFixture::Films + 1);
+    const qint64 copy = DM->ADOQueryDatabaze.FieldByName("Id_radku").AsLargeInt();
+    ASSERT_NE(copy, 2);
+    const auto r = row("Seznam", copy);
+    EXPECT_EQ(r["Nazev_filmu"], "Kolja");
+    for (const char *c : {"Pujceno_komu", "Kontakt_cislo", "Datum_pujceni", "Datum_vraceni"})
+        EXPECT_EQ(r[c], "<null>") << c;
+    EXPECT_EQ(r["Pujceno"], "False");
+    EXPECT_EQ(r["Pocet_pujceni"], "0");
+    EXPECT_EQ(row("Seznam", 2)["Pujceno"], "True");   // the original keeps its loan
+}
+
+TEST_F(WindowTest, SavingInFilesModeKeepsTheCoverStoredInTheRecord)
+{
+    const int ukladat = std::exchange(Nastaveni.UkladatObrazky, 0);
+    const QString stored = row("Seznam", 2)["Obal"];
+    ASSERT_NE(stored, "<null>");
+    ASSERT_TRUE(DM->ADOQueryDatabaze.Locate("Id_radku", 2));
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FormEditace, nullptr);
+        FormEditace->ButtonUlozitClick();
+    });
+    OtevritEditaci(Zaznam::Druh::Film, Otevreni::Editace, nullptr);
+    const auto r = row("Seznam", 2);
+    EXPECT_EQ(r["Obal_umisteni"], cat.picturesDir + "Filmy_2.png");
+    EXPECT_EQ(r["Obal"], stored);
+    Nastaveni.UkladatObrazky = ukladat;
+}
