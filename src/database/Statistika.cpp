@@ -8,6 +8,7 @@
 #include "platform/db/SqlTokens.h"
 
 #include <QFileInfo>
+#include <tuple>
 
 namespace {
 
@@ -82,18 +83,22 @@ QString SqlSouhrnuSeznamu(const QString &sqlRadku, const QStringList &sloupce)
     const QString datum = QStringLiteral(
         "(CASE WHEN typeof(Datum_porizeni) = 'text' AND Datum_porizeni <> '' "
         "AND substr(Datum_porizeni, 1, 10) <> '1900-01-01' THEN Datum_porizeni END)");
+    // A price is up to 64 bits of ten-thousandths, so the prices are summed in two halves, each
+    // of which a 64-bit sum holds: the high 32 bits (with the sign) and the low 32 bits (no "&":
+    // the list's SQL is the catalogue's dialect, where it joins texts).
     return QStringLiteral("SELECT COUNT(*) AS Pocet, %1 AS Disky, %2 AS Pujceno, %3 AS Prvni, %4 AS Posledni, "
-                          "%5 AS Cena, %6 AS BezCeny, %7 AS Roky, %8 AS BezRoku, %9 AS Hodnoceni, %10 AS VlastniHodnoceni, "
-                          "%11 AS Delka, %12 AS Stran FROM (%13) AS Seznam_statistiky")
+                          "%5 AS CenaVyssi, %14 AS CenaNizsi, %6 AS BezCeny, %7 AS Roky, %8 AS BezRoku, %9 AS Hodnoceni, "
+                          "%10 AS VlastniHodnoceni, %11 AS Delka, %12 AS Stran FROM (%13) AS Seznam_statistiky")
         .arg(cele("Pocet_disku"), soucet("Pujceno", QStringLiteral("CASE WHEN Pujceno <> 0 THEN 1 ELSE 0 END")),
              ma("Datum_porizeni") ? QStringLiteral("MIN(%1)").arg(datum) : QStringLiteral("NULL"),
              ma("Datum_porizeni") ? QStringLiteral("MAX(%1)").arg(datum) : QStringLiteral("NULL"),
-             soucet("Cena_media", cena), ma("Cena_media") ? QStringLiteral("SUM(%1 = 0)").arg(cena) : QStringLiteral("COUNT(*)"),
+             soucet("Cena_media", QStringLiteral("(%1 >> 32)").arg(cena)),
+             ma("Cena_media") ? QStringLiteral("SUM(%1 = 0)").arg(cena) : QStringLiteral("COUNT(*)"),
              cele("Rok_vydani"),
              ma("Rok_vydani") ? QStringLiteral("SUM(%1 = 0)").arg(CeleCisloSql(QStringLiteral("Rok_vydani")))
                               : QStringLiteral("COUNT(*)"),
              cele("Hodnoceni"), cele("Vlastni_hodnoceni"), cele("Delka_filmu"))
-        .arg(cele("Pocet_stran"), sqlRadku);
+        .arg(cele("Pocet_stran"), sqlRadku, soucet("Cena_media", QStringLiteral("(%1 - ((%1 >> 32) << 32))").arg(cena)));
 }
 
 namespace {
@@ -115,7 +120,7 @@ SouhrnSeznamu secist(db::Connection *spojeni, const QString &sqlRadku, const QSt
     s.pujceno = int(cislo("Pujceno"));
     s.prvni = datumPole("Prvni");
     s.posledni = datumPole("Posledni");
-    s.cena = cislo("Cena");
+    s.cena = __int128(cislo("CenaVyssi")) * (__int128(1) << 32) + cislo("CenaNizsi");
     s.bezCeny = int(cislo("BezCeny"));
     s.roky = cislo("Roky");
     s.bezRoku = int(cislo("BezRoku"));
@@ -221,14 +226,30 @@ StatistikaKatalogu spocitat(const ZadaniStatistiky &z, db::Connection *spojeni, 
     StatistikaKatalogu st;
     st.datum = DateHelper::formatDateTime(DatumSouboru(z.cesta));
     st.databaze = QFileInfo(z.cesta).fileName();
-    st.souhrnFilmu = secist(spojeni, z.filmy.sql, z.filmy.sloupce, z.filmy.otevreno);
+    // One list that cannot be read leaves its own figures unknown, never the others; a stopped
+    // count stops.
+    const auto zkusit = [&](SeznamDM seznam, const std::function<void()> &prace) {
+        try {
+            prace();
+        } catch (const db::DbError &e) {
+            if (e.sqliteCode() == 9 /* SQLITE_INTERRUPT */)
+                throw;
+            st.nespocitane.append(seznam);
+        }
+    };
+    zkusit(SeznamDM::Filmy, [&] { st.souhrnFilmu = secist(spojeni, z.filmy.sql, z.filmy.sloupce, z.filmy.otevreno); });
     krok();
-    st.souhrnKnih = secist(spojeni, z.knihy.sql, z.knihy.sloupce, z.knihy.otevreno);
+    zkusit(SeznamDM::Knihy, [&] { st.souhrnKnih = secist(spojeni, z.knihy.sql, z.knihy.sloupce, z.knihy.otevreno); });
     krok();
     doplnitZeSouhrnu(st);
-    for (const auto &[seznam, cil] : {std::pair{&z.herci, &st.herci}, {&z.autori, &st.autori}, {&z.kontakty, &st.kontakty},
-                                      {&z.pujceni, &st.pujceni}, {&z.rezervace, &st.rezervace}})
-        *cil = seznam->otevreno >= 0 ? seznam->otevreno : spocitatRadky(spojeni, seznam->sql);
+    const std::tuple<SeznamDM, const SeznamKeSpocitani *, int *> pocty[] = {
+        {SeznamDM::Herci, &z.herci, &st.herci},          {SeznamDM::Autori, &z.autori, &st.autori},
+        {SeznamDM::Kontakty, &z.kontakty, &st.kontakty}, {SeznamDM::Pujceni, &z.pujceni, &st.pujceni},
+        {SeznamDM::Rezervace, &z.rezervace, &st.rezervace}};
+    for (const auto &[seznam, zdroj, cil] : pocty)
+        zkusit(seznam, [&, zdroj = zdroj, cil = cil] {
+            *cil = zdroj->otevreno >= 0 ? zdroj->otevreno : spocitatRadky(spojeni, zdroj->sql);
+        });
     return st;
 }
 

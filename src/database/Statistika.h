@@ -23,7 +23,9 @@ struct SouhrnSeznamu {
     qint64 disky = 0;                  // Pocet_disku (films)
     int pujceno = 0;
     QDateTime prvni, posledni;         // acquisition (Datum_porizeni); rows without a date left out
-    qint64 cena = 0;                   // Cena_media in ten-thousandths; empty counts 0
+    // Cena_media in ten-thousandths; empty counts 0. Wider than one amount: a few prices at the
+    // top of the money range add up past 64 bits.
+    __int128 cena = 0;
     int bezCeny = 0;                   // rows priced 0 or not at all
     qint64 roky = 0;                   // Rok_vydani
     int bezRoku = 0;                   // rows whose year reads 0
@@ -39,6 +41,9 @@ struct StatistikaKatalogu {
     QString datum;         // its last-write date and time
     PosledniZaloha zaloha;
     SouhrnSeznamu souhrnFilmu, souhrnKnih;
+    // The lists whose figures could not be read: their figures are unknown, the others stand.
+    QList<SeznamDM> nespocitane;
+    bool spocitano(SeznamDM s) const { return !nespocitane.contains(s); }
 };
 
 // The last backup of the open catalogue (Nastaveni_DB.Posledni_zaloha), red when none was made
@@ -82,8 +87,9 @@ struct ZadaniStatistiky {
 };
 ZadaniStatistiky ZadatStatistiku(TDM &dm, const QString &cesta);
 // The figures of `zadani` read through a read-only connection of its own (Connection::OpenReader);
-// `zaloha` is left for the caller (it is DM's). Throws db::DbError when a list cannot be read or
-// when `*zruseno` turned true meanwhile.
+// `zaloha` is left for the caller (it is DM's). A list that cannot be read is listed in
+// `nespocitane`; throws db::DbError when the catalogue cannot be opened or when `*zruseno`
+// turned true meanwhile.
 StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &zadani, const std::atomic<bool> *zruseno = nullptr);
 // The same through a connection the caller opened (OpenReader, with the same stop flag).
 StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &zadani, db::Connection &spojeni,
@@ -91,6 +97,6 @@ StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &zadani, db::Connec
 
 // Counts the lists of DM with the rows they show (PocetRadkuSeznamu), through queries of its own:
 // no list moves, opens, reopens or loses its record. `mezikrok` runs between the lists (the window
-// keeps painting). Throws db::DbError when a list cannot be read.
+// keeps painting). A list that cannot be read is listed in `nespocitane`.
 StatistikaKatalogu SpocitatStatistiku(TDM &dm, const QString &cesta, int upozornitPoDnech,
                                       const std::function<void()> &mezikrok = {});

@@ -11,9 +11,11 @@
 #include <QHash>
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 const std::array<PopisRozdeleni, PocetRozdeleni> Rozdeleni{{
@@ -410,19 +412,20 @@ UdajeStatistik SpocitatUdajeStatistik(TDM &dm, const QString &cesta, int upozorn
     return SpocitatUdajeStatistik(ZadatUdajeStatistik(dm, cesta, upozornitPoDnech));
 }
 
-qint64 PrumernaCastka(qint64 soucet, qint64 pocet)
+qint64 PrumernaCastka(__int128 soucet, qint64 pocet)
 {
     if (pocet == 0)
         return 0;
-    qint64 podil = soucet / pocet;
-    const qint64 zbytek = soucet % pocet;
+    __int128 podil = soucet / pocet;
+    const __int128 zbytek = soucet % pocet;
     // Half of the divisor decides; exactly half goes to the even neighbour.
-    const quint64 dvojnasobek = 2 * quint64(zbytek < 0 ? -zbytek : zbytek);
-    const quint64 delitel = quint64(pocet < 0 ? -pocet : pocet);
+    const __int128 dvojnasobek = 2 * (zbytek < 0 ? -zbytek : zbytek);
+    const __int128 delitel = pocet < 0 ? -__int128(pocet) : __int128(pocet);
     const bool zaporny = (soucet < 0) != (pocet < 0);
     if (dvojnasobek > delitel || (dvojnasobek == delitel && podil % 2 != 0))
         podil += zaporny ? -1 : 1;
-    return podil;
+    // The average of amounts is an amount.
+    return qint64(std::clamp<__int128>(podil, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()));
 }
 
 QList<std::pair<QString, QString>> TextyStatistik(const UdajeStatistik *u, const JednotkyHodnoceni &jednotky)
@@ -458,53 +461,62 @@ QList<std::pair<QString, QString>> TextyStatistik(const UdajeStatistik *u, const
     const auto datum = [](const QDateTime &d) { return d.isValid() ? DateHelper::formatDate(d.date()) : QString(); };
     // "div": the whole-number quotient, the remainder dropped.
     const auto prumer = [&](qint64 soucet, qint64 pocet) { return soucet != 0 && pocet != 0 ? cislo(soucet / pocet) : cislo0; };
+    // A figure of a list that could not be counted stays empty.
+    SeznamDM zdroj = SeznamDM::Filmy;
+    const auto dejZ = [&](const char *label, const QString &hodnota) { dej(label, k.spocitano(zdroj) ? hodnota : QString()); };
     const auto ceny = [&](const SouhrnSeznamu &s, const char *celkem, const char *prumerna, const char *bezNul,
                           const QString &zavorka) {
-        dej(celkem, DateHelper::formatCurrency(s.cena));
+        // A total beyond what one amount holds has no text; the averages still have theirs.
+        const bool vejdeSe = s.cena >= std::numeric_limits<qint64>::min() && s.cena <= std::numeric_limits<qint64>::max();
+        dejZ(celkem, vejdeSe ? DateHelper::formatCurrency(qint64(s.cena)) : QString());
         if (s.cena != 0) {
-            dej(prumerna, DateHelper::formatCurrency(PrumernaCastka(s.cena, s.pocet)));
-            dej(bezNul, DateHelper::formatCurrency(PrumernaCastka(s.cena, s.pocet - s.bezCeny)) + zavorka);
+            dejZ(prumerna, DateHelper::formatCurrency(PrumernaCastka(s.cena, s.pocet)));
+            dejZ(bezNul, DateHelper::formatCurrency(PrumernaCastka(s.cena, s.pocet - s.bezCeny)) + zavorka);
         } else {
-            dej(prumerna, cislo0 + QLatin1Char(' ') + sym);
-            dej(bezNul, cislo0 + QLatin1Char(' ') + sym + zavorka);
+            dejZ(prumerna, cislo0 + QLatin1Char(' ') + sym);
+            dejZ(bezNul, cislo0 + QLatin1Char(' ') + sym + zavorka);
         }
     };
     const auto spolecne = [&](const SouhrnSeznamu &s, const char *rok, const char *hodnoceni, const QString &jednotka,
                               const char *vlastni, const char *prvni, const char *posledni) {
-        dej(rok, prumer(s.roky, s.pocet - s.bezRoku));
-        dej(hodnoceni, prumer(s.hodnoceni, s.pocet) + QLatin1Char(' ') + jednotka);
-        dej(vlastni, prumer(s.vlastniHodnoceni, s.pocet));
-        dej(prvni, s.pocet > 0 ? datum(s.prvni) : QString());
-        dej(posledni, s.pocet > 0 ? datum(s.posledni) : QString());
+        dejZ(rok, prumer(s.roky, s.pocet - s.bezRoku));
+        dejZ(hodnoceni, prumer(s.hodnoceni, s.pocet) + QLatin1Char(' ') + jednotka);
+        dejZ(vlastni, prumer(s.vlastniHodnoceni, s.pocet));
+        dejZ(prvni, s.pocet > 0 ? datum(s.prvni) : QString());
+        dejZ(posledni, s.pocet > 0 ? datum(s.posledni) : QString());
     };
 
     dej("LabelDatabaze", k.databaze);
     dej("LabelDatum", k.datum);
     dej("LabelVerzeDatabaze", text("LabelVerzeDatabaze") + QLatin1Char(' ') + u->verze);
-    dej("LabelPocetFilmuNO", cislo(k.filmy));
-    dej("LabelPocetDiskuNO", cislo(k.disky));
-    dej("LabelPocetHercuNO", cislo(k.herci));
-    dej("LabelPocetKnihNO", cislo(k.knihy));
-    dej("LabelPocetAutoruNO", cislo(k.autori));
-    dej("LabelPocetKontaktuNO", cislo(k.kontakty));
-    dej("LabelPocetPujceniNO", cislo(k.pujceni));
-    dej("LabelPocetRezervaciNO", cislo(k.rezervace));
-    dej("LabelPujcenoPolozekNO", cislo(k.pujceno));
+    const std::tuple<const char *, SeznamDM, qint64> pocty[] = {
+        {"LabelPocetFilmuNO", SeznamDM::Filmy, k.filmy},          {"LabelPocetDiskuNO", SeznamDM::Filmy, k.disky},
+        {"LabelPocetHercuNO", SeznamDM::Herci, k.herci},          {"LabelPocetKnihNO", SeznamDM::Knihy, k.knihy},
+        {"LabelPocetAutoruNO", SeznamDM::Autori, k.autori},       {"LabelPocetKontaktuNO", SeznamDM::Kontakty, k.kontakty},
+        {"LabelPocetPujceniNO", SeznamDM::Pujceni, k.pujceni},    {"LabelPocetRezervaciNO", SeznamDM::Rezervace, k.rezervace}};
+    for (const auto &[label, seznam, n] : pocty) {
+        zdroj = seznam;
+        dejZ(label, cislo(n));
+    }
+    dej("LabelPujcenoPolozekNO",
+        k.spocitano(SeznamDM::Filmy) && k.spocitano(SeznamDM::Knihy) ? cislo(k.pujceno) : QString());
     dej("LabelPosledniZalohaNO", k.zaloha.text);
 
+    zdroj = SeznamDM::Filmy;
     const SouhrnSeznamu &f = k.souhrnFilmu;
     ceny(f, "LabelCelkovaCenaMediiNO", "LabelPrumernaCenaMediaNO", "LabelPrumernaCenaMediaBez0NO", bezNulFilmu);
     spolecne(f, "LabelPrumernyRokVydaniNO", "LabelPrumerneHodnoceniNO", jednotky.filmy,
              "LabelPrumerneVlastniHodnoceniNO", "LabelPrvniZaznamZalozenNO", "LabelPosledniZaznamZalozenNO");
-    dej("LabelPrumernaDelkaFilmuNO", prumer(f.delka, f.pocet) + QLatin1Char(' ') + min);
-    dej("LabelCelkovaDelkaFilmuNO", cislo(f.delka) + QLatin1Char(' ') + min);
+    dejZ("LabelPrumernaDelkaFilmuNO", prumer(f.delka, f.pocet) + QLatin1Char(' ') + min);
+    dejZ("LabelCelkovaDelkaFilmuNO", cislo(f.delka) + QLatin1Char(' ') + min);
 
+    zdroj = SeznamDM::Knihy;
     const SouhrnSeznamu &b = k.souhrnKnih;
     ceny(b, "LabelCelkovaCenaKnihNO", "LabelPrumernaCenaKnihyNO", "LabelPrumernaCenaKnihyBez0NO", bezNulKnih);
     spolecne(b, "LabelPrumernyRokVydaniKnihyNO", "LabelPrumerneHodnoceniKnihyNO", jednotky.knihy,
              "LabelPrumerneVlastniHodnoceniKnihyNO", "LabelPrvniZaznamZalozenKnihyNO",
              "LabelPosledniZaznamZalozenKnihyNO");
-    dej("LabelPrumernyPocetStranNO", prumer(b.stran, b.pocet));
-    dej("LabelCelkovyPocetStranNO", cislo(b.stran));
+    dejZ("LabelPrumernyPocetStranNO", prumer(b.stran, b.pocet));
+    dejZ("LabelCelkovyPocetStranNO", cislo(b.stran));
     return t;
 }

@@ -131,7 +131,7 @@ UdajeStatistik SpocitatUdajeStatistik(const ZadaniUdajuStatistik &zadani, const 
 UdajeStatistik SpocitatUdajeStatistik(TDM &dm, const QString &cesta, int upozornitPoDnech);
 
 // An average amount in ten-thousandths: the quotient rounded to the nearest, ties to even.
-qint64 PrumernaCastka(qint64 soucet, qint64 pocet);
+qint64 PrumernaCastka(__int128 soucet, qint64 pocet);
 
 // The units of the two rating kinds (settings), shown after the average ratings.
 struct JednotkyHodnoceni {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <sys/resource.h>
 #include <thread>
+#include <tuple>
 #include <QToolButton>
 
 #include "database/Databaze.h"
@@ -332,18 +333,24 @@ void TmainForm::vyplnitStatistiku(const StatistikaKatalogu &st)
     VymazatStatistiku();
     Label(QStringLiteral("LabelPocetZobrazenychUdajuNO"))->setText(zobrazeno);
     NastavitDatumSouboru(st.datum);
-    const std::pair<const char *, QString> cisla[] = {
-        {"LabelPujcenoPolozekNO", QString::number(st.pujceno)}, {"LabelPocetFilmuNO", QString::number(st.filmy)},
-        {"LabelPocetDiskuNO", QString::number(st.disky)},       {"LabelPocetHercuNO", QString::number(st.herci)},
-        {"LabelPocetKnihNO", QString::number(st.knihy)},        {"LabelPocetAutoruNO", QString::number(st.autori)},
-        {"LabelPocetKontaktuNO", QString::number(st.kontakty)}, {"LabelPocetPujceniNO", QString::number(st.pujceni)},
-        {"LabelPocetRezervaciNO", QString::number(st.rezervace)},
-        {"LabelPosledniZaznamZalozenNO", st.posledniFilm},
-        {"LabelPosledniZaznamZalozenKnihyNO", st.posledniKniha},
-        {"LabelDatabaze", st.databaze},
+    // A list that could not be counted leaves its figures empty; the others are shown.
+    const bool polozky = st.spocitano(SeznamDM::Filmy) && st.spocitano(SeznamDM::Knihy);
+    const std::tuple<const char *, bool, QString> cisla[] = {
+        {"LabelPujcenoPolozekNO", polozky, QString::number(st.pujceno)},
+        {"LabelPocetFilmuNO", st.spocitano(SeznamDM::Filmy), QString::number(st.filmy)},
+        {"LabelPocetDiskuNO", st.spocitano(SeznamDM::Filmy), QString::number(st.disky)},
+        {"LabelPocetHercuNO", st.spocitano(SeznamDM::Herci), QString::number(st.herci)},
+        {"LabelPocetKnihNO", st.spocitano(SeznamDM::Knihy), QString::number(st.knihy)},
+        {"LabelPocetAutoruNO", st.spocitano(SeznamDM::Autori), QString::number(st.autori)},
+        {"LabelPocetKontaktuNO", st.spocitano(SeznamDM::Kontakty), QString::number(st.kontakty)},
+        {"LabelPocetPujceniNO", st.spocitano(SeznamDM::Pujceni), QString::number(st.pujceni)},
+        {"LabelPocetRezervaciNO", st.spocitano(SeznamDM::Rezervace), QString::number(st.rezervace)},
+        {"LabelPosledniZaznamZalozenNO", true, st.posledniFilm},
+        {"LabelPosledniZaznamZalozenKnihyNO", true, st.posledniKniha},
+        {"LabelDatabaze", true, st.databaze},
     };
-    for (const auto &[name, text] : cisla)
-        Label(QLatin1String(name))->setText(text);
+    for (const auto &[name, spocitano, text] : cisla)
+        Label(QLatin1String(name))->setText(spocitano ? text : QString());
     const PosledniZaloha zaloha = NacistPosledniZalohu(*DM, Nastaveni.UpozornitNaZalohuStarsi);
     NastavitPosledniZalohu(zaloha.text, zaloha.cervene);
 }

@@ -288,6 +288,22 @@ TEST_F(StatistikyOkna, FiguresInACzechAndAnEnglishLocale)
     EXPECT_TRUE(SpocitatStatistiku(c.dm(), c.path + ".chybi", 30).datum.isEmpty()) << "a missing file has no date";
 }
 
+TEST_F(StatistikyOkna, PricesPastSixtyFourBitsLeaveEveryOtherFigure)
+{
+    // The largest amount a price holds beside Delta's 200.02: the sum no longer fits 64 bits.
+    CatalogueFixture::exec(c.path, {R"(UPDATE Seznam SET Cena_media = 922337203685477.5807 WHERE Nazev_filmu = "Alfa")"});
+    c.dm().ADOQueryDatabaze.Requery();
+    const UdajeStatistik u = SpocitatUdajeStatistik(c.dm(), c.path, 30);
+    EXPECT_TRUE(u.katalog.nespocitane.isEmpty());
+    const QHash<QString, QString> t = texty(&u);
+    EXPECT_EQ(t.value("LabelPocetFilmuNO"), "4");
+    EXPECT_EQ(t.value("LabelPujcenoPolozekNO"), "3");
+    EXPECT_EQ(t.value("LabelCelkovaCenaMediiNO"), "") << "no amount holds the total";
+    EXPECT_EQ(t.value("LabelPrumernaCenaMediaNO"), DateHelper::formatCurrency(2305843009214194002));
+    EXPECT_TRUE(t.value("LabelPrumernaCenaMediaBez0NO").startsWith(DateHelper::formatCurrency(4611686018428388004)));
+    EXPECT_EQ(t.value("LabelCelkovaCenaKnihNO"), DateHelper::formatCurrency(0));
+}
+
 TEST_F(StatistikyOkna, AveragesRoundTiesToEven)
 {
     const struct {

@@ -236,16 +236,32 @@ TEST_F(PanelStatistiky, CountsOnlyOnceTheWindowIsPainted)
     form->close();
 }
 
-TEST_F(PanelStatistiky, AFailingRunIsReportedAndLeavesTheModesEmpty)
+TEST_F(PanelStatistiky, AListThatCannotBeCountedLeavesOnlyItsOwnFiguresEmpty)
 {
     otevrit();
     CatalogueFixture::exec(c->path, {"DROP TABLE SeznamKnih"});
     spocitat();
     EXPECT_EQ(behy, 1);
-    ASSERT_EQ(dialogs.seen.size(), 1);
-    EXPECT_EQ(dialogs.seen[0].icon, TaskIcon::Error);
+    EXPECT_TRUE(dialogs.seen.isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(text("LabelPocetFilmuNO"), "3");
+    EXPECT_EQ(text("LabelPocetKontaktuNO"), "2");
+    for (const char *l : {"LabelPocetKnihNO", "LabelPujcenoPolozekNO", "LabelPosledniZaznamZalozenKnihyNO"})
+        EXPECT_TRUE(text(l).isEmpty()) << l;
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
     EXPECT_TRUE(Editace::RezimEditaceKnihy.isEmpty());
+}
+
+TEST_F(PanelStatistiky, PricesAtTheTopOfTheMoneyRangeLeaveEveryFigure)
+{
+    // The largest amount a price holds beside Pelíšky's 199.50: the sum is past 64 bits.
+    CatalogueFixture::exec(c->path, {"UPDATE Seznam SET Cena_media = 922337203685477.5807 WHERE Cislo_disku = 2"});
+    otevrit();
+    spocitat();
+    EXPECT_TRUE(dialogs.seen.isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(text("LabelPocetFilmuNO"), "3");
+    EXPECT_EQ(text("LabelPocetKnihNO"), "2");
+    EXPECT_EQ(text("LabelPujcenoPolozekNO"), "1");
+    EXPECT_EQ(text("LabelPocetPujceniNO"), "2");
 }
 
 TEST_F(PanelStatistiky, WithoutACatalogueOnlyTheModesAreReset)
