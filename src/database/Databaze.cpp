@@ -545,7 +545,11 @@ void forgetFailedCatalogue(QWidget *parent, const std::exception &chyba)
     OhlasitChybuOtevreni(parent, chyba);
     Databaze::CestaDatabaze.clear();
     if (DM && DM->HlavniOkno) {
+        // Nothing of the catalogue shown before stays beside its closed lists.
         DM->HlavniOkno->VymazatStatistiku();
+        DM->HlavniOkno->VyprazdnitNahled(false);
+        DM->HlavniOkno->VyprazdnitNahled(true);
+        DM->HlavniOkno->NastavitPoznamky(QString());
         DM->HlavniOkno->NastavitStavDatabaze(textStavu(QString()));
     }
 }

@@ -346,6 +346,39 @@ TEST_F(MainForm, ClosingOrAFailedOpenEmptiesTheStatisticsAndTheStatusBar)
     form.close();
 }
 
+TEST_F(MainForm, AFailedOpenClearsThePreviewAndTheNotesOfTheCatalogueBefore)
+{
+    struct Okno : TmainForm {
+        QString soubor;
+        QString VybratSouborDatabaze() override { return soubor; }
+    };
+    const QString catalogue = documents() + QStringLiteral("Filmy.mdb");
+    QDir().mkpath(documents());
+    Databaze::AdresarObrazku = documents();
+    ASSERT_TRUE(VytvoritDatabazi(catalogue));
+    CatalogueFixture::exec(catalogue, {"INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Kolja\", 1)",
+                                       "UPDATE Nastaveni_DB SET Poznamky = \"půjčit Janovi\""});
+    writeSetting(QStringLiteral("Databaze"), catalogue);
+    Nastaveni = NastaveniProgramu();
+    Okno form;
+    form.FormCreate();
+    ASSERT_EQ(Databaze::CestaDatabaze, catalogue);
+    ASSERT_EQ(form.GridNahled->bunky().value(0).toString(), "Kolja");
+    ASSERT_EQ(form.MemoPoznamky->toPlainText(), "půjčit Janovi");
+
+    form.soubor = documents() + QStringLiteral("nic.mdb");
+    QFile f(form.soubor);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is no catalogue");
+    f.close();
+    form.aOtevritDatabazi->trigger();
+    ASSERT_TRUE(Databaze::CestaDatabaze.isEmpty());
+    EXPECT_TRUE(form.GridNahled->bunky().isEmpty());
+    EXPECT_TRUE(form.GridNahledKnihy->bunky().isEmpty());
+    EXPECT_TRUE(form.MemoPoznamky->toPlainText().isEmpty());
+    form.close();
+}
+
 TEST_F(MainForm, AMissingCatalogueFolderIsNotBroughtBackAtStart)
 {
     // The last catalogue's folder is gone (an unplugged disk, a renamed folder).
