@@ -1,6 +1,8 @@
-// The settings and card reader: any bytes, every read it offers, then a write back.
+// The settings and card reader: any bytes, every read it offers, the program's settings read
+// from them as at start, then a write back.
 #include "FuzzSupport.h"
 #include "platform/IniFile.h"
+#include "settings/Nastaveni.h"
 
 TABULON_FUZZ_INIT
 
@@ -12,6 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QString &key : ini.ReadSection(section))
             (void)ini.ReadString(section, key, QString());
         (void)ini.ReadList(section);
+    }
+    {
+        NastaveniProgramu n;
+        TStavDotazu stav;
+        NacistNastaveni(ini, n, stav);
     }
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
     ini.EraseSection(QStringLiteral("COMBOBOXSQL"));

@@ -215,10 +215,32 @@ void zobrazitPosledniZalohu(TDM &dm)
     }
 }
 
+// SQLite takes a path of at most 512 bytes, its journal's name ("-journal") included.
+constexpr qsizetype kNejdelsiCesta = 512 - 8;
+
+// Why the catalogue at `path` cannot be written, in the user's language; empty when it can. Asked
+// with the rights the process writes with: the file, then its folder (each save puts its journal
+// there).
+QString PricinaJenProCteni(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QByteArray soubor = QFile::encodeName(fi.absoluteFilePath());
+    const QByteArray slozka = QFile::encodeName(fi.absolutePath());
+    if (::faccessat(AT_FDCWD, soubor.constData(), W_OK, AT_EACCESS) != 0)
+        return errno == EROFS ? ZpravyDatabaze::DiskJenProCteni() : ZpravyDatabaze::SouborJenProCteni();
+    if (::faccessat(AT_FDCWD, slozka.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return errno == EROFS ? ZpravyDatabaze::DiskJenProCteni()
+                              : ZpravyDatabaze::SlozkaJenProCteni().arg(QDir::toNativeSeparators(fi.absolutePath()));
+    return {};
+}
+
 }  // namespace
 
 bool JeSouborJet(const QString &path)
 {
+    // Opening a pipe or a device waits for a writer that may never come.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -322,6 +344,13 @@ void NacistDatabazi(QString &path)
         okno->NastavitDatumSouboru(DateHelper::formatDateTime(DatumSouboru(path)));
     QString prevod;   // what a conversion of a Windows catalogue tells the user once it is open
     try {
+        // A pipe or a device is nothing to open: reading it may wait for ever.
+        if (const QFileInfo fi(path); fi.exists() && !fi.isFile())
+            throw ChybaDatabaze(ZpravyDatabaze::NeniSoubor() + QLatin1Char(' ') + path);
+        if (const qsizetype delka = QFile::encodeName(QFileInfo(path).absoluteFilePath()).size();
+            delka > kNejdelsiCesta)
+            throw ChybaDatabaze(ZpravyDatabaze::CestaPrilisDlouha().arg(delka).arg(kNejdelsiCesta) + QLatin1Char(' ')
+                                + path);
         // The Windows program's lock file is not ours to take over.
         if (QString zamek; JeSouborJet(path) && CatalogueConversion::HeldByWindowsProgram(path, &zamek))
             throw ChybaDatabaze(ZpravyDatabaze::DrziWindows() + QLatin1Char(' ') + zamek);
@@ -399,6 +428,10 @@ void NacistDatabazi(QString &path)
                 okno->NastavitNazevDatabaze(QFileInfo(path).fileName());
                 okno->NastavitStavDatabaze(textStavu(path));
             }
+            // Said now, before an edit is typed that no save could keep.
+            if (const QString pricina = PricinaJenProCteni(path); !pricina.isEmpty())
+                TaskMessage(oknoDialogu(), TaskIcon::Warning, DatabazeText(QStringLiteral("sVarovani")),
+                            ZpravyDatabaze::NelzeZapisovat().arg(QDir::toNativeSeparators(path), pricina));
         } else {
             UzavritDatabazi(path, false, true, false);
             TaskMessage(oknoDialogu(), TaskIcon::Warning, DatabazeText(QStringLiteral("sVarovani")),

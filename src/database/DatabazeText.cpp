@@ -66,6 +66,18 @@ QString KopieSelhala()
 
 QString NeniKatalog() { return zprava(u"sDatabazeNeniKatalog", "This database file is not a catalogue of the program (it has no settings table)."); }
 
+QString NeniSoubor() { return zprava(u"sDatabazeNeniSoubor", "This is no catalogue file but a folder, a pipe or a device:"); }
+
+QString CestaPrilisDlouha() { return zprava(u"sDatabazeCestaPrilisDlouha", "The path of the catalogue is too long (%1 bytes; the database engine takes at most %2). Move the catalogue to a folder with a shorter path:"); }
+
+QString NelzeZapisovat() { return zprava(u"sDatabazeNelzeZapisovat", "The catalogue %1 cannot be written: %2 You can browse it, but no change in it can be saved."); }
+
+QString SouborJenProCteni() { return zprava(u"sDatabazeSouborJenProCteni", "the file is read-only, or you may not change it."); }
+
+QString SlozkaJenProCteni() { return zprava(u"sDatabazeSlozkaJenProCteni", "you may not write in its folder %1 (every save keeps its journal there)."); }
+
+QString DiskJenProCteni() { return zprava(u"sDatabazeDiskJenProCteni", "its drive is mounted for reading only."); }
+
 QString DrziWindows() { return zprava(u"sDatabazeDrziWindows", "The catalogue is open in the Windows program, or that program left its lock file; close it (or remove the lock file) first:"); }
 
 QString PrevodDotaz() { return zprava(u"sPrevodDotaz", "The file %1 is a catalogue made by the Windows version of the program. Convert it into a catalogue of this program? The original file is kept beside it unchanged."); }

@@ -18,6 +18,12 @@ QString PolozkaPrilisVelka();  // sArchivPolozkaPrilisVelka, %1 = the entry, %2 
 QString ArchivPrilisVelky();   // sArchivPrilisVelky, %1 = the bound
 QString KopieSelhala();        // sZalohaKopieSelhala, followed by the cause
 QString NeniKatalog();   // sDatabazeNeniKatalog
+QString NeniSoubor();    // sDatabazeNeniSoubor, followed by the path
+QString CestaPrilisDlouha(); // sDatabazeCestaPrilisDlouha, %1 = its bytes, %2 = the most, then the path
+QString NelzeZapisovat();    // sDatabazeNelzeZapisovat, %1 = the path, %2 = the cause below
+QString SouborJenProCteni(); // sDatabazeSouborJenProCteni
+QString SlozkaJenProCteni(); // sDatabazeSlozkaJenProCteni, %1 = the folder
+QString DiskJenProCteni();   // sDatabazeDiskJenProCteni
 QString DrziWindows();   // sDatabazeDrziWindows
 QString PrevodDotaz();   // sPrevodDotaz
 QString PrevodZrusen();  // sPrevodZrusen

@@ -724,7 +724,13 @@ void TmainForm::FormCreate()
     // The catalogue the wizard left open, also when its settings could not be written.
     const QString odPruvodce = Databaze::CestaDatabaze;
     QString chyba;
-    NacistNastaveni(Program::SouborNastaveni, &chyba);
+    const OdlozeniNastaveni odlozeni = OdlozitNadmerneNastaveni(Program::SouborNastaveni);
+    if (odlozeni.nadmerny) {
+        IniFile zadne{QString()};
+        NacistNastaveni(zadne, Nastaveni, StavDotazu);
+    } else {
+        NacistNastaveni(Program::SouborNastaveni, &chyba);
+    }
     tbSQLComboBox->clear();
     tbSQLComboBox->addItems(Nastaveni.ComboBoxSQL);
     tbSQLComboBox->setEditText(QStringLiteral("SELECT * FROM Seznam"));
@@ -746,6 +752,13 @@ void TmainForm::FormCreate()
     Preloz();
     DoplnitPrefixy(Nastaveni, Texty::text(u"FORMNASTAVENIPROGRAMU", u"Prefix"),
                    Texty::text(u"FORMNASTAVENIPROGRAMU", u"PrefixKnihy"));
+    if (odlozeni.nadmerny) {
+        const QString soubor = QDir::toNativeSeparators(Program::SouborNastaveni);
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
+                    odlozeni.novyNazev.isEmpty()
+                        ? Texty::str(u"sNastaveniNelzeOdlozit").arg(soubor, odlozeni.chyba)
+                        : Texty::str(u"sNastaveniOdlozeno").arg(soubor, QDir::toNativeSeparators(odlozeni.novyNazev)));
+    }
 
     VymazatStatistiku();
     const QString data = Texty::str(u"sVychoziAdresarProData");
@@ -1716,14 +1729,9 @@ void TmainForm::VytvoritRychlyFiltr(const QString &languageFile)
             aRychlyFiltrExecute(a);
         });
     };
-    const IniFile ini(languageFile);
-    const QString sekce = QLatin1String(Texty::AlphabetSection);
-    const int pocet = ini.ReadInteger(sekce, QStringLiteral("Pocet"), 0);
-    for (int i = 0; i < pocet; ++i) {
-        const QString pismeno = ini.ReadString(sekce, QString::number(i), QString());
-        if (!pismeno.isEmpty())
-            polozka(pismeno);
-    }
+    const Texty::Abeceda abeceda = Texty::PismenaAbecedy(languageFile);
+    for (const QString &pismeno : abeceda.pismena)
+        polozka(pismeno);
     tbRychlyFiltr->addSeparator();
     for (int i = 0; i <= 9; ++i)
         polozka(QString::number(i));
@@ -1732,6 +1740,12 @@ void TmainForm::VytvoritRychlyFiltr(const QString &languageFile)
     if (auto *b = qobject_cast<QToolButton *>(tbRychlyFiltr->widgetForAction(aNastaveniFiltru)))
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbRychlyFiltr->setUpdatesEnabled(true);
+    if (abeceda.vynechano > 0)
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
+                    Texty::str(u"sAbecedaZkracena")
+                        .arg(QDir::toNativeSeparators(languageFile))
+                        .arg(abeceda.pismena.size() + abeceda.vynechano)
+                        .arg(Texty::MaxPismenAbecedy));
 }
 
 void TmainForm::aRychlyFiltrExecute(QAction *sender)

@@ -1,6 +1,8 @@
 #include "settings/Nastaveni.h"
 #include "platform/SystemHelpers.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <cctype>
@@ -354,6 +356,40 @@ bool NacistNastaveni(const QString &soubor, QString *chyba)
     if (chyba)
         *chyba = ini.errorString();
     return false;
+}
+
+OdlozeniNastaveni OdlozitNadmerneNastaveni(const QString &soubor)
+{
+    OdlozeniNastaveni o;
+    const QFileInfo fi(soubor);
+    if (!fi.exists())
+        return o;
+    o.nadmerny = !fi.isFile() || fi.size() > NejvetsiSouborNastaveni;
+    if (!o.nadmerny) {
+        QFile f(soubor);
+        if (!f.open(QIODevice::ReadOnly))
+            return o;   // unreadable: the reader gives the defaults and the file stays as it is
+        const QByteArray obsah = f.read(NejvetsiSouborNastaveni + 1);
+        o.nadmerny = obsah.size() > NejvetsiSouborNastaveni || obsah.count('\n') > NejviceRadkuNastaveni;
+    }
+    if (!o.nadmerny)
+        return o;
+    const QString zaklad = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('-')
+                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString pripona = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    for (int i = 1; i < 100; ++i) {
+        const QString nove = zaklad + (i > 1 ? QLatin1Char('-') + QString::number(i) : QString()) + pripona;
+        if (QFileInfo(nove).exists() || QFileInfo(nove).isSymLink())
+            continue;
+        QFile f(soubor);
+        if (f.rename(nove))
+            o.novyNazev = nove;
+        else
+            o.chyba = f.errorString();
+        return o;
+    }
+    o.chyba = QStringLiteral("no free name");
+    return o;
 }
 
 void DoplnitPrefixy(NastaveniProgramu &n, const QString &prefix, const QString &prefixKnihy)

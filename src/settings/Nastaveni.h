@@ -124,6 +124,18 @@ bool NacistNastaveni(IniFile &ini, NastaveniProgramu &n, TStavDotazu &stav);
 // A missing file gives the defaults. False (with `chyba`) when a write-back failed.
 bool NacistNastaveni(const QString &soubor, QString *chyba = nullptr);
 
+// A settings file holds kilobytes: one past these bounds (or no regular file at all) is not to be
+// read but kept aside beside it under a free name, so the start goes on with the defaults and
+// nothing of it is lost.
+inline constexpr qint64 NejvetsiSouborNastaveni = 2 << 20;
+inline constexpr int NejviceRadkuNastaveni = 20000;
+struct OdlozeniNastaveni {
+    bool nadmerny = false;   // past the bounds: not to be read
+    QString novyNazev;       // where it went; empty when it could not be moved (then `chyba`)
+    QString chyba;
+};
+OdlozeniNastaveni OdlozitNadmerneNastaveni(const QString &soubor);
+
 // After the language file is loaded: empty prefixes take the language's texts.
 void DoplnitPrefixy(NastaveniProgramu &n, const QString &prefix, const QString &prefixKnihy);
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QList>
+#include <QMap>
 #include <QTranslator>
 
 #include <unordered_map>
@@ -153,6 +154,33 @@ void NacistJazyk(const QString &path)
             v.truncate(IniFile::MaxValueLength);
         t.values[i] = std::move(v);
     }
+}
+
+Abeceda PismenaAbecedy(const QString &path)
+{
+    const IniFile ini(path);
+    const QString sekce = QLatin1String(AlphabetSection);
+    const int pocet = ini.ReadInteger(sekce, QStringLiteral("Pocet"), 0);
+    // Walks the keys the section holds: a count of two billion costs no more than the file.
+    QMap<int, QString> podleCisla;
+    for (const QString &klic : ini.ReadSection(sekce)) {
+        bool ok = false;
+        const int i = klic.toInt(&ok, 10);
+        // Only the key as the count names it: "07" or "+7" is not letter 7.
+        if (!ok || i < 0 || i >= pocet || QString::number(i) != klic || podleCisla.contains(i))
+            continue;
+        const QString pismeno = ini.ReadString(sekce, klic, QString());
+        if (!pismeno.isEmpty())
+            podleCisla.insert(i, pismeno);
+    }
+    Abeceda a;
+    for (const QString &pismeno : std::as_const(podleCisla)) {
+        if (a.pismena.size() < MaxPismenAbecedy)
+            a.pismena.append(pismeno);
+        else
+            ++a.vynechano;
+    }
+    return a;
 }
 
 QString text(QStringView section, QStringView key)

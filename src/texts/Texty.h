@@ -3,6 +3,7 @@
 // Every window reads its captions and messages here by language-file section
 // and key; only NacistJazyk changes the table.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <span>
 
@@ -23,6 +24,16 @@ std::span<const Entry> entries();
 // file) and the letters of the quick-filter bar in [ALPHABET].
 std::span<const char *const> fileDescriptionKeys();   // section SETTINGS
 inline constexpr const char *AlphabetSection = "ALPHABET";
+
+// The letters of the quick-filter bar from [ALPHABET] of the file at `path`: the non-empty
+// letters under "0" to "Pocet" - 1 in that order, at most MaxPismenAbecedy of them. The count
+// is only an upper bound: the letters the file holds are read, never "Pocet" keys probed.
+inline constexpr int MaxPismenAbecedy = 128;
+struct Abeceda {
+    QStringList pismena;
+    int vynechano = 0;   // letters past MaxPismenAbecedy, left off the bar
+};
+Abeceda PismenaAbecedy(const QString &path);
 
 // Fills every entry from the file: its value when the key is present (an empty
 // value stays empty), its default when the file, the section or the key is
