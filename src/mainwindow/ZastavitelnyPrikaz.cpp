@@ -5,21 +5,47 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
-// Half of the machine's memory: more than any list needs, less than takes the system down.
-qint64 mezPameti()
+qint64 fyzickaPamet()
 {
     const long stranky = ::sysconf(_SC_PHYS_PAGES), velikost = ::sysconf(_SC_PAGESIZE);
-    return stranky > 0 && velikost > 0 ? qint64(stranky) * velikost / 2 : (qint64(1) << 30);
+    return stranky > 0 && velikost > 0 ? qint64(stranky) * velikost : 0;
+}
+
+// What the system could give without swapping ("MemAvailable"); 0 when it does not say.
+qint64 dostupnaPamet()
+{
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray radek = f.readLine(); !radek.isEmpty(); radek = f.readLine())
+        if (radek.startsWith("MemAvailable:")) {
+            const QList<QByteArray> casti = radek.simplified().split(' ');
+            return casti.size() >= 2 ? casti[1].toLongLong() * 1024 : 0;
+        }
+    return 0;
 }
 
 } // namespace
+
+qint64 MezPametiPrikazu(qint64 fyzicka, qint64 dostupna)
+{
+    // Room for a large list, and beyond that no more than an eighth of the machine, nor half of
+    // what is free now: a statement that grows past it would soon have the desktop swapping.
+    constexpr qint64 kNejmene = qint64(512) << 20;
+    qint64 mez = fyzicka > 0 ? fyzicka / 8 : (qint64(1) << 30);
+    if (dostupna > 0)
+        mez = std::min(mez, dostupna / 2);
+    return std::max(mez, kNejmene);
+}
 
 QString SpustitZastavitelne(db::Connection &spojeni, const std::function<void()> &prace)
 {
@@ -39,7 +65,7 @@ QString SpustitZastavitelne(db::Connection &spojeni, const std::function<void()>
         return !okno || !okno->wasCanceled();
     };
     QString chyba;
-    db::StatementWatch hlidka(spojeni, pokracovat, mezPameti());
+    db::StatementWatch hlidka(spojeni, pokracovat, MezPametiPrikazu(fyzickaPamet(), dostupnaPamet()));
     try {
         prace();
     } catch (const std::exception &e) {
