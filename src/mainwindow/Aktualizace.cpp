@@ -24,6 +24,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/WebUpdate.h"
 #include "settings/Nastaveni.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -267,7 +268,9 @@ void TmainForm::mxWebUpdateAfterDownload(bool ok, const QString &path, const QSt
                 Nastaveni.vImport = m_nabizenyImport;
             return;
         }
-        chyba = rozbaleni.error;
+        chyba = Texty::PricinaZapisu(slozka, rozbaleni.error);
+    } else if (!path.isEmpty() && Texty::PlnyDisk(path)) {
+        chyba = Texty::PricinaZapisu(path, chyba);
     }
     const QString text = Texty::str(u"sAktualizaceImportuSelhala") + QLatin1Char(' ') + chyba;
     if (RucniKontrolaAktualizace) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "output/BehExportu.h"
+#include "texts/PricinaZapisu.h"
 #include "platform/db/ColumnTexts.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -96,8 +97,9 @@ namespace {
 
 [[noreturn]] void chyba(const QSaveFile &f)
 {
-    throw std::runtime_error(QStringLiteral("The file %1 cannot be written: %2")
-                                 .arg(f.fileName(), f.errorString())
+    // A full disk comes back as a short write with no error of its own: asked of the drive.
+    throw std::runtime_error(Texty::PricinaZapisu(f.fileName(), QStringLiteral("The file %1 cannot be written: %2")
+                                                                    .arg(f.fileName(), f.errorString()))
                                  .toStdString());
 }
 

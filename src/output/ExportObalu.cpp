@@ -1,6 +1,7 @@
 #include "output/ExportObalu.h"
 
 #include <algorithm>
+#include <atomic>
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
@@ -17,6 +18,7 @@
 #include "platform/TextHelpers.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 namespace ExportObalu {
@@ -164,20 +166,34 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
     // Files are written on worker threads while the list is read, handed over in batches: one
     // file at a time cost more in waking the threads than in writing. (Declared after what the
     // work uses: however the walk ends, it waits for the work before those go.)
+    std::atomic<bool> plno{false};
+    std::atomic<int> nevesloSe{0};
     PraceVPozadi prace;
     std::vector<Soubor> davka;
     qsizetype bajtu = 0;
     const auto predat = [&] {
         if (davka.empty())
             return;
-        prace.zadat([davka = std::move(davka), &selhal] {
+        prace.zadat([davka = std::move(davka), &selhal, &plno, &nevesloSe] {
             for (const Soubor &s : davka) {
+                // A full disk fails every file after it alike: it is said once, with a count.
+                if (plno) {
+                    ++nevesloSe;
+                    continue;
+                }
                 QString chyba;
                 try {
                     if (s.zdroj.isEmpty() ? ZapsatSoubor(s.cil, s.data, &chyba) : KopirovatSoubor(s.zdroj, s.cil, &chyba))
                         continue;
                 } catch (const std::exception &e) {
                     chyba = QString::fromUtf8(e.what());
+                }
+                if (Texty::PlnyDisk(s.cil, chyba)) {
+                    if (plno.exchange(true))
+                        ++nevesloSe;
+                    else
+                        selhal(s.poradi, {QFileInfo(s.cil).fileName(), Texty::PricinaZapisu(s.cil, chyba)});
+                    continue;
                 }
                 selhal(s.poradi, {QFileInfo(s.cil).fileName(), s.zdroj.isEmpty() ? chyba : s.zdroj + QStringLiteral(": ") + chyba});
             }
@@ -243,7 +259,8 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
     std::sort(selhani.begin(), selhani.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &s : std::as_const(selhani))
         vysledek.chyby.append(s.second);
-    vysledek.zapsano = int(souboru - selhani.size());
+    vysledek.nevesloSe = nevesloSe;
+    vysledek.zapsano = int(souboru - selhani.size() - vysledek.nevesloSe);
     if (prubeh)
         prubeh(celkem, celkem);
     return vysledek;
@@ -260,6 +277,8 @@ QString ZpravaODokonceni(const Vysledek &vysledek)
         text += QStringLiteral("\n%1: %2").arg(vysledek.chyby.at(i).co, vysledek.chyby.at(i).pricina);
     if (vysledek.chyby.size() > kRadku)
         text += QStringLiteral("\n... (%1)").arg(vysledek.chyby.size());
+    if (vysledek.nevesloSe > 0)
+        text += QLatin1Char('\n') + Texty::str(u"sExportObaluNevesloSe").arg(vysledek.nevesloSe);
     return text;
 }
 

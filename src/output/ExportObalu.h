@@ -27,6 +27,7 @@ struct Chyba {
 struct Vysledek {
     int zapsano = 0;   // files written
     QList<Chyba> chyby;
+    int nevesloSe = 0;   // files not tried or failed after the disk was found full (the first is in chyby)
 };
 
 // Called before each record with the records done and the count.

@@ -18,6 +18,7 @@
 #include "output/uTisk.h"
 #include "platform/IniFile.h"
 #include "platform/TaskDialog.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -326,7 +327,7 @@ void TFormNahled::aUlozitJakoExecute()
     if (!obrazek || !file.open(QIODevice::WriteOnly) || file.write(obrazek->data) != obrazek->data.size()
         || !file.commit()) {
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
-                    Texty::str(u"sObalNelzeUlozit").arg(soubor, file.errorString()));
+                    Texty::str(u"sObalNelzeUlozit").arg(soubor, Texty::PricinaZapisu(soubor, file.errorString())));
         return;
     }
     hide();

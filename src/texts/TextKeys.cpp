@@ -310,6 +310,8 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sSouborExistujePrepsat", nullptr},
     {"STRINGS", "sObrazekNelzePrevest", nullptr},
     {"STRINGS", "sExportObaluNeuplny", nullptr},
+    {"STRINGS", "sDiskPlny", nullptr},
+    {"STRINGS", "sExportObaluNevesloSe", nullptr},
     {"STRINGS", "sVysledekNelzeOtevrit", nullptr},
     {"STRINGS", "sPdfVytvarim", nullptr},
     // DNY
