@@ -143,6 +143,13 @@ template <class F> auto vTransakci(db::Connection &c, F prace)
     }
 }
 
+// Money written into a row is never below 0 (nor not a number).
+void castkaNeniZaporna(double castka)
+{
+    if (!(castka >= 0) || !std::isfinite(castka))
+        throw db::DbError(QStringLiteral("An amount below 0 is not written: %1").arg(castka));
+}
+
 double naMenu(double castka) { return std::round(castka * 10000.0) / 10000.0; }
 
 // What a loan row and a reservation row copy of the contact and the item, and who wrote them.
@@ -350,8 +357,9 @@ std::optional<double> Castka(const QString &text)
     QString t = text.trimmed();
     if (t.isEmpty()) return 0.0;
     const QChar oddelovac = DateHelper::decimalSeparator();
-    // Plain decimals only: the C reader would also take exponents ("1e3"), which nobody types as money.
-    const QRegularExpression tvar(QStringLiteral("^[+-]?([0-9]+(%1[0-9]*)?|%1[0-9]+)$")
+    // Plain decimals only: the C reader would also take exponents ("1e3"), which nobody types as
+    // money; and no sign: a price, fee, fine or deposit is never below 0.
+    const QRegularExpression tvar(QStringLiteral("^\\+?([0-9]+(%1[0-9]*)?|%1[0-9]+)$")
                                       .arg(QRegularExpression::escape(QString(oddelovac))));
     if (!tvar.match(t).hasMatch()) return std::nullopt;
     t.replace(oddelovac, u'.');
@@ -418,6 +426,7 @@ Kontrola Zkontrolovat(db::Connection &c, Druh druh, qint64 idPolozky, qint64 idK
 
 VysledekVypujcky ZapsatVypujcku(db::Connection &c, const Vypujcka &v)
 {
+    castkaNeniZaporna(v.trzba);
     return vTransakci(c, [&] {
         VysledekVypujcky r;
         const Kontrola k = Zkontrolovat(c, v.druh, v.idPolozky, v.idKontaktu);
@@ -489,6 +498,7 @@ VysledekVypujcky ZapsatVypujcku(db::Connection &c, const Vypujcka &v)
 
 qint64 ZapsatPoplatek(db::Connection &c, qint64 idKontaktu, const QString &typ, double castka)
 {
+    castkaNeniZaporna(castka);
     return vTransakci(c, [&]() -> qint64 {
         const auto kontakt = NacistKontakt(c, idKontaktu);
         if (!kontakt) throw db::DbError(QStringLiteral("The contact is gone"));
@@ -549,6 +559,7 @@ Kontrola ZkontrolovatRezervaci(db::Connection &c, const Rezervovani &r)
 
 VysledekRezervace ZapsatRezervaci(db::Connection &c, const Rezervovani &r)
 {
+    castkaNeniZaporna(r.zaloha);
     return vTransakci(c, [&] {
         VysledekRezervace v;
         const Kontrola k = ZkontrolovatRezervaci(c, r);

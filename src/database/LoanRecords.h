@@ -103,7 +103,8 @@ QStringList Cenik(db::Connection &c);
 // The price for a day count; empty when the list has no such row.
 QString CenaZaDny(db::Connection &c, int dny);
 
-// Amounts: decimal texts in the locale; an empty text is 0; nullopt when not a number.
+// Amounts: decimal texts in the locale, never below 0; an empty text is 0; nullopt when not a
+// number or signed "-". The writers below refuse (throw) an amount below 0.
 std::optional<double> Castka(const QString &text);
 QString TextCastky(double castka);   // up to 15 significant digits, locale separator
 // A discount in percent, 0 to 100; an empty text is 0; nullopt otherwise.

@@ -591,7 +591,13 @@ std::optional<lr::Kontakt> TPultPujcovny::jedinyKontakt(const QString &cislo, bo
     return v.front();
 }
 
-void TPultPujcovny::filtrovatCastku(QLineEdit *e) { m_castky.append(e); }
+void TPultPujcovny::filtrovatCastku(QWidget *e)
+{
+    // An editable combo box holds the focus and hands its keys to its line edit itself, past
+    // any filter there: the keys are filtered where they arrive.
+    e->installEventFilter(this);
+    m_castky.append(e);
+}
 
 void TPultPujcovny::pridatDoCelkem(double castka)
 {

@@ -147,8 +147,9 @@ protected:
     // Re-runs a list of the main window with its query state and stands on the row `id`
     // (its last row when the filter hides it).
     static void ObnovitSeznam(db::Query &q, Seznam s, qint64 id);
-    // An amount edit takes digits, the locale's decimal separator and control keys only.
-    void filtrovatCastku(QLineEdit *e);
+    // An amount edit (a line edit or an editable combo box) takes digits, the locale's decimal
+    // separator and control keys only.
+    void filtrovatCastku(QWidget *e);
     static db::Connection &spojeni();
 
     void ZobrazitKontakt(const char *sekce);

@@ -56,8 +56,7 @@ TFormPujceniVraceni::TFormPujceniVraceni(QWidget *owner, std::optional<Seznam> a
     EditTrzba = named<QComboBox>(PanelPoplatku, "EditTrzba");
     EditTrzba->setEditable(true);
     EditTrzba->setInsertPolicy(QComboBox::NoInsert);
-    EditTrzba->lineEdit()->installEventFilter(this);
-    filtrovatCastku(EditTrzba->lineEdit());
+    filtrovatCastku(EditTrzba);
     LabelMena1->setParent(PanelPoplatku);
     CheckBoxRegistrace = named<QCheckBox>(PanelPoplatku, "CheckBoxRegistrace");
     CheckBoxPokuta = named<QCheckBox>(PanelPoplatku, "CheckBoxPokuta");
@@ -176,14 +175,24 @@ void TFormPujceniVraceni::ObnovitCenik()
     EditTrzba->setEditText(text);
 }
 
-void TFormPujceniVraceni::cenaZaDny(int dny)
+QString TFormPujceniVraceni::cenaSeSlevou(int dny)
 {
     const QString cena = lr::CenaZaDny(spojeni(), dny);
-    EditTrzba->setEditText(cena);
-    if (EditSleva->text().trimmed().isEmpty()) return;
+    if (EditSleva->text().trimmed().isEmpty()) return cena;
     const auto slevnena = lr::SlevnenaCena(cena, EditSleva->text(), DM->LMDSysInfo1.CurrencyDecimals().toInt());
-    if (slevnena) EditTrzba->setEditText(*slevnena);
-    else chyba(str(u"sSlevaNeniCislo"));   // the price stays without the discount
+    if (slevnena) return *slevnena;
+    chyba(str(u"sSlevaNeniCislo"));   // the price stays without the discount
+    return cena;
+}
+
+void TFormPujceniVraceni::cenaZaDny(int dny) { EditTrzba->setEditText(cenaSeSlevou(dny)); }
+
+QString TFormPujceniVraceni::textPokuty(const QString &castka) const
+{
+    // The narrow desk hides the amount box: the fine is named where it is agreed to.
+    const QString t = castka.trimmed();
+    return str(u"sZapsatPokutu") + u' ' + (t.isEmpty() ? QStringLiteral("0") : t) + u' ' +
+           DM->LMDSysInfo1.CurrencySymbol();
 }
 
 void TFormPujceniVraceni::SpocitatTerminACenu()
@@ -416,26 +425,31 @@ TFormPujceniVraceni::Pokuta TFormPujceniVraceni::ZjistitPokutu(const lr::Polozka
     if (!p.datumVraceni.isValid() || !(dnes > p.datumVraceni)) return Pokuta::Zadna;
     const int d = lr::PocetDni(p.datumVraceni, dnes);
     const QString text = str(u"sPolozkaSeVraciPoTerminu") + u' ' + QString::number(d) + u' ' + lr::SlovoDni(d) + u'.';
+    // The amount typed after the price list had none for this item stands; the operator was
+    // told of the late return then.
+    const bool rucne = m_rucniPokuta == p.id && !EditTrzba->currentText().trimmed().isEmpty();
+    m_rucniPokuta = 0;
+    const QString pokuta = rucne ? EditTrzba->currentText() : cenaSeSlevou(d);
     bool zapsat = true;
     if (!vseho) {
-        varovani(text);
+        if (!rucne) varovani(text);
     } else {
         TaskDialogRequest r;
         r.title = str(u"sVarovani");
         r.text = p.nazev + u'\n' + text;
         r.icon = TaskIcon::Warning;
-        r.verificationText = str(u"sZapsatPokutu");
+        r.verificationText = pokuta.trimmed().isEmpty() ? str(u"sZapsatPokutu") : textPokuty(pokuta);
         r.verificationChecked = true;
         TaskDialog(this, r, &zapsat);
     }
     if (!zapsat) return Pokuta::Zadna;
-    // the amount typed after the price list had none for this item stands
-    const bool rucne = m_rucniPokuta == p.id && !EditTrzba->currentText().trimmed().isEmpty();
-    m_rucniPokuta = 0;
-    if (!rucne) cenaZaDny(d);
-    if (EditTrzba->currentText().trimmed().isEmpty()) {
+    EditTrzba->setEditText(pokuta);
+    if (pokuta.trimmed().isEmpty()) {
         m_rucniPokuta = p.id;
-        if (!vseho) varovani(str(u"sCenikNemaRadek").arg(d));
+        if (!vseho) {
+            varovani(str(u"sCenikNemaRadek").arg(d));
+            ukazatCastku();   // as a refused loan does: the fine is typed there
+        }
         return Pokuta::BezCeny;
     }
     CheckBoxPokuta->setChecked(true);
@@ -469,7 +483,7 @@ void TFormPujceniVraceni::ButtonVratitClick()
     if (ZjistitPokutu(*polozka, false) == Pokuta::BezCeny) return;   // the operator types the fine first
     bool pokuta = CheckBoxPokuta->isChecked();
     if (otazka(str(u"sVratit") + u'\n' + nazevSCislem(*polozka) + u'?', {}, pokuta ? &pokuta : nullptr,
-               str(u"sZapsatPokutu")) != 100)
+               textPokuty(EditTrzba->currentText())) != 100)
         return;
     try {
         if (lr::VratitPolozku(spojeni(), d, polozka->id, Nastaveni.PoVraceniMediaSmazatZaznam) != lr::Vraceni::Vraceno) {
@@ -528,7 +542,10 @@ void TFormPujceniVraceni::vratitVse(const std::vector<lr::Polozka> &polozky, con
         if (k) VlozitPokutu(*k);
         else chyba(str(u"sPoplatekSeNepodariloZapsat"), p.nazev);
     }
-    if (!bezCeny.isEmpty()) varovani(str(u"sNevracenoBezCeny") + u'\n' + bezCeny.join(u'\n'));
+    if (!bezCeny.isEmpty()) {
+        varovani(str(u"sNevracenoBezCeny") + u'\n' + bezCeny.join(u'\n'));
+        ukazatCastku();
+    }
 }
 
 // ---- the command ----

@@ -52,7 +52,11 @@ protected:
 
 private:
     void OznamitRezervaci(Druh d);
+    // The price list's price for a number of days less the contact's discount (empty: none).
+    QString cenaSeSlevou(int dny);
     void cenaZaDny(int dny);
+    // "Record a fine" with the amount and the currency.
+    QString textPokuty(const QString &castka) const;
     enum class Pokuta { Zadna, Zapsat, BezCeny };
     Pokuta ZjistitPokutu(const LoanRecords::Polozka &p, bool vseho);
     // The amount to lend at or charge; none (after a warning) when it is missing or no number.

@@ -38,10 +38,7 @@ TFormRezervace::TFormRezervace(QWidget *owner, std::optional<Seznam> aktivni)
     g->addWidget(LabelMena1, 0, 2);
     // The operator may correct the running total; both amounts take only amount keys.
     EditCelkem->setReadOnly(false);
-    for (QLineEdit *e : {EditZaloha, EditCelkem}) {
-        e->installEventFilter(this);
-        filtrovatCastku(e);
-    }
+    for (QLineEdit *e : {EditZaloha, EditCelkem}) filtrovatCastku(e);
 
     ButtonRezervovat = named<QPushButton>(this, "ButtonRezervovat");
     for (QPushButton *b : {ButtonRezervovat, ButtonStorno}) {

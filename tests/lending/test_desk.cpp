@@ -10,6 +10,7 @@
 #include "settings/Nastaveni.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
@@ -346,10 +347,6 @@ TEST_F(DeskTest, KeysBoxesAndEscape)
     EXPECT_FALSE(Nastaveni.PoVraceniMediaSmazatZaznam);
     EXPECT_FALSE(desk->CheckBoxPoVraceniMediaSmazatZaznam->isChecked());
 
-    desk->EditTrzba->setEditText(QString());
-    QTest::keyClicks(desk->EditTrzba->lineEdit(), "1a2,5%");
-    EXPECT_EQ(desk->EditTrzba->currentText(), "12,5");
-
     desk->show();
     QTest::keyClick(desk.get(), Qt::Key_Escape);
     EXPECT_FALSE(desk->isVisible());
@@ -357,15 +354,45 @@ TEST_F(DeskTest, KeysBoxesAndEscape)
     EXPECT_FALSE(PujceniVraceniOtevreno);
 }
 
+// The amount box as the operator reaches it: a click in the box, keys to whatever has the focus.
+TEST_F(DeskTest, TheAmountTakesDigitsAndTheSeparatorOnlyAndNoPathWritesLessThanNothing)
+{
+    Nastaveni.Pujcovna = true;
+    auto desk = open(Seznam::Kontakty);
+    desk->show();
+    QApplication::setActiveWindow(desk.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+    desk->EditTrzba->setEditText(QString());
+    QTest::mouseClick(desk->EditTrzba->lineEdit(), Qt::LeftButton);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "-7x,5%");
+    EXPECT_EQ(desk->EditTrzba->currentText(), "7,5");
+
+    // a pasted sign still writes nothing: the fee is refused as no number
+    desk->Filmy.EditCislo->setText("1");
+    desk->Filmy.EditCisloKontaktu->setText("2");
+    desk->DokoncitHledani();
+    desk->CheckBoxPokuta->setChecked(true);
+    desk->EditTrzba->setEditText("-3");
+    asked.clear();
+    answers = {100};
+    desk->ButtonPujcitClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sCastkaNeniCislo"));
+    EXPECT_EQ(idOf("Pujceni", "Typ_media = 'Pokuta'"), 0);
+    close(*desk);
+}
+
 TEST_F(DeskTest, ALateReturnOffersTheFineAndRecordsIt)
 {
     DM->ADOQueryDatabaze.Locate("Cislo_disku", 3);
+    Nastaveni.Pujcovna = false;   // the narrow desk: the amount box is hidden, the question names the fine
     auto desk = open(Seznam::Filmy);   // Jan, the borrower, with 10 % off
     answers = {TaskOk, 100};
     desk->ButtonVratitClick();
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].text, Texty::str(u"sPolozkaSeVraciPoTerminu") + " 3 dny.");
-    EXPECT_EQ(asked[1].verificationText, Texty::str(u"sZapsatPokutu"));
+    EXPECT_EQ(asked[1].verificationText, Texty::str(u"sZapsatPokutu") + " 27 " + DM->LMDSysInfo1.CurrencySymbol());
     EXPECT_FALSE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(3)));
     const qint64 fine = idOf("Pujceni", "Typ_media = 'Pokuta'");
     ASSERT_NE(fine, 0);
@@ -440,20 +467,31 @@ TEST_F(DeskTest, ALateReturnWithoutAPriceAsksForTheFineAndChargesTheBorrower)
 {
     // two days late: the price list has no 2-day row; Eva stands at the desk, Jan borrowed it
     CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Datum_vraceni = " + jet(today().addDays(-2)) + " WHERE Cislo_disku = 3"});
+    Nastaveni.Pujcovna = false;   // the narrow desk, where the amount is hidden
     auto desk = open(Seznam::Kontakty);
+    desk->show();
+    QApplication::setActiveWindow(desk.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
     desk->Filmy.EditCislo->setText("3");
     desk->Filmy.EditCisloKontaktu->setText("2");
     desk->DokoncitHledani();
     asked.clear();
     desk->ButtonVratitClick();
     ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sPolozkaSeVraciPoTerminu") + " 2 dny.");
     EXPECT_EQ(asked[1].text, Texty::str(u"sCenikNemaRadek").arg(2));
     EXPECT_EQ(row("Seznam", film(3)).value("Pujceno"), "True");   // nothing returned, nothing charged
     EXPECT_EQ(idOf("Pujceni", "Typ_media = 'Pokuta'"), 0);
+    // the amount opens for typing, as for a refused loan
+    EXPECT_TRUE(desk->EditTrzba->isVisibleTo(desk.get()));
+    ASSERT_EQ(QApplication::focusWidget(), desk->EditTrzba);
 
-    desk->EditTrzba->setEditText("25");
-    answers = {TaskOk, 100};
+    QTest::keyClicks(QApplication::focusWidget(), "25");
+    asked.clear();
+    answers = {100};
     desk->ButtonVratitClick();
+    ASSERT_EQ(asked.size(), 1);   // told of the late return once: now only the question, naming the fine
+    EXPECT_EQ(asked[0].verificationText, Texty::str(u"sZapsatPokutu") + " 25 " + DM->LMDSysInfo1.CurrencySymbol());
     EXPECT_NE(row("Seznam", film(3)).value("Pujceno"), "True");
     const qint64 fine = idOf("Pujceni", "Typ_media = 'Pokuta'");
     ASSERT_NE(fine, 0);

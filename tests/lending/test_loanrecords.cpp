@@ -28,6 +28,8 @@ TEST_F(LoanRecordsTest, PricesAndDiscountsInCzechAndEnglish)
     EXPECT_FALSE(lr::Castka("dvacet"));
     EXPECT_EQ(lr::Castka(""), 0.0);
     EXPECT_EQ(lr::Castka("12,5"), 12.5);
+    for (const char *signed_ : {"-3", "-0", "-,5"})   // money is never below 0
+        EXPECT_FALSE(lr::Castka(signed_)) << signed_;
     // a discount outside 0-100 would make a loan cost more, or less than nothing
     for (const char *bad : {"150", "-10", "100,5", "1e3", "1e1", "inf", ",", "+"})
         EXPECT_FALSE(lr::Sleva(bad)) << bad;
@@ -140,6 +142,11 @@ TEST_F(LoanRecordsTest, RefusalsWriteNothing)
         if (c.expected != lr::Odmitnuti::Blokovano)
             EXPECT_EQ(lr::Zkontrolovat(conn(), lr::Druh::Film, film(c.film), contact(c.contact)).odmitnuti, c.expected);
     }
+    // no writer takes an amount below 0: a loan, a fee or a deposit
+    EXPECT_THROW(lr::ZapsatVypujcku(conn(), {lr::Druh::Film, film(12), contact(1), today().addDays(5), -3}), std::exception);
+    EXPECT_THROW(lr::ZapsatPoplatek(conn(), contact(1), "Pokuta", -3), std::exception);
+    EXPECT_THROW(lr::ZapsatRezervaci(conn(), {lr::Druh::Film, film(12), contact(1), today().addDays(1), -0.5}),
+                 std::exception);
     EXPECT_EQ(dumpAll(), before);
     // the reserving contact herself may lend it
     EXPECT_EQ(lr::ZapsatVypujcku(conn(), {lr::Druh::Film, film(1), contact(2), today().addDays(5), 0}).odmitnuti,
