@@ -360,7 +360,7 @@ Result ConvertInto(ImportSource &source, const QString &target, ProgressView *pr
             TableCopy copy(c, source, t, result);
             const int done = copy.copy(progress);
             if (done != expected)
-                throw SourceError(ZpravyDatabaze::PrevodPocetRadku().arg(t).arg(done).arg(expected));
+                throw SourceError(ZpravyDatabaze::PrevodPocetRadku(done).arg(t).arg(done).arg(expected));
             result.rows += done;
             ++result.tables;
         }
@@ -450,7 +450,7 @@ Result ConvertFile(const QString &path, ProgressView *progress)
                     } catch (const std::exception &) {
                     }
                     if (n != source->rowCount(t)) {
-                        fault = ZpravyDatabaze::PrevodPocetRadku().arg(t).arg(n).arg(source->rowCount(t));
+                        fault = ZpravyDatabaze::PrevodPocetRadku(n).arg(t).arg(n).arg(source->rowCount(t));
                         break;
                     }
                 }
@@ -497,7 +497,7 @@ QString OfferConversion(const QString &path)
             throw ChybaDatabaze(ZpravyDatabaze::PrevodZrusen() + QLatin1Char(' ') + path);
         }
     }
-    QString text = ZpravyDatabaze::PrevodHotov()
+    QString text = ZpravyDatabaze::PrevodHotov(result.tables, result.rows, result.covers)
                        .arg(QFileInfo(path).fileName())
                        .arg(result.tables)
                        .arg(result.rows)

@@ -1,5 +1,6 @@
 #include "database/DatabazeText.h"
 
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 QString DatabazeText(const QString &sekce, const QString &klic)
@@ -86,9 +87,17 @@ QString PrevodZrusen() { return zprava(u"sPrevodZrusen", "The conversion was can
 
 QString PrevodSelhal() { return zprava(u"sPrevodSelhal", "The converted catalogue could not be checked or put in place; the original file was left as it was:"); }
 
-QString PrevodPocetRadku() { return zprava(u"sPrevodPocetRadku", "The table %1 has %2 rows after the conversion but %3 in the original."); }
+QString PrevodPocetRadku(qint64 radku)
+{
+    return Texty::Tvary(zprava(u"sPrevodPocetRadku", "The table %1 has %2 {%2:row|rows} after the conversion but %3 in the original."),
+                        {{2, radku}});
+}
 
-QString PrevodHotov() { return zprava(u"sPrevodHotov", "The catalogue %1 was converted: %2 tables, %3 rows, %4 covers. The original file of the Windows program is kept unchanged as %5"); }
+QString PrevodHotov(qint64 tabulek, qint64 radku, qint64 obalu)
+{
+    return Texty::Tvary(zprava(u"sPrevodHotov", "The catalogue %1 was converted: %2 {%2:table|tables}, %3 {%3:row|rows}, %4 {%4:cover|covers}. The original file of the Windows program is kept unchanged as %5"),
+                        {{2, tabulek}, {3, radku}, {4, obalu}});
+}
 
 QString PrevodNeprevedeno() { return zprava(u"sPrevodNeprevedeno", "Not carried over (the original still holds them):"); }
 

@@ -28,7 +28,9 @@ QString DrziWindows();   // sDatabazeDrziWindows
 QString PrevodDotaz();   // sPrevodDotaz
 QString PrevodZrusen();  // sPrevodZrusen
 QString PrevodSelhal();  // sPrevodSelhal
-QString PrevodPocetRadku(); // sPrevodPocetRadku
-QString PrevodHotov();   // sPrevodHotov
+// sPrevodPocetRadku, its rows after the conversion (%2) in their form
+QString PrevodPocetRadku(qint64 radku);
+// sPrevodHotov, its tables (%2), rows (%3) and covers (%4) in their forms
+QString PrevodHotov(qint64 tabulek, qint64 radku, qint64 obalu);
 QString PrevodNeprevedeno(); // sPrevodNeprevedeno
 }

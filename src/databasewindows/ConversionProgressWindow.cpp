@@ -1,5 +1,6 @@
 #include "databasewindows/ConversionProgressWindow.h"
 
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,7 @@ void ConversionProgressWindow::table(const QString &name, int index, int tables,
 
 void ConversionProgressWindow::showRows(int done)
 {
-    LabelTabulka->setText(Texty::str(u"sPrevodTabulka")
+    LabelTabulka->setText(Texty::pocty(u"STRINGS", u"sPrevodTabulka", {{5, m_rows}})
                               .arg(m_table)
                               .arg(m_index + 1)
                               .arg(m_tables)

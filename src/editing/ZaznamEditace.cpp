@@ -12,6 +12,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
 #include "settings/CoverStorage.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 #include <QDir>
@@ -499,7 +500,7 @@ QString Editor::kontrolaDelek(db::Query &q) const
         if (pole.Size() <= 0) continue;
         const QString t = NahraditUvozovky(f.text(s(p.ovladac)));
         if (t.size() > pole.Size())
-            return Texty::str(u"sPrilisDlouhyText").arg(nazevPole(m_popis, s(p.ovladac))).arg(pole.Size());
+            return Texty::pocty(u"STRINGS", u"sPrilisDlouhyText", {{2, pole.Size()}}).arg(nazevPole(m_popis, s(p.ovladac))).arg(pole.Size());
     }
     return {};
 }

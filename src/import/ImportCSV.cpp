@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/RowInserter.h"
 #include "settings/Nastaveni.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 namespace ImportCSV {
@@ -295,7 +296,7 @@ private:
 
 QString duvod(Cteni::Chyba chyba)
 {
-    return chyba == Cteni::Chyba::Dlouhy ? Texty::str(u"sImportCSVDlouhyRadek").arg(NejdelsiRadek)
+    return chyba == Cteni::Chyba::Dlouhy ? Texty::strPocet(u"sImportCSVDlouhyRadek", NejdelsiRadek)
                                          : Texty::str(u"sImportCSVNeukoncenyText");
 }
 

@@ -8,6 +8,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
 
@@ -283,7 +284,7 @@ std::optional<double> TFormPujceniVraceni::castka(bool poplatek)
     // never lent or charged at 0 by mistake: an empty box is a missing price, not a free loan
     if (text.trimmed().isEmpty() && !poplatek) {
         const int dny = lr::PocetDni(lr::Dnes().startOfDay(), karta(aktivniDruh()).MonthCalendar->selectedDate().startOfDay());
-        varovani(str(u"sCenikNemaRadek").arg(dny));
+        varovani(Texty::strPocet(u"sCenikNemaRadek", dny));
         ukazatCastku();
         return std::nullopt;
     }
@@ -447,7 +448,7 @@ TFormPujceniVraceni::Pokuta TFormPujceniVraceni::ZjistitPokutu(const lr::Polozka
     if (pokuta.trimmed().isEmpty()) {
         m_rucniPokuta = p.id;
         if (!vseho) {
-            varovani(str(u"sCenikNemaRadek").arg(d));
+            varovani(Texty::strPocet(u"sCenikNemaRadek", d));
             ukazatCastku();   // as a refused loan does: the fine is typed there
         }
         return Pokuta::BezCeny;

@@ -42,6 +42,7 @@
 #include "settings/Nastaveni.h"
 #include "settings/SmtpPassword.h"
 #include "settings/uNastaveni.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
 
@@ -374,11 +375,11 @@ void TFormInformovatONovinkach::ButtonPoslatClick()
     }
     QString vynechani;
     if (souhrn.bezAdresy > 0)
-        vynechani += QLatin1Char('\n') + Texty::str(u"sKontaktyBezEmailu").arg(souhrn.bezAdresy);
+        vynechani += QLatin1Char('\n') + Texty::strPocet(u"sKontaktyBezEmailu", souhrn.bezAdresy);
     if (souhrn.neplatnych > 0)
-        vynechani += QLatin1Char('\n') + Texty::str(u"sKontaktyNeplatnyEmail").arg(souhrn.neplatnych);
+        vynechani += QLatin1Char('\n') + Texty::strPocet(u"sKontaktyNeplatnyEmail", souhrn.neplatnych);
     if (souhrn.zruseno) {
-        QString zprava = Texty::str(u"sOdesilaniPreruseno").arg(souhrn.poslano).arg(souhrn.zprav);
+        QString zprava = Texty::pocty(u"STRINGS", u"sOdesilaniPreruseno", {{2, souhrn.zprav}}).arg(souhrn.poslano).arg(souhrn.zprav);
         if (souhrn.chyb > 0)
             zprava = TextSPricinou(zprava, pricina);
         TaskMessage(this, TaskIcon::Warning, Texty::str(u"sInformace"), zprava + vynechani);

@@ -8,6 +8,7 @@
 #include "lending/uRezervace.h"
 #include "platform/DateHelper.h"
 #include "settings/Nastaveni.h"
+#include "texts/Pocty.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -446,7 +447,7 @@ TEST_F(DeskTest, NoPriceListRowIsNeverALoanAtNothing)
     answers = {100};
     desk->ButtonPujcitClick();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].text, Texty::str(u"sCenikNemaRadek").arg(2));
+    EXPECT_EQ(asked[0].text, QString::fromUtf8("Ceník nemá cenu pro 2 dny; zadejte částku (0 bez poplatku)."));
     EXPECT_FALSE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(1)));
     // The refusal opens the amount for typing; the user's choice of width stays stored.
     EXPECT_TRUE(desk->EditTrzba->isVisibleTo(desk.get()));
@@ -479,7 +480,7 @@ TEST_F(DeskTest, ALateReturnWithoutAPriceAsksForTheFineAndChargesTheBorrower)
     desk->ButtonVratitClick();
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].text, Texty::str(u"sPolozkaSeVraciPoTerminu") + " 2 dny.");
-    EXPECT_EQ(asked[1].text, Texty::str(u"sCenikNemaRadek").arg(2));
+    EXPECT_EQ(asked[1].text, Texty::strPocet(u"sCenikNemaRadek", 2));
     EXPECT_EQ(row("Seznam", film(3)).value("Pujceno"), "True");   // nothing returned, nothing charged
     EXPECT_EQ(idOf("Pujceni", "Typ_media = 'Pokuta'"), 0);
     // the amount opens for typing, as for a refused loan

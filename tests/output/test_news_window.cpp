@@ -30,6 +30,7 @@
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
 #include "settings/SmtpPassword.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 using HtmlTheme::DruhStranky;
@@ -208,7 +209,7 @@ TEST_F(NewsWindow, CancelStopsTheSendAndSaysHowManyWentOut)
     EXPECT_GE(sent, 1);
     EXPECT_LT(sent, 4);
     ASSERT_EQ(recorder.seen.size(), 1);
-    EXPECT_EQ(recorder.seen[0].text, Texty::str(u"sOdesilaniPreruseno").arg(sent).arg(4));
+    EXPECT_EQ(recorder.seen[0].text, Texty::pocty(u"STRINGS", u"sOdesilaniPreruseno", {{2, 4}}).arg(sent).arg(4));
 }
 
 TEST_F(NewsWindow, MissingSettingsAreListedAndNothingIsSent)

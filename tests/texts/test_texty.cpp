@@ -10,6 +10,7 @@
 #include "common/TestEnv.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -283,4 +284,28 @@ TEST(LanguageFilePath, BareFileNameInTheLanguageFolder)
     EXPECT_EQ(Texty::languageFilePath("/tmp/x.ini"), folder + "x.ini");
     EXPECT_EQ(QFileInfo(Texty::languageFilePath("czech.ini")).canonicalFilePath(),
               QFileInfo(languageFile("czech.ini")).canonicalFilePath());
+}
+
+// A number beside a word takes the word's form from the shipped files: Czech 1 / 2-4 / other,
+// English 1 / other; a text without forms (an older file) stays as it was.
+TEST(Pocty, EachNumberTakesItsForm)
+{
+    struct Case { qint64 n; const char *czech, *english; };
+    const Case cases[] = {
+        {1, "pro 1 den", "for 1 day"},    {2, "pro 2 dny", "for 2 days"},   {4, "pro 4 dny", "for 4 days"},
+        {5, "pro 5 dní", "for 5 days"},   {11, "pro 11 dní", "for 11 days"}, {21, "pro 21 dní", "for 21 days"},
+        {22, "pro 22 dní", "for 22 days"}, {0, "pro 0 dní", "for 0 days"},
+    };
+    for (const auto &[file, czech] : {std::pair{"czech.ini", true}, std::pair{"english.ini", false}}) {
+        Texty::NacistJazyk(Texty::languageFilePath(file));
+        for (const Case &c : cases) {
+            const QString t = Texty::strPocet(u"sCenikNemaRadek", c.n);
+            EXPECT_TRUE(t.contains(QString::fromUtf8(czech ? c.czech : c.english))) << file << " " << c.n << " " << t.toStdString();
+            EXPECT_FALSE(t.contains(u'{') || t.contains(u'|')) << t.toStdString();
+        }
+    }
+    // several numbers in one text, each choosing for its own place; an old text without forms
+    const QString t = QString::fromUtf8("%1 {%1:tabulka|tabulky|tabulek}, %2 {%2:řádek|řádky|řádků} z {%3:jednoho|}");
+    EXPECT_EQ(Texty::Tvary(t, {{1, 3}, {2, 1}, {3, 7}}).arg(3).arg(1), QString::fromUtf8("3 tabulky, 1 řádek z "));
+    EXPECT_EQ(Texty::Tvary("Ceník nemá cenu pro %1 dní {a} {%x:y}", {{1, 2}}), "Ceník nemá cenu pro %1 dní {a} {%x:y}");
 }
