@@ -50,6 +50,9 @@ constexpr int kTiku = 50;
 // memory since it began, is ended: a page can send faster than the program takes it in.
 constexpr qint64 kNeodpovidaMs = 3000;
 constexpr qint64 kNarustPametiKb = 256 * 1024;
+// The page's own process is ended past this: a page that keeps allocating outside the script
+// heap's limit (pictures, buffers, elements) would take the machine's memory.
+constexpr qint64 kPametRendereruKb = 1024 * 1024;
 // Stop ends a page whose script has not answered within this.
 constexpr qint64 kStopMs = 1000;
 // More title changes than this within one watch tick: the page floods the program.
@@ -78,10 +81,12 @@ const char *const kTlumicTitulku = R"(
 })();
 )";
 
-qint64 pametKb()
+// The resident memory of a process (0: this one), KB; 0 when it cannot be read.
+qint64 pametKb(qint64 pid = 0)
 {
     long stranky = 0, rezidentni = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    const QByteArray soubor = pid > 0 ? "/proc/" + QByteArray::number(pid) + "/statm" : QByteArray("/proc/self/statm");
+    if (FILE *f = std::fopen(soubor.constData(), "r")) {
         if (std::fscanf(f, "%ld %ld", &stranky, &rezidentni) != 2)
             rezidentni = 0;
         std::fclose(f);
@@ -215,6 +220,7 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
     TimerComplete = new QTimer(this);
     TimerComplete->setInterval(200);
     connect(TimerComplete, &QTimer::timeout, this, &TFormNactiUdaje::TimerCompleteTimer);
+    MezPametiRendereruKb = kPametRendereruKb;
     TimerHlidac = new QTimer(this);
     TimerHlidac->setInterval(200);
     connect(TimerHlidac, &QTimer::timeout, this, &TFormNactiUdaje::hlidat);
@@ -421,6 +427,17 @@ void TFormNactiUdaje::novaStranka()
                     UkoncitStranku();
             });
     });
+    // A renderer that ended on its own (the script heap's limit reached, or a crash) leaves a
+    // dead page: it is replaced as a page the window ended.
+    connect(stranka, &QWebEnginePage::renderProcessTerminated, this,
+            [this, stranka = QPointer(stranka)](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                QTimer::singleShot(0, this, [this, stranka] {
+                    if (stranka && WebBrowser1 && WebBrowser1->page() == stranka && !m_odchod)
+                        ukoncitStranku("StavStrankaSkoncila", false);   // its number may be another's by now
+                });
+            });
     WebBrowser1->setPage(stranka);
 }
 
@@ -442,14 +459,16 @@ void TFormNactiUdaje::zeptatSe()
 void TFormNactiUdaje::hlidat()
 {
     m_zmenyTitulku = 0;
+    const qint64 renderer = WebBrowser1->page()->renderProcessPid();
     if (pametKb() - m_pametStranky > kNarustPametiKb
+        || (renderer > 0 && renderer != qint64(getpid()) && pametKb(renderer) > MezPametiRendereruKb)
         || (m_dotazBezi && m_dotaz.elapsed() >= kNeodpovidaMs))
         UkoncitStranku();
     else if (!m_dotazBezi)
         zeptatSe();
 }
 
-void TFormNactiUdaje::zahoditStranku()
+void TFormNactiUdaje::zahoditStranku(bool zabit)
 {
     ++m_dotazCislo;
     m_dotazBezi = false;
@@ -457,7 +476,7 @@ void TFormNactiUdaje::zahoditStranku()
     // Killed while the page still holds it, so the number cannot be another process's yet;
     // a renderer inside the program itself is left to the page's end.
     const qint64 pid = stara->renderProcessPid();
-    if (pid > 0 && pid != qint64(getpid()))
+    if (zabit && pid > 0 && pid != qint64(getpid()))
         ::kill(pid_t(pid), SIGKILL);
     // The page goes at once, without waiting for word of its process's end: that word queues
     // behind all the page has sent.
@@ -469,8 +488,13 @@ void TFormNactiUdaje::zahoditStranku()
 
 void TFormNactiUdaje::UkoncitStranku()
 {
-    zahoditStranku();
-    zobrazitStav("StavStrankaUkoncena");
+    ukoncitStranku("StavStrankaUkoncena", true);
+}
+
+void TFormNactiUdaje::ukoncitStranku(const char *proc, bool zabit)
+{
+    zahoditStranku(zabit);
+    zobrazitStav(proc);
     if (StavNacitani == 1 || StavNacitani == 2) {
         // The load waited for that page: it ends as not loaded.
         TimerComplete->stop();

@@ -41,6 +41,7 @@ public:
     QLabel *LabelStav;          // what the last load did
     QTimer *TimerComplete;      // gives up on an item page that does not finish loading
     QTimer *TimerHlidac;        // watches that the page's script answers and the memory it costs us
+    qint64 MezPametiRendereruKb; // the page's process is ended past this resident memory
 
     void Preloz();
     void FormActivate();
@@ -86,7 +87,10 @@ private:
     void nastavitBeh(bool bezi);
     void dokoncit(const PlnicImportu::Vytezek &vytezek);
     void novaStranka();
-    void zahoditStranku();
+    // `zabit`: the page's process is still there and is ended first.
+    void zahoditStranku(bool zabit = true);
+    // `proc`: the status line's text key.
+    void ukoncitStranku(const char *proc, bool zabit);
     void hlidat();
     void zeptatSe();
 

@@ -77,6 +77,17 @@ bool PripravitWebEngine(unsigned euid)
     return true;
 }
 
+void NastavitWebEngine()
+{
+    // A page that keeps allocating reaches the limit and its renderer ends, where unbounded it
+    // would take the machine's memory. No catalogue site's script needs more.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.contains("--js-flags"))
+        return;
+    const QByteArray limit = "--js-flags=--max-old-space-size=512";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? limit : flags + ' ' + limit);
+}
+
 WebPanes::WebPanes(ListViews &views, QWidget *window) : QObject(window), m_views(views), m_window(window)
 {
     auto addressBar = [](QWidget *sheet, const char *name) {

@@ -18,6 +18,10 @@ class QWebEngineView;
 // documented switch, unless the environment chose already. True when the switch was set.
 // Must run before the application object is made.
 bool PripravitWebEngine(unsigned euid);
+// The engine as the program runs it, set before the application object: the script heap of
+// every page's renderer is bounded by the engine's own limit, unless the environment gave the
+// engine script flags already.
+void NastavitWebEngine();
 
 class WebPanes : public QObject {
     Q_OBJECT

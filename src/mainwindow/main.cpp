@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
     ProcessSetup::asTheProgram();
     PripravitWebEngine(geteuid());
     WebEngineGl::deferShareContext();
+    NastavitWebEngine();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tabulon"));
     app.setOrganizationName(QStringLiteral("Vemdo"));

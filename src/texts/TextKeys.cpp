@@ -946,6 +946,7 @@ constexpr Entry kEntries[] = {
     {"FORMNACTIUDAJE", "StavObalSelhal", nullptr},
     {"FORMNACTIUDAJE", "StavJenWeb", nullptr},
     {"FORMNACTIUDAJE", "StavStrankaUkoncena", nullptr},
+    {"FORMNACTIUDAJE", "StavStrankaSkoncila", nullptr},
     // FORMNAHLED
     {"FORMNAHLED", "FormNahled", nullptr},
     {"FORMNAHLED", "tbFormNahled", nullptr},

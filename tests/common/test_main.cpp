@@ -3,6 +3,7 @@
 
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
+#include "mainwindow/WebPanes.h"
 #include "platform/WebEngineGl.h"
 #include "settings/uWizard.h"
 #include "widgets/TaskBox.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     TestEnv::isolate();
     // Started as the program starts, so the web tests make the engine's context as it does.
     WebEngineGl::deferShareContext();
+    NastavitWebEngine();
     QApplication app(argc, argv);
     TaskBoxes::install();
     // A main window started without a settings file runs the first-run wizard. Unless a test

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <csignal>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -357,6 +358,75 @@ TEST_F(ImportWindow, AScriptThatNeverEndsIsEndedByStopByItselfAndByClosing)
     w->ButtonNactiUdaje->click();
     ASSERT_GT(closedPid, 0);
     EXPECT_TRUE(waitFor([&] { return ended(closedPid); }));
+}
+
+namespace {
+
+qint64 rssKbOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().split(' ').value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}
+
+// A page that keeps allocating: the script heap is bounded by the engine, memory outside it by
+// the window's watch on the page's process, and a process that ends by itself leaves no dead page.
+TEST_F(ImportWindow, APageThatKeepsAllocatingIsEndedBeforeItsProcessGrowsFar)
+{
+    server.set(QStringLiteral("/halda"),
+               "<html><body><script>document.title='h'+performance.memory.jsHeapSizeLimit</script></body></html>");
+    // Buffers live outside the script heap; each is touched so that it takes memory.
+    server.set(QStringLiteral("/bere"),
+               "<html><head><title>x</title></head><body><script>var drzet=[];"
+               "setInterval(function(){var b=new Uint8Array(4<<20);for(var i=0;i<b.length;i+=4096)b[i]=1;"
+               "drzet.push(b);document.title='0.'+drzet.length},20)</script></body></html>");
+    auto w = filmWindow(QString());
+    bool ran = false;
+    TFormEditaceZaznamu::UkazatImport = [&](QDialog *dialog) {
+        auto *d = qobject_cast<TFormNactiUdaje *>(dialog);
+        QSignalSpy pages(d->WebBrowser1, &QWebEngineView::loadFinished);
+        d->show();
+        ASSERT_TRUE(waitFor([&] { return pages.count() > 0; }));
+
+        d->tbEditNavigace->setText(server.url(QStringLiteral("/halda")));
+        d->aNavigateExecute();
+        ASSERT_TRUE(waitFor([&] { return d->WebBrowser1->page()->title().startsWith(QLatin1Char('h')); }));
+        EXPECT_LE(d->WebBrowser1->page()->title().mid(1).toLongLong(), 640LL << 20);
+
+        const qint64 mez = 300 * 1024;
+        d->MezPametiRendereruKb = mez;
+        QPointer<QWebEnginePage> page = d->WebBrowser1->page();
+        const qint64 pid = spin(d, server.url(QStringLiteral("/bere")));
+        ASSERT_GT(pid, 0);
+        qint64 peak = 0;
+        const bool konec = waitFor([&] {
+            peak = std::max(peak, rssKbOf(pid));
+            return (page.isNull() && ended(pid)) || peak > 4 * mez;
+        });
+        if (!ended(pid))
+            ::kill(pid_t(pid), SIGKILL);   // unbounded: the test ends it
+        EXPECT_TRUE(konec && page.isNull());
+        EXPECT_LT(peak, mez + 300 * 1024) << "KB";
+        EXPECT_EQ(d->LabelStav->text(), Texty::text(u"FORMNACTIUDAJE", u"StavStrankaUkoncena"));
+
+        // A process that ends by itself (as at the script heap's limit) is replaced by an empty page.
+        d->tbEditNavigace->setText(server.url(QStringLiteral("/film/2-nic")));
+        d->aNavigateExecute();
+        ASSERT_TRUE(waitFor([&] { return d->WebBrowser1->url().path() == QStringLiteral("/film/2-nic")
+                                         && d->WebBrowser1->page()->renderProcessPid() > 0; }));
+        page = d->WebBrowser1->page();
+        const qint64 druhy = page->renderProcessPid();
+        ::kill(pid_t(druhy), SIGSEGV);
+        EXPECT_TRUE(waitFor([&] { return page.isNull(); }));
+        EXPECT_EQ(d->LabelStav->text(), Texty::text(u"FORMNACTIUDAJE", u"StavStrankaSkoncila"));
+        EXPECT_FALSE(d->aNactiUdaje->isEnabled());
+        ran = true;
+        d->reject();
+    };
+    w->ButtonNactiUdaje->click();
+    EXPECT_TRUE(ran);
 }
 
 // The title changed through its element passes the page's brake: the page floods the program
