@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QQuickWindow>
 #include <QTabWidget>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHttpRequest>
@@ -79,6 +80,13 @@ bool PripravitWebEngine(unsigned euid)
 
 void NastavitWebEngine()
 {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    WebEngineGl::deferShareContext(false);
+    // Nothing of the program draws with GL: on X the engine would still load the GL driver only
+    // to ask it what it offers.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+
     // A page that keeps allocating reaches the limit and its renderer ends, where unbounded it
     // would take the machine's memory. No catalogue site's script needs more.
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");

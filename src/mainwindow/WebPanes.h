@@ -18,9 +18,11 @@ class QWebEngineView;
 // documented switch, unless the environment chose already. True when the switch was set.
 // Must run before the application object is made.
 bool PripravitWebEngine(unsigned euid);
-// The engine as the program runs it, set before the application object: the script heap of
-// every page's renderer is bounded by the engine's own limit, unless the environment gave the
-// engine script flags already.
+// The engine as the program runs it, set before the application object: its views draw
+// through the software scene graph, so the first page neither loads a GL driver nor makes the
+// window it sits in anew (a window is made again when its first GL-drawn child comes); and the
+// script heap of every page's renderer is bounded by the engine's own limit, unless the
+// environment gave the engine script flags already.
 void NastavitWebEngine();
 
 class WebPanes : public QObject {

@@ -10,7 +10,6 @@
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
 #include "platform/ProcessSetup.h"
-#include "platform/WebEngineGl.h"
 #include "widgets/TaskBox.h"
 
 namespace {
@@ -46,7 +45,6 @@ int main(int argc, char *argv[])
 {
     ProcessSetup::asTheProgram();
     PripravitWebEngine(geteuid());
-    WebEngineGl::deferShareContext();
     NastavitWebEngine();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tabulon"));

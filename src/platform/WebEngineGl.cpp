@@ -14,6 +14,7 @@ namespace WebEngineGl {
 namespace {
 QOpenGLContext *standIn = nullptr;
 QOpenGLContext *shared = nullptr;
+bool withoutGl = false;
 
 void deleteContexts()
 {
@@ -34,8 +35,9 @@ void deleteAtExit()
 }
 }
 
-void deferShareContext()
+void deferShareContext(bool gl)
 {
+    withoutGl = !gl;
     if (standIn || qt_gl_global_share_context() || QCoreApplication::instance())
         return;
     // Never created: the engine's start only asks whether there is one. The attribute the
@@ -53,7 +55,7 @@ bool deferred()
 
 void ensureShareContext()
 {
-    if (!deferred() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+    if (withoutGl || !deferred() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     // As the engine makes it at start: the default format.

@@ -9,13 +9,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QOpenGLContext>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 
 #include "common/CatalogueFixture.h"
 #include "common/HelperProcess.h"
+#include "common/OwnDisplay.h"
 #include "common/PdfTools.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
@@ -153,7 +155,8 @@ protected:
 };
 
 // A process started as the program starts. Its first line tells whether the engine's GL context
-// still waits and no GL driver is loaded; its second what the first detail page showed.
+// still waits and no GL driver is loaded; its second what the first detail page, opened by a
+// click on its tab, showed, and whether the main window kept its native window meanwhile.
 class FirstDetailPage : public WindowOnCatalogue {
 public:
     int run()
@@ -161,15 +164,26 @@ public:
         HelperProcess::say("deferred=" + QByteArray::number(WebEngineGl::deferred())
                            + " gl-driver=" + QByteArray::number(glDriverLoaded()));
         openWindow();
-        QWebEngineView *b = showFirstFilmDetail();
-        const QImage page = b ? WebUtils::VykreslitStrankuDoBitmapy(b, 1.0) : QImage();
+        ListViews &v = *form->Views;
+        v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+        DM->ADOQueryDatabaze.First();
+        WaitUntil([] { return false; }, 300);   // the window is on the screen
+        const WId before = form->winId();
+        QTabBar *tabs = v.TabControlFilmy->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(v.TabControlFilmy->indexOf(v.TabItemDetail)).center());
+        QWebEngineView *b = form->Prohlizece->WebBrowserDetail;
+        const bool ok = b && waitUntil([&] {
+            return b->url().toLocalFile().endsWith(workPage(false)) && !b->page()->isLoading();
+        });
+        WaitUntil([] { return false; }, 300);
+        const QImage page = ok ? WebUtils::VykreslitStrankuDoBitmapy(b, 1.0) : QImage();
         QSet<QRgb> colours;
         for (int y = 0; y < page.height(); y += 4)
             for (int x = 0; x < page.width(); x += 4)
                 colours.insert(page.pixel(x, y));
-        HelperProcess::say("loaded=" + QByteArray::number(b != nullptr) + " colours="
-                           + QByteArray::number(colours.size()) + " share-context="
-                           + QByteArray::number(QOpenGLContext::globalShareContext() && !WebEngineGl::deferred()));
+        HelperProcess::say("loaded=" + QByteArray::number(ok) + " colours=" + QByteArray::number(colours.size())
+                           + " gl-driver=" + QByteArray::number(glDriverLoaded())
+                           + " same-window=" + QByteArray::number(form->winId() == before));
         closeWindow();
         return 0;
     }
@@ -449,20 +463,32 @@ TEST(WebEngineStart, TheSuperuserGetsTheEngineWithoutItsSandboxUnlessTheEnvironm
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
 }
 
-// The engine's GL context (and with it the GL driver) waits for the first web page; that
-// page still shows.
-TEST(WebEngineStart, TheFirstWebPageMakesTheEngineContextNotTheStart)
+// The start loads no GL driver, and neither does the first detail page, which shows in the
+// main window without its native window being made anew (on an X server when one can start).
+TEST(WebEngineStart, TheFirstWebPageShowsInTheWindowAsItIsWithoutAGlDriver)
 {
+    OwnDisplay display;
+    const std::optional<QString> x = display.start(QStringLiteral("1280x1024x24"));
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM"), was = qgetenv("DISPLAY");
+    if (x) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", x->toLatin1());
+    }
     HelperProcess::Running helper("first-detail-page", {});
+    qputenv("QT_QPA_PLATFORM", platform);
+    qputenv("DISPLAY", was);
     EXPECT_EQ(helper.firstLine(), "deferred=1 gl-driver=0");
     QProcess &p = helper.process();
     while (!p.canReadLine() && p.waitForReadyRead(60000)) {
     }
     const QString shown = QString::fromLatin1(p.readLine()).trimmed();
     const QStringList parts = shown.split(' ');
-    ASSERT_EQ(parts.size(), 3) << shown.toStdString();
+    ASSERT_EQ(parts.size(), 4) << shown.toStdString();
     EXPECT_EQ(parts[0], "loaded=1");
     EXPECT_GT(parts[1].section('=', 1).toInt(), 3) << "a blank page: " << shown.toStdString();
-    EXPECT_EQ(parts[2], "share-context=1");
+    EXPECT_EQ(parts[2], "gl-driver=0");
+    EXPECT_EQ(parts[3], "same-window=1");
     EXPECT_EQ(helper.finish(), 0);
+    if (!x)
+        GTEST_SKIP() << "no Xvfb: the native window was not on an X server";
 }

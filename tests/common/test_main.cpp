@@ -4,7 +4,6 @@
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
 #include "mainwindow/WebPanes.h"
-#include "platform/WebEngineGl.h"
 #include "settings/uWizard.h"
 #include "widgets/TaskBox.h"
 
@@ -13,8 +12,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestEnv::isolate();
-    // Started as the program starts, so the web tests make the engine's context as it does.
-    WebEngineGl::deferShareContext();
+    // Started as the program starts, so the web tests run the engine as it does.
     NastavitWebEngine();
     QApplication app(argc, argv);
     TaskBoxes::install();
