@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 
 using GridColors::Mrizka;
 
@@ -124,6 +125,14 @@ ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
     connect(h, &QHeaderView::sectionCountChanged, this, zmena);
     // A reopened list may hold other covers under the same keys.
     connect(m_model, &QAbstractItemModel::modelReset, this, [] { CoverCache::vyprazdnit(); });
+    // A list reopened (sorted, filtered) stays where it stood across: the column sorted by, with
+    // its mark, stays in view. The row the list then stands on only scrolls it up or down.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_vodorovnePredResetem = horizontalScrollBar()->value(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        horizontalScrollBar()->setValue(m_vodorovnePredResetem);
+        QTimer::singleShot(0, this, [this] { m_vodorovnePredResetem = -1; });
+    });
 }
 
 void ListGrid::resizeEvent(QResizeEvent *e)
@@ -566,6 +575,8 @@ void ListGrid::radekZDotazu(int row)
     const QModelIndex target = m_model->index(row, sloupecKurzoru());
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(target);
+    if (m_vodorovnePredResetem >= 0)
+        horizontalScrollBar()->setValue(m_vodorovnePredResetem);
     m_synchronizace = false;
 }
 

@@ -176,6 +176,7 @@ private:
     bool m_indikovatRazeni = false, m_zamknoutSloupce = false, m_skrytiPretazenim = false;
     QColor m_neaktivniVyber{0xFF, 0xFF, 0xE1};
     bool m_synchronizace = false;
+    int m_vodorovnePredResetem = -1;   // where a reopened list stood across, until its row is set
     mutable StavRadku m_cache;
     GridColors::Nastaveni m_barvy;
     QDate m_dnes = QDate::currentDate();

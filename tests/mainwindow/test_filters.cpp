@@ -23,6 +23,7 @@
 #include "database/Editace.h"
 #include "database/uDM.h"
 #include "mainwindow/GridState.h"
+#include "mainwindow/ListGrid.h"
 #include "mainwindow/ListViews.h"
 #include "settings/Nastaveni.h"
 #include "mainwindow/uMainForm.h"
@@ -38,6 +39,8 @@
 #include <QTest>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QAbstractItemModel>
@@ -445,6 +448,46 @@ TEST_F(Filtry, HeaderClicksSortTheListWithItsFiltersAndCoversDoNothing)
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(StavDotazu[Seznam::Filmy].PoleRazeni, pred.PoleRazeni);
     EXPECT_EQ(StavDotazu[Seznam::Filmy].KlauzuleRazeni, pred.KlauzuleRazeni);
+}
+
+// Sorting by a column scrolled into view keeps the grid where it was, so the column and its
+// sort mark stay in sight.
+TEST_F(Filtry, AHeaderClickOnAColumnScrolledIntoViewKeepsTheGridWhereItWas)
+{
+    ListViews &v = *form->Views;
+    form->resize(700, 500);
+    form->show();
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    v.TabControlFilmy->setCurrentWidget(v.TabItemDatabaze);
+    ListGrid *g = v.DBGridDatabaze;
+    QHeaderView *h = g->horizontalHeader();
+    QApplication::processEvents();
+    // The last visible column lies beyond the grid's right edge.
+    int sloupec = -1;
+    for (int i = h->count() - 1; i >= 0 && sloupec < 0; --i)
+        if (!h->isSectionHidden(h->logicalIndex(i)))
+            sloupec = h->logicalIndex(i);
+    ASSERT_GT(h->sectionPosition(sloupec), g->viewport()->width());
+    g->setFocus();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, g->indexPole("Nazev_filmu"))).center());
+    g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
+    const int vodorovne = g->horizontalScrollBar()->value();
+    ASSERT_GT(vodorovne, 0);
+    const QPoint stred(h->sectionViewportPosition(sloupec) + h->sectionSize(sloupec) / 2, h->height() / 2);
+    ASSERT_TRUE(h->viewport()->rect().contains(stred));
+
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, stred);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].PoleRazeni[0].pole, g->sloupec(sloupec).pole);
+    QApplication::processEvents();
+    EXPECT_EQ(g->horizontalScrollBar()->value(), vodorovne);
+    EXPECT_EQ(h->sectionViewportPosition(sloupec) + h->sectionSize(sloupec) / 2, stred.x());
+
+    // A second click reverses the order, still in place.
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].PoleRazeni[0].smer, "DESC");
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, stred);
+    EXPECT_EQ(StavDotazu[Seznam::Filmy].PoleRazeni[0].smer, "ASC");
+    QApplication::processEvents();
+    EXPECT_EQ(g->horizontalScrollBar()->value(), vodorovne);
 }
 
 TEST_F(Filtry, SearchMovesToTheNextHitWithCaseFoldedLettersAndWarnsAlikeOnEveryList)
