@@ -19,7 +19,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QStatusBar>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -72,6 +75,7 @@
 #include "platform/SystemHelpers.h"
 #include "platform/TextHelpers.h"
 #include "platform/TaskDialog.h"
+#include "mainwindow/uStatus.h"
 #include "platform/db/Compaction.h"
 #include "queries/DialogyDotazu.h"
 #include "queries/uNastaveniRychlehoFiltru.h"
@@ -978,13 +982,39 @@ void TmainForm::FormClose()
     QCoreApplication::processEvents();
     if (DM)
         UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
-    // A failed compaction leaves the file as it was; the exit goes on. A file
-    // with little to reclaim is left as it is rather than copied whole.
     if (Nastaveni.OptimalizovatDatabaziPriVypnutiProgramu && !Databaze::CestaDatabaze.isEmpty())
-        KomprimovatDatabaziPriUkonceni(Databaze::CestaDatabaze);
+        komprimovatPriUkonceni(Databaze::CestaDatabaze);
     Databaze::CestaDatabaze.clear();
     if (!Program::KonecPoAktualizaci && !Program::PracovniSlozka().isEmpty())
         QDir(Program::PracovniSlozka()).removeRecursively();
+}
+
+void TmainForm::komprimovatPriUkonceni(const QString &path)
+{
+    // A failed compaction leaves the file as it was; the exit goes on. A file with little to
+    // reclaim is left as it is rather than copied whole. A large one takes seconds of the
+    // engine's copying: once the wait shows, the progress window says what the exit waits for.
+    QFutureWatcher<bool> prace;
+    QEventLoop cekani;
+    connect(&prace, &QFutureWatcher<bool>::finished, &cekani, &QEventLoop::quit);
+    prace.setFuture(QtConcurrent::run([path] { return KomprimovatDatabaziPriUkonceni(path); }));
+    std::unique_ptr<TFormStatus> stav;
+    auto ukazat = [&] {
+        stav = std::make_unique<TFormStatus>(this);
+        stav->Preloz();
+        stav->LabelStatus->setText(Texty::text(u"MAINFORM", u"sKomprimacePriUkonceni"));
+        stav->ZobrazitMarquee(true);
+        stav->show();
+    };
+    QTimer pozdeji;
+    pozdeji.setSingleShot(true);
+    connect(&pozdeji, &QTimer::timeout, this, ukazat);
+    if (ZpozdeniKomprimaceMs <= 0)
+        ukazat();
+    else
+        pozdeji.start(ZpozdeniKomprimaceMs);
+    if (!prace.isFinished())
+        cekani.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 int TmainForm::PocetSloupcuMiniatur(int width)

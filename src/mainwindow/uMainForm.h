@@ -138,6 +138,8 @@ public:
     void FormActivate();
     void FormClose();
     void FormResize();
+    // How long the exit's compaction runs before the progress window shows it (tests: 0).
+    static inline int ZpozdeniKomprimaceMs = 300;
 
     void Preloz();
     // Rebuilds the quick-filter bar from the [ALPHABET] of that language file.
@@ -334,6 +336,7 @@ protected:
     virtual QString VybratSouborDatabaze();
 
 private:
+    void komprimovatPriUkonceni(const QString &path);
     void sestavitFiltrPriznaku(StavSeznamu &st);
     void vytvoritAkce();
     void vytvoritNahled();

@@ -424,6 +424,7 @@ constexpr Entry kEntries[] = {
     {"MAINFORM", "tbMainFormEditNavigaceKnihy", nullptr},
     {"MAINFORM", "tbMainFormNavigaceHudba", nullptr},
     {"MAINFORM", "tbMainFormEditNavigaceHudba", nullptr},
+    {"MAINFORM", "sKomprimacePriUkonceni", nullptr},
     {"MAINFORM", "tbMainFormDetail", nullptr},
     {"MAINFORM", "tbMainFormDetailKnihy", nullptr},
     {"MAINFORM", "tbPriznakMetodaAND", nullptr},

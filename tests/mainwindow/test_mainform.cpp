@@ -61,6 +61,21 @@
 
 namespace {
 
+// Sees every event of the program while it lives.
+class EventSpy : public QObject {
+public:
+    explicit EventSpy(std::function<void(QObject *, QEvent *)> f) : m_f(std::move(f)) { qApp->installEventFilter(this); }
+    ~EventSpy() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        m_f(o, e);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> m_f;
+};
+
 // A fresh user (home, settings folder) for each test, the Czech language of the
 // program folder, and the questions answered by the test.
 struct MainForm : ::testing::Test, FreshUser {
@@ -421,7 +436,16 @@ TEST_F(MainForm, ExitWritesStateRemovesTheWorkFolderAndCompactsWhenAsked)
         ASSERT_EQ(Databaze::CestaDatabaze, catalogue);
         showAndSettle(form);
         QDir().mkpath(Program::PracovniSlozka() + QStringLiteral("Card"));
+        // The exit shows that it compacts (at once here: the small file takes no time).
+        QStringList shownTexts;
+        EventSpy spy([&](QObject *o, QEvent *e) {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("FormStatus"))
+                shownTexts << o->findChild<QLabel *>(QStringLiteral("LabelStatus"))->text();
+        });
+        TmainForm::ZpozdeniKomprimaceMs = 0;
         form.close();
+        TmainForm::ZpozdeniKomprimaceMs = 300;
+        EXPECT_EQ(shownTexts, compact ? QStringList{Texty::text(u"MAINFORM", u"sKomprimacePriUkonceni")} : QStringList());
         EXPECT_FALSE(QDir(Program::PracovniSlozka()).exists());
         EXPECT_TRUE(QFile::exists(catalogue));
         if (compact)
