@@ -9,6 +9,7 @@
 #include "database/uDM.h"
 #include "lending/uPujceniVraceni.h"
 #include "platform/DateHelper.h"
+#include "platform/db/JetSql.h"
 #include "settings/Nastaveni.h"
 
 #include "CatalogueFill.h"
@@ -22,10 +23,15 @@ namespace {
 
 namespace lr = LoanRecords;
 
-// The same work without the layer.
+// The same work without the layer, with the catalogue's own Czech collation (the lists' text
+// columns are declared with it: a plain reader that left it out would sort another order).
 struct Raw {
     sqlite3 *db = nullptr;
-    explicit Raw(const QString &path) { sqlite3_open(path.toUtf8().constData(), &db); }
+    explicit Raw(const QString &path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &db);
+        db::jet::registerFunctions(db);
+    }
     ~Raw() { sqlite3_close(db); }
     void each(const char *sql, const std::function<void(sqlite3_stmt *)> &bind, const std::function<void(sqlite3_stmt *)> &row = {})
     {
