@@ -462,13 +462,24 @@ void TPultPujcovny::NaplnitNabidky(const QString &rezim, const QString &nazevFil
                                      q.FieldByName(QStringLiteral("Vyrazeno")).Index(), q.FieldByName(s(p.videno)).Index()};
             nazvy.reserve(q.RecordCount());
             const QString videno = d == Druh::Film ? QStringLiteral("shlednuto") : QStringLiteral("precteno");
-            auto ano = [](const QVariant &v) { return v.isValid() && v.toLongLong() != 0; };
+            // The list hands titles out as texts and flags as booleans: taken as they are, a
+            // conversion for each of every film's four values costs more than the reading.
+            auto ano = [](const QVariant &v) {
+                if (v.typeId() == QMetaType::Bool) return *static_cast<const bool *>(v.constData());
+                return v.isValid() && v.toLongLong() != 0;
+            };
+            auto text = [](const QVariant &v) {
+                return v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) : v.toString();
+            };
             q.ReadColumns(sloupce, [&](int r, const QVariantList &v) {
-                const QString i = QString::number(r);
-                if (ano(v[1])) z.append({i, QStringLiteral("pujceno")});
-                if (ano(v[2])) z.append({i, QStringLiteral("vyrazeno")});
-                if (ano(v[3])) z.append({i, videno});
-                nazvy << v[0].toString();
+                const bool pujceno = ano(v[1]), vyrazeno = ano(v[2]), videl = ano(v[3]);
+                if (pujceno || vyrazeno || videl) {
+                    const QString i = QString::number(r);
+                    if (pujceno) z.append({i, QStringLiteral("pujceno")});
+                    if (vyrazeno) z.append({i, QStringLiteral("vyrazeno")});
+                    if (videl) z.append({i, videno});
+                }
+                nazvy << text(v[0]);
             });
         }
         mod.clear();
