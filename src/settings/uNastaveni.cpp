@@ -472,7 +472,7 @@ void TFormNastaveniProgramu::Preloz()
         const QString text = Texty::text(j.first, j.second);
         QObject *o = it.value();
         if (auto *l = qobject_cast<QLabel *>(o))
-            l->setText(text);
+            NastaveniDialog::nastavitPopisek(l, text);
         else if (auto *b = qobject_cast<QAbstractButton *>(o))
             b->setText(text);
         else if (auto *w = qobject_cast<QWidget *>(o)) {

@@ -46,6 +46,7 @@
 #include "settings/Nastaveni.h"
 #include "settings/SettingsPages.h"
 #include "settings/SmtpPassword.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 namespace NastaveniDialog {
@@ -190,6 +191,21 @@ protected:
 private:
     const QList<QPixmap> *m_obrazky;
 };
+
+// A label's text from the language file; a unit beside a number box (its buddy) takes the form
+// for the box's number.
+inline void nastavitPopisek(QLabel *l, const QString &text)
+{
+    l->setProperty("tvaryTextu", text);
+    const auto *s = qobject_cast<const QSpinBox *>(l->buddy());
+    l->setText(s ? Texty::Tvary(text, {{1, s->value()}}) : text);
+}
+inline QLabel *jednotka(QLabel *l, QSpinBox *s)
+{
+    l->setBuddy(s);
+    QObject::connect(s, &QSpinBox::valueChanged, l, [l] { nastavitPopisek(l, l->property("tvaryTextu").toString()); });
+    return l;
+}
 
 inline QSpinBox *spin(bool seZnamenkem = false)
 {

@@ -72,7 +72,7 @@ void TFormNastaveniProgramu::vytvoritDatabaze()
         pojmenovat(new QCheckBox, "CheckBoxOptimalizovatDatabaziPriVypnutiProgramu", true);
     f->addRow(CheckBoxOptimalizovatDatabaziPriVypnutiProgramu);
     EditUpozornitNaZalohuStarsi = pojmenovat(spin(), "EditUpozornitNaZalohuStarsi");
-    f->addRow(popisek("LabelUpozornitNaZalohuStarsi"), radek({EditUpozornitNaZalohuStarsi, popisek("LabelDni2")}));
+    f->addRow(popisek("LabelUpozornitNaZalohuStarsi"), radek({EditUpozornitNaZalohuStarsi, jednotka(popisek("LabelDni2"), EditUpozornitNaZalohuStarsi)}));
     CheckBoxSpustitDialogZalohovani = pojmenovat(new QCheckBox, "CheckBoxSpustitDialogZalohovani", true);
     f->addRow(CheckBoxSpustitDialogZalohovani);
     for (auto [b, name] : {std::pair{&LabelUlozitVsechnyObrazkyDoDatabaze, "LabelUlozitVsechnyObrazkyDoDatabaze"},

@@ -29,9 +29,9 @@ void TFormNastaveniProgramu::vytvoritObecne()
     f->addRow(CheckBoxPriUlozeniPrevadetNazevFilmuNaVelkaPismena);
     f->addRow(CheckBoxPoVraceniMediaSmazatZaznam);
     EditVypujcitNa = pojmenovat(spin(), "EditVypujcitNa");
-    f->addRow(popisek("LabelVypujcitNa"), radek({EditVypujcitNa, popisek("LabelDni")}));
+    f->addRow(popisek("LabelVypujcitNa"), radek({EditVypujcitNa, jednotka(popisek("LabelDni"), EditVypujcitNa)}));
     EditNovinka = pojmenovat(spin(), "EditNovinka");
-    f->addRow(popisek("LabelNovinka"), radek({EditNovinka, popisek("LabelNovinkaDni")}));
+    f->addRow(popisek("LabelNovinka"), radek({EditNovinka, jednotka(popisek("LabelNovinkaDni"), EditNovinka)}));
     ComboBoxVelikostIkon = pojmenovat(new QComboBox, "ComboBoxVelikostIkon");
     f->addRow(popisek("LabelVelikostIkon"), ComboBoxVelikostIkon);
     CheckBoxPriUlozeniKontrolovatDuplicitu = pojmenovat(new QCheckBox, "CheckBoxPriUlozeniKontrolovatDuplicitu", true);

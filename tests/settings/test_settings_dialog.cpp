@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -737,3 +738,38 @@ TEST_F(SettingsDialog, ACodeListButtonFillsItsField)
     EXPECT_EQ(d.EditZvuk->text(), QStringLiteral("Dolby, DTS"));
     EXPECT_TRUE(shown.isEmpty());
 }
+
+namespace {
+
+// A unit beside a number box follows the number typed into it.
+TEST_F(SettingsDialog, DaysBesideANumberTakeItsForm)
+{
+    openWindow();
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    run(form->aNastaveniProgramu, [&](TFormNastaveniProgramu &d) -> int {
+        d.Preloz();
+        d.show();
+        QApplication::setActiveWindow(&d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        struct Case { QSpinBox *box; const char *label; const char *typed, *expected; };
+        const Case cases[] = {
+            {d.EditVypujcitNa, "LabelDni", "1", "den"},        {d.EditVypujcitNa, "LabelDni", "3", "dny"},
+            {d.EditVypujcitNa, "LabelDni", "21", "dní"},       {d.EditNovinka, "LabelNovinkaDni", "1", "dnem"},
+            {d.EditNovinka, "LabelNovinkaDni", "14", "dny"},
+        };
+        for (const Case &c : cases) {
+            d.TabControlNastaveni->setCurrentIndex(0);
+            c.box->setFocus();
+            QWidget *f = QApplication::focusWidget();
+            if (!f) { ADD_FAILURE() << "no focus"; break; }
+            QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f, c.typed);
+            const auto *label = d.findChild<QLabel *>(QString::fromLatin1(c.label));
+            EXPECT_EQ(label ? label->text() : QString(), QString::fromUtf8(c.expected)) << c.label << " " << c.typed;
+        }
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+}
+
+} // namespace
