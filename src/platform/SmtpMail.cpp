@@ -263,6 +263,7 @@ struct Sledovani {
     bool tlsNabidnuto = false;
     bool preruseno = false;
     curl_socket_t soket = CURL_SOCKET_BAD;
+    QByteArray posledniRadek;
 };
 
 int soket(void *userp, curl_socket_t fd, curlsocktype)
@@ -271,14 +272,32 @@ int soket(void *userp, curl_socket_t fd, curlsocktype)
     return CURL_SOCKOPT_OK;
 }
 
+// An EHLO line whose keyword is STARTTLS, whatever its case and parameters.
+bool nabiziTls(const QByteArray &data)
+{
+    const QByteArray radek = data.trimmed();
+    if (radek.size() < 12 || !radek.startsWith("250") || (radek[3] != '-' && radek[3] != ' '))
+        return false;
+    const QByteArray slovo = radek.mid(4).simplified().split(' ').value(0);
+    return slovo.compare("STARTTLS", Qt::CaseInsensitive) == 0;
+}
+
 int ladeni(CURL *, curl_infotype typ, char *data, size_t size, void *userp)
 {
+    auto *s = static_cast<Sledovani *>(userp);
+    // The answer to QUIT tells nothing (the message was accepted or refused before it), and a
+    // server that stopped answering would cost the whole time limit again: it is not read.
+    if (typ == CURLINFO_HEADER_OUT && size >= 4 && qstrnicmp(data, "QUIT", 4) == 0 && s->soket != CURL_SOCKET_BAD)
+        ::shutdown(s->soket, SHUT_RD);
     if (typ != CURLINFO_HEADER_IN)
         return 0;
-    auto *s = static_cast<Sledovani *>(userp);
-    const QByteArray radek = QByteArray(data, qsizetype(size)).trimmed();
-    if (radek.size() == 12 && radek.startsWith("250") && (radek[3] == '-' || radek[3] == ' ')
-        && radek.mid(4).toUpper() == "STARTTLS") {
+    const QByteArray radek = QByteArray(data, qsizetype(std::min<size_t>(size, 512)));
+    s->posledniRadek.clear();
+    for (const char c : radek)
+        if (c >= 32 && c < 127)
+            s->posledniRadek += c;
+    s->posledniRadek = s->posledniRadek.trimmed();
+    if (nabiziTls(radek)) {
         s->tlsNabidnuto = true;
         if (s->hlidat && !s->preruseno && s->soket != CURL_SOCKET_BAD) {
             ::shutdown(s->soket, SHUT_RDWR);
@@ -288,13 +307,19 @@ int ladeni(CURL *, curl_infotype typ, char *data, size_t size, void *userp)
     return 0;
 }
 
+int prubeh(void *userp, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic_bool *>(userp)->load() ? 1 : 0;
+}
+
 struct Pokus {
     CURLcode rc = CURLE_OK;
     QString chyba;
     Sledovani sledovani;
 };
 
-Pokus poslatJednou(const Server &server, Tls tls, const QByteArray &od, curl_slist *rcpt, const QByteArray &zprava)
+Pokus poslatJednou(const Server &server, Tls tls, const QByteArray &od, curl_slist *rcpt, const QByteArray &zprava,
+                   const std::atomic_bool *zrusit)
 {
     Pokus p;
     CURL *curl = curl_easy_init();
@@ -317,14 +342,14 @@ Pokus poslatJednou(const Server &server, Tls tls, const QByteArray &od, curl_sli
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (tls == Tls::Vyzadovat)
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    if (tls != Tls::OdZacatku) {
-        p.sledovani.hlidat = tls == Tls::Bez;
-        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, soket);
-        curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &p.sledovani);
-        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, ladeni);
-        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &p.sledovani);
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    }
+    // The server's lines are read as they come: for an offer of TLS, and for the reply that
+    // tells why a message was refused.
+    p.sledovani.hlidat = tls == Tls::Bez;
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, soket);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &p.sledovani);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, ladeni);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &p.sledovani);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty())
@@ -345,9 +370,19 @@ Pokus poslatJednou(const Server &server, Tls tls, const QByteArray &od, curl_sli
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, server.limitOdpovedi);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, chyba);
+    if (zrusit) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, prubeh);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, zrusit);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     p.rc = curl_easy_perform(curl);
     if (p.rc != CURLE_OK)
         p.chyba = QString::fromUtf8(chyba[0] ? chyba : curl_easy_strerror(p.rc));
+    // The library says QUIT again when the handle goes, out of sight of `ladeni`: its answer is
+    // not waited for either, and after a failure not even QUIT is said.
+    curl_socket_t fd = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK && fd != CURL_SOCKET_BAD)
+        ::shutdown(fd, p.rc == CURLE_OK ? SHUT_RD : SHUT_RDWR);
     curl_easy_cleanup(curl);
     return p;
 }
@@ -361,12 +396,14 @@ Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, 
     Vysledek v;
     v.selhani = Selhani::Jine;
     if (prijemci.isEmpty()) {
+        v.selhani = Selhani::BezPrijemce;
         v.chyba = QStringLiteral("No recipient.");
         return v;
     }
     const QString host = m_server.host.trimmed();
     if (host.isEmpty() || host.contains(QLatin1Char('/')) || host.contains(QLatin1Char('@'))
         || m_server.port <= 0 || m_server.port > 65535) {
+        v.selhani = Selhani::NeplatnyServer;
         v.chyba = QStringLiteral("The server address is not valid.");
         return v;
     }
@@ -374,7 +411,8 @@ Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, 
     const QString sender = odesilatel.trimmed();
     if (!PlatnaAdresa(sender)) {
         v.selhani = Selhani::Adresa;
-        v.chyba = QStringLiteral("The address %1 is not valid.").arg(bezZlomu(sender));
+        v.adresa = bezZlomu(sender);
+        v.chyba = QStringLiteral("The address %1 is not valid.").arg(v.adresa);
         return v;
     }
     curl_slist *rcpt = nullptr;
@@ -382,7 +420,8 @@ Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, 
         if (!PlatnaAdresa(p.trimmed())) {
             curl_slist_free_all(rcpt);
             v.selhani = Selhani::Adresa;
-            v.chyba = QStringLiteral("The address %1 is not valid.").arg(bezZlomu(p));
+            v.adresa = bezZlomu(p);
+            v.chyba = QStringLiteral("The address %1 is not valid.").arg(v.adresa);
             return v;
         }
         rcpt = curl_slist_append(rcpt, ('<' + p.trimmed().toUtf8() + '>').constData());
@@ -393,19 +432,19 @@ Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, 
     // it. Only a server that offers no TLS at all gets the mail in clear.
     Pokus p;
     if (m_server.port == 465) {
-        p = poslatJednou(m_server, Tls::OdZacatku, od, rcpt, zprava);
+        p = poslatJednou(m_server, Tls::OdZacatku, od, rcpt, zprava, m_zrusit);
     } else {
-        p = poslatJednou(m_server, m_bezTls ? Tls::Bez : Tls::Vyzadovat, od, rcpt, zprava);
+        p = poslatJednou(m_server, m_bezTls ? Tls::Bez : Tls::Vyzadovat, od, rcpt, zprava, m_zrusit);
         if (m_bezTls && p.sledovani.preruseno) {
             m_bezTls = false;
-            p = poslatJednou(m_server, Tls::Vyzadovat, od, rcpt, zprava);
+            p = poslatJednou(m_server, Tls::Vyzadovat, od, rcpt, zprava, m_zrusit);
         } else if (!m_bezTls && !p.sledovani.tlsNabidnuto
                    && (p.rc == CURLE_USE_SSL_FAILED || p.rc == CURLE_REMOTE_ACCESS_DENIED)) {
             m_bezTls = true;
-            p = poslatJednou(m_server, Tls::Bez, od, rcpt, zprava);
+            p = poslatJednou(m_server, Tls::Bez, od, rcpt, zprava, m_zrusit);
             if (p.sledovani.preruseno) {
                 m_bezTls = false;
-                p = poslatJednou(m_server, Tls::Vyzadovat, od, rcpt, zprava);
+                p = poslatJednou(m_server, Tls::Vyzadovat, od, rcpt, zprava, m_zrusit);
             }
         }
     }
@@ -417,12 +456,23 @@ Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, 
         return v;
     }
     v.chyba = p.chyba;
+    v.odpoved = QString::fromLatin1(p.sledovani.posledniRadek);
     switch (p.rc) {
     case CURLE_LOGIN_DENIED:
+        v.selhani = Selhani::Prihlaseni;
         v.chyba = QStringLiteral("The server refused the user name or password (%1).").arg(p.chyba);
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        v.selhani = Selhani::ServerNenalezen;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        v.selhani = Selhani::Spojeni;
         break;
     case CURLE_OPERATION_TIMEDOUT:
         v.selhani = Selhani::CasovyLimit;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        v.selhani = Selhani::Zruseno;
         break;
     case CURLE_USE_SSL_FAILED:
     case CURLE_SSL_CONNECT_ERROR:

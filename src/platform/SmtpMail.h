@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 namespace SmtpMail {
 
@@ -55,29 +56,40 @@ struct Server {
 
 enum class Selhani {
     Zadne,
-    Jine,
-    Tls,           // TLS was offered (or required) and could not be set up: nothing left
-    CasovyLimit,   // the server did not answer in time
-    Adresa         // the sender or a recipient is no valid address
+    Jine,             // see `odpoved`
+    Tls,              // TLS was offered (or required) and could not be set up: nothing left
+    CasovyLimit,      // the server did not answer in time
+    Adresa,           // the sender or a recipient (`adresa`) is no valid address
+    Zruseno,          // stopped by the user
+    Prihlaseni,       // the user name or password was refused
+    ServerNenalezen,  // the host name is unknown
+    Spojeni,          // no connection to the server
+    NeplatnyServer,   // no host name, or a port out of range
+    BezPrijemce       // no recipient
 };
 
 struct Vysledek {
     bool ok = false;
-    QString chyba;
+    QString chyba;      // the library's own words, for the log and the tests
     Selhani selhani = Selhani::Zadne;
+    QString odpoved;    // the server's last reply line, printable ASCII ("" when none came)
+    QString adresa;     // Adresa: the address at fault
 };
 
 // Sends messages to one server, one connection each. It remembers across its messages
 // that the server offers no TLS, so such a server costs one connection a message too.
+// Once `zrusit` is set the message on the way ends within a second.
 class Relace {
 public:
-    explicit Relace(Server server) : m_server(std::move(server)) {}
+    explicit Relace(Server server, const std::atomic_bool *zrusit = nullptr)
+        : m_server(std::move(server)), m_zrusit(zrusit) {}
     // Sends `zprava` (as Sestavit made it) from `odesilatel` to every recipient. Succeeds
     // only when the login, the sender, every recipient and the data are accepted.
     Vysledek Poslat(const QString &odesilatel, const QStringList &prijemci, const QByteArray &zprava);
 
 private:
     Server m_server;
+    const std::atomic_bool *m_zrusit;
     bool m_bezTls = false;
 };
 

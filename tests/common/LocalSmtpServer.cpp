@@ -116,10 +116,12 @@ private:
         const auto &o = m_owner->options();
         if (verb == o.stallAt && verb != "DATA")
             m_stalled = true;
+        if (m_stalled)
+            return;
         if (verb == "EHLO") {
             say("250-localhost");
             if (m_offersTls && !tls())
-                say("250-STARTTLS");
+                say("250-" + o.startTlsLine);
             if (offersAuth())
                 say("250-AUTH PLAIN LOGIN");
             say("250 8BITMIME");

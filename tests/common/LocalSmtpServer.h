@@ -18,8 +18,10 @@ public:
         bool keep = true;                   // false: messages are only counted
         int tlsFrom = 0;                    // STARTTLS is offered from this connection (0 the first) on
         bool denyStartTls = false;          // STARTTLS offered, then answered 454
+        QByteArray startTlsLine = "STARTTLS";   // how the EHLO reply offers it
         QByteArray stallAt;                 // "greeting", or a verb ("MAIL", "DATA" for the data's
-                                            // end): from there on the server says nothing more
+                                            // end, "QUIT"): from there on the server says nothing
+                                            // more and keeps the connection open
         int greetingDelayMs = 0;
     };
     struct Message {

@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "common/LocalHttpServer.h"
 #include "common/LocalSmtpServer.h"
@@ -281,6 +284,21 @@ TEST(SmtpMail, NoPasswordInClearOnceTlsIsOffered)
         EXPECT_TRUE(server.passwordsSeen().isEmpty());
         EXPECT_TRUE(server.messages().isEmpty());
     }
+    // Offered with a parameter or in another case, then refused: still offered.
+    for (const QByteArray line : {"STARTTLS REQUIRED", "starttls", "StartTls x"}) {
+        LocalSmtpServer::Options denied = o;
+        denied.denyStartTls = true;
+        denied.startTlsLine = line;
+        LocalSmtpServer server(denied);
+        Relace relace({"127.0.0.1", server.port(), "shop", "secret", cert.file});
+        for (int i = 0; i < 2; ++i) {
+            const Vysledek v = relace.Poslat("shop@example.test", {"a@example.test"}, raw);
+            EXPECT_FALSE(v.ok) << line.constData();
+            EXPECT_EQ(v.selhani, Selhani::Tls) << line.constData() << " " << v.chyba.toStdString();
+        }
+        EXPECT_TRUE(server.passwordsSeen().isEmpty()) << line.constData();
+        EXPECT_TRUE(server.messages().isEmpty()) << line.constData();
+    }
     {   // No TLS on the first two connections, then offered: the session learns and unlearns.
         LocalSmtpServer::Options later = o;
         later.tlsFrom = 2;
@@ -310,22 +328,54 @@ TEST(SmtpMail, NoPasswordInClearOnceTlsIsOffered)
     }
 }
 
-// A server that stops answering costs the time limits, not minutes.
+// A server that stops answering costs one time limit, not two (the wait for its answer to
+// QUIT is not added), and one that only leaves QUIT unanswered costs nothing.
 TEST(SmtpMail, AStalledServerEndsTheMessageAtTheTimeLimit)
 {
     const QByteArray raw = Sestavit(sample());
-    for (const char *at : {"greeting", "EHLO", "MAIL", "DATA"}) {
+    for (const char *at : {"greeting", "EHLO", "MAIL", "DATA", "QUIT"}) {
         LocalSmtpServer::Options o;
         o.stallAt = at;
         LocalSmtpServer server(o);
         Server s{"127.0.0.1", server.port()};
-        s.limitSpojeni = 1;
-        s.limitOdpovedi = 1;
+        s.limitSpojeni = 2;
+        s.limitOdpovedi = 2;
         QElapsedTimer t;
         t.start();
         const Vysledek v = Poslat(s, "shop@example.test", {"a@example.test"}, raw);
+        if (QByteArray(at) == "QUIT") {
+            EXPECT_TRUE(v.ok) << v.chyba.toStdString();
+            EXPECT_EQ(server.received(), 1);
+            EXPECT_LT(t.elapsed(), 1500);
+            continue;
+        }
         EXPECT_FALSE(v.ok) << at;
         EXPECT_EQ(v.selhani, Selhani::CasovyLimit) << at << " " << v.chyba.toStdString();
-        EXPECT_LT(t.elapsed(), 10000) << at;
+        EXPECT_LT(t.elapsed(), 3500) << at;
+    }
+}
+
+// Cancel ends the message on the way within a second, whatever the time limits.
+TEST(SmtpMail, CancelEndsTheMessageOnTheWay)
+{
+    const QByteArray raw = Sestavit(sample());
+    for (const char *at : {"greeting", "MAIL", "DATA"}) {
+        LocalSmtpServer::Options o;
+        o.stallAt = at;
+        LocalSmtpServer server(o);
+        std::atomic_bool zrusit{false};
+        Relace relace({"127.0.0.1", server.port()}, &zrusit);
+        std::thread cancel([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            zrusit = true;
+        });
+        QElapsedTimer t;
+        t.start();
+        const Vysledek v = relace.Poslat("shop@example.test", {"a@example.test"}, raw);
+        const qint64 elapsed = t.elapsed();
+        cancel.join();
+        EXPECT_FALSE(v.ok) << at;
+        EXPECT_EQ(v.selhani, Selhani::Zruseno) << at << " " << v.chyba.toStdString();
+        EXPECT_LT(elapsed, 2500) << at;   // the limits are 15 and 20 seconds
     }
 }
