@@ -12,6 +12,7 @@
 #include "platform/TextFile.h"
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
+#include "texts/Texty.h"
 
 namespace NewsMail {
 
@@ -29,6 +30,35 @@ QStringList ChybejiciNastaveni(const NastaveniProgramu &s, const QString &heslo)
     if (heslo.isEmpty())
         out << QStringLiteral("LabelHeslo");
     return out;
+}
+
+QString PricinaSelhani(const SmtpMail::Vysledek &v, const QString &server)
+{
+    using SmtpMail::Selhani;
+    switch (v.selhani) {
+    case Selhani::Zadne:
+    case Selhani::Zruseno:
+        return {};
+    case Selhani::Tls:
+        return Texty::str(u"sSmtpTlsSelhalo");
+    case Selhani::CasovyLimit:
+        return Texty::str(u"sSmtpCasovyLimit");
+    case Selhani::Prihlaseni:
+        return Texty::str(u"sSmtpPrihlaseniOdmitnuto");
+    case Selhani::ServerNenalezen:
+        return Texty::str(u"sSmtpServerNenalezen").arg(server.trimmed());
+    case Selhani::Spojeni:
+        return Texty::str(u"sSmtpNelzeSePripojit").arg(server.trimmed());
+    case Selhani::NeplatnyServer:
+        return Texty::str(u"sSmtpNeplatnyServer");
+    case Selhani::BezPrijemce:
+        return Texty::str(u"sSmtpBezPrijemce");
+    case Selhani::Adresa:
+        return Texty::str(u"sSmtpNeplatnaAdresa").arg(v.adresa);
+    case Selhani::Jine:
+        break;
+    }
+    return v.odpoved.isEmpty() ? Texty::str(u"sSmtpSpojeniSelhalo") : Texty::str(u"sSmtpOdpovedServeru").arg(v.odpoved);
 }
 
 QString AktualniCasText(const QDateTime &kdy) { return DateHelper::formatDateTime(kdy); }
@@ -123,24 +153,29 @@ SmtpMail::Zprava ZpravaStranky(const QString &pracovniSlozka, const QString &od,
     return z;
 }
 
-SmtpMail::Zprava ZpravaPdf(const QString &pracovniSlozka, const QString &od, const QString &predmet)
+SmtpMail::Zprava ZpravaPdf(const QString &pracovniSlozka, const QString &od, const QString &predmet,
+                           const QString &text, const QString &nazev)
 {
     SmtpMail::Zprava z;
     z.od = od;
     z.predmet = predmet;
-    z.prilohy.append({QLatin1String(kSouborPdf), precist(pracovniSlozka + QLatin1String(kSouborPdf)), {}});
+    if (!text.isEmpty())
+        z.html = QStringLiteral("<html><body><p>") + text.toHtmlEscaped() + QStringLiteral("</p></body></html>");
+    const QString jmeno = nazev.trimmed().isEmpty() ? QLatin1String(kSouborPdf) : nazev.trimmed();
+    z.prilohy.append({jmeno, precist(pracovniSlozka + QLatin1String(kSouborPdf)), {}});
     return z;
 }
 
 SmtpMail::Zprava Zprava(const Volby &volby, const QString &od)
 {
-    return volby.pdf ? ZpravaPdf(volby.pracovniSlozka, od, volby.predmet)
+    return volby.pdf ? ZpravaPdf(volby.pracovniSlozka, od, volby.predmet, volby.textPdf, volby.nazevPdf)
                      : ZpravaStranky(volby.pracovniSlozka, od, volby.predmet);
 }
 
 Plan Naplanovat(db::Query &kontakty, const Volby &volby, const QString &od)
 {
     Plan plan;
+    QStringList neplatne;
     const auto jmeno = [&] {
         return (kontakty.FieldByName(QStringLiteral("Jmeno")).AsString() + QLatin1Char(' ')
                 + kontakty.FieldByName(QStringLiteral("Prijmeni")).AsString())
@@ -155,6 +190,7 @@ Plan Naplanovat(db::Query &kontakty, const Volby &volby, const QString &od)
         }
         if (!SmtpMail::PlatnaAdresa(adresa)) {
             ++plan.neplatnych;
+            neplatne << adresa;
             plan.kroky.append({{}, {}, QStringLiteral("invalid email address ") + jmeno()});
             return false;
         }
@@ -196,8 +232,9 @@ Plan Naplanovat(db::Query &kontakty, const Volby &volby, const QString &od)
     kontakty.First();
     if (volby.prijemci == Prijemci::VsemJednaZprava) {
         // The customers never see each other's addresses: they are only the envelope's.
+        // With no address to send to, the line names those that could not be used.
         QString doLogu;
-        for (const QString &a : vsichni)
+        for (const QString &a : vsichni.isEmpty() ? neplatne : vsichni)
             doLogu += a + QLatin1Char(',');
         zprava(vsichni, {od}, doLogu);
     }
@@ -235,12 +272,17 @@ Souhrn Odeslat(const Plan &plan, const SmtpMail::Zprava &zprava, const Volby &vo
         }
         hlavicky.komu = k.komu;
         const SmtpMail::Vysledek v = poslat(zprava.od, k.adresy, SmtpMail::SestavitHlavicky(hlavicky) + obsah);
+        if (v.selhani == SmtpMail::Selhani::Zruseno) {
+            souhrn.zruseno = true;
+            if (volby.log)
+                ZapsatDoLogu(volby.souborLogu, RadekLogu(QDateTime::currentDateTime(), false, k.doLogu));
+            break;
+        }
         if (v.ok) {
             ++souhrn.poslano;
         } else {
             ++souhrn.chyb;
-            souhrn.posledniChyba = v.chyba;
-            souhrn.posledniSelhani = v.selhani;
+            souhrn.posledni = v;
         }
         if (volby.log)
             ZapsatDoLogu(volby.souborLogu, RadekLogu(QDateTime::currentDateTime(), v.ok, k.doLogu));

@@ -35,7 +35,9 @@ struct Volby {
     bool odAktualniPozice = false;
     bool log = true;
     QString predmet;
-    bool pdf = false;         // the page as the attachment pdf.pdf (rendered beforehand), no body
+    bool pdf = false;         // the page as a PDF attachment (rendered beforehand into pdf.pdf)
+    QString textPdf;          // the body beside the PDF
+    QString nazevPdf;         // the PDF's name in the message ("" takes pdf.pdf)
     QString pracovniSlozka;   // holds index.html and its pictures, trailing "/"
     QString souborLogu;       // log.txt in the settings folder
 };
@@ -45,9 +47,11 @@ struct Souhrn {
     int zprav = 0;           // messages there were to send
     bool zruseno = false;    // stopped before the last of them
     bool ok() const { return chyb == 0 && !zruseno; }
-    QString posledniChyba;
-    SmtpMail::Selhani posledniSelhani = SmtpMail::Selhani::Zadne;
+    SmtpMail::Vysledek posledni;   // of the last message that failed
 };
+
+// Why a message failed, in the user's language; `server` is the host name of the settings.
+QString PricinaSelhani(const SmtpMail::Vysledek &v, const QString &server);
 
 // The date and time of a log line: the locale's date, a blank and the time unless midnight.
 QString AktualniCasText(const QDateTime &kdy = QDateTime::currentDateTime());
@@ -59,8 +63,9 @@ void ZapsatDoLogu(const QString &soubor, const QString &radek);
 // The HTML message of the work folder: the page as its body, the pictures it shows in the
 // same related part (referred to by Content-ID), its style sheets written into the page.
 SmtpMail::Zprava ZpravaStranky(const QString &pracovniSlozka, const QString &od, const QString &predmet);
-// The PDF message: an empty body and pdf.pdf of the work folder attached.
-SmtpMail::Zprava ZpravaPdf(const QString &pracovniSlozka, const QString &od, const QString &predmet);
+// The PDF message: `text` as its body and pdf.pdf of the work folder attached as `nazev`.
+SmtpMail::Zprava ZpravaPdf(const QString &pracovniSlozka, const QString &od, const QString &predmet,
+                           const QString &text, const QString &nazev);
 // The name of the page's PDF in the work folder.
 inline constexpr char kSouborPdf[] = "pdf.pdf";
 
@@ -84,7 +89,8 @@ Plan Naplanovat(db::Query &kontakty, const Volby &volby, const QString &od);
 // The message of `volby` (the page or its PDF). Throws ChybaOdeslani.
 SmtpMail::Zprava Zprava(const Volby &volby, const QString &od);
 // Sends the plan's messages through `poslat` and writes the log; touches no catalogue, so it
-// may run off the interface thread. Stops between messages once `zrusit` is set. Throws
+// may run off the interface thread. Stops before the next message once `zrusit` is set, and
+// at a message that `poslat` reports stopped (SmtpMail::Selhani::Zruseno). Throws
 // ChybaOdeslani.
 Souhrn Odeslat(const Plan &plan, const SmtpMail::Zprava &zprava, const Volby &volby, const Odesilac &poslat,
                const std::atomic_bool *zrusit = nullptr);

@@ -34,6 +34,18 @@ void pridat(QString &out, const QString &line)
     out += QLatin1String("\r\n");
 }
 
+// A picture whose cover is missing would show every customer a broken-picture frame.
+QString bezPrazdnychObrazku(const QString &zaznam)
+{
+    static const QRegularExpression prazdny(QStringLiteral(R"(<img\b[^>]*?\ssrc\s*=\s*(?:""|'')[^>]*>)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!zaznam.contains(QLatin1String("src"), Qt::CaseInsensitive))
+        return zaznam;
+    QString out = zaznam;
+    out.remove(prazdny);
+    return out;
+}
+
 } // namespace
 
 bool JeNovinka(const QDateTime &datumPorizeni, int dni, const QDate &dnes)
@@ -124,8 +136,13 @@ Stranka Vytvorit(const Vstup &v, db::Query &seznam, const std::function<void()> 
             if (JeNovinka(datum.AsDateTime(), v.novinka, v.dnes)) {
                 ++novych;
                 k.obalNalezen = false;
+                QString zaznam;
                 for (const QString &line : hlavni)
-                    pridat(out, NahraditZnackyZaznamu(line, k));
+                    pridat(zaznam, NahraditZnackyZaznamu(line, k));
+                // Printed (the PDF form), each item is a box kept whole on one page.
+                pridat(out, QStringLiteral("<div style=\"break-inside:avoid;page-break-inside:avoid;display:flow-root\">"));
+                out += bezPrazdnychObrazku(zaznam);
+                pridat(out, QStringLiteral("</div>"));
             }
             if (krok)
                 krok();

@@ -288,13 +288,14 @@ void TFormInformovatONovinkach::ButtonPoslatClick()
         QString seznam;
         for (const QString &key : chybi)
             seznam += Texty::text(u"FORMNASTAVENIPROGRAMU", key) + QLatin1Char('\n');
-        TaskDialogRequest r;
-        r.title = Texty::str(u"sChyba");
-        r.text = Texty::str(u"sNeuplneUdajeProOdeslaniPostyNastavte") + QStringLiteral("\n\n") + seznam.trimmed();
-        r.icon = TaskIcon::Error;
-        TaskDialog(this, r);
-        selhalo = true;
-    } else if (!SmtpMail::PlatnaAdresa(Nastaveni.Email.trimmed())) {
+        // One box: what failed and why, the list kept one setting a line.
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
+                    Texty::str(u"sZpravaNebylaOdeslana") + QLatin1Char('\n')
+                        + Texty::str(u"sNeuplneUdajeProOdeslaniPostyNastavte") + QStringLiteral("\n\n")
+                        + seznam.trimmed());
+        return;
+    }
+    if (!SmtpMail::PlatnaAdresa(Nastaveni.Email.trimmed())) {
         selhalo = true;
         pricina = Texty::str(u"sNeplatnyEmailOdesilatele");
     } else {
@@ -317,6 +318,8 @@ void TFormInformovatONovinkach::ButtonPoslatClick()
                 Html2Pdf::RenderHtmlFileToPdf(NewsPage::PracovniSlozka() + QStringLiteral("index.html"),
                                               NewsPage::PracovniSlozka() + QLatin1String(NewsMail::kSouborPdf),
                                               PdfVystup::ReadControls(ovladacePdf()));
+            v.textPdf = Texty::str(u"sNovinkyVPriloze");
+            v.nazevPdf = Texty::str(u"sSouborNovinekPdf");
             v.prijemci = RadioButtonPoslatVybranemu->isChecked() ? NewsMail::Prijemci::Vybranemu
                          : CheckBoxPoslatJakoJednuZpravu->isChecked() ? NewsMail::Prijemci::VsemJednaZprava
                                                                       : NewsMail::Prijemci::VsemKazdemu;
@@ -334,8 +337,8 @@ void TFormInformovatONovinkach::ButtonPoslatClick()
             const SmtpMail::Zprava zprava = NewsMail::Zprava(v, od);
             const NewsMail::Plan plan = NewsMail::Naplanovat(DM->ADOQueryKontakty, v, od);
             // The server may keep each message waiting for a while: the window stays alive
-            // and its Cancel is read between messages.
-            SmtpMail::Relace relace(server);
+            // and its Cancel ends the message on the way.
+            SmtpMail::Relace relace(server, &status.Zruseno);
             std::exception_ptr chyba;
             QEventLoop smycka;
             std::thread vlakno([&] {
@@ -356,17 +359,7 @@ void TFormInformovatONovinkach::ButtonPoslatClick()
             if (chyba)
                 std::rethrow_exception(chyba);
             selhalo = !souhrn.ok();
-            switch (souhrn.posledniSelhani) {
-            case SmtpMail::Selhani::Tls:
-                pricina = Texty::str(u"sSmtpTlsSelhalo");
-                break;
-            case SmtpMail::Selhani::CasovyLimit:
-                pricina = Texty::str(u"sSmtpCasovyLimit");
-                break;
-            default:
-                pricina = souhrn.posledniChyba;
-                break;
-            }
+            pricina = NewsMail::PricinaSelhani(souhrn.posledni, server.host);
         } catch (const std::exception &e) {
             selhalo = true;
             pricina = QString::fromUtf8(e.what());

@@ -259,6 +259,21 @@ TEST_F(NewsMailTest, InvalidAddressesAreSkippedAndTheLogKeepsItsLines)
                            "send email d@example.test", "invalid email address Eva  1.1.2026 send email x Novák"}));
 }
 
+// One message to all whose every address is unusable fails, and its log line names them.
+TEST_F(NewsMailTest, OneMessageToAllWithOnlyInvalidAddressesNamesThem)
+{
+    c.Execute("UPDATE Kontakty SET Email = 'bad@@example.test' WHERE Cislo = 1");
+    c.Execute("UPDATE Kontakty SET Email = 'd at example.test' WHERE Cislo = 4");
+    c.Execute("UPDATE Kontakty SET Zasilat_novinky = False WHERE Cislo = 5");
+    list.Requery();
+    LocalSmtpServer server(o);
+    const Souhrn s = Poslat(list, volby, kOd, pres(server));
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.posledni.selhani, SmtpMail::Selhani::BezPrijemce);
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_EQ(logBezCasu().last(), "error sending email bad@@example.test,d at example.test,");
+}
+
 // Cancel stops the run between messages and says how far it got.
 TEST_F(NewsMailTest, ACancelledRunStopsBetweenMessages)
 {
@@ -310,7 +325,7 @@ TEST_F(NewsMailTest, WrongPasswordAndNoRecipientFail)
     LocalSmtpServer server(o);
     Souhrn s = Poslat(list, volby, kOd, pres(server, "wrong"));
     EXPECT_FALSE(s.ok());
-    EXPECT_TRUE(s.posledniChyba.contains("password")) << s.posledniChyba.toStdString();
+    EXPECT_EQ(s.posledni.selhani, SmtpMail::Selhani::Prihlaseni) << s.posledni.chyba.toStdString();
     EXPECT_TRUE(logBezCasu().last().startsWith("error sending email a@example.test,"));
 
     // Nobody subscribes: one message to all has no recipient and fails; one each sends none.

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QMap>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -90,6 +93,8 @@ TEST_F(NewsWindow, BuildsThePageSendsItAndStoresTheSignature)
         EXPECT_EQ(f.AdresaNahledu(), stranka);
         EXPECT_TRUE(TextFile::read(stranka).contains("Pelíšky"));
         EXPECT_FALSE(TextFile::read(stranka).contains("Kolja"));   // not new
+        // The film has no cover: no picture at all rather than a broken one.
+        EXPECT_FALSE(TextFile::read(stranka).contains(QRegularExpression("<img[^>]*src=\"\""))) << TextFile::read(stranka).toStdString();
         EXPECT_EQ(f.EditPredmetZpravy->text(), Texty::text(u"FORMINFORMOVATONOVINKACH", u"sPredmetZpravy"));
         f.ComboBoxTypZpravy->setCurrentIndex(1);
         // The signature typed goes out without a refresh of the preview, and the preview shows it.
@@ -132,6 +137,7 @@ TEST_F(NewsWindow, SendsThePageAsAPdfAttachmentThenAsHtml)
     TaskDialogRecorder recorder;
     otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) {
         EXPECT_FALSE(TextFile::read(NewsPage::PracovniSlozka() + "index.html").contains("$"));
+        EXPECT_FALSE(TextFile::read(NewsPage::PracovniSlozka() + "index.html").contains(QRegularExpression("<img[^>]*src=\"\"")));
         ASSERT_EQ(f.ComboBoxTypZpravy->currentIndex(), 0);
         f.ComboBoxPapir->setCurrentIndex(1);   // A5
         f.CheckBoxCislovatStranky->setChecked(true);
@@ -150,11 +156,12 @@ TEST_F(NewsWindow, SendsThePageAsAPdfAttachmentThenAsHtml)
     const QJsonArray parts = pdfMail["parts"].toArray();
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[0].toObject()["content_type"].toString(), "text/html");
-    EXPECT_EQ(parts[0].toObject()["text"].toString().trimmed(), "");
+    EXPECT_TRUE(parts[0].toObject()["text"].toString().contains(Texty::str(u"sNovinkyVPriloze")))
+        << parts[0].toObject()["text"].toString().toStdString();
     EXPECT_EQ(parts[1].toObject()["content_type"].toString(), "application/pdf");
     EXPECT_EQ(parts[1].toObject()["encoding"].toString(), "base64");
-    EXPECT_EQ(parts[1].toObject()["filename"].toString(), "pdf.pdf");
-    const QString pdf = dir.filePath("pdf.pdf");
+    EXPECT_EQ(parts[1].toObject()["filename"].toString(), Texty::str(u"sSouborNovinekPdf"));
+    const QString pdf = dir.filePath(Texty::str(u"sSouborNovinekPdf"));
     EXPECT_EQ(PdfTools::pageSize(pdf), "419 x 595");
     const QString text = PdfTools::text(pdf);
     EXPECT_TRUE(text.contains("Pelíšky")) << text.toStdString();
@@ -169,6 +176,7 @@ TEST_F(NewsWindow, SendsThePageAsAPdfAttachmentThenAsHtml)
     for (const auto &part : htmlParts)
         files << part.toObject()["filename"].toString();
     EXPECT_FALSE(files.contains("pdf.pdf")) << files.join(' ').toStdString();
+    EXPECT_FALSE(files.contains(Texty::str(u"sSouborNovinekPdf"))) << files.join(' ').toStdString();
     // The theme's style sheet travels inside the page.
     ASSERT_FALSE(htmlParts.isEmpty());
     const QString html = htmlParts[0].toObject()["parts"].toArray()[0].toObject()["text"].toString();
@@ -212,6 +220,111 @@ TEST_F(NewsWindow, CancelStopsTheSendAndSaysHowManyWentOut)
     EXPECT_EQ(recorder.seen[0].text, Texty::pocty(u"STRINGS", u"sOdesilaniPreruseno", {{2, 4}}).arg(sent).arg(4));
 }
 
+// Every new film of the PDF stays whole on its page: its title and its last words together.
+TEST_F(NewsWindow, ThePdfKeepsEachFilmWholeOnItsPage)
+{
+    fx.close();
+    QString popis;
+    for (int i = 0; i < 12; ++i)
+        popis += QString("Line %1 of the description.\n").arg(i);
+    QStringList sql;
+    for (int id = 1; id <= 3; ++id)
+        sql << QString("UPDATE Seznam SET Datum_porizeni = Date(), Popis = \"%1\", Poznamka_film = \"End%2\" "
+                       "WHERE Id_radku = %2")
+                   .arg(popis)
+                   .arg(id);
+    CatalogueFixture::exec(fx.path, sql);
+    fx.open();
+    Nastaveni.VzhledPosta = "pdf";
+    LocalSmtpServer server({"shop", "secret"});
+    mailSettings(server.port());
+    TaskDialogRecorder recorder;
+    otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) { f.ButtonPoslat->click(); });
+    ASSERT_EQ(server.messages().size(), 1) << recorder.texts().join('|').toStdString();
+    QTemporaryDir dir;
+    MimeSummary(server.messages()[0].data, dir.path());
+    const QString pdf = dir.filePath(Texty::str(u"sSouborNovinekPdf"));
+    const int pages = PdfTools::pages(pdf);
+    ASSERT_GT(pages, 1);
+    QMap<QString, int> titleOn, endOn;
+    QStringList ids;
+    db::Query &films = DM->ADOQueryDatabaze;
+    for (films.First(); !films.Eof(); films.Next())
+        ids << films.FieldByName("Id_radku").AsString();
+    ASSERT_EQ(ids.size(), 3);
+    for (int page = 1; page <= pages; ++page) {
+        const QString t = PdfTools::text(pdf, page);
+        for (const QString &id : ids) {
+            films.Locate("Id_radku", id);
+            if (t.contains(films.FieldByName("Nazev_filmu").AsString()))
+                titleOn[id] = page;
+            if (t.contains(QRegularExpression("End" + id + "\\b")))
+                endOn[id] = page;
+        }
+    }
+    for (const QString &id : ids)
+        EXPECT_EQ(titleOn.value(id, -1), endOn.value(id, -2)) << "film " << id.toStdString();
+}
+
+// Cancel ends the message the server keeps waiting after its data, not at the time limit.
+TEST_F(NewsWindow, CancelEndsTheMessageOnTheWay)
+{
+    LocalSmtpServer::Options o{"shop", "secret"};
+    o.stallAt = "DATA";
+    LocalSmtpServer server(o);
+    mailSettings(server.port());
+    TaskDialogRecorder recorder;
+    qint64 poStornu = -1;
+    otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) {
+        f.ComboBoxTypZpravy->setCurrentIndex(1);
+        QElapsedTimer t;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            auto *status = f.findChild<TFormStatus *>();
+            if (server.connections() < 2 || !status || !status->isVisible())
+                return;
+            status->ButtonStorno->click();
+            t.start();
+            watch.stop();
+        });
+        watch.start(50);
+        f.ButtonPoslat->click();
+        poStornu = t.isValid() ? t.elapsed() : -1;
+    });
+    EXPECT_GE(poStornu, 0);
+    EXPECT_LT(poStornu, 5000);   // the server's answer would be waited for 20 seconds
+    ASSERT_EQ(recorder.seen.size(), 1);
+    EXPECT_EQ(recorder.seen[0].text, Texty::str(u"sOdesilaniPreruseno").arg(0).arg(1));
+    EXPECT_TRUE(TextFile::read(TFormInformovatONovinkach::SouborLogu()).contains(" error sending email jan@example.org,"));
+}
+
+// Why a send failed is told in the user's language, the server's own words where it gave some.
+TEST_F(NewsWindow, TheCauseOfAFailureIsToldInTheUsersLanguage)
+{
+    Texty::NacistJazyk(TestEnv::binDir() + "/Languages/czech.ini");
+    LocalSmtpServer::Options o{"shop", "secret"};
+    o.refused = {"jan@example.org"};
+    LocalSmtpServer server(o);
+    const struct {
+        const char *heslo;
+        QString pricina;
+    } cases[] = {
+        {"wrong", Texty::str(u"sSmtpPrihlaseniOdmitnuto")},
+        {"secret", Texty::str(u"sSmtpOdpovedServeru").arg("550 5.1.1 No such user")},
+    };
+    for (const auto &c : cases) {
+        mailSettings(server.port());
+        ASSERT_TRUE(SmtpPassword::seal(c.heslo, Nastaveni.Heslo));
+        TaskDialogRecorder recorder;
+        otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) {
+            f.ComboBoxTypZpravy->setCurrentIndex(1);
+            f.ButtonPoslat->click();
+        });
+        ASSERT_EQ(recorder.seen.size(), 1);
+        EXPECT_EQ(recorder.seen[0].text, Texty::str(u"sZpravaNebylaOdeslana") + "\n" + c.pricina);
+    }
+}
+
 TEST_F(NewsWindow, MissingSettingsAreListedAndNothingIsSent)
 {
     Nastaveni.Port = 0;
@@ -221,13 +334,14 @@ TEST_F(NewsWindow, MissingSettingsAreListedAndNothingIsSent)
         EXPECT_TRUE(f.AdresaNahledu().isEmpty());
         f.ButtonPoslat->click();
     });
-    ASSERT_EQ(recorder.seen.size(), 2);
+    // One box says what failed and why.
+    ASSERT_EQ(recorder.seen.size(), 1) << recorder.texts().join('|').toStdString();
+    EXPECT_EQ(recorder.seen[0].icon, TaskIcon::Error);
     const auto label = [](const char16_t *key) { return Texty::text(u"FORMNASTAVENIPROGRAMU", key); };
-    EXPECT_TRUE(recorder.seen[0].text.startsWith(Texty::str(u"sNeuplneUdajeProOdeslaniPostyNastavte")));
-    EXPECT_TRUE(recorder.seen[0].text.endsWith(label(u"LabelSMTPServer") + "\n" + label(u"LabelPort") + "\n"
-                                               + label(u"LabelUzivatelskeJmeno") + "\n" + label(u"LabelHeslo")))
-        << recorder.seen[0].text.toStdString();
-    EXPECT_TRUE(recorder.has(u"sZpravaNebylaOdeslana"));
+    EXPECT_EQ(recorder.seen[0].text, Texty::str(u"sZpravaNebylaOdeslana") + "\n"
+                                         + Texty::str(u"sNeuplneUdajeProOdeslaniPostyNastavte") + "\n\n"
+                                         + label(u"LabelSMTPServer") + "\n" + label(u"LabelPort") + "\n"
+                                         + label(u"LabelUzivatelskeJmeno") + "\n" + label(u"LabelHeslo"));
     EXPECT_FALSE(QFileInfo::exists(TFormInformovatONovinkach::SouborLogu()));
 }
 
