@@ -222,12 +222,20 @@ struct Watch {
     double cpu() const { return cpuMs() - cpu0; }
 };
 
-// `rounds` alternating runs of both sides (who goes first alternates too); `prepare` (untimed)
-// runs before each. Prints wall and processor time; gives our side's wall time.
+// One untimed warm-up run of each side, then `rounds` alternating runs of both sides (who goes
+// first alternates too); `prepare` (untimed) runs before each. Prints wall and processor time;
+// gives our side's wall time.
 inline Stats compare(const char *step, int rounds, const std::function<void()> &ours, const std::function<void()> &plain,
              const std::function<void()> &prepare = {})
 {
     std::vector<double> a, b, ca, cb;
+    for (const auto *side : {&ours, &plain}) {
+        if (!*side)
+            continue;
+        if (prepare)
+            prepare();
+        (*side)();
+    }
     for (int r = 0; r < rounds; ++r) {
         for (int side = 0; side < 2; ++side) {
             const bool oursNow = (side == 0) == (r % 2 == 0);

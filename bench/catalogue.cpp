@@ -7,7 +7,9 @@
 // with one to three JPEG covers of 10-40 KB), N/5 books, N/50 contacts and N/2
 // loans. Then, in one process, each step runs the program's path and the plain
 // engine's equivalent alternately (who goes first alternates too), five rounds
-// each, warm, and prints the median and minimum of both and the ratio.
+// each after an untimed warm-up run of each side, and prints the median and
+// minimum of both and the ratio. A short step repeats its work within a round
+// (the count is in its label) so that each round holds enough for a verdict.
 //
 // The plain side is sqlite3 with the catalogue's Czech collation and LIKE
 // registered (any program reading the file in the program's order needs them):
@@ -194,21 +196,37 @@ int main(int argc, char **argv)
     }
     plain.open(file);
 
-    auto step = [&](const char *name, const QString &where, const QString &order, const std::function<void()> &prepare = {}) {
+    // `repeat` > 1: each round runs the step that many times, so that a short step gives each
+    // round enough work for a verdict (the same count on both sides).
+    auto step = [&](const char *name, const QString &where, const QString &order, const std::function<void()> &prepare = {},
+                    int repeat = 1) {
         const QString sql = QStringLiteral("SELECT * FROM Seznam") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
                             + QStringLiteral(" ORDER BY ") + order;
-        compare(name, rounds,
+        const QString label = repeat > 1 ? QStringLiteral("%1 x%2").arg(QLatin1String(name)).arg(repeat) : QLatin1String(name);
+        compare(qPrintable(label), rounds,
                 [&] {
-                    films.Close();
-                    films.setSQL(sql);
-                    films.Open();
-                    firstScreen(0);
+                    for (int i = 0; i < repeat; ++i) {
+                        films.Close();
+                        films.setSQL(sql);
+                        films.Open();
+                        firstScreen(0);
+                    }
                 },
                 [&] {
-                    plain.list(sql);
-                    plain.rows("Seznam", shown, 0);
+                    for (int i = 0; i < repeat; ++i) {
+                        plain.list(sql);
+                        plain.rows("Seznam", shown, 0);
+                    }
                 },
                 prepare);
+    };
+    // How many runs of a step fill about 400 ms of the plain side's processor time.
+    auto repeatsFor = [&](const QString &where) {
+        const QString sql = QStringLiteral("SELECT * FROM Seznam WHERE ") + where + QStringLiteral(" ORDER BY Nazev_filmu ASC");
+        bench::Watch w;
+        plain.list(sql);
+        plain.rows("Seznam", shown, 0);
+        return std::clamp(int(400.0 / std::max(1.0, w.cpu())), 1, 200);
     };
     // A film saved between rounds: the file changed, so no order read before serves (both sides
     // read the changed pages again). This is the first click on a header, as the user waits for it.
@@ -249,8 +267,9 @@ int main(int argc, char **argv)
     films.Open();
     step("re-sort by title, order kept", {}, QStringLiteral("Nazev_filmu DESC"));
     step("first sort by year", {}, QStringLiteral("Rok_vydani ASC"), save);
-    step("letter filter (K)", QStringLiteral("Nazev_filmu LIKE \"K%\""), QStringLiteral("Nazev_filmu ASC"));
-    step("LIKE search (%škola%)", QStringLiteral("Nazev_filmu LIKE \"%škola%\""), QStringLiteral("Nazev_filmu ASC"));
+    for (const auto &[name, where] : {std::pair{"letter filter (K)", QStringLiteral("Nazev_filmu LIKE \"K%\"")},
+                                      std::pair{"LIKE search (%škola%)", QStringLiteral("Nazev_filmu LIKE \"%škola%\"")}})
+        step(name, where, QStringLiteral("Nazev_filmu ASC"), {}, repeatsFor(where));
     step("re-sort back by title", {}, QStringLiteral("Nazev_filmu ASC"));
     compare("jump to end", rounds,
             [&] {
@@ -265,8 +284,9 @@ int main(int argc, char **argv)
     std::printf("%-34s %9ld MB\n", "peak RSS, open to first screen", peakOpen / 1024);
     plain.close();
 
-    // Exit: closing the catalogue, with the compaction at exit (nothing to reclaim).
-    compare("exit with compaction", rounds,
+    // Exit: closing the catalogue and the check whether compaction is due (nothing to reclaim
+    // here, so nothing is compacted; bench_db_bench times a real compaction).
+    compare("exit: close, compaction check", rounds,
             [&] {
                 UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
                 KomprimovatDatabaziPriUkonceni(file);

@@ -1,20 +1,24 @@
-// The start as the user waits for it: the real program run from exec to the first paint of the
-// films grid with rows, for 10 films, 100,000 films with covers and 1,000,000 films.
+// The start as the user waits for it: the real program run from exec until the films grid's
+// first rows are on the screen, for 10 films, 100,000 films with covers and 1,000,000 films.
 //
 //   bench_start [--films N] [--rounds N] [--program PATH] [--file PATH] [--keep]
 //
 // Ours: the program binary with a user whose settings open the catalogue, under
-// TABULON_EXIT_AFTER_FIRST_PAINT (it prints its processor time and peak memory at that paint,
-// then closes). Baseline: the sqlite3 shell on the same file reading the sorted keys of the films
+// TABULON_EXIT_AFTER_FIRST_PAINT: once the screen, read back from the X server, holds the rows
+// the grid painted, it prints its processor time and peak memory, then closes and prints the
+// peak of its whole run. Baseline: the sqlite3 shell on the same file reading the sorted keys of the films
 // list (by title, as the program sorts by default, under the file's own collation) and the first
 // 40 rows of that order. Both sides alternate over the rounds after one warm-up run each; the
 // processor time of the shell is that of the whole process.
 //
 // The program runs on a display, as the user sees it: the one in DISPLAY, else an X server
-// started for the run when Xvfb is installed (bench/packages.txt), else the offscreen platform.
+// started for the run when Xvfb is installed (bench/packages.txt) with the first window manager
+// installed on it (its window maximised, as the program shows it), else the offscreen platform
+// (where the first paint is all there is to time).
 // A QT_QPA_PLATFORM given in the environment is kept. The first line says which it measured.
 #include "CatalogueFill.h"
 #include "database/uDM.h"
+#include "common/OwnDisplay.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
@@ -33,7 +37,8 @@
 namespace {
 
 struct Side {
-    std::vector<double> wall, cpu, peakKb;
+    std::vector<double> wall, cpu, peakKb, runPeakKb;
+    int offScreen = 0;   // rounds whose rows never reached the screen (the program gave up)
 };
 
 double childrenCpuMs()
@@ -64,14 +69,18 @@ bool runProgram(const QString &program, const QProcessEnvironment &env, Side &ou
         seen += p.readAllStandardOutput();
     }
     const double wall = bench::ms(t);
-    static const QRegularExpression figures(QStringLiteral("first-paint cpu-ms=(\\d+) peak-kb=(\\d+)"));
+    static const QRegularExpression figures(QStringLiteral("first-paint cpu-ms=(\\d+) peak-kb=(\\d+)(?: on-screen=(\\d))?"));
+    static const QRegularExpression quit(QStringLiteral("quit cpu-ms=\\d+ peak-kb=(\\d+)"));
     const QRegularExpressionMatch m = figures.match(QString::fromLatin1(seen));
     p.waitForFinished(120000);
+    const QRegularExpressionMatch q = quit.match(QString::fromLatin1(seen + p.readAllStandardOutput()));
     if (!m.hasMatch())
         return false;
     out.wall.push_back(wall);
     out.cpu.push_back(m.captured(1).toDouble());
     out.peakKb.push_back(m.captured(2).toDouble());
+    out.runPeakKb.push_back(q.hasMatch() ? q.captured(1).toDouble() : m.captured(2).toDouble());
+    out.offScreen += m.captured(3) == QLatin1String("1") ? 0 : 1;
     return true;
 }
 
@@ -90,46 +99,6 @@ void runShell(const QString &file, Side &out)
     out.wall.push_back(bench::ms(t));
     out.cpu.push_back(childrenCpuMs() - cpu);
 }
-
-// An X server of this run's own, gone with it.
-class OwnDisplay {
-public:
-    ~OwnDisplay()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(5000))
-                m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
-    // The display's name (":N"), or nothing when no server would start.
-    std::optional<QString> start(const QString &xvfb)
-    {
-        for (int n = 90; n < 130; ++n) {
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            m_server.setStandardOutputFile(QProcess::nullDevice());
-            m_server.setStandardErrorFile(QProcess::nullDevice());
-            m_server.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                  QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!m_server.waitForStarted(5000))
-                return std::nullopt;
-            for (int waited = 0; waited < 100 && m_server.state() == QProcess::Running; ++waited) {
-                if (QFileInfo::exists(socket))
-                    return QStringLiteral(":%1").arg(n);
-                QThread::msleep(50);
-            }
-            m_server.kill();
-            m_server.waitForFinished();
-        }
-        return std::nullopt;
-    }
-
-private:
-    QProcess m_server;
-};
 
 // A user whose settings open `file` at start, with no update check and no compaction at exit.
 QProcessEnvironment userFor(const QString &root, const QString &file, const QString &platform, const QString &display)
@@ -165,12 +134,13 @@ int main(int argc, char **argv)
     } else if (!display.isEmpty()) {
         platform = QStringLiteral("xcb");
         where = QStringLiteral("xcb on the display %1").arg(display);
-    } else if (const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb")); !xvfb.isEmpty()) {
-        if (const auto started = own.start(xvfb)) {
-            platform = QStringLiteral("xcb");
-            display = *started;
-            where = QStringLiteral("xcb on Xvfb %1, started for this run").arg(display);
-        }
+    } else if (const auto started = own.start()) {
+        platform = QStringLiteral("xcb");
+        display = *started;
+        const QString manager = own.startWindowManager();
+        where = QStringLiteral("xcb on Xvfb %1, started for this run, %2")
+                    .arg(display, manager.isEmpty() ? QStringLiteral("no window manager installed")
+                                                    : QStringLiteral("window manager %1").arg(manager));
     }
     if (platform.isEmpty()) {
         platform = QStringLiteral("offscreen");
@@ -194,7 +164,7 @@ int main(int argc, char **argv)
     TDM dm;   // creating the catalogue uses its schema connection
     DM = &dm;
     const QList<int> sizes = options.films > 0 ? QList<int>{options.films} : QList<int>{10, 100000, 1000000};
-    std::printf("from exec to the first painted films grid with rows, %d rounds; peak memory at that paint\n"
+    std::printf("from exec to the films grid's rows on the screen, %d rounds\n"
                 "platform: %s\n",
                 options.rounds, qPrintable(where));
     bench::header("program", "sqlite3");
@@ -228,7 +198,10 @@ int main(int argc, char **argv)
         }
         const QString label = QStringLiteral("%1 films%2").arg(films).arg(covers ? QStringLiteral(" with covers") : QString());
         bench::row(qPrintable(label), ours.wall, plain.wall, ours.cpu, plain.cpu);
-        std::printf("  peak memory at the first paint: median %.0f MB\n", bench::stats(ours.peakKb).median / 1024);
+        std::printf("  peak memory of the program: median %.1f MiB with the rows on the screen, %.1f MiB over its whole run\n",
+                    bench::stats(ours.peakKb).median / 1024, bench::stats(ours.runPeakKb).median / 1024);
+        if (ours.offScreen > 0)
+            std::printf("  %d rounds timed their first paint only: the screen never showed the rows\n", ours.offScreen);
         if (options.keep)
             std::printf("  kept %s\n", qPrintable(dir.path()));
     }

@@ -2,6 +2,7 @@
 #include "mainwindow/uMainForm.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -12,7 +13,13 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QStyle>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
+#include <memory>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -367,17 +374,72 @@ bool TmainForm::event(QEvent *event)
     }
     // For timing the start from outside: the first paint that shows the films list with rows.
     static const bool hlasitVykresleni = qEnvironmentVariableIsSet("TABULON_EXIT_AFTER_FIRST_PAINT");
-    if (hlasitVykresleni && !m_closed && Views->DBGridDatabaze->isVisible() && Views->DBGridDatabaze->model()
-        && Views->DBGridDatabaze->model()->rowCount() > 0) {
-        rusage use{};
-        getrusage(RUSAGE_SELF, &use);
-        const long cpuMs = long(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000
-                           + long(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000;
-        std::printf("first-paint cpu-ms=%ld peak-kb=%ld\n", cpuMs, long(use.ru_maxrss));
-        std::fflush(stdout);
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    if (hlasitVykresleni && !m_radkyHlaseny && !m_closed && Views->DBGridDatabaze->isVisible()
+        && Views->DBGridDatabaze->model() && Views->DBGridDatabaze->model()->rowCount() > 0) {
+        m_radkyHlaseny = true;
+        hlasitRadkyNaObrazovce();
     }
     return vysledek;
+}
+
+namespace {
+void vypsatSpotrebu(const char *kdy, bool naObrazovce)
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const long cpuMs = long(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000
+                       + long(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000;
+    std::printf("%s cpu-ms=%ld peak-kb=%ld on-screen=%d\n", kdy, cpuMs, long(use.ru_maxrss), int(naObrazovce));
+    std::fflush(stdout);
+}
+}
+
+void TmainForm::hlasitRadkyNaObrazovce()
+{
+    // A paint is not yet on the screen: the display's server draws it when it gets to it, and a
+    // window manager may map or size the window anew first. The rows count as shown once the
+    // screen, read back from the server, holds what the grid paints.
+    const auto zavrit = [this] {
+        // The whole run's peak, once the program has closed its window.
+        connect(qApp, &QCoreApplication::aboutToQuit, [] { vypsatSpotrebu("quit", false); });
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    };
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        vypsatSpotrebu("first-paint", false);   // no server: the paint is all there is
+        zavrit();
+        return;
+    }
+    QPointer<QWidget> plocha = Views->DBGridDatabaze->viewport();
+    auto shoda = [plocha] {
+        const ListGrid *g = qobject_cast<ListGrid *>(plocha->parentWidget());
+        // The window's store is an image on X (read outside a paint: this is only a timing aid).
+        QBackingStore *store = plocha->window()->backingStore();
+        const auto *obraz = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+        if (!obraz)
+            return false;
+        // What the window painted (its own store), against what the screen shows there.
+        const int vyska = std::min(plocha->height(), g->rowHeight(0) * std::min(3, g->model()->rowCount()));
+        const QRect vOkne(plocha->mapTo(plocha->window(), QPoint(0, 0)), QSize(plocha->width(), vyska));
+        const QImage nakresleno = obraz->copy(vOkne).convertToFormat(QImage::Format_RGB32);
+        const QPoint kde = plocha->mapToGlobal(QPoint(0, 0)) - plocha->screen()->geometry().topLeft();
+        const QImage obrazovka = plocha->screen()->grabWindow(0, kde.x(), kde.y(), vOkne.width(), vOkne.height())
+                                     .toImage().convertToFormat(QImage::Format_RGB32);
+        return !nakresleno.isNull() && nakresleno.size() == obrazovka.size() && nakresleno == obrazovka;
+    };
+    auto *cekani = new QTimer(this);
+    cekani->setInterval(5);
+    auto zacatek = std::make_shared<QElapsedTimer>();
+    zacatek->start();
+    connect(cekani, &QTimer::timeout, this, [cekani, plocha, shoda, zacatek, zavrit] {
+        const bool naObrazovce = plocha && plocha->isVisible() && shoda();
+        if (!naObrazovce && zacatek->elapsed() < 10000)
+            return;
+        cekani->stop();
+        cekani->deleteLater();
+        vypsatSpotrebu("first-paint", naObrazovce);
+        zavrit();
+    });
+    cekani->start();
 }
 
 void TmainForm::poPrvnimVykresleni()

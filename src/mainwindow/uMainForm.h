@@ -412,11 +412,13 @@ private:   // the saved filter Timer1 puts back
     struct BehStatistiky;
     std::shared_ptr<BehStatistiky> m_statistika;   // the count running
     bool m_vykresleno = false;                      // the window has been painted once
+    bool m_radkyHlaseny = false;                    // the start's timing line is under way
     bool m_statistikaPoVykresleni = false;          // a count waits for that paint
     void zastavitStatistiku();
     void vyplnitStatistiku(const StatistikaKatalogu &st);
     void skrytStatusStatistiky();
     void poPrvnimVykresleni();
+    void hlasitRadkyNaObrazovce();
     bool m_aktualizaceBezi = false;
     QString m_nabizenyImport;   // the import package offered in this check
     QString m_chybaServeru;     // why the server gave no page in this check (null: it did)
