@@ -32,14 +32,22 @@ namespace {
 
 const QLatin1String NastaveniDB("Nastaveni_DB");
 
-bool isCatalogueCover(const QString &table, const QString &column)
+bool isList(const QString &table)
 {
-    if (table.compare(QLatin1String("Seznam"), Qt::CaseInsensitive) != 0
-        && table.compare(QLatin1String("SeznamKnih"), Qt::CaseInsensitive) != 0)
-        return false;
-    for (const char *c : {"Obal", "Obal2", "Obal3"})
+    return table.compare(QLatin1String("Seznam"), Qt::CaseInsensitive) == 0
+           || table.compare(QLatin1String("SeznamKnih"), Qt::CaseInsensitive) == 0;
+}
+
+bool isOneOf(const QString &column, std::initializer_list<const char *> names)
+{
+    for (const char *c : names)
         if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+bool isCatalogueCover(const QString &table, const QString &column)
+{
+    return isList(table) && isOneOf(column, {"Obal", "Obal2", "Obal3"});
 }
 
 QString bracketed(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
@@ -171,6 +179,13 @@ public:
             else plain << name;
         }
         m_plain = plain;
+        for (int i = 0; i < plain.size(); ++i) {
+            if (isList(table) && isOneOf(plain[i], {"Obal_umisteni", "Obal2_umisteni", "Obal3_umisteni"}))
+                m_coverPaths << i;
+            if (table.compare(NastaveniDB, Qt::CaseInsensitive) == 0
+                && plain[i].compare(QLatin1String("Ulozeni_obrazku"), Qt::CaseInsensitive) == 0)
+                m_picturesFolder = i;
+        }
         c.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(bracketed(table), defs.join(QLatin1Char(','))));
         m_inserter = std::make_unique<db::RowInserter>(c, table, plain);
         if (!m_blobs.isEmpty()) {
@@ -206,6 +221,10 @@ public:
             const QString where = m_key >= 0 ? QStringLiteral("%1 #%2").arg(m_table, values[m_key].toString())
                                              : QStringLiteral("%1 #%2").arg(m_table).arg(done + 1);
             const qint64 id = insert(values, where);
+            for (const int i : std::as_const(m_coverPaths))
+                if (const QString path = values[i].toString(); !path.isEmpty())
+                    m_result.coverFiles.append({QStringLiteral("%1: %2").arg(where, m_plain[i]), path});
+            if (m_picturesFolder >= 0 && done == 0) m_result.picturesFolder = values[m_picturesFolder].toString();
             bool any = false;
             for (int i = 0; i < m_blobs.size(); ++i) {
                 const SourceValue v = rows->value(m_blobs[i]);
@@ -257,6 +276,8 @@ private:
     QString m_table;
     Result &m_result;
     QStringList m_plain, m_blobs;
+    QList<int> m_coverPaths;
+    int m_picturesFolder = -1;
     int m_key = -1;
     std::unique_ptr<db::RowInserter> m_inserter;
     std::unique_ptr<CoverWriter> m_covers;
@@ -503,8 +524,31 @@ QString OfferConversion(const QString &path)
                        .arg(result.rows)
                        .arg(result.covers)
                        .arg(result.original);
+    constexpr int Shown = 30;
+    if (!result.coverFiles.isEmpty()) {
+        // The paths name the Windows folder; the covers are read from the pictures folder here.
+        const QString folder = Databaze::SlozkaObrazku(result.picturesFolder, path);
+        QStringList missing;
+        for (const Result::CoverFile &c : std::as_const(result.coverFiles))
+            if (!QFileInfo(Databaze::SouborObalu(c.path, folder)).isFile())
+                missing << QStringLiteral("%1 (%2)").arg(c.where, c.path);
+        text += QStringLiteral("\n\n")
+                + ZpravyDatabaze::PrevodObalySoubory().arg(QString::number(result.coverFiles.size()),
+                                                           QString::number(result.coverFiles.size() - missing.size()),
+                                                           QDir::toNativeSeparators(folder));
+        if (!missing.isEmpty()) {
+            text += QLatin1Char('\n') + ZpravyDatabaze::PrevodObalyChybi().arg(missing.size()) + QLatin1Char('\n')
+                    + missing.mid(0, Shown).join(QLatin1Char('\n'));
+            if (missing.size() > Shown) text += QStringLiteral("\n... (+%1)").arg(missing.size() - Shown);
+            text += QLatin1Char('\n')
+                    + ZpravyDatabaze::PrevodObalyNajit().arg(
+                        QDir::toNativeSeparators(folder),
+                        DatabazeText(QStringLiteral("FORMNASTAVENIPROGRAMU"), QStringLiteral("TabSheetDatabaze")),
+                        DatabazeText(QStringLiteral("FORMNASTAVENIPROGRAMU"),
+                                     QStringLiteral("ButtonLabelZmenitCestuKObrazkumUVsechZaznamu")));
+        }
+    }
     if (!result.notCarried.isEmpty()) {
-        constexpr int Shown = 30;
         text += QStringLiteral("\n\n") + ZpravyDatabaze::PrevodNeprevedeno() + QLatin1Char('\n')
                 + result.notCarried.mid(0, Shown).join(QLatin1Char('\n'));
         if (result.notCarried.size() > Shown)

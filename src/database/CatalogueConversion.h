@@ -30,6 +30,12 @@ struct Result {
     qint64 rows = 0;
     int covers = 0;           // covers written into the cover tables
     QStringList notCarried;   // "table #key: column (value)" of each value or picture left out
+    struct CoverFile {
+        QString where;        // "table #key: column"
+        QString path;         // as the catalogue keeps it
+    };
+    QList<CoverFile> coverFiles;   // covers of the lists kept as files
+    QString picturesFolder;        // the settings row's pictures folder, as kept
 };
 
 class Cancelled : public std::exception {

@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
@@ -49,14 +50,44 @@ QString SlozkaObrazku(const QString &ulozeno, const QString &katalog)
     // Catalogues of other programs leave the folder empty; covers then go beside the catalogue,
     // never wherever the program happens to run.
     const QString slozkaKatalogu = QFileInfo(katalog).absolutePath() + QLatin1Char('/');
-    if (ulozeno.isEmpty()) {
+    const auto vychozi = [&] {
         QString nazev = DatabazeText(QStringLiteral("sVychoziAdresarProObrazky"));
         if (nazev.isEmpty()) nazev = Texty::defaultText(u"STRINGS", u"sVychoziAdresarProObrazky");
         return slozkaKatalogu + nazev + QLatin1Char('/');
+    };
+    if (ulozeno.isEmpty())
+        return vychozi();
+    if (JeCestaWindows(ulozeno)) {
+        static const QRegularExpression oddelovace(QStringLiteral("[\\\\/]"));
+        const QStringList casti = ulozeno.split(oddelovace, Qt::SkipEmptyParts);
+        const QString posledni = casti.isEmpty() ? QString() : casti.last();
+        if (!posledni.contains(QLatin1Char(':')) && posledni != QLatin1String("..") && posledni != QLatin1String(".")
+            && QFileInfo(slozkaKatalogu + posledni).isDir())
+            return slozkaKatalogu + posledni + QLatin1Char('/');
+        return vychozi();
     }
     if (QFileInfo(ulozeno).isRelative())
         return slozkaKatalogu + ulozeno;
     return ulozeno;
+}
+
+bool JeCestaWindows(const QString &cesta)
+{
+    if (cesta.startsWith(QLatin1String("\\\\")))
+        return true;
+    return cesta.size() >= 2 && cesta[1] == QLatin1Char(':') && cesta[0].unicode() < 128 && cesta[0].isLetter();
+}
+
+QString SouborObalu(const QString &ulozeno, const QString &slozka)
+{
+    if (!JeCestaWindows(ulozeno) || slozka.isEmpty())
+        return ulozeno;
+    const qsizetype rez = std::max({ulozeno.lastIndexOf(QLatin1Char('\\')), ulozeno.lastIndexOf(QLatin1Char('/')),
+                                    ulozeno.lastIndexOf(QLatin1Char(':'))});
+    const QString jmeno = ulozeno.mid(rez + 1);
+    if (jmeno.isEmpty() || jmeno == QLatin1String("..") || jmeno == QLatin1String("."))
+        return {};
+    return Paths::withSlash(slozka) + jmeno;
 }
 
 }  // namespace Databaze

@@ -21,8 +21,15 @@ inline bool ObnovitMiniaturyKnihy = false;  // the books thumbnail view must rel
 QString RetezecPripojeni(const QString &path);        // list connection string
 QString RetezecPripojeniSchematu(const QString &path); // schema connection string
 // The picture folder of the catalogue at `katalog` whose settings row stores `ulozeno`: empty
-// means the default folder beside the catalogue, a relative one lies beside it too.
+// means the default folder beside the catalogue, a relative one lies beside it too. A Windows
+// folder names nothing here: the folder beside the catalogue named as its last part stands for
+// it when there is one (the user copied the folder along), else the default folder.
 QString SlozkaObrazku(const QString &ulozeno, const QString &katalog);
+// Whether `cesta` is a path of Windows: a drive letter ("C:\...") or a share ("\\server\...").
+bool JeCestaWindows(const QString &cesta);
+// The file to read for a cover kept as a file, its path column holding `ulozeno`: a Windows
+// path by its file name in the pictures folder `slozka`; any other path as it stands.
+QString SouborObalu(const QString &ulozeno, const QString &slozka = AdresarObrazku);
 }
 
 // A catalogue that cannot be opened, with a message for the user.

@@ -101,4 +101,14 @@ QString PrevodHotov(qint64 tabulek, qint64 radku, qint64 obalu)
 
 QString PrevodNeprevedeno() { return zprava(u"sPrevodNeprevedeno", "Not carried over (the original still holds them):"); }
 
+QString PrevodObalySoubory() { return zprava(u"sPrevodObalySoubory", "Covers kept as files: %1, of which %2 were found in the pictures folder %3."); }
+
+QString PrevodObalyChybi() { return zprava(u"sPrevodObalyChybi", "Missing (%1):"); }
+
+QString PrevodObalyNajit()
+{
+    return zprava(u"sPrevodObalyNajit", "Copy them into %1, or choose the folder that holds them as the pictures folder "
+                                        "on the page %2 of the program settings and use the command \"%3\".");
+}
+
 }

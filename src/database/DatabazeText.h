@@ -33,4 +33,7 @@ QString PrevodPocetRadku(qint64 radku);
 // sPrevodHotov, its tables (%2), rows (%3) and covers (%4) in their forms
 QString PrevodHotov(qint64 tabulek, qint64 radku, qint64 obalu);
 QString PrevodNeprevedeno(); // sPrevodNeprevedeno
+QString PrevodObalySoubory(); // sPrevodObalySoubory: %1 kept as files, %2 found, %3 the folder
+QString PrevodObalyChybi();   // sPrevodObalyChybi: %1 missing
+QString PrevodObalyNajit();   // sPrevodObalyNajit: %1 the folder, %2 the settings page, %3 the command
 }

@@ -278,7 +278,7 @@ QImage TDM::ObalZaznamu(const QString &cesta, const std::function<QByteArray()> 
                         const QString &univerzalniObal)
 {
     if (!cesta.isEmpty()) {
-        QImage obrazek = nacistSoubor(cesta);
+        QImage obrazek = nacistSoubor(Databaze::SouborObalu(cesta));
         if (!obrazek.isNull())
             return obrazek;
     } else if (ulozeny) {
@@ -298,7 +298,7 @@ std::optional<ObrazekObalu> TDM::ObrazekProProhlizec(db::Query &query)
 {
     const QString cesta = query.FieldByName(QStringLiteral("Obal_umisteni")).AsString();
     if (!cesta.isEmpty()) {
-        const QImage obrazek = nacistSoubor(cesta);
+        const QImage obrazek = nacistSoubor(Databaze::SouborObalu(cesta));
         if (obrazek.isNull())
             return std::nullopt;
         try {

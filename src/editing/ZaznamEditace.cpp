@@ -417,7 +417,7 @@ void Editor::nactiObaly(db::Query &q)
         slot = {};
         slot.cesta = q.FieldByName(s(kCesta[n])).AsString();
         if (!slot.cesta.isEmpty()) {
-            QFile file(slot.cesta);
+            QFile file(Databaze::SouborObalu(slot.cesta));
             if (file.open(QIODevice::ReadOnly)) {
                 const QByteArray data = file.readAll();
                 if (const auto kind = DruhObrazkuPodleDat(data)) {

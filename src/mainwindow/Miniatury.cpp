@@ -191,7 +191,7 @@ QString ModelMiniatur::umisteni(int row) const
     QString kde;
     const QString cesta = m_cesta >= 0 ? m_query->displayText(row, m_cesta) : QString();
     if (!cesta.isEmpty()) {
-        kde = cesta;
+        kde = Databaze::SouborObalu(cesta);
     } else if (m_obal >= 0) {
         const QByteArray blob = m_query->rowBlob(row, m_obal);
         if (!blob.isEmpty()) {

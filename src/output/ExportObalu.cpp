@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/BlobObalu.h"
+#include "database/Databaze.h"
 #include "database/Editace.h"
 #include "database/StavDotazu.h"
 #include "output/BehExportu.h"
@@ -229,7 +230,7 @@ Vysledek Exportovat(db::Query &seznam, const Moznosti &moznosti, const Prubeh &p
             if (!moznosti.obaly[size_t(n)])
                 continue;
             const QString jmeno = slozka + zaklad + (n == 0 ? QString() : QStringLiteral("_%1").arg(n + 1));
-            const QString cesta = radek[2 + n].toString();
+            const QString cesta = Databaze::SouborObalu(radek[2 + n].toString());
             const QByteArray blob = ulozene.obal(n);
             ObrazekObalu ulozeny;
             QString chybaBlobu;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "database/BlobObalu.h"
+#include "database/Databaze.h"
 #include "platform/GifEncoder.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
@@ -606,7 +607,7 @@ Obal OdkazNaObal(int cislo, Kontext &k)
     Obal o;
     if (!k.zaznam || cislo < 1 || cislo > 3)
         return o;
-    const QString cesta = k.zaznam->Text(QLatin1String(cesty[cislo - 1]));
+    const QString cesta = Databaze::SouborObalu(k.zaznam->Text(QLatin1String(cesty[cislo - 1])));
     if (k.rezimObalu == RezimObalu::Posta)
         return obalPosty(cislo, cesta, k);
     static const QStringList pripony = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"),

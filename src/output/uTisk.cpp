@@ -608,7 +608,7 @@ void TFormTisk::frxReport1BeforePrint(report::ObjectInstance &o)
                 return;
             // The cover is read when its page is painted or printed: a long list keeps no pixels.
             const QString n = cislo == 1 ? QString() : QString::number(cislo);
-            QString cesta = q.FieldByName(QStringLiteral("Obal%1_umisteni").arg(n)).AsString();
+            QString cesta = Databaze::SouborObalu(q.FieldByName(QStringLiteral("Obal%1_umisteni").arg(n)).AsString());
             const QString univerzalni = CheckBoxPouzitUniverzalniObal->isChecked() ? Nastaveni.UniverzalniObal : QString();
             db::Connection *spojeni = q.connection();
             const QString tabulka = QLatin1String(sada().tabulka), sloupec = QStringLiteral("Obal") + n;

@@ -206,6 +206,9 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sPrevodNazev", nullptr},
     {"STRINGS", "sPrevodTabulka", nullptr},
     // Our own messages for backups and archives.
+    {"STRINGS", "sPrevodObalySoubory", nullptr},
+    {"STRINGS", "sPrevodObalyChybi", nullptr},
+    {"STRINGS", "sPrevodObalyNajit", nullptr},
     {"STRINGS", "sArchivNedostatekMista", nullptr},
     {"STRINGS", "sSmazatLogNovinek", nullptr},
     {"STRINGS", "sKontaktyBezEmailu", nullptr},

@@ -1,6 +1,7 @@
 // Opening a catalogue of the Windows program: it is converted into a catalogue of ours under
 // its own name, the original kept beside it byte for byte.
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "database/DatabazeText.h"
 #include "database/ZamekKatalogu.h"
 #include "database/uDM.h"
+#include "texts/Texty.h"
 #include "import/FakeSource.h"
 
 #include <sqlite3.h>
@@ -581,6 +583,100 @@ TEST_P(ConversionOfARealFile, ItsTablesAndTheCatalogueOfTheVersionArriveWholeAnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ConversionOfARealFile, ::testing::ValuesIn(vsechnyVerze()));
+
+// The Windows program keeps covers as files under its own folder: after the conversion each is
+// read from the folder the user copied beside the catalogue, and the closing message counts them
+// and names the missing ones with the way to point the catalogue at them.
+TEST(ConversionOfRealJetFiles, CoversKeptAsWindowsFilesAreReadFromTheFolderCopiedAlong)
+{
+    const QString fixture = jetFixture("catalogues/KinoWin.mdb");
+    if (fixture.isEmpty()) GTEST_SKIP() << "no Jet fixtures here (TABULON_JET_FIXTURES unset)";
+    const QString windowsFolder = QStringLiteral("C:\\Users\\Jana\\Documents\\Data\\Obrázky\\");
+    const struct {
+        const char *name;
+        QStringList copied;   // the cover files the user copied along
+    } cases[] = {
+        {"both copied", {"Kino_5.jpg", "Kino_6.jpg"}},
+        {"one copied", {"Kino_5.jpg"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogueFixture f(false);
+        const QString path = f.dir.filePath("KinoWin.mdb");
+        ASSERT_TRUE(QFile::copy(fixture, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QString pictures = f.dir.filePath("Obrázky") + '/';
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        for (const QString &file : c.copied)
+            ASSERT_TRUE(QFile::copy(QFileInfo(fixture).absolutePath() + "/Obrázky/" + file, pictures + file));
+        TaskDialogRecorder dialogs;
+        dialogs.answer = 100;
+
+        ASSERT_TRUE(OtevritDatabazi(path));
+        EXPECT_EQ(Databaze::AdresarObrazku, pictures);
+        ASSERT_EQ(dialogs.seen.size(), 2);
+        const QString message = dialogs.seen[1].text;
+        EXPECT_TRUE(message.contains(
+            QStringLiteral("Obalů uložených jako soubory: 2, z toho nalezeno ve složce s obrázky %1: %2.")
+                .arg(pictures).arg(c.copied.size())))
+            << message.toStdString();
+        const QString missing = "Seznam #6: Obal_umisteni (" + windowsFolder + "Kino_6.jpg)";
+        const QString how = QStringLiteral("Zkopírujte je do složky %1, nebo na stránce Databáze nastavení programu vyberte "
+                                           "jako složku s obrázky tu, ve které jsou, a použijte příkaz „Změnit cestu k "
+                                           "obrázkům u všech položek“.").arg(pictures);
+        EXPECT_EQ(message.contains("Chybí (1):\n" + missing), c.copied.size() == 1) << message.toStdString();
+        EXPECT_EQ(message.contains(how), c.copied.size() == 1) << message.toStdString();
+        // The stored paths stay as the Windows program wrote them.
+        EXPECT_EQ(valueOf(path, "SELECT Obal_umisteni FROM Seznam WHERE Id_radku = 5").toString(),
+                  windowsFolder + "Kino_5.jpg");
+
+        // The preview of the film and the cover viewer show the file.
+        db::Query &films = f.dm().ADOQueryDatabaze;
+        ASSERT_TRUE(films.Locate("Id_radku", 5));
+        const QImage expected(pictures + "Kino_5.jpg");
+        ASSERT_FALSE(expected.isNull());
+        const int cell = int(TDM::PoleNahledu(false).indexOf("Obal"));
+        ASSERT_EQ(f.window.nahled[0].size(), TDM::PoleNahledu(false).size());
+        EXPECT_EQ(f.window.nahled[0][cell].value<QImage>().convertToFormat(QImage::Format_RGB32),
+                  expected.convertToFormat(QImage::Format_RGB32));
+        EXPECT_TRUE(TDM::ObrazekProProhlizec(films).has_value());
+    }
+}
+
+// A Windows path names no folder or file here: never glued to a folder of this system.
+TEST(PicturesFolder, AWindowsPathIsReadByItsLastPartBesideTheCatalogue)
+{
+    QTemporaryDir dir;
+    const QString catalogue = dir.filePath("Kino.mdb");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Obaly"));
+    const QString here = dir.path() + '/';
+    const QString defaultFolder = here + Texty::text(u"STRINGS", u"sVychoziAdresarProObrazky") + '/';
+    const struct {
+        QString stored, folder;
+    } folders[] = {
+        {"C:\\Users\\Jana\\Obaly\\", here + "Obaly/"},
+        {"D:/Filmy/Obaly", here + "Obaly/"},
+        {"\\\\server\\share\\Obaly\\", here + "Obaly/"},
+        {"C:\\Users\\Jana\\Chybi\\", defaultFolder},
+        {"C:\\", defaultFolder},
+        {"", defaultFolder},
+        {"Obaly/", here + "Obaly/"},
+        {"/srv/obaly/", "/srv/obaly/"},
+    };
+    for (const auto &c : folders)
+        EXPECT_EQ(Databaze::SlozkaObrazku(c.stored, catalogue), c.folder) << c.stored.toStdString();
+
+    const struct {
+        QString stored, file;
+    } files[] = {
+        {"C:\\Users\\Jana\\Obaly\\Kino_5.jpg", here + "Obaly/Kino_5.jpg"},
+        {"\\\\server\\share\\Kino_6.png", here + "Obaly/Kino_6.png"},
+        {"E:Kino_7.gif", here + "Obaly/Kino_7.gif"},
+        {"/srv/obaly/Kino_8.jpg", "/srv/obaly/Kino_8.jpg"},
+    };
+    for (const auto &c : files)
+        EXPECT_EQ(Databaze::SouborObalu(c.stored, here + "Obaly/"), c.file) << c.stored.toStdString();
+}
 
 // ---- kill -9 at any moment of a conversion ---------------------------------------------------
 
