@@ -11,6 +11,7 @@
 #include "database/Statistika.h"
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
+#include "platform/db/Compaction.h"
 #include "platform/Paths.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
@@ -269,14 +270,7 @@ QString PricinaJenProCteni(const QString &path)
 
 bool JeSouborJet(const QString &path)
 {
-    // Opening a pipe or a device waits for a writer that may never come.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray hlavicka = f.read(19);
-    return hlavicka.size() == 19 && hlavicka.mid(4, 15) == "Standard Jet DB";
+    return db::isJetFile(path);
 }
 
 QDateTime DatumSouboru(const QString &path)

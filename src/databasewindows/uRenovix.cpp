@@ -162,7 +162,11 @@ void TFormRenovix::ButtonOpravitClick()
 {
     repair(u"sPracuji", [this](const QString &path, bool open) {
         QString why;
-        if (KomprimovatDatabazi(path, &why))
+        db::FailureKind kind = db::FailureKind::Other;
+        const bool ok = KomprimovatDatabazi(path, &why, &kind);
+        if (kind == db::FailureKind::WindowsCatalogue)
+            why = str(u"sOpravaKatalogWindows");
+        if (ok)
             TaskMessage(this, TaskIcon::Information, str(u"sInformace"),
                         open ? str(u"sOptimalizaceBylaDokoncena") : str(u"sOpraveno"));
         else
@@ -181,8 +185,9 @@ void TFormRenovix::ButtonOpravitIndexyClick()
                                   : str(u"sPocetDoplnenychIndexu") + QStringLiteral(" 0"));
         } catch (const std::exception &e) {
             // The file cannot be opened, is held by another program, or is damaged.
-            TaskMessage(this, TaskIcon::Error, str(u"sChyba"),
-                        TextSPricinou(str(u"sIndexyNelzeVytvorit"), QString::fromUtf8(e.what())));
+            const QString why = db::failureKind(e) == db::FailureKind::WindowsCatalogue ? str(u"sOpravaKatalogWindows")
+                                                                                           : QString::fromUtf8(e.what());
+            TaskMessage(this, TaskIcon::Error, str(u"sChyba"), TextSPricinou(str(u"sIndexyNelzeVytvorit"), why));
         }
     });
 }

@@ -24,12 +24,17 @@ const QString kZadejteCestu = QStringLiteral("Zadejte cestu k databázi.");
 
 // The tool speaks Czech only: the reason is told in its words, the engine's own
 // message would be English.
-QString Pricina(db::FailureKind kind)
+QString Pricina(db::FailureKind kind, const QString &holder = {})
 {
     switch (kind) {
     case db::FailureKind::Missing: return QStringLiteral("Soubor neexistuje.");
     case db::FailureKind::NotCatalogue: return QStringLiteral("Soubor není databáze katalogu.");
-    case db::FailureKind::InUse: return QStringLiteral("Databázi má otevřenou jiný program.");
+    case db::FailureKind::WindowsCatalogue:
+        return QStringLiteral("Soubor je katalog programu pro Windows. Tabulon ho převede na svůj katalog, když ho v něm "
+                              "otevřete; opravovat ho není třeba.");
+    case db::FailureKind::InUse:
+        return holder.isEmpty() ? QStringLiteral("Databázi má otevřenou jiný program.")
+                                : QStringLiteral("Databázi má otevřenou jiný program. Její zámek: %1").arg(holder);
     case db::FailureKind::Damaged: return QStringLiteral("Databáze je poškozená.");
     case db::FailureKind::CannotOpen: return QStringLiteral("Soubor nelze otevřít.");
     case db::FailureKind::CannotWrite: return QStringLiteral("Do složky databáze nelze zapisovat.");
@@ -117,10 +122,11 @@ void TForm1::ButtonOpravitClick()
         QApplication::processEvents();
         // The path is used as typed, spaces included.
         db::FailureKind kind = db::FailureKind::Other;
-        if (KomprimovatDatabazi(Edit1->text(), nullptr, &kind))
+        QString holder;
+        if (KomprimovatDatabazi(Edit1->text(), nullptr, &kind, &holder))
             ukazatStav(QStringLiteral("Opraveno"));
         else
-            ukazatStav(TextSPricinou(QStringLiteral("Databázi se nepodařilo opravit"), Pricina(kind)));
+            ukazatStav(TextSPricinou(QStringLiteral("Databázi se nepodařilo opravit"), Pricina(kind, holder)));
     } catch (...) {
     }
 }
@@ -139,7 +145,8 @@ void TForm1::ButtonOpravitIndexyClick()
     } catch (const std::exception &e) {
         // The file cannot be opened, is held by the catalog program, or is damaged:
         // the label no longer claims the work goes on.
-        const QString text = TextSPricinou(QStringLiteral("Indexy se nepodařilo vytvořit"), Pricina(db::failureKind(e)));
+        const QString text = TextSPricinou(QStringLiteral("Indexy se nepodařilo vytvořit"),
+                                           Pricina(db::failureKind(e), db::failureHolder(e)));
         ukazatStav(text);
         TaskMessage(this, TaskIcon::Error, QStringLiteral("Renovix"), text);
         return;
@@ -156,4 +163,13 @@ void TForm1::ukazatStav(const QString &text)
     // two-line result would be centred in one line's height and cut at both edges.
     LabelStatus->setText(text);
     LabelStatus->setFixedHeight(LabelStatus->heightForWidth(LabelStatus->width()));
+    // A reason that names a path (a lock's holder) takes more lines than the sheet has: the
+    // window grows below the label rather than cut it.
+    const int chybi = LabelStatus->geometry().bottom() + 8 - SpTBXTabSheet1->height();
+    if (chybi > 0) {
+        SpTBXTabControl1->resize(SpTBXTabControl1->width(), SpTBXTabControl1->height() + chybi);
+        for (QPushButton *b : {ButtonOpravit, ButtonOpravitIndexy})
+            b->move(b->x(), b->y() + chybi);
+        setFixedSize(width(), height() + chybi);
+    }
 }

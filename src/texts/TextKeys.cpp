@@ -243,6 +243,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sCastkaNeniCislo", nullptr},
     {"STRINGS", "sCisloNeniJednoznacne", nullptr},
     {"STRINGS", "sVypujckuSeNepodariloZapsat", nullptr},
+    {"STRINGS", "sOpravaKatalogWindows", nullptr},
     {"STRINGS", "sPoplatekSeNepodariloZapsat", nullptr},
     {"STRINGS", "sNekterePolozkyNebylyPujceny", nullptr},
     {"STRINGS", "sSlevaNeniCislo", nullptr},

@@ -398,4 +398,23 @@ TEST_F(RepairDialog, AnotherFileIsRepairedWithoutClosingTheOpenOne)
     EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
 }
 
+// A catalogue of the Windows program chosen for repair: both repairs say what it is and that
+// the program converts it on opening, in the user's words; the file stays as it was.
+TEST_F(RepairDialog, AWindowsCatalogueIsNamedAsSuchAndLeftAsItWas)
+{
+    const QString jet = f.dir.filePath("Stary.mdb");
+    const QByteArray bytes = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4000, '\x11');
+    put(jet, bytes);
+    dialog.EditDatabaze->setText(jet);
+    const QString what = QStringLiteral("Tento soubor je katalog verze programu pro Windows. Program ho převede na svůj "
+                                        "katalog, když ho otevřete; opravovat ho není třeba.");
+    click(dialog.ButtonOpravit);
+    click(dialog.ButtonOpravitIndexy);
+    EXPECT_EQ(messages.texts(), (QStringList{Texty::str(u"sNeopraveno") + '\n' + what,
+                                             Texty::str(u"sIndexyNelzeVytvorit") + '\n' + what}));
+    EXPECT_EQ(get(jet), bytes);
+    EXPECT_FALSE(QFileInfo::exists(jet + "x"));
+    EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());
+}
+
 } // namespace

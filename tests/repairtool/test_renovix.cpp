@@ -76,6 +76,15 @@ void makeCatalogue(const QString &path)
     sqlite3_close(db);
 }
 
+// The holder of a catalogue's lock, as the catalogue program names it when it refuses to open it.
+QString holderOf(const QString &catalogue)
+{
+    db::CatalogueLock probe;
+    QString who;
+    EXPECT_EQ(probe.take(catalogue, &who), db::CatalogueLock::Result::HeldElsewhere);
+    return who;
+}
+
 class ScriptedForm : public TForm1 {
 public:
     QStringList answers;   // an empty text stands for cancel
@@ -186,7 +195,9 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     const QByteArray jetBytes = bytesOf(jet);
     form.Edit1->setText(jet);
     click(form.ButtonOpravit);
-    expectFailure("Databázi se nepodařilo opravit", "Soubor není databáze katalogu.");
+    expectFailure("Databázi se nepodařilo opravit",
+                  "Soubor je katalog programu pro Windows. Tabulon ho převede na svůj katalog, když ho v něm "
+                  "otevřete; opravovat ho není třeba.");
     EXPECT_EQ(bytesOf(jet), jetBytes);
     EXPECT_FALSE(QFileInfo::exists(jet + "x"));
 
@@ -194,11 +205,14 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     {
         QLockFile held(db::catalogueLockPath(file));
         ASSERT_TRUE(held.tryLock(0));
-        QString who;
-        EXPECT_TRUE(db::catalogueLockedElsewhere(file, &who));
+        EXPECT_TRUE(db::catalogueLockedElsewhere(file));
+        const QString who = holderOf(file);
         form.Edit1->setText(file);
         click(form.ButtonOpravit);
-        expectFailure("Databázi se nepodařilo opravit", "Databázi má otevřenou jiný program.");
+        // The holder is named as the catalogue program names it.
+        expectFailure("Databázi se nepodařilo opravit",
+                      ("Databázi má otevřenou jiný program. Její zámek: " + who.toUtf8()).constData());
+        EXPECT_TRUE(who.contains(QStringLiteral("PID %1").arg(::getpid()))) << who.toStdString();
         EXPECT_EQ(bytesOf(file), before);
     }
     EXPECT_FALSE(db::catalogueLockedElsewhere(file));
@@ -320,10 +334,12 @@ TEST_F(Renovix, IndexRebuildThatCannotOpenShowsTheErrorAndEndsTheProgressText)
     QLockFile held(db::catalogueLockPath(file));
     ASSERT_TRUE(held.tryLock(0));
     const QByteArray before = bytesOf(file);
+    const QString who = holderOf(file);
     form.Edit1->setText(file);
     click(form.ButtonOpravitIndexy);
     EXPECT_EQ(messages.size(), 2);
-    expectFailure("Indexy se nepodařilo vytvořit", "Databázi má otevřenou jiný program.");
+    expectFailure("Indexy se nepodařilo vytvořit",
+                  ("Databázi má otevřenou jiný program. Její zámek: " + who.toUtf8()).constData());
     EXPECT_EQ(bytesOf(file), before);
 }
 

@@ -16,9 +16,20 @@ namespace {
 
 class RepairError : public DbError {
 public:
-    RepairError(FailureKind k, const QString &message) : DbError(message), kind(k) {}
+    RepairError(FailureKind k, const QString &message, QString who = {}) : DbError(message), kind(k), holder(std::move(who)) {}
     FailureKind kind;
+    QString holder;
 };
+
+// A database of the Windows program is no file of ours to repair: the catalogue program
+// converts it when it opens it.
+void refuseJetFile(const QString &path)
+{
+    if (isJetFile(path))
+        throw RepairError(FailureKind::WindowsCatalogue,
+                          QStringLiteral("\"%1\" is a catalogue of the Windows program; the catalogue program converts it "
+                                         "when it opens it.").arg(path));
+}
 
 QString quoted(const QString &name)
 {
@@ -101,9 +112,12 @@ public:
     explicit RepairLock(const QString &catalogue)
     {
         // Where no lock can be written, nobody else can hold one either.
-        if (m_lock.take(catalogue) == CatalogueLock::Result::HeldElsewhere)
-            throw RepairError(FailureKind::InUse, QStringLiteral("The catalogue \"%1\" is open in another program.")
-                              .arg(QDir::toNativeSeparators(catalogue)));
+        QString holder;
+        if (m_lock.take(catalogue, &holder) == CatalogueLock::Result::HeldElsewhere)
+            throw RepairError(FailureKind::InUse,
+                              QStringLiteral("The catalogue \"%1\" is open in another program: %2")
+                                  .arg(QDir::toNativeSeparators(catalogue), holder),
+                              holder);
     }
 
 private:
@@ -257,6 +271,24 @@ void giveKey(Handle &h, const QString &table)
 
 } // namespace
 
+bool isJetFile(const QString &path)
+{
+    // Opening a pipe or a device waits for a writer that may never come.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(19);
+    return header.size() == 19 && header.mid(4, 15) == "Standard Jet DB";
+}
+
+QString failureHolder(const std::exception &e)
+{
+    const auto *r = dynamic_cast<const RepairError *>(&e);
+    return r && r->kind == FailureKind::InUse ? r->holder : QString();
+}
+
 FailureKind failureKind(const std::exception &e)
 {
     if (const auto *r = dynamic_cast<const RepairError *>(&e))
@@ -284,6 +316,7 @@ void compactCatalogue(const QString &link)
     const QString copy = path + QLatin1Char('x');
     if (!QFileInfo(path).isFile())
         throw RepairError(FailureKind::Missing, QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    refuseJetFile(path);
     RepairLock lock(path);
     // A copy left by a run that stopped midway is stale: the file itself is whole.
     if (QFileInfo::exists(copy) && !QFile::remove(copy))
@@ -342,6 +375,7 @@ int rebuildPrimaryIndexes(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         throw RepairError(FailureKind::Missing, QStringLiteral("The file \"%1\" does not exist.").arg(path));
+    refuseJetFile(path);
     RepairLock lock(path);
     Handle h(path);
     const QStringList tables = h.exec(QStringLiteral(
@@ -366,7 +400,7 @@ int rebuildPrimaryIndexes(const QString &path)
 
 namespace {
 template <class F>
-bool reported(F work, QString *error, db::FailureKind *kind = nullptr)
+bool reported(F work, QString *error, db::FailureKind *kind = nullptr, QString *holder = nullptr)
 {
     try {
         return work();
@@ -375,17 +409,19 @@ bool reported(F work, QString *error, db::FailureKind *kind = nullptr)
             *error = QString::fromUtf8(e.what());
         if (kind)
             *kind = db::failureKind(e);
+        if (holder)
+            *holder = db::failureHolder(e);
         return false;
     }
 }
 } // namespace
 
-bool KomprimovatDatabazi(const QString &path, QString *error, db::FailureKind *kind)
+bool KomprimovatDatabazi(const QString &path, QString *error, db::FailureKind *kind, QString *holder)
 {
     return reported([&] {
         db::compactCatalogue(path);
         return true;
-    }, error, kind);
+    }, error, kind, holder);
 }
 
 bool KomprimovatDatabaziPriUkonceni(const QString &path, QString *error)

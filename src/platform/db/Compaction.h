@@ -10,9 +10,15 @@
 namespace db {
 
 // What went wrong, for a window that tells it in its own words.
-enum class FailureKind { Other, Missing, NotCatalogue, InUse, Damaged, CannotOpen, CannotWrite };
+enum class FailureKind { Other, Missing, NotCatalogue, WindowsCatalogue, InUse, Damaged, CannotOpen, CannotWrite };
 // Named where the repair raised the error, else read from the engine's result code.
 FailureKind failureKind(const std::exception &e);
+// Who holds the catalogue when the repair found it in use (its lock, the program and process);
+// empty otherwise.
+QString failureHolder(const std::exception &e);
+
+// Whether the file starts as a database of the Windows program does (a Jet file).
+bool isJetFile(const QString &path);
 
 // Writes a compacted copy to path + "x" (VACUUM INTO), checks it with
 // PRAGMA integrity_check and puts it in the file's place by one rename, so the
@@ -43,6 +49,8 @@ QString catalogueProblems(const QString &path);
 
 // True when the catalogue was compacted; false on any failure, the file then
 // being untouched. `kind` tells what failed.
-bool KomprimovatDatabazi(const QString &path, QString *error = nullptr, db::FailureKind *kind = nullptr);
+// `holder` names who holds the catalogue when it is in use.
+bool KomprimovatDatabazi(const QString &path, QString *error = nullptr, db::FailureKind *kind = nullptr,
+                         QString *holder = nullptr);
 // The compaction at exit: only when it reclaims a tenth of the file or more.
 bool KomprimovatDatabaziPriUkonceni(const QString &path, QString *error = nullptr);
