@@ -261,12 +261,14 @@ public:
             }
         }
         m_pos = i;
+        m_posledni = m_dalsiRadek - (i > 0 && d[i - 1] == '\n' ? 1 : 0);
         if (m_chyba != Chyba::Zadna) m_kusy.clear();
         for (size_t k = 0; k < m_kusy.size(); ++k) m_pole.push_back(pole(k));
         return true;
     }
 
     int radek() const { return m_radek; }   // the line the record begins on
+    int posledni() const { return m_posledni; }   // and the line it ends on
     Chyba chyba() const { return m_chyba; }
     // Valid until the next call of dalsi().
     const std::vector<QByteArrayView> &pole() const { return m_pole; }
@@ -287,17 +289,17 @@ private:
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
-    int m_radek = 1, m_dalsiRadek = 1;
+    int m_radek = 1, m_dalsiRadek = 1, m_posledni = 1;
     Chyba m_chyba = Chyba::Zadna;
     QByteArray m_kopie;   // the quoted fields of the record without their quotes
     std::vector<std::pair<qsizetype, qsizetype>> m_kusy;   // start (-1 - start in m_kopie), length
     std::vector<QByteArrayView> m_pole;
 };
 
-QString duvod(Cteni::Chyba chyba)
+QString duvod(const Cteni &cteni)
 {
-    return chyba == Cteni::Chyba::Dlouhy ? Texty::strPocet(u"sImportCSVDlouhyRadek", NejdelsiRadek)
-                                         : Texty::str(u"sImportCSVNeukoncenyText");
+    return cteni.chyba() == Cteni::Chyba::Dlouhy ? Texty::strPocet(u"sImportCSVDlouhyRadek", NejdelsiRadek)
+                                                 : Texty::str(u"sImportCSVNeukoncenyText").arg(cteni.radek());
 }
 
 // Row-level refusals; any other engine error ends the run.
@@ -334,7 +336,7 @@ QStringList NacistHlavicku(const QString &soubor)
     QStringList out;
     if (cteni.dalsi()) {
         if (cteni.chyba() != Cteni::Chyba::Zadna)
-            throw ChybaSouboru(QStringLiteral("%1: %2").arg(soubor, duvod(cteni.chyba())).toStdString());
+            throw ChybaSouboru(QStringLiteral("%1: %2").arg(soubor, duvod(cteni)).toStdString());
         for (const QByteArrayView b : cteni.pole()) out << bajty.text(b);
     }
     return out.isEmpty() ? QStringList{QString()} : out;
@@ -489,7 +491,7 @@ Vysledek Importovat(TDM &dm, int cislo, const QString &soubor, const QList<Prira
         for (int i = 1; cteni.dalsi(); ++i) {
             QString nazev;
             if (cteni.chyba() != Cteni::Chyba::Zadna) {
-                v.chybne.append({cteni.radek(), duvod(cteni.chyba())});
+                v.chybne.append({cteni.radek(), cteni.posledni(), duvod(cteni)});
             } else {
                 pole.resize(0);
                 for (const QByteArrayView b : cteni.pole()) pole << BezZnackyTextu(bajty.text(b));
@@ -500,7 +502,7 @@ Vysledek Importovat(TDM &dm, int cislo, const QString &soubor, const QList<Prira
                     nazev = hodnoty[nazevPole].toString();
                 } catch (const db::DbError &e) {
                     if (!chybaRadku(e)) throw;
-                    v.chybne.append({cteni.radek(), e.Message()});
+                    v.chybne.append({cteni.radek(), cteni.posledni(), e.Message()});
                 }
             }
             if (prubeh) prubeh(i, v.radku, nazev);

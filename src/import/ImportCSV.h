@@ -117,6 +117,7 @@ private:
 
 struct ChybnyRadek {
     int radek;        // line number in the file where the record begins, the header being line 1
+    int posledni;     // the line it ends on (a quoted field may hold line breaks)
     QString duvod;
 };
 struct Vysledek {

@@ -490,7 +490,11 @@ public:
             const qint64 cislo = propojit ? cisloPole.AsLargeInt() : 0;
             cil.q.Post();
             const qint64 id = cil.q.CurrentRowId();
-            if (propojit && !m_cisla.contains(cislo)) m_cisla.insert(cislo, id);
+            // A number two items share, or none (0), names no item: its loans stay unlinked.
+            if (propojit && cislo != 0) {
+                const auto it = m_cisla.constFind(cislo);
+                m_cisla.insert(cislo, it == m_cisla.constEnd() ? id : Nejednoznacne);
+            }
             if (obrazky) {
                 cil.q.Edit();
                 obaly(pole, radek, id, nazev);
@@ -517,9 +521,11 @@ public:
                 // The lending desk finds an item's open loan by its row: link what this run imported.
                 const db::Field &cislo = cil.q.FieldByName(QStringLiteral("Cislo_media"));
                 const auto it = cislo.IsNull() ? m_cisla.constEnd() : m_cisla.constFind(cislo.AsLargeInt());
-                if (it != m_cisla.constEnd()) {
+                if (it != m_cisla.constEnd() && *it != Nejednoznacne) {
                     cil.q.FieldByName(QStringLiteral("Tabulka")).setAsString(QLatin1String(LoanRecords::Popis(m_popis.druh).znacka));
                     cil.q.FieldByName(QStringLiteral("Id_zaznamu")).setAsInteger(*it);
+                } else {
+                    ++m_vysledek.nepropojene;
                 }
             }
             cil.q.Post();
@@ -650,7 +656,8 @@ private:
     const Prubeh &m_prubeh;
     Vysledek m_vysledek;
     ZapisRadku m_zapis;
-    QHash<qint64, qint64> m_cisla;   // old item number -> new row, first wins
+    static constexpr qint64 Nejednoznacne = -1;
+    QHash<qint64, qint64> m_cisla;   // old item number -> its one new row, or Nejednoznacne
     std::unique_ptr<DenikObalu> m_denik;
 };
 

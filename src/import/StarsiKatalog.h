@@ -42,6 +42,7 @@ struct Prubeh {
 
 struct Vysledek {
     int polozky = 0, vypujcky = 0, rezervace = 0, kontakty = 0;
+    int nepropojene = 0;         // loans and reservations whose item number names no one imported item
     QStringList chybneHodnoty;   // "title: column (value)" of every value the catalogue refused
     QStringList chybneObaly;     // "title: file" of every cover that could not be written
     QStringList hodnoceniMimoRozsah;   // books whose old rating was outside 0-100 (left empty)

@@ -74,10 +74,15 @@ private:
 // The completion message: what could not be taken over is listed in its details.
 struct Dokonceni {
     QStringList podrobnosti;
-    void seznam(const QStringList &polozky, const char16_t *key)
+    void seznam(const QStringList &polozky, const char16_t *key, int pocet = -1)
     {
         if (polozky.isEmpty()) return;
-        podrobnosti << Texty::str(key).arg(polozky.size()) << polozky << QString();
+        podrobnosti << Texty::str(key).arg(pocet < 0 ? polozky.size() : pocet) << polozky << QString();
+    }
+    QStringList poznamky;   // what the user should know of a run that took everything over
+    void poznamka(int n, const char16_t *key)
+    {
+        if (n > 0) poznamky << Texty::str(key).arg(n);
     }
     void ukazat(QWidget *parent) const
     {
@@ -85,6 +90,7 @@ struct Dokonceni {
         r.title = Texty::str(u"sInformace");
         r.text = Texty::str(u"sImportBylDokoncen");
         r.icon = TaskIcon::Information;
+        for (const QString &p : poznamky) r.text += QLatin1Char('\n') + p;
         if (!podrobnosti.isEmpty()) {
             r.icon = TaskIcon::Warning;
             r.text += QLatin1Char('\n') + Texty::str(u"sImportSVyhradami");
@@ -635,6 +641,7 @@ void TFormImport::importovat(Druh druh)
         d.seznam(v.chybneHodnoty, u"sImportNezapsaneHodnoty");
         d.seznam(v.chybneObaly, u"sImportNezapsaneObaly");
         d.seznam(v.hodnoceniMimoRozsah, u"sImportHodnoceniMimoRozsah");
+        d.poznamka(v.nepropojene, u"sImportNepropojene");
         d.ukazat(this);
     } catch (const std::exception &e) {
         FormStatus = nullptr;
@@ -792,10 +799,15 @@ void TFormImport::ImportovatCSV()
         ProgressBarCelkem2->setValue(std::max(1, v.radku));
         LabelStatus2->setText(stav + QLatin1Char(' ') + posledni);
         Dokonceni d;
+        // Every line that became no record is named: a record may run over several.
         QStringList chybne;
-        for (const ImportCSV::ChybnyRadek &r : v.chybne)
-            chybne << Texty::str(u"sImportCSVRadek").arg(r.radek).arg(r.duvod);
-        d.seznam(chybne, u"sImportCSVNeimportovaneRadky");
+        int radku = 0;
+        for (const ImportCSV::ChybnyRadek &r : v.chybne) {
+            chybne << (r.posledni > r.radek ? Texty::str(u"sImportCSVRadky").arg(r.radek).arg(r.posledni).arg(r.duvod)
+                                            : Texty::str(u"sImportCSVRadek").arg(r.radek).arg(r.duvod));
+            radku += std::max(1, r.posledni - r.radek + 1);
+        }
+        d.seznam(chybne, u"sImportCSVNeimportovaneRadky", radku);
         d.ukazat(this);
     } catch (const std::exception &e) {
         LabelStatus2->setText(QString());

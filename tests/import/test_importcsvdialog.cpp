@@ -125,6 +125,22 @@ TEST(ImportCsvPage, BuildsAMappingAndImportsNamingTheRefusedLines)
     EXPECT_FALSE(done.details.contains(Texty::str(u"sImportCSVRadek").arg(4).arg(QString())));
 }
 
+// A quote left open takes the rest of the file: the report names every line it took.
+TEST(ImportCsvPage, AQuoteLeftOpenNamesEveryLineItTook)
+{
+    CsvPage p;
+    auto &F = p.form;
+    p.choose(p.write("open.csv", "Title;Year\nAlien;1979\n\"Heat;1995\nRonin;1998\nTenet;2020\n"));
+    p.map(0, 1);
+    p.rec.seen.clear();
+    F.ButtonImport->click();
+    EXPECT_EQ(column("SELECT Nazev_filmu FROM Seznam"), QStringList({"Alien"}));
+    ASSERT_EQ(p.rec.seen.size(), 1);
+    EXPECT_EQ(p.rec.seen[0].details,
+              "Lines that were not imported (3):\nLines 3 to 5: a field in quotes begins on line 3 and its closing quote "
+              "is missing, so the whole rest of the file belongs to it");
+}
+
 TEST(ImportCsvPage, TheMappingFollowsItsFileAndList)
 {
     CsvPage p;

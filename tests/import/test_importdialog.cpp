@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -219,7 +220,8 @@ TEST(ImportDialog, TheCommandRunsTheShownTabOnlyAndReportsCompletion)
     EXPECT_EQ(rows("Pujceni"), 2);
     EXPECT_EQ(rows("Kontakty"), 2);
     ASSERT_FALSE(rec.seen.isEmpty());
-    EXPECT_EQ(rec.seen.last().text, Texty::str(u"sImportBylDokoncen"));
+    // Their loans and reservation carry no film number: none is linked to a film.
+    EXPECT_EQ(rec.seen.last().text, Texty::str(u"sImportBylDokoncen") + '\n' + Texty::str(u"sImportNepropojene").arg(3));
     EXPECT_EQ(F.LabelStatus->text(), Texty::str(u"sDokonceno"));
     EXPECT_EQ(F.ProgressBarCelkem->value(), F.ProgressBarCelkem->maximum());
     EXPECT_TRUE(d.form.ButtonImport->isEnabled());
@@ -238,6 +240,51 @@ TEST(ImportDialog, TheCommandRunsTheShownTabOnlyAndReportsCompletion)
     EXPECT_EQ(rows("SeznamKnih"), 4);
     EXPECT_EQ(rows("Seznam"), 3);
     EXPECT_EQ(rows("Kontakty"), 2);   // items only
+}
+
+// Loans and reservations go to an item only where their number names one imported item: a
+// number two items share, or 0, links none of them, and the completion message counts the rows
+// left unlinked.
+TEST(ImportDialog, LoansAreLinkedOnlyToTheOneItemTheirNumberNames)
+{
+    CatalogueFixture f(false);
+    f.open();
+    Dialog d;
+    TaskDialogRecorder rec;
+    FakeSource s;
+    auto &seznam = s.table("Seznam", {"Cislo_disku", "Cesky_nazev_filmu", "Obal_predni", "Obal_cely"});
+    auto &p = s.table("Pujceni", {"Cesky_nazev_filmu", "Cislo_disku", "Prijmeni"});
+    auto &r = s.table("Rezervace", {"Cesky_nazev_filmu", "Cislo_disku", "Prijmeni"});
+    const std::pair<int, const char *> items[] = {{1, "A"}, {1, "B"}, {0, "C"}, {0, "D"}, {2, "E"}};
+    for (const auto &[n, title] : items) FakeSource::add(seznam, {{"Cislo_disku", I(n)}, {"Cesky_nazev_filmu", T(title)}});
+    for (int n : {1, 0, 2, 3}) FakeSource::add(p, {{"Cislo_disku", I(n)}, {"Prijmeni", T(QString::number(n))}});
+    for (int n : {1, 2}) FakeSource::add(r, {{"Cislo_disku", I(n)}, {"Prijmeni", T(QString::number(n))}});
+    d.files.insert("/old/filmy.mdb", s);
+    d.files.insert("/old/zakaznici.mdb", contacts(1));
+    auto &F = d.form.Filmy;
+    d.choose(F.ProchazetPolozky, "/old/filmy.mdb");
+    d.choose(F.ProchazetKontakty, "/old/zakaznici.mdb");
+    d.form.SpTBXTabControl2->setCurrentWidget(d.form.TabSheetFilmy);
+    rec.seen.clear();
+    d.form.ButtonImportClick();
+
+    db::Query e(&DM->ADOConnectionDatabaze);
+    e.setSQL("SELECT Id_radku FROM Seznam WHERE Nazev_filmu = 'E'");
+    e.Open();
+    const QString film = e.FieldByName("Id_radku").AsString();
+    const auto links = [](const char *table) {
+        db::Query q(&DM->ADOConnectionDatabaze);
+        q.setSQL(QStringLiteral("SELECT Cislo_media, Tabulka, Id_zaznamu FROM %1 ORDER BY Id_radku").arg(table));
+        q.Open();
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.Fields(0).AsString() + ":" + q.Fields(1).AsString() + ":" + q.Fields(2).AsString();
+        return out;
+    };
+    EXPECT_EQ(links("Pujceni"), QStringList({"1::", "0::", "2:film:" + film, "3::"}));
+    EXPECT_EQ(links("Rezervace"), QStringList({"1::", "2:film:" + film}));
+    ASSERT_FALSE(rec.seen.isEmpty());
+    EXPECT_EQ(rec.seen.last().text, Texty::str(u"sImportBylDokoncen") + '\n' + Texty::str(u"sImportNepropojene").arg(4));
 }
 
 TEST(ImportDialog, EscapeClosesIt)
