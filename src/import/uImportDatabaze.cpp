@@ -18,12 +18,16 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/OtazkaBezDatabaze.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uStatus.h"
+#include "platform/EventWait.h"
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
@@ -102,22 +106,29 @@ struct Dokonceni {
 } // namespace
 
 // No second run, no closing and no change of the page while a run lets the window repaint.
+// A run inside a run (a check inside an import) gives back what it found.
 class TFormImport::Beh {
 public:
     explicit Beh(TFormImport *f) : m_f(f), m_drzene{f->ButtonImport, f->ButtonStorno, f->SpTBXTabControl1}
     {
+        m_bezelo = m_f->m_bezi;
         m_f->m_bezi = true;
-        for (QWidget *w : m_drzene) w->setEnabled(false);
+        for (QWidget *w : m_drzene) {
+            m_povolene << w->isEnabled();
+            w->setEnabled(false);
+        }
     }
     ~Beh()
     {
-        for (QWidget *w : m_drzene) w->setEnabled(true);
-        m_f->m_bezi = false;
+        for (qsizetype i = 0; i < m_drzene.size(); ++i) m_drzene[i]->setEnabled(m_povolene[i]);
+        m_f->m_bezi = m_bezelo;
     }
 
 private:
     TFormImport *m_f;
     QList<QWidget *> m_drzene;
+    QList<bool> m_povolene;
+    bool m_bezelo = false;
 };
 
 TFormImport::TFormImport(QWidget *owner) : QDialog(owner)
@@ -466,12 +477,57 @@ void TFormImport::ButtonVytvoritNovouDatabaziClick()
     zobrazitCile();
 }
 
+std::unique_ptr<ImportSource> TFormImport::zkontrolovat(const QString &path,
+                                                        const std::function<void(ImportSource &)> &kontrola)
+{
+    // The file is read on a thread of its own: a reader that takes long, or never comes to an
+    // end until its limit stops it, holds no window. The shown side's status line names the
+    // file and its bar runs meanwhile.
+    Strana &s = SpTBXTabControl2->currentWidget() == TabSheetKnihy ? Knihy : Filmy;
+    const Beh beh(this);
+    const QString text = s.LabelStatus->text();
+    const bool skrytyText = s.LabelStatus->isHidden(), skrytyPruh = s.ProgressBarDatabaze->isHidden();
+    const int minimum = s.ProgressBarDatabaze->minimum(), maximum = s.ProgressBarDatabaze->maximum(),
+              hodnota = s.ProgressBarDatabaze->value();
+    s.LabelStatus->setText(Texty::str(u"sImportKontrolaSouboru") + QLatin1Char(' ') + path);
+    s.ProgressBarDatabaze->setRange(0, 0);
+    s.LabelStatus->show();
+    s.ProgressBarDatabaze->show();
+
+    std::unique_ptr<ImportSource> zdroj;
+    std::exception_ptr chyba;
+    std::atomic<bool> hotovo = false;
+    {
+        const auto otevrit = OtevritZdroj;
+        const std::jthread vlakno([&] {
+            try {
+                std::unique_ptr<ImportSource> z = otevrit(path);
+                kontrola(*z);
+                zdroj = std::move(z);
+            } catch (...) {
+                chyba = std::current_exception();
+            }
+            hotovo = true;
+        });
+        while (!WaitUntil([&] { return hotovo.load(); }, 1000)) {
+        }
+    }
+
+    s.LabelStatus->setText(text);
+    s.ProgressBarDatabaze->setRange(minimum, maximum);
+    s.ProgressBarDatabaze->setValue(hodnota);
+    s.LabelStatus->setHidden(skrytyText);
+    s.ProgressBarDatabaze->setHidden(skrytyPruh);
+    if (chyba) std::rethrow_exception(chyba);
+    return zdroj;
+}
+
 void TFormImport::overitPolozky(Druh druh, const QString &path, bool count)
 {
     m_zdroj.reset();
-    m_zdroj = OtevritZdroj(path);
+    StarsiKatalog::PocetRadku p;
+    m_zdroj = zkontrolovat(path, [&p, druh](ImportSource &z) { p = StarsiKatalog::OveritPolozky(z, druh); });
     m_zdrojCesta = path;
-    const StarsiKatalog::PocetRadku p = StarsiKatalog::OveritPolozky(*m_zdroj, druh);
     if (count) {
         CelkemPolozek = p.seznam;
         if (!strana(druh).CheckBoxNeimportovatKontaktyPujceniRezervace->isChecked())
@@ -485,9 +541,9 @@ void TFormImport::OveritDatabaziKnih(const QString &path, bool count) { overitPo
 void TFormImport::OveritDatabaziKontaktu(const QString &path, bool count)
 {
     m_zdroj.reset();
-    m_zdroj = OtevritZdroj(path);
+    int n = 0;
+    m_zdroj = zkontrolovat(path, [&n](ImportSource &z) { n = StarsiKatalog::OveritKontakty(z); });
     m_zdrojCesta = path;
-    const int n = StarsiKatalog::OveritKontakty(*m_zdroj);
     if (count) CelkemKontaktu = n;
 }
 
@@ -587,8 +643,8 @@ void TFormImport::importovat(Druh druh)
         std::unique_ptr<ImportSource> polozky = std::move(m_zdroj);
         std::unique_ptr<ImportSource> kontakty;
         if (!jenPolozky) {
-            kontakty = OtevritZdroj(s.EditOtevritDatabaziKontakty->text());
-            StarsiKatalog::OveritKontakty(*kontakty);
+            kontakty = zkontrolovat(s.EditOtevritDatabaziKontakty->text(),
+                                    [](ImportSource &z) { StarsiKatalog::OveritKontakty(z); });
         }
         if (StarsiKatalog::JizImportovano(*DM, *polozky, druh)
             && TaskQuestion(this, Texty::str(u"sDotaz"), Texty::str(u"sImportJizBylo"), Texty::str(u"sAno"),

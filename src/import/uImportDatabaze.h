@@ -113,6 +113,8 @@ private:
     void nastavitStav(QToolButton *indikator, Stav stav);
     void prochazet(Druh druh, bool kontakty);
     void overitPolozky(Druh druh, const QString &path, bool count);
+    // Opens the source at `path` and runs `kontrola` on it, off the window's thread; throws what they throw.
+    std::unique_ptr<ImportSource> zkontrolovat(const QString &path, const std::function<void(ImportSource &)> &kontrola);
     void zobrazitCile();
     void importovat(Druh druh);
     void vytvoritStranuCSV();

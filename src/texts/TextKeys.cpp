@@ -171,6 +171,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sImportNezapsaneObaly", nullptr},
     {"STRINGS", "sImportHodnoceniMimoRozsah", nullptr},
     {"STRINGS", "sImportNepropojene", nullptr},
+    {"STRINGS", "sImportKontrolaSouboru", nullptr},
     {"STRINGS", "sImportChybiSouborCSV", nullptr},
     {"STRINGS", "sImportChybiPrirazeni", nullptr},
     {"STRINGS", "sImportCSVJinaHlavicka", nullptr},

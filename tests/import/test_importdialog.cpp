@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -285,6 +286,50 @@ TEST(ImportDialog, LoansAreLinkedOnlyToTheOneItemTheirNumberNames)
     EXPECT_EQ(links("Rezervace"), QStringList({"1::", "2:film:" + film}));
     ASSERT_FALSE(rec.seen.isEmpty());
     EXPECT_EQ(rec.seen.last().text, Texty::str(u"sImportBylDokoncen") + '\n' + Texty::str(u"sImportNepropojene").arg(4));
+}
+
+// The check of a chosen file reads it while the window goes on: the status line names the file,
+// its bar runs and the commands are held; the result comes as before.
+TEST(ImportDialog, TheCheckOfAChosenFileLetsTheWindowGoOn)
+{
+    CatalogueFixture f(false);
+    f.open();
+    Dialog d;
+    TaskDialogRecorder rec;
+    d.files.insert("/old/filmy.mdb", films(3, 1, 1));
+    const auto otevrit = TFormImport::OtevritZdroj;
+    TFormImport::OtevritZdroj = [otevrit](const QString &path) {
+        QThread::msleep(600);   // a reader that takes its time
+        return otevrit(path);
+    };
+    auto &F = d.form.Filmy;
+    d.form.show();
+    QCoreApplication::processEvents();   // the dialog's first activation hides the status line
+    ASSERT_TRUE(F.LabelStatus->isHidden());
+    struct {
+        bool ran = false, barRuns = false, held = false, shown = false;
+        QString status;
+    } seen;
+    QTimer::singleShot(150, &d.form, [&] {
+        seen.ran = true;
+        seen.status = F.LabelStatus->text();
+        seen.shown = !F.LabelStatus->isHidden() && !F.ProgressBarDatabaze->isHidden();
+        seen.barRuns = F.ProgressBarDatabaze->maximum() == 0;
+        seen.held = !d.form.ButtonImport->isEnabled() && !d.form.ButtonStorno->isEnabled();
+    });
+    d.choose(F.ProchazetPolozky, "/old/filmy.mdb");
+    EXPECT_TRUE(seen.ran) << "the window stood still while the file was read";
+    EXPECT_EQ(seen.status, Texty::str(u"sImportKontrolaSouboru") + " /old/filmy.mdb");
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.barRuns);
+    EXPECT_TRUE(seen.held);
+    EXPECT_EQ(d.form.StavPolozek(Druh::Film), Stav::Prosel);
+    EXPECT_EQ(d.form.CelkemPolozek, 5);
+    EXPECT_TRUE(rec.seen.isEmpty());
+    EXPECT_TRUE(F.LabelStatus->isHidden());
+    EXPECT_TRUE(F.ProgressBarDatabaze->isHidden());
+    EXPECT_TRUE(d.form.ButtonImport->isEnabled());
+    EXPECT_TRUE(d.form.ButtonStorno->isEnabled());
 }
 
 TEST(ImportDialog, EscapeClosesIt)
