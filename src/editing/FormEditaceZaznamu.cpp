@@ -38,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QApplication>
 #include <QWheelEvent>
@@ -74,8 +75,10 @@ QString L(const char *t) { return QString::fromLatin1(t); }
 
 void NastavitTextOvladace(QWidget *w, const QString &t)
 {
-    if (auto *e = qobject_cast<QLineEdit *>(w)) e->setText(t);
-    else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) m->setPlainText(t);
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setText(t);
+        e->setCursorPosition(0);   // a value longer than its field shows from its start
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) m->setPlainText(t);
     else if (auto *c = qobject_cast<QComboBox *>(w)) c->setCurrentText(t);
     else if (auto *l = qobject_cast<QLabel *>(w)) l->setText(t);
 }
@@ -262,6 +265,21 @@ TFormEditaceZaznamu::TFormEditaceZaznamu(const PopisOkna &popis, QWidget *owner)
 
 TFormEditaceZaznamu::~TFormEditaceZaznamu() = default;
 
+namespace {
+// A caption longer than its label is drawn smaller, down to seven tenths, rather than cut.
+void vejitSe(QLabel *l)
+{
+    const QFont zaklad = l->parentWidget() ? l->parentWidget()->font() : QApplication::font();
+    QFont f = zaklad;
+    const int sirka = l->contentsRect().width() - 2 * l->margin() - l->indent();
+    if (zaklad.pointSizeF() > 0)
+        for (qreal v = zaklad.pointSizeF() - 0.5;
+             v >= zaklad.pointSizeF() * 0.7 && QFontMetrics(f).horizontalAdvance(l->text()) > sirka; v -= 0.5)
+            f.setPointSizeF(v);
+    l->setFont(f);
+}
+}
+
 void TFormEditaceZaznamu::Preloz()
 {
     const QString sekce = L(m_popis.sekce);
@@ -286,8 +304,10 @@ void TFormEditaceZaznamu::Preloz()
         if (n.startsWith(QLatin1String("Image")) || n.startsWith(QLatin1String("UmisteniObrazku")) ||
             n.startsWith(QLatin1String("Priznak")) || n.startsWith(QLatin1String("dpNavigace")))
             continue;
-        if (auto *l = qobject_cast<QLabel *>(o)) l->setText(titulek(n));
-        else if (auto *c = qobject_cast<QCheckBox *>(o)) c->setText(titulek(n));
+        if (auto *l = qobject_cast<QLabel *>(o)) {
+            l->setText(titulek(n));
+            vejitSe(l);
+        } else if (auto *c = qobject_cast<QCheckBox *>(o)) c->setText(titulek(n));
         else if (auto *b = qobject_cast<QPushButton *>(o)) b->setText(titulek(n));
     }
     for (QTabWidget *t : {TabControl1, TabControl2})
@@ -641,19 +661,36 @@ void TFormEditaceZaznamu::pripravitNovy()
 namespace {
 // The frame last seen on an editing window; a first opening before any is seen guesses it.
 QMargins posledniRamec(8, 30, 8, 8);
+// No window manager draws a border wider than this; more is a frame still being made.
+constexpr int kNejsirsiOkraj = 200;
 
 QSize bezRamu(QSize vnejsi, const QMargins &r)
 {
     return vnejsi - QSize(r.left() + r.right(), r.top() + r.bottom());
 }
+
+QSize velikostObrazovky(const QWidget &w)
+{
+    const QScreen *s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+}
+
+std::optional<QMargins> TFormEditaceZaznamu::RamecOkna(const QRect &vnejsi, const QRect &vnitrni)
+{
+    // Right after mapping, a new frame may be empty or 1 x 1 pixel: margins from it are nonsense.
+    if (vnejsi == vnitrni || !vnejsi.contains(vnitrni)) return std::nullopt;
+    const QMargins r(vnitrni.left() - vnejsi.left(), vnitrni.top() - vnejsi.top(), vnejsi.right() - vnitrni.right(),
+                     vnejsi.bottom() - vnitrni.bottom());
+    for (int okraj : {r.left(), r.top(), r.right(), r.bottom()})
+        if (okraj > kNejsirsiOkraj) return std::nullopt;
+    return r;
 }
 
 std::optional<QMargins> TFormEditaceZaznamu::znamyRamec() const
 {
-    const QRect vnejsi = frameGeometry(), vnitrni = geometry();
-    if (!isVisible() || vnejsi == vnitrni) return std::nullopt;
-    return QMargins(vnitrni.left() - vnejsi.left(), vnitrni.top() - vnejsi.top(), vnejsi.right() - vnitrni.right(),
-                    vnejsi.bottom() - vnitrni.bottom());
+    if (!isVisible()) return std::nullopt;
+    return RamecOkna(VnejsiRamec ? VnejsiRamec(*this) : frameGeometry(), geometry());
 }
 
 void TFormEditaceZaznamu::FormShow()
@@ -663,6 +700,8 @@ void TFormEditaceZaznamu::FormShow()
         const IniFile ini(Program::SouborNastaveni);
         velikost = NacistVelikostOkna(ini, L(m_popis.klicFormulare));
     }
+    // A size stored by an earlier fault, or on a bigger screen, opens within this one.
+    velikost = velikost.boundedTo(velikostObrazovky(*this));
     m_ulozenaVelikost = velikost;
     const std::optional<QMargins> ramec = znamyRamec();
     m_ramecOtevreni = ramec.value_or(posledniRamec);
@@ -896,7 +935,7 @@ void TFormEditaceZaznamu::done(int r)
         if (ramec) posledniRamec = *ramec;
         const QMargins r = ramec.value_or(m_ramecOtevreni);
         ZapsatVelikostOkna(ini, L(m_popis.klicFormulare),
-                           size() + QSize(r.left() + r.right(), r.top() + r.bottom()));
+                           (size() + QSize(r.left() + r.right(), r.top() + r.bottom())).boundedTo(velikostObrazovky(*this)));
         ini.UpdateFile();
     }
     m_zavreno = true;

@@ -129,6 +129,8 @@ public:
     static inline std::function<QString(QWidget *, const QStringList &)> VybratJmeno;
     // Test hook of the web import window, called with it before it is shown (unset: shown modally).
     static inline std::function<void(QDialog *)> UkazatImport;
+    // Test hook standing in for the window manager: the outer frame it reports (unset: Qt's).
+    static inline std::function<QRect(const QWidget &)> VnejsiRamec;
 
 public Q_SLOTS:
     void aNavrharExecute();
@@ -177,6 +179,7 @@ public:
 private:
     // The stored size is the outer one; the frame is known only once the window is shown.
     std::optional<QMargins> znamyRamec() const;
+    static std::optional<QMargins> RamecOkna(const QRect &vnejsi, const QRect &vnitrni);
     void opravitVelikost();
     QSize m_ulozenaVelikost;
     QMargins m_ramecOtevreni;

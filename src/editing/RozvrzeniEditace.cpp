@@ -27,6 +27,7 @@ constexpr int kRadek = 26;
 constexpr int kSirkaStitku = 118;
 constexpr int kSirkaPole = 214;
 constexpr int kSloupecX[2] = {8, 352};
+constexpr int kSirkaObsahuObalu = 392;   // from x 280 to 12 pixels before the page's edge
 
 // A number field whose text may be empty; Up and Down step it.
 class SpinEdit : public QLineEdit {
@@ -164,10 +165,11 @@ void stranaObalu(QWidget *s, int n, Ramec &r)
     cesta->setReadOnly(true);
     r.prvky.insert(cesta->objectName(), cesta);
     radek(QStringLiteral("LabelCestaKObrazku") + k, nullptr);
-    cesta->setGeometry(x, y, 410, 22);
+    // Within the page, whose frame the tab control takes from the panel's width.
+    cesta->setGeometry(x, y, kSirkaObsahuObalu, 22);
     y += kRadek;
     auto *velikost = stitek(s, QStringLiteral("LabelVelikostObrazku") + k, r);
-    velikost->setGeometry(x, y, 410, 22);
+    velikost->setGeometry(x, y, kSirkaObsahuObalu, 22);
     y += kRadek;
     radek(QStringLiteral("LabelUmisteniObrazku") + k, nullptr);
     const QString obal = n == 1 ? QStringLiteral("Obal") : QStringLiteral("Obal") + k;

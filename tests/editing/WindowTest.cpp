@@ -12,13 +12,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -76,6 +80,7 @@ protected:
         Program::SouborNastaveni.clear();
         TFormEditaceZaznamu::OtevritKartuHerce = nullptr;
         TFormEditaceZaznamu::VybratJmeno = nullptr;
+        TFormEditaceZaznamu::VnejsiRamec = nullptr;
         EditingTest::TearDown();
     }
 };
@@ -250,17 +255,100 @@ TEST_F(WindowTest, AReopenedWindowHasTheSizeItClosedWith)
         for (int i = 0; i < 3; ++i) {
             auto w = open<W>(Otevreni::Editace);
             if (i > 0) EXPECT_EQ(w->size(), closed) << "opening " << i + 1;
-            if (i == 1) w->resize(800, 600);
+            if (i == 1) w->resize(700, 500);
             closed = w->size();
             w->close();
             ASSERT_FALSE(w->isVisible());
             const IniFile ini(Program::SouborNastaveni);
             EXPECT_EQ(NacistVelikostOkna(ini, key), w->frameGeometry().size());
         }
-        EXPECT_EQ(closed, QSize(800, 600));
+        EXPECT_EQ(closed, QSize(700, 500));
     };
     check(std::type_identity<TFormEditace>{}, "FormEditace");
     check(std::type_identity<TFormEditaceKnihy>{}, "FormEditaceKnihy");
+}
+
+// A window manager's new frame is 1 x 1 pixel right after mapping (Qt then reports margins such as
+// 0, 0, -735, -710); the real frame comes with the activation. The window keeps its stored size.
+TEST_F(WindowTest, AFrameNotYetMadeNeitherGrowsTheWindowNorItsStoredSize)
+{
+    const QMargins frame(4, 24, 4, 4);
+    int stage = 0;   // 0 before mapping, 1 the new 1 x 1 frame, 2 the real frame
+    TFormEditaceZaznamu::VnejsiRamec = [&](const QWidget &w) {
+        const QRect g = w.geometry();
+        if (stage == 0) {
+            stage = 1;
+            return g;
+        }
+        return stage == 1 ? QRect(g.topLeft(), QSize(1, 1)) : g.marginsAdded(frame);
+    };
+    {
+        IniFile ini(Program::SouborNastaveni);
+        ZapsatVelikostOkna(ini, "FormEditace", QSize(700, 560));
+        ini.UpdateFile();
+    }
+    auto w = open<TFormEditace>(Otevreni::Editace);
+    EXPECT_EQ(stage, 1);
+    EXPECT_LE(w->width(), 700);
+    EXPECT_LE(w->height(), 560);
+    stage = 2;
+    QApplication::setActiveWindow(w.get());
+    EXPECT_EQ(w->size(), QSize(700 - 8, 560 - 28));
+    w->close();
+    {
+        const IniFile ini(Program::SouborNastaveni);
+        EXPECT_EQ(NacistVelikostOkna(ini, "FormEditace"), QSize(700, 560));
+    }
+
+    // A size larger than the screen, stored before, opens and is stored within the screen.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    {
+        IniFile ini(Program::SouborNastaveni);
+        ZapsatVelikostOkna(ini, "FormEditace", screen * 2);
+        ini.UpdateFile();
+    }
+    stage = 0;
+    w = open<TFormEditace>(Otevreni::Editace);
+    stage = 2;
+    QApplication::setActiveWindow(w.get());
+    EXPECT_EQ(w->size(), screen - QSize(8, 28));
+    w->close();
+    const IniFile ini(Program::SouborNastaveni);
+    EXPECT_EQ(NacistVelikostOkna(ini, "FormEditace"), screen);
+}
+
+// At the opening size every caption reads whole, every control lies within its page, and a long
+// value shows from its start.
+TEST_F(WindowTest, CaptionsFieldsAndValuesReadWholeAtTheOpeningSize)
+{
+    exec("UPDATE Seznam SET Hlavni_role = 'Jiří Kodet, Boleslav Polívka, Emília Vášáryová, Miroslav Donutil'");
+    DM->ADOQueryDatabaze.Requery();
+    auto check = [&](TFormEditaceZaznamu &w) {
+        for (QTabWidget *t : {w.TabControl1, w.TabControl2})
+            for (int i = 0; i < t->count(); ++i) {
+                t->setCurrentIndex(i);
+                QWidget *page = t->widget(i);
+                for (QWidget *c : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                    if (c->isHidden() || c->objectName().isEmpty())
+                        continue;
+                    const std::string name = c->objectName().toStdString();
+                    EXPECT_TRUE(page->rect().contains(c->geometry())) << name << " runs past its page";
+                    if (auto *l = qobject_cast<QLabel *>(c); l && !l->text().isEmpty())
+                        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width())
+                            << name << ": " << l->text().toStdString();
+                }
+            }
+    };
+    auto film = open<TFormEditace>(Otevreni::Editace);
+    check(*film);
+    film->TabControl2->setCurrentIndex(0);
+    auto *roles = film->najit<QLineEdit>("EditHlavniRole");
+    ASSERT_TRUE(roles->text().startsWith("Jiří Kodet"));
+    roles->grab();   // painted as the user sees it
+    EXPECT_LE(roles->cursorPositionAt(QPoint(roles->contentsRect().left() + 2, roles->height() / 2)), 1)
+        << "the field shows the end of its value";
+    auto book = open<TFormEditaceKnihy>(Otevreni::Editace);
+    check(*book);
 }
 
 TEST_F(WindowTest, KeysSizeAndClose)
