@@ -169,6 +169,7 @@ TFormCiselnik::TFormCiselnik(QWidget *owner) : QDialog(owner)
     DBGridCiselnik->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridCiselnik->setItemDelegate(new CodeListDelegate(this));
     DBGridCiselnik->installEventFilter(this);
+    DBGridCiselnik->viewport()->installEventFilter(this);
     Plocha->setCentralWidget(DBGridCiselnik);
 
     m_model = new db::QueryModel(&DM->DataSourceCiselnik, this);
@@ -464,6 +465,8 @@ bool TFormCiselnik::eventFilter(QObject *watched, QEvent *e)
         aSmazatExecute();
         return true;
     }
+    if (watched == DBGridCiselnik->viewport() && e->type() == QEvent::MouseButtonPress)
+        m_poDvojkliku = false;
     return QDialog::eventFilter(watched, e);
 }
 
@@ -508,6 +511,8 @@ void TFormCiselnik::DBGridCiselnikDblClick()
     if (!q.Active() || q.RecordCount() == 0)
         return;
     const QString v = q.FieldByName(Ciselnik::NazevCiselniku).AsString();
+    m_kliknuto = false;
+    m_poDvojkliku = true;
     if (Ciselnik::JedinaHodnota) {
         SeznamVybranych = {v};
     } else {
@@ -527,6 +532,7 @@ void TFormCiselnik::aVybratVseExecute()
 {
     db::Query &q = query();
     SeznamVybranych.clear();
+    m_kliknuto = false;
     if (q.Active()) {
         try {
             for (q.First(); !q.Eof(); q.Next())
@@ -542,17 +548,34 @@ void TFormCiselnik::aVybratVseExecute()
 void TFormCiselnik::aVyraditVsechnyExecute()
 {
     SeznamVybranych.clear();
+    m_kliknuto = false;
     DBGridCiselnik->viewport()->update();
     obnovitVybrano();
 }
 
 void TFormCiselnik::aOKExecute()
 {
+    // A row clicked once and not picked is what the user means: it is taken as a double click would.
+    db::Query &q = query();
+    if (m_kliknuto && q.Active() && q.RecordCount() > 0) {
+        const QString v = q.FieldByName(Ciselnik::NazevCiselniku).AsString();
+        if (!v.isEmpty() && !jeVybrana(v)) {
+            if (Ciselnik::JedinaHodnota)
+                SeznamVybranych = {v};
+            else
+                SeznamVybranych.append(v);
+        }
+    }
     Ciselnik::VybraneHodnoty = SeznamVybranych.join(QStringLiteral(", "));
     accept();
 }
 
-void TFormCiselnik::DBGridCiselnikCellClick() { LabelItemNalezeno->clear(); }
+void TFormCiselnik::DBGridCiselnikCellClick()
+{
+    LabelItemNalezeno->clear();
+    m_kliknuto = !m_poDvojkliku;
+    m_poDvojkliku = false;
+}
 
 // ---------------------------------------------------------------- the value edit
 

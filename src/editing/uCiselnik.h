@@ -157,4 +157,7 @@ private:
     IFormularCiselniku *m_predchozi;   // DM's code-list form before this one
     bool m_vybranoZPole = false;       // the picks were taken from the field (once an opening)
     bool m_zavreno = false;
+    // A row chosen by a single click since the picks last changed: OK takes it as the edit line shows it.
+    bool m_kliknuto = false;
+    bool m_poDvojkliku = false;        // the click that ends a double click picks nothing more
 };

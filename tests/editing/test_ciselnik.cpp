@@ -3,9 +3,11 @@
 #include "database/Databaze.h"
 #include "database/Editace.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -97,6 +99,66 @@ TEST_F(CodeListForm, SingleValueModeReplacesThePickButSelectAllTakesEveryRow)
                   form.aOKExecute();
               }, true),
               "Blu-ray, DVD, VHS");
+}
+
+// The mouse on a row of the shown form, and its OK button.
+namespace {
+void clickRow(TFormCiselnik &form, const QString &value, bool twice = false)
+{
+    form.show();
+    QTableView *g = form.DBGridCiselnik;
+    const int row = CodeListFixture::shown(form).indexOf(value);
+    ASSERT_GE(row, 0) << value.toStdString();
+    const QPoint at = g->visualRect(g->model()->index(row, form.query().FieldByName(Ciselnik::NazevCiselniku).Index())).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    if (twice) {
+        // The second press of a double click comes as the double click itself, then its release.
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, at);
+    }
+}
+void clickOk(TFormCiselnik &form)
+{
+    auto *b = qobject_cast<QAbstractButton *>(form.tbFormCiselnikVlozit->widgetForAction(form.aOK));
+    ASSERT_NE(b, nullptr);
+    b->click();
+}
+} // namespace
+
+TEST_F(CodeListForm, OkTakesTheRowClickedOnceAsTheValueEditShowsIt)
+{
+    setList("Typ_media", {"DVD", "VHS", "Blu-ray"});
+    EXPECT_EQ(pick("Typ_media", "DVD", [&](TFormCiselnik &form) {
+                  clickRow(form, "VHS");
+                  EXPECT_EQ(form.EditHodnota->text(), "VHS");
+                  clickOk(form);
+              }, true),
+              "VHS");
+    setList("Zanr", {"a", "b", "c"});
+    EXPECT_EQ(pick("Zanr", "a", [&](TFormCiselnik &form) {
+                  clickRow(form, "c");
+                  clickOk(form);
+              }),
+              "a, c");
+    // A double click that unpicks a row leaves it unpicked; a clicked row already picked is not doubled.
+    EXPECT_EQ(pick("Zanr", "a, b", [&](TFormCiselnik &form) {
+                  clickRow(form, "b", true);
+                  EXPECT_EQ(form.SeznamVybranych, QStringList{"a"});
+                  clickOk(form);
+              }),
+              "a");
+    EXPECT_EQ(pick("Zanr", "a, b", [&](TFormCiselnik &form) {
+                  clickRow(form, "b");
+                  clickOk(form);
+              }),
+              "a, b");
+    // Picking nothing after the click still picks nothing: the field keeps its text.
+    EXPECT_EQ(pick("Zanr", "a", [&](TFormCiselnik &form) {
+                  clickRow(form, "c");
+                  form.aVyraditVsechnyExecute();
+                  clickOk(form);
+              }),
+              "a");
 }
 
 TEST_F(CodeListForm, TheValueEditFollowsItsModeTable)
