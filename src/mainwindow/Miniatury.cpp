@@ -17,6 +17,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QStyle>
 
 // ---- Decoder -----------------------------------------------------------------------------
 
@@ -336,6 +338,7 @@ SeznamMiniatur::SeznamMiniatur(QListView *view, ListGrid *grid, bool knihy)
     m_zoom->setAutoFillBackground(true);
     m_zoom->hide();
     m_zoom->installEventFilter(this);
+    m_view->installEventFilter(this);
     connect(m_model, &QAbstractItemModel::modelReset, this, &SeznamMiniatur::ItemZoomOut);
     // The list's moves show as the selected thumbnail.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -350,10 +353,23 @@ bool &SeznamMiniatur::zastaraly() const
     return m_knihy ? Databaze::ObnovitMiniaturyKnihy : Databaze::ObnovitMiniatury;
 }
 
+void SeznamMiniatur::UpravitSloupce()
+{
+    // The view lays its items out in the room left beside a vertical scroll bar, whether one shows
+    // or not, and wraps a row once its cells reach that room's last pixel; cells cut from any wider
+    // width leave the last column no room and a strip behind.
+    int misto = m_view->maximumViewportSize().width() - 1;
+    if (m_view->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+        misto -= m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view->verticalScrollBar());
+    const int sloupce = TmainForm::PocetSloupcuMiniatur(m_view->width());
+    const QSize mrizka(std::max(1, misto / sloupce), 210);
+    if (m_view->gridSize() != mrizka)
+        m_view->setGridSize(mrizka);
+}
+
 void SeznamMiniatur::Zobrazit()
 {
-    const int sloupce = TmainForm::PocetSloupcuMiniatur(m_view->viewport()->width());
-    m_view->setGridSize(QSize(std::max(210, m_view->viewport()->width() / std::max(1, sloupce)), 210));
+    UpravitSloupce();
     if (zastaraly()) {
         m_model->NacistMiniatury(m_grid->query());
         zastaraly() = false;
@@ -430,6 +446,8 @@ bool SeznamMiniatur::eventFilter(QObject *o, QEvent *e)
         ItemZoomOut();
         return true;
     }
+    if (o == m_view && e->type() == QEvent::Resize)
+        UpravitSloupce();
     return QObject::eventFilter(o, e);
 }
 

@@ -126,6 +126,8 @@ public:
     void ItemZoomOut();
     bool zvetseno() const;
     void NastavitBarvyMiniatur(const PaletaMiniatur &paleta);
+    // The column rule applied to the list as it now stands; it follows every change of its width.
+    void UpravitSloupce();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -24,6 +24,14 @@ void kresliObrazek(QPainter *p, const QRect &r, const QImage &obrazek)
     p->restore();
 }
 
+namespace {
+bool jeProstyText(const SloupecMrizky &s)
+{
+    return s.druh != DruhSloupce::Graphic && s.druh != DruhSloupce::CheckBox && s.druh != DruhSloupce::Progress
+        && s.druh != DruhSloupce::Rate && s.pole != QLatin1String("Priznak") && !s.maskovany;
+}
+}
+
 void kresliHodnotu(QPainter *p, const QRect &r, const SloupecMrizky &s, const Bunka &b, const QColor &text,
                    bool zalamovat)
 {
@@ -121,6 +129,37 @@ QList<QRect> mistaTitulkuNaKarte(const QList<SloupecMrizky> &sloupce, const QFon
     return mista;
 }
 
+QList<QRect> obsazeneTitulky(const QList<SloupecMrizky> &sloupce, const QFontMetrics &fm, const QList<QRect> &mista)
+{
+    QList<QRect> obsazeno(sloupce.size());
+    for (int i = 0; i < sloupce.size(); ++i) {
+        const SloupecMrizky &s = sloupce.at(i);
+        const QRect &m = mista.at(i);
+        if (m.isNull())
+            continue;
+        // A caption beside its field is drawn against the field; one above from the field's left.
+        const int w = std::min(m.width(), fm.horizontalAdvance(titulek(s)) + 6);
+        obsazeno[i] = s.slide.titulekNahore ? QRect(m.x(), m.y(), w, m.height()) : QRect(m.right() + 1 - w, m.y(), w, m.height());
+    }
+    return obsazeno;
+}
+
+QRect mistoHodnoty(const QList<SloupecMrizky> &sloupce, const QList<QRect> &titulky, int i, int sirkaKarty)
+{
+    const QRect &m = sloupce.at(i).slide.meze;
+    int vpravo = std::max(sirkaKarty, m.right() + 1);
+    for (int j = 0; j < sloupce.size(); ++j) {
+        if (j == i || !sloupce.at(j).viditelny)
+            continue;
+        for (const QRect &r : {sloupce.at(j).slide.meze, titulky.at(j)}) {
+            if (r.isNull() || r.bottom() < m.top() || r.top() > m.bottom() || r.left() <= m.left())
+                continue;
+            vpravo = std::min(vpravo, r.left() - 4);
+        }
+    }
+    return QRect(m.x(), m.y(), std::max(m.width(), vpravo - m.x()), m.height());
+}
+
 QFont pismoTitulku(const QFont &pismo, const QString &text, int sirka)
 {
     QFont f = pismo;
@@ -152,6 +191,7 @@ void kresliKartu(QPainter *p, const QRect &karta, const QRect &oblast, const QLi
     }
     const QFontMetrics fm = p->fontMetrics();
     const QList<QRect> mista = mistaTitulkuNaKarte(sloupce, fm, karta.width());
+    const QList<QRect> titulky = obsazeneTitulky(sloupce, fm, mista);
     const QColor barvaTitulku = paleta.color(QPalette::Disabled, QPalette::WindowText);
     for (int i = 0; i < sloupce.size(); ++i) {
         const SloupecMrizky &s = sloupce.at(i);
@@ -176,7 +216,22 @@ void kresliKartu(QPainter *p, const QRect &karta, const QRect &oblast, const QLi
         if (const auto vypln = b.barvy.vyplne(); vypln && !vybrana)
             p->fillRect(pole, *vypln);
         const bool zalamovat = s.slide.viceRadku || s.druh == DruhSloupce::Memo;
-        kresliHodnotu(p, pole, s, b, b.barvy.text.value_or(paleta.color(QPalette::WindowText)), zalamovat);
+        const QColor barva = b.barvy.text.value_or(paleta.color(QPalette::WindowText));
+        QString jedenRadek = b.text;
+        jedenRadek.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (!zalamovat && jeProstyText(s) && fm.elidedText(jedenRadek, Qt::ElideRight, pole.width() - 6) != jedenRadek) {
+            // A value longer than its field (a five-digit number, a date, a title) takes the free room
+            // to its right, read from the field's left, and a smaller font before it is cut.
+            const QRect misto = mistoHodnoty(sloupce, titulky, i, karta.width()).translated(karta.topLeft());
+            SloupecMrizky vlevo = s;
+            vlevo.zarovnani = Qt::AlignLeft | (s.zarovnani & Qt::AlignVertical_Mask);
+            const QFont puvodni = p->font();
+            p->setFont(pismoTitulku(puvodni, jedenRadek, misto.width() - 7));   // a pixel for rounding
+            kresliHodnotu(p, misto, vlevo, b, barva, false);
+            p->setFont(puvodni);
+            continue;
+        }
+        kresliHodnotu(p, pole, s, b, barva, zalamovat);
     }
     if (vybrana) {
         p->setPen(QPen(paleta.color(fokus ? QPalette::Active : QPalette::Inactive, QPalette::Highlight), 2));

@@ -36,6 +36,11 @@ QString titulek(const SloupecMrizky &s);
 // place widened into the free room beside it (to the right of a caption above, to the left of one
 // beside), up to the next shown field or caption or the card's edge.
 QList<QRect> mistaTitulkuNaKarte(const QList<SloupecMrizky> &sloupce, const QFontMetrics &fm, int sirkaKarty);
+// What each caption's text covers of its place (null: no caption).
+QList<QRect> obsazeneTitulky(const QList<SloupecMrizky> &sloupce, const QFontMetrics &fm, const QList<QRect> &mista);
+// The room of column i's value on a card: its field widened to the right up to the next shown field or
+// caption text, or the card's edge.
+QRect mistoHodnoty(const QList<SloupecMrizky> &sloupce, const QList<QRect> &titulky, int i, int sirkaKarty);
 // The card's font, or a smaller one down to seven tenths of it, so that `text` fits `sirka`.
 QFont pismoTitulku(const QFont &pismo, const QString &text, int sirka);
 

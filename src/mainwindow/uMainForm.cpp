@@ -1034,12 +1034,9 @@ void TmainForm::resizeEvent(QResizeEvent *event)
 void TmainForm::FormResize()
 {
     // The thumbnail list lays itself out by this count once it exists.
-    QListView *list = Views->ImageListBox;
-    if (!Views->zobrazena(Views->TabItemDatabaze) || !Views->TabItemMiniatury->isChecked())
+    if (!Views->zobrazena(Views->TabItemDatabaze) || !Views->TabItemMiniatury->isChecked() || !Views->MiniaturyFilmu)
         return;
-    const int columns = PocetSloupcuMiniatur(list->viewport()->width());
-    const QSize cell = list->gridSize().isValid() ? list->gridSize() : QSize(210, 240);
-    list->setGridSize(QSize(list->viewport()->width() / columns, cell.height()));
+    Views->MiniaturyFilmu->UpravitSloupce();
 }
 
 void TmainForm::nastavitVelikostIkon(int velikostIkon)

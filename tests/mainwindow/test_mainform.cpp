@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QWheelEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #endif
 #include <gtest/gtest.h>
 
+#include "PaintedTexts.h"
 #include "common/CatalogueFixture.h"
 #include "common/FreshUser.h"
 #include "common/LocalSmtpServer.h"
@@ -855,6 +857,91 @@ TEST_F(MainForm, PreviewDockFollowsItsSideAndScrollsByTheWheel)
     EXPECT_FALSE(form.GridNahled->maRadek());
     // The card designer's item leads to the designer.
     EXPECT_TRUE(form.pMenuNahledSlideDesigner->isEnabled());
+}
+
+// A shop's five-digit numbers, long titles and dates read whole on the list's cards and in the preview.
+TEST_F(MainForm, LongValuesReadWholeOnTheCardsAndInThePreview)
+{
+    DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
+    const QString catalogue = documents() + QStringLiteral("Filmy.mdb");
+    QDir().mkpath(documents());
+    Databaze::AdresarObrazku = documents();
+    ASSERT_TRUE(VytvoritDatabazi(catalogue));
+    CatalogueFixture::exec(catalogue, {QStringLiteral(
+        "INSERT INTO Seznam (Nazev_filmu, Cislo_disku, Vlastni_cislo_disku, Datum_porizeni, Rezie) "
+        "VALUES ('Vesničko má středisková', 10000, 'V-10000', #2026-12-31#, 'Jiří Menzel')")});
+    writeSetting(QStringLiteral("Databaze"), catalogue);
+    Nastaveni = NastaveniProgramu();
+    TmainForm form;
+    form.FormCreate();
+    form.resize(1400, 860);
+    showAndSettle(form);
+    ListViews &v = *form.Views;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    v.aPodrobnostiExecute();
+    QTest::qWait(50);
+    const QStringList values{"10000", "V-10000", DateHelper::formatDate(QDate(2026, 12, 31)),
+                             "Vesničko má středisková", "Jiří Menzel"};
+    const QStringList cards = PaintedTexts::of(v.DBGridDatabaze->viewport());
+    for (const QString &t : values)
+        EXPECT_TRUE(cards.contains(t)) << "cards: " << t.toStdString() << " in " << cards.join('|').toStdString();
+    const QStringList preview = PaintedTexts::of(form.GridNahled);
+    for (const QString &t : {values[0], values[1], values[3]})
+        EXPECT_TRUE(preview.contains(t)) << "preview: " << t.toStdString() << " in " << preview.join('|').toStdString();
+    form.close();
+}
+
+// The thumbnails fill the rule's columns at once, with and without a scroll bar, and follow the window.
+TEST_F(MainForm, TheThumbnailListShowsTheRulesColumnsEdgeToEdge)
+{
+    const QString catalogue = documents() + QStringLiteral("Filmy.mdb");
+    QDir().mkpath(documents());
+    Databaze::AdresarObrazku = documents();
+    ASSERT_TRUE(VytvoritDatabazi(catalogue));
+    QStringList rows;
+    for (int i = 1; i <= 6; ++i)
+        rows << QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES ('Film %1', %1)").arg(i);
+    CatalogueFixture::exec(catalogue, rows);
+    writeSetting(QStringLiteral("Databaze"), catalogue);
+    Nastaveni = NastaveniProgramu();
+    TmainForm form;
+    form.FormCreate();
+    form.resize(1100, 760);
+    showAndSettle(form);
+    ListViews &v = *form.Views;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    v.aMiniaturyExecute();
+    QListView *list = v.ImageListBox;
+    auto check = [&](const char *what) {
+        SCOPED_TRACE(what);
+        QTest::qWait(20);
+        list->doItemsLayout();
+        const int rule = TmainForm::PocetSloupcuMiniatur(list->width());
+        QSet<int> columns;
+        int right = 0;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QRect item = list->visualRect(list->model()->index(r, 0));
+            columns.insert(item.x());
+            right = std::max(right, item.x() + list->gridSize().width());
+        }
+        EXPECT_EQ(columns.size(), std::min(rule, list->model()->rowCount()))
+            << list->width() << " " << list->viewport()->width() << " " << list->maximumViewportSize().width() << " "
+            << list->gridSize().width() << " " << list->verticalScrollBar()->isVisible();
+        if (list->model()->rowCount() >= rule)
+            EXPECT_GT(right, list->viewport()->width() - rule) << "no strip is left empty";
+    };
+    ASSERT_EQ(list->model()->rowCount(), 6);
+    check("few rows, no scroll bar");
+    form.resize(900, 760);
+    check("narrower");
+    CatalogueFixture::exec(catalogue, rows);
+    v.aTabulkaExecute();
+    Databaze::ObnovitMiniatury = true;
+    DM->ADOQueryDatabaze.Requery();
+    v.aMiniaturyExecute();
+    ASSERT_EQ(list->model()->rowCount(), 12);
+    check("a scroll bar");
+    form.close();
 }
 
 TEST_F(MainForm, CardScreenshots)
