@@ -262,6 +262,8 @@ QWidget *TFormStatistiky::strankaUdaju(std::initializer_list<const char *> popis
         auto *l = new QLabel(stranka);
         l->setObjectName(name);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long caption or value goes on in a second line rather than past the page's edge.
+        l->setWordWrap(true);
         m_labely.insert(name, l);
         return l;
     };
@@ -364,8 +366,13 @@ void TFormStatistiky::FormShow()
         VynulovatUdaje();
         return;
     }
-    if (!Status)
+    if (!Status) {
+        // Inside the window, below its pages: a window of its own, shown before this one is
+        // mapped, may be stacked beneath it by the window manager and never be seen.
         Status = new TFormStatus(this);
+        Status->setWindowFlags(Qt::Widget);
+        layout()->addWidget(Status);
+    }
     Status->Preloz();
     Status->LabelStatus->hide();
     Status->LabelStatus->clear();

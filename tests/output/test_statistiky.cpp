@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <QHeaderView>
+#include <QLayout>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -8,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "../editing/Shots.h"
 #include "common/CatalogueFixture.h"
@@ -134,6 +137,56 @@ TEST_F(OknoStatistik, ShowsTheFiguresAndPagesAndClosesOnEscape)
     EXPECT_EQ(filmy.RecNo(), radek);
 }
 
+// At the size it opens with, every figure reads whole and every grid's count column shows.
+TEST_F(OknoStatistik, FiguresAndCountsReadWholeAtTheOpeningSize)
+{
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));
+    CatalogueFixture::exec(c.path, {R"(UPDATE Seznam SET Zanr = "Dobrodružný, Rodinný", Cena_media = 1234.5)"});
+    c.open();
+    otevrit([&](TFormStatistiky &f) {
+        const QSize opening = f.size();
+        const auto inWindow = [&](QWidget *w) { return QRect(w->mapTo(&f, QPoint()), w->size()); };
+        const auto show = [&](QWidget *section, QListWidget *list, int row) {
+            f.TabControlStatistiky->setCurrentWidget(section);
+            list->setCurrentRow(row);
+            f.TimerStatistikyTimer();
+            QCoreApplication::processEvents();
+        };
+        const auto labelsRead = [&](QWidget *page) {
+            for (QLabel *l : page->findChildren<QLabel *>()) {
+                if (l->text().isEmpty())
+                    continue;
+                const QRect need = QFontMetrics(l->font()).boundingRect(
+                    l->contentsRect(), int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text());
+                const std::string what = l->objectName().toStdString() + ": " + l->text().toStdString();
+                EXPECT_LE(need.width(), l->contentsRect().width()) << what;
+                EXPECT_LE(need.height(), l->contentsRect().height()) << what;
+                EXPECT_TRUE(f.rect().contains(inWindow(l))) << what;
+            }
+        };
+        f.TabControlStatistiky->setCurrentWidget(f.TabSheetDatabaze);
+        QCoreApplication::processEvents();
+        labelsRead(f.TabSheetDatabaze);
+        show(f.TabSheetFilmy, f.ListBoxStatistikyFilmy, 0);
+        EXPECT_EQ(f.Label("LabelPrumernaCenaMediaBez0NO")->text().left(8), QStringLiteral("1\u00A0234,50"));
+        labelsRead(f.TabControlStatistikyFilmy->currentWidget());
+        show(f.TabSheetKnihy, f.ListBoxStatistikyKnihy, 0);
+        labelsRead(f.TabControlStatistikyKnihy->currentWidget());
+        for (auto [list, row, grid] : {std::tuple{f.ListBoxStatistikyFilmy, 2, "GridZanr"},
+                                       {f.ListBoxStatistikyFilmy, 7, "GridNejpujcovanejsi"},
+                                       {f.ListBoxStatistikyKnihy, 2, "GridZanrKnihy"},
+                                       {f.ListBoxStatistikyKnihy, 6, "GridNejpujcovanejsiKnihy"}}) {
+            show(list == f.ListBoxStatistikyFilmy ? f.TabSheetFilmy : f.TabSheetKnihy, list, row);
+            QTableView *g = f.Grid(QLatin1String(grid));
+            ASSERT_TRUE(g->isVisible()) << grid;
+            const int right = g->horizontalHeader()->sectionViewportPosition(2) + g->horizontalHeader()->sectionSize(2);
+            EXPECT_LE(right, g->viewport()->width()) << grid << ": the count column is cut";
+            EXPECT_TRUE(f.rect().contains(inWindow(g))) << grid;
+        }
+        EXPECT_EQ(f.size(), opening);
+    });
+}
+
 TEST_F(OknoStatistik, ShowsAtOnceWithItsProgressAndFillsWhileTheWindowStaysFree)
 {
     c.open();
@@ -143,6 +196,11 @@ TEST_F(OknoStatistik, ShowsAtOnceWithItsProgressAndFillsWhileTheWindowStaysFree)
             EXPECT_TRUE(f.isVisible());
             ASSERT_TRUE(f.Pocita());
             EXPECT_TRUE(f.Status->isVisible());
+            // The progress is part of the window, within its area, so no window can cover it.
+            EXPECT_EQ(f.Status->window(), &f);
+            f.layout()->activate();
+            EXPECT_TRUE(f.rect().contains(QRect(f.Status->mapTo(&f, QPoint()), f.Status->size())));
+            EXPECT_TRUE(f.Status->ProgressBarStatus->isVisible());
             EXPECT_TRUE(f.Label("LabelPocetFilmuNO")->text().isEmpty());
             EXPECT_EQ(radky(f, "GridNejpujcovanejsi"), 0);
             // The page lists work meanwhile.
