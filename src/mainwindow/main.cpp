@@ -6,6 +6,7 @@
 #include "database/uDM.h"
 #include "databasewindows/ConversionProgressWindow.h"
 #include "mainwindow/CheckPrevious.h"
+#include "mainwindow/PrekladQt.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     app.setApplicationName(QStringLiteral("Tabulon"));
     app.setOrganizationName(QStringLiteral("Vemdo"));
     app.setApplicationVersion(QStringLiteral(TABULON_VERSION));
+    DoplnitPrekladQt();
     TaskBoxes::install();
 
     InstanceGuard *guard = nullptr;
