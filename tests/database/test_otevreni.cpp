@@ -267,7 +267,7 @@ TEST(NacistDatabazi, FilesThatAreNoCataloguesFailWithACause)
         {jet, jet},   // a damaged Jet file: the reader's cause names it
         {f.dir.filePath("Chybi.mdb"), ZpravyDatabaze::Neexistuje()},
         {bezNastaveni, "Nastaveni_DB"},
-        {f.dir.path(), ZpravyDatabaze::Neexistuje()},
+        {f.dir.path(), ZpravyDatabaze::NeniSoubor()},   // a folder is named as such
     };
     for (const auto &p : pripady) {
         QString cesta = p.cesta;
