@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QToolBar>
@@ -317,11 +318,21 @@ void TFormNahled::aUlozitJakoExecute()
     }
     if (soubor.isEmpty())
         return;
-    // The file holds the kind its name says: a name of another kind gets the picture converted.
+    // The file holds the kind its name says: a name of another kind gets the picture converted,
+    // and a name of a kind not written here gets the picture's own extension.
     std::optional<ObrazekObalu> obrazek = m_obrazek;
-    if (const std::optional<DruhObrazku> podleNazvu = UpravyObrazku::DruhPodleNazvu(soubor);
-        podleNazvu && *podleNazvu != m_obrazek->druh)
+    const std::optional<DruhObrazku> podleNazvu = UpravyObrazku::DruhPodleNazvu(soubor);
+    if (!podleNazvu) {
+        soubor += PriponaObrazku(m_obrazek->druh);
+        // The dialog asked about the name typed, not about this one.
+        if (QFileInfo::exists(soubor)
+            && TaskQuestion(this, Texty::str(u"sDotaz"), Texty::str(u"sSouborExistujePrepsat") + QStringLiteral("\n") + soubor,
+                            Texty::str(u"sAno"), Texty::str(u"sNe"), 101)
+                   != 100)
+            return;
+    } else if (*podleNazvu != m_obrazek->druh) {
         obrazek = UpravyObrazku::PrevestNaDruh(*m_obrazek, *podleNazvu);
+    }
     // The old file stays until the new one is whole.
     QSaveFile file(soubor);
     if (!obrazek || !file.open(QIODevice::WriteOnly) || file.write(obrazek->data) != obrazek->data.size()

@@ -173,20 +173,27 @@ TEST_F(Viewer, SaveAsOffersOnlyTheOwnKindWritesItsBytesAndClosesWithOk)
     EXPECT_TRUE(dialogs.seen[0].text.contains(answer));
     EXPECT_TRUE(form->isVisible());
 
-    // The file holds the kind its name says, in any letter case; the own kind and a name of
-    // no picture kind get the picture's own bytes.
+    // The file holds the kind its name says, in any letter case; the own kind gets the
+    // picture's own bytes, and so does a name of a kind not written here, with the picture's
+    // own extension added.
     const struct {
         const char *name;
         std::optional<DruhObrazku> kind;   // nothing: the very bytes of the picture
-    } cases[] = {{"own.png", std::nullopt},
-                 {"cover.jpg", DruhObrazku::Jpeg},
-                 {"COVER.BMP", DruhObrazku::Bitmapa},
-                 {"cover.gif", DruhObrazku::Gif},
-                 {"cover.dat", std::nullopt}};
+        const char *written;               // the file's name, when not the name typed
+    } cases[] = {{"own.png", std::nullopt, nullptr},
+                 {"cover.jpg", DruhObrazku::Jpeg, nullptr},
+                 {"COVER.BMP", DruhObrazku::Bitmapa, nullptr},
+                 {"cover.gif", DruhObrazku::Gif, nullptr},
+                 {"cover.webp", std::nullopt, "cover.webp.png"},
+                 {"cover.dat", std::nullopt, "cover.dat.png"}};
     for (const auto &c : cases) {
         open(png);
         answer = dir.filePath(QString::fromLatin1(c.name));
         form->aUlozitJakoExecute();
+        if (c.written) {
+            EXPECT_FALSE(QFileInfo::exists(answer)) << c.name;
+            answer = dir.filePath(QString::fromLatin1(c.written));
+        }
         const QByteArray written = TestFiles::get(answer);
         if (c.kind) {
             EXPECT_EQ(DruhObrazkuPodleDat(written), c.kind) << c.name;
@@ -203,6 +210,16 @@ TEST_F(Viewer, SaveAsOffersOnlyTheOwnKindWritesItsBytesAndClosesWithOk)
     answer = dir.filePath(QStringLiteral("turned.png"));
     form->aUlozitJakoExecute();
     EXPECT_EQ(DruhObrazkuPodleDat(TestFiles::get(answer)), DruhObrazku::Png);
+
+    // An existing file of the added name is replaced only after the user agrees.
+    TestFiles::put(dir.filePath(QStringLiteral("kept.webp.png")), "kept");
+    dialogs.answer = 101;
+    open(png);
+    answer = dir.filePath(QStringLiteral("kept.webp"));
+    form->aUlozitJakoExecute();
+    EXPECT_EQ(TestFiles::get(dir.filePath(QStringLiteral("kept.webp.png"))), QByteArray("kept"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(dialogs.seen.last().text.endsWith(dir.filePath(QStringLiteral("kept.webp.png"))));
 }
 
 TEST_F(Viewer, OpenerGetsTheEditedPictureHoweverTheViewerCloses)
