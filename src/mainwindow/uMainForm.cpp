@@ -735,6 +735,7 @@ void TmainForm::FormCreate()
     } else {
         NacistNastaveni(Program::SouborNastaveni, &chyba);
     }
+    TFormExport::UklidPrerusenychExportu();
     tbSQLComboBox->clear();
     tbSQLComboBox->addItems(Nastaveni.ComboBoxSQL);
     tbSQLComboBox->setEditText(QStringLiteral("SELECT * FROM Seznam"));

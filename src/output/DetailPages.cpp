@@ -76,6 +76,8 @@ void VytvoritDetail(DruhStranky druh, const QString &soubor, const ZdrojZaznamu 
     if (!univerzalni.isEmpty() && !QFileInfo::exists(volby.slozka + QStringLiteral("img/") + univerzalni))
         QFile::copy(s.UniverzalniObal, volby.slozka + QStringLiteral("img/") + univerzalni);
     k.univerzalniObal = QStringLiteral("img/") + Html(QString::fromLatin1(QUrl::toPercentEncoding(univerzalni)));
+    if (!univerzalni.isEmpty())
+        k.univerzalniSoubor = volby.slozka + QStringLiteral("img/") + univerzalni;
     k.rezimObalu = RezimObalu::Export;
     k.slozka = volby.slozka;
     k.nazevKatalogu = QFileInfo(volby.katalog.isEmpty() ? s.Databaze : volby.katalog).completeBaseName();

@@ -236,6 +236,8 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     k.hodnoceni = QStringLiteral("img/");
     // Relative, so the site still shows it once moved or uploaded.
     k.univerzalniObal = QStringLiteral("img/") + Html(QString::fromLatin1(QUrl::toPercentEncoding(obal)));
+    if (!obal.isEmpty())
+        k.univerzalniSoubor = web + QStringLiteral("img/") + obal;
     k.rezimObalu = RezimObalu::ExportPrepsat;
     k.slozka = web;
     k.nazevKatalogu = QFileInfo(volby.katalog.isEmpty() ? s.Databaze : volby.katalog).completeBaseName();
@@ -385,6 +387,9 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     }
     ukoncit();
     zapisObalu.dokoncit();
+    if (prubeh.necitelnyObal)
+        for (const ZapisObalu::Necitelny &n : zapisObalu.necitelne())
+            prubeh.necitelnyObal(n.nazev, n.zdroj);
     prenestStare(cil, web);
     if (!NahraditSlozku(web, cil, &chyba))
         throw ChybaSablony(QStringLiteral("The folder %1 cannot be replaced: %2").arg(cil, chyba).toStdString());

@@ -30,6 +30,9 @@ struct Volby {
 struct Prubeh {
     std::function<void(int pocet)> zacatek;                     // before the first record
     std::function<void(int i, const QString &nazev)> zaznam;    // after each record
+    // Once the pages are written: each cover that could not be read (and shows the universal
+    // cover), with its record's title and where it came from.
+    std::function<void(const QString &nazev, const QString &zdroj)> necitelnyObal;
 };
 
 // The site's folder in the chosen folder: "html/" for films, "html_books/" for books, so that

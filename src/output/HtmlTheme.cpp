@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QUrl>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "platform/GifEncoder.h"
+#include "platform/PictureLimits.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 #include "platform/db/Query.h"
@@ -100,6 +102,12 @@ QString priponaDruhu(DruhObrazku d)
     return {};
 }
 
+// A picture that cannot be decoded (broken, or refused by the picture check).
+class NecitelnyObrazek : public ChybaSablony {
+public:
+    using ChybaSablony::ChybaSablony;
+};
+
 // A copied or written target scaled into the box w x h, saved back in its own kind; `data`,
 // when given, is the picture the target was written from, so it is not read back.
 // GIF has no writer here, so a GIF stays as written; so does a ".jpeg" copy.
@@ -113,12 +121,19 @@ void zmensit(const QString &cil, int w, int h, const QByteArray &data = {})
                                                         : nullptr;
     if (!format)
         return;
-    const QImage obrazek = data.isNull() ? QImage(cil, format) : QImage::fromData(data, format);
+    QImage obrazek;
+    if (data.isNull()) {
+        QImageReader reader(cil, format);
+        reader.setDecideFormatFromContent(false);
+        obrazek = PictureLimits::read(reader);
+    } else {
+        obrazek = PictureLimits::read(data, format);
+    }
     if (obrazek.isNull())
-        throw ChybaSablony(QStringLiteral("The picture %1 cannot be read.").arg(cil).toStdString());
+        throw NecitelnyObrazek(QStringLiteral("The picture %1 cannot be read.").arg(cil).toStdString());
     const QImage mensi = ZmensitObrazek(obrazek, w, h);
     if (mensi.isNull())
-        throw ChybaSablony(QStringLiteral("The picture %1 cannot be scaled.").arg(cil).toStdString());
+        throw NecitelnyObrazek(QStringLiteral("The picture %1 cannot be scaled.").arg(cil).toStdString());
     // Qt reads GIF but does not write it: our own writer does.
     const QByteArray gif = ext == QLatin1String(".gif") ? ZapsatGif(mensi) : QByteArray();
     if (ext == QLatin1String(".gif") && gif.isEmpty())
@@ -129,6 +144,36 @@ void zmensit(const QString &cil, int w, int h, const QByteArray &data = {})
                                        : f.open(QIODevice::WriteOnly) && f.write(gif) == gif.size();
     if (!zapsano)
         throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
+}
+
+// In the export a cover that cannot be read shows the universal cover under its own name
+// (browsers go by a picture's content), and the run keeps which one it was.
+struct Zastoupeni {
+    QString univerzalni;                // the universal cover's file in the site; empty: none
+    ZapisObalu *zapis = nullptr;
+    qsizetype poradi = 0;
+    ZapisObalu::Necitelny obal;
+
+    void operator()(const QString &cil, const std::function<void()> &prace) const
+    {
+        try {
+            prace();
+            return;
+        } catch (const NecitelnyObrazek &) {
+        }
+        QFile::remove(cil);
+        if (!univerzalni.isEmpty() && QFileInfo::exists(univerzalni) && !QFile::copy(univerzalni, cil))
+            throw ChybaSablony(QStringLiteral("The picture %1 cannot be written.").arg(cil).toStdString());
+        if (zapis)
+            zapis->necitelny(poradi, obal);
+    }
+};
+
+Zastoupeni zastoupeni(const Kontext &k, const QString &zdroj)
+{
+    const QString pole = k.druh == DruhStranky::Film ? QStringLiteral("Nazev_filmu") : QStringLiteral("Nazev_knihy");
+    return {k.univerzalniSoubor, k.zapisObalu, k.zapisObalu ? k.zapisObalu->dalsi() : 0,
+            {k.zaznam ? k.zaznam->Text(pole) : QString(), zdroj}};
 }
 
 void zapsatData(const QString &cil, const QByteArray &data)
@@ -160,6 +205,23 @@ void ZapisObalu::zadat(const QString &cil, std::function<void()> prace)
         prace();
         return QString();
     });
+}
+
+void ZapisObalu::necitelny(qsizetype poradi, Necitelny n)
+{
+    const std::lock_guard lock(m_zamek);
+    const auto za = std::upper_bound(m_necitelne.begin(), m_necitelne.end(), poradi,
+                                     [](qsizetype p, const auto &v) { return p < v.first; });
+    m_necitelne.insert(za, {poradi, std::move(n)});
+}
+
+QList<ZapisObalu::Necitelny> ZapisObalu::necitelne() const
+{
+    const std::lock_guard lock(m_zamek);
+    QList<Necitelny> out;
+    for (const auto &v : m_necitelne)
+        out << v.second;
+    return out;
 }
 
 void ZapisObalu::dokoncit()
@@ -632,14 +694,17 @@ Obal OdkazNaObal(int cislo, Kontext &k)
             const bool prepsat = k.rezimObalu == RezimObalu::ExportPrepsat;
             const bool zmensovat = k.zmensovat;
             const int w = k.rozmery.sirka[cislo - 1], h = k.rozmery.vyska[cislo - 1];
+            const Zastoupeni misto = zastoupeni(k, QDir::toNativeSeparators(cesta));
             zapsatObal(k, cil, [=] {
-                if (prepsat && QFileInfo::exists(cil))
-                    QFile::remove(cil);
-                const bool zkopirovano = QFile::copy(cesta, cil);
-                if (zmensovat && (zkopirovano || QFileInfo::exists(cil)))
-                    zmensit(cil, w, h);
-                else if (zmensovat)
-                    throw ChybaSablony(QStringLiteral("The picture %1 cannot be read.").arg(cesta).toStdString());
+                misto(cil, [&] {
+                    if (prepsat && QFileInfo::exists(cil))
+                        QFile::remove(cil);
+                    const bool zkopirovano = QFile::copy(cesta, cil);
+                    if (zmensovat && (zkopirovano || QFileInfo::exists(cil)))
+                        zmensit(cil, w, h);
+                    else if (zmensovat)
+                        throw NecitelnyObrazek(QStringLiteral("The picture %1 cannot be read.").arg(cesta).toStdString());
+                });
             });
         }
         o.nalezen = true;
@@ -665,11 +730,14 @@ Obal OdkazNaObal(int cislo, Kontext &k)
         const bool zmensovat = k.zmensovat;
         const int w = k.rozmery.sirka[cislo - 1], h = k.rozmery.vyska[cislo - 1];
         const QByteArray data = obrazek.data;
+        const Zastoupeni misto = zastoupeni(k, Texty::text(u"FORMEXPORT", u"sUlozenyObal").arg(cislo));
         zapsatObal(k, cil, [=] {
-            if (zmensovat)
-                zmensit(cil, w, h, data);
-            else
-                zapsatData(cil, data);
+            misto(cil, [&] {
+                if (zmensovat)
+                    zmensit(cil, w, h, data);
+                else
+                    zapsatData(cil, data);
+            });
         });
     }
     o.nalezen = true;

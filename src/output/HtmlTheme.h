@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QSet>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -96,16 +97,28 @@ enum class RezimObalu {
 // are built: decoding and scaling pictures costs far more than the text of a page.
 class ZapisObalu {
 public:
+    // A cover whose picture could not be read: the record's title and where the picture came from.
+    struct Necitelny {
+        QString nazev, zdroj;
+    };
     // Whether the file was handed over in this run (it may not be written yet).
     bool zadano(const QString &cil) const { return m_zadano.contains(cil); }
     // Runs `prace` for the file `cil`. Throws the first failure of the run as soon as it is known.
     void zadat(const QString &cil, std::function<void()> prace);
     // Waits for every file; throws the failure of the earliest file that failed.
     void dokoncit();
+    // The order the next file handed over takes.
+    qsizetype dalsi() const { return m_zadano.size(); }
+    // Kept from any thread of the run, under the order of its file.
+    void necitelny(qsizetype poradi, Necitelny n);
+    // The covers that could not be read, in the order they were handed over.
+    QList<Necitelny> necitelne() const;
 
 private:
     PraceVPozadi m_prace;
     QSet<QString> m_zadano;
+    mutable std::mutex m_zamek;
+    QList<std::pair<qsizetype, Necitelny>> m_necitelne;
 };
 
 struct Kontext {
@@ -129,6 +142,8 @@ struct Kontext {
     QHash<QString, QString> *obalyStranky = nullptr;
     // Export: cover files go through it when set, else they are written at once.
     ZapisObalu *zapisObalu = nullptr;
+    // Export: the universal cover's file, which stands in for a cover that cannot be read.
+    QString univerzalniSoubor;
 };
 
 // Text put into HTML: escaped for text and attributes, "$" as "&#36;".
@@ -152,7 +167,8 @@ struct Obal {
     QString odkaz;   // the reference as it goes into the page
 };
 // Cover 1 to 3 of the record: makes sure its picture file exists where the context says
-// and returns its reference. Throws ChybaSablony or ChybaBlobuObalu for an unreadable picture.
+// and returns its reference. In an export a picture that cannot be read is written as the
+// universal cover and kept in the run's list; a file that cannot be written throws ChybaSablony.
 Obal OdkazNaObal(int cislo, Kontext &k);
 
 // The lines of a template (CR LF, CR or LF). Throws ChybaSablony when it cannot be read.

@@ -5,6 +5,8 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
 
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
@@ -101,13 +103,53 @@ bool SavePage(QWidget *owner, QWebEnginePage *viewer, const Html2Pdf::PdfSetting
     return true;
 }
 
-bool OpenResult(QWidget *owner, const QString &file)
+namespace {
+
+void nelzeOtevrit(QWidget *owner, const QString &file)
 {
-    if (OpenHook ? OpenHook(file) : OtevritSoubor(file))
-        return true;
     TaskMessage(owner, TaskIcon::Warning, Texty::str(u"sVarovani"),
                 Texty::str(u"sVysledekNelzeOtevrit") + QStringLiteral("\n") + file);
-    return false;
+}
+
+} // namespace
+
+bool OpenResult(QWidget *owner, const QString &file)
+{
+    if (OpenHook) {
+        if (OpenHook(file))
+            return true;
+        nelzeOtevrit(owner, file);
+        return false;
+    }
+    if (!QFileInfo(file).isFile()) {
+        nelzeOtevrit(owner, file);
+        return false;
+    }
+    // The system's opener starts at once but finds out only later whether a program takes
+    // the file: its answer is awaited without holding up the window.
+    auto *opener = new QProcess;
+    const QPointer<QWidget> okno(owner);
+    const bool sOknem = owner != nullptr;
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const auto skoncil = [opener, okno, sOknem, path](bool uspech) {
+        opener->disconnect();
+        opener->deleteLater();
+        // A window closed meanwhile is not asked about any more.
+        if (!uspech && (okno || !sOknem))
+            nelzeOtevrit(okno, path);
+    };
+    QObject::connect(opener, &QProcess::finished, opener, [opener, skoncil](int code, QProcess::ExitStatus status) {
+        skoncil(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [skoncil](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            skoncil(false);
+    });
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start(QStringLiteral("xdg-open"), {path});
+    return true;
 }
 
 } // namespace PdfVystup

@@ -34,7 +34,9 @@ inline std::function<QString(QWidget *owner, const QString &suggestedName)> Choo
 // false when nothing was written.
 bool SavePage(QWidget *owner, QWebEnginePage *viewer, const Html2Pdf::PdfSettings &settings, const QString &file,
               bool openAfterwards);
-// Opens a written file with the desktop; when the system has no program for it, says so.
+// Opens a written file with the system's opener; when the opener finds no program for it,
+// says so once the opener has answered (the window goes on meanwhile). False when the file
+// is not there to open.
 bool OpenResult(QWidget *owner, const QString &file);
 // Tests see what would be opened instead of the desktop opening it, and answer whether a
 // program took it.

@@ -23,7 +23,7 @@
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
-#include <QWebEngineView>
+#include <QWebEnginePage>
 #include <memory>
 
 #include "database/Databaze.h"
@@ -41,6 +41,7 @@
 #include "platform/EventWait.h"
 #include "platform/Paths.h"
 #include "platform/IniFile.h"
+#include "platform/KopieSouboru.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/WebEngineGl.h"
@@ -543,7 +544,7 @@ QString TFormExport::VybratSoubor(const QString &name, const QString &filter, co
     return d.selectedFiles().first();
 }
 
-bool TFormExport::Otevrit(const QString &path) { return OtevritSoubor(path); }
+bool TFormExport::Otevrit(const QString &path) { return PdfVystup::OpenResult(this, path); }
 
 void TFormExport::EditAdresarObrazkySubEditButton0Click()
 {
@@ -624,10 +625,9 @@ void TFormExport::ExportDoHTML(bool knihy)
     if (stranka.isEmpty())
         return;
     if (PageControlExport->currentWidget() == TabSheetHTML)
-        TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), Texty::str(u"sExportBylDokoncen"));
-    if (CheckBoxPoSkonceniExportuZobrazit->isChecked() && !Otevrit(stranka))
-        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
-                    Texty::str(u"sVysledekNelzeOtevrit") + QStringLiteral("\n") + stranka);
+        ZpravaODokonceni();
+    if (CheckBoxPoSkonceniExportuZobrazit->isChecked())
+        Otevrit(stranka);
 }
 
 QString TFormExport::ExportDoHTML(bool knihy, HtmlExport::Volby volby)
@@ -647,8 +647,40 @@ QString TFormExport::ExportDoHTML(bool knihy, HtmlExport::Volby volby)
     return ExportDoHTML(knihy, volby, *status);
 }
 
+namespace {
+
+// Where the last site was built, kept in the settings file before the run starts: a run
+// killed there leaves its unfinished site beside the lists' folders.
+const QString kSekceExportu = QStringLiteral("FormExport"), kRozpracovanyWeb = QStringLiteral("PosledniSlozkaWebu");
+
+void uklidit(const QString &slozka)
+{
+    if (slozka.isEmpty())
+        return;
+    for (const auto druh : {HtmlExport::DruhStranky::Film, HtmlExport::DruhStranky::Kniha})
+        SmazatOpusteneSlozky(HtmlExport::SlozkaWebu(druh, slozka));
+}
+
+} // namespace
+
+void TFormExport::UklidPrerusenychExportu(const QString &nova)
+{
+    uklidit(nova);
+    if (Program::SouborNastaveni.isEmpty())
+        return;
+    IniFile ini(Program::SouborNastaveni);
+    const QString posledni = ini.ReadString(kSekceExportu, kRozpracovanyWeb, QString());
+    if (posledni != nova)
+        uklidit(posledni);
+    if (!nova.isEmpty() && posledni != nova) {
+        ini.WriteString(kSekceExportu, kRozpracovanyWeb, nova);
+        ini.UpdateFile();
+    }
+}
+
 QString TFormExport::ExportDoHTML(bool knihy, const HtmlExport::Volby &volby, TFormStatus &status)
 {
+    UklidPrerusenychExportu(volby.slozka);
     const SeznamDM s = knihy ? SeznamDM::Knihy : SeznamDM::Filmy;
     OtevritSeznam(s);
     db::Query &seznam = DotazSeznamu(*DM, s);
@@ -657,7 +689,11 @@ QString TFormExport::ExportDoHTML(bool knihy, const HtmlExport::Volby &volby, TF
     QElapsedTimer prekresleni;
     prekresleni.start();
     HtmlExport::Prubeh prubeh;
+    m_necitelneObaly.clear();
     prubeh.zacatek = [&](int pocet) { status.ProgressBarStatus->setMaximum(std::max(1, pocet)); };
+    prubeh.necitelnyObal = [this](const QString &nazev, const QString &zdroj) {
+        m_necitelneObaly << nazev + QStringLiteral(": ") + zdroj;
+    };
     prubeh.zaznam = [&](int i, const QString &nazev) {
         if (status.Zruseno)
             throw Html2Pdf::Zruseno();
@@ -675,6 +711,17 @@ QString TFormExport::ExportDoHTML(bool knihy, const HtmlExport::Volby &volby, TF
                                Program::AdresarProgramu, prubeh);
     AdresarExportu = QFileInfo(stranka).absolutePath() + QLatin1Char('/');
     return stranka;
+}
+
+void TFormExport::ZpravaODokonceni()
+{
+    if (m_necitelneObaly.isEmpty()) {
+        TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), Texty::str(u"sExportBylDokoncen"));
+        return;
+    }
+    TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
+                Texty::str(u"sExportBylDokoncen") + QStringLiteral("\n\n") + form(u"sObalyNelzeNacist")
+                    + QStringLiteral("\n") + m_necitelneObaly.join(QLatin1Char('\n')));
 }
 
 void TFormExport::ExportDoPDFFilmu() { ExportDoPDF(false); }
@@ -726,20 +773,20 @@ void TFormExport::ExportDoPDF(bool knihy)
         status->ZobrazitMarquee(true);
         status->LabelStatus->setText(Texty::str(u"sPdfVytvarim"));
         QCoreApplication::processEvents();
-        auto *view = qobject_cast<QWebEngineView *>(Viewer);
-        if (!view) {
+        // A page with no widget: a web view made inside the shown dialog would have the dialog's
+        // window made anew, which puts the dialog over the progress window.
+        if (!Viewer) {
             WebEngineGl::ensureShareContext();
-            view = new QWebEngineView(this);
-            view->setObjectName(QStringLiteral("Viewer"));
-            view->hide();
-            Viewer = view;
+            Viewer = new QWebEnginePage(this);
+            Viewer->setObjectName(QStringLiteral("Viewer"));
         }
+        QWebEnginePage *view = Viewer;
         // The answer may come after a cancelled wait: it goes to state of its own.
         struct Nacteni {
             bool loaded = false, ok = false;
         };
         const auto nacteni = std::make_shared<Nacteni>();
-        const auto conn = connect(view, &QWebEngineView::loadFinished, this, [nacteni](bool success) {
+        const auto conn = connect(view, &QWebEnginePage::loadFinished, this, [nacteni](bool success) {
             nacteni->loaded = true;
             nacteni->ok = success;
         });
@@ -753,7 +800,7 @@ void TFormExport::ExportDoPDF(bool knihy)
             throw Html2Pdf::ChybaPdf(Texty::str(u"sPdfStrankuNelzeNacist") + QStringLiteral("\n") + stranka);
 
         Html2Pdf::THtml2Pdf pdf;
-        pdf.Viewer = view->page();
+        pdf.Viewer = view;
         pdf.Apply(nastaveni);
         pdf.Cancelled = [&status] { return status->Zruseno.load(); };
         pdf.RenderPages();
@@ -764,7 +811,7 @@ void TFormExport::ExportDoPDF(bool knihy)
         return;   // nothing was written
     }
     status.reset();
-    TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"), Texty::str(u"sExportBylDokoncen"));
+    ZpravaODokonceni();
     if (CheckBoxPoSkonceniExportuZobrazitPDF->isChecked())
         PdfVystup::OpenResult(this, soubor);
 }

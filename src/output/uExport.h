@@ -18,6 +18,7 @@ class QRadioButton;
 class QSpinBox;
 class QDoubleSpinBox;
 class QTabWidget;
+class QWebEnginePage;
 class QToolButton;
 class ListViews;
 class TFormStatus;
@@ -51,8 +52,8 @@ public:
     QLabel *ImageNahledPDF;
     QCheckBox *CheckBoxPrizpusobit, *CheckBoxCislovatStranky, *CheckBoxPoSkonceniExportuZobrazitPDF;
     QDoubleSpinBox *SpinEditLeft, *SpinEditTop, *SpinEditRight, *SpinEditBottom;
-    // The hidden page holder of the PDF renderer; the PDF export sets it up.
-    QWidget *Viewer = nullptr;
+    // The hidden page of the PDF renderer; the PDF export sets it up.
+    QWebEnginePage *Viewer = nullptr;
 
     // CSV
     QLabel *LabelExportDoCSV, *LabelVyberTabulky, *LabelCelkem, *LabelNapoveda1, *LabelNapoveda2, *LabelNapoveda3;
@@ -96,6 +97,9 @@ public:
     void ExportDoCSV();
     // The covers of the covers tab's list into its folder, with the tab's progress bar.
     void ExportObalu();
+    // Removes what killed runs left unfinished beside the last site's folder and `nova`, and
+    // keeps `nova` (when given) as the last one. Also run at the program's start.
+    static void UklidPrerusenychExportu(const QString &nova = {});
     // The covers folder check: warns and gives false when the field names no folder.
     bool KontrolaAdresareObalu();
 
@@ -119,7 +123,7 @@ protected:
     // The system pickers; an empty result means cancelled. Tests replace them.
     virtual QString VybratSlozku(const QString &start);
     virtual QString VybratSoubor(const QString &name, const QString &filter, const QString &suffix);
-    // Opens a written file with the desktop; false when the system has no program for it.
+    // Opens a written file with the system's opener, which says when it finds no program.
     virtual bool Otevrit(const QString &path);
     void showEvent(QShowEvent *event) override;
     void reject() override;
@@ -133,7 +137,11 @@ private:
     QString ExportDoHTML(bool knihy, const HtmlExport::Volby &volby, TFormStatus &status);
     void ExportDoPDF(bool knihy);
 
+    // The end message of an HTML or PDF export, naming the covers that could not be read.
+    void ZpravaODokonceni();
+
     QHash<QWidget *, std::function<void()>> m_exporty;
+    QStringList m_necitelneObaly;   // of the last HTML run: "title: source"
     bool m_bezi = false;
 };
 

@@ -167,17 +167,27 @@ int SmazatNedokonceneSoubory(const QString &slozka, bool vlastni)
     return smazano;
 }
 
-QString NovaSlozkaVedle(const QString &cil, QString *chyba)
+int SmazatOpusteneSlozky(const QString &cil)
 {
     const QFileInfo info(bezLomitka(cil));
     const QDir rodic = info.dir();
     const QString zacatek = QLatin1Char('.') + info.fileName() + QStringLiteral(".new-");
+    int smazano = 0;
     for (const QString &jmeno : rodic.entryList({zacatek + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         bool ok = false;
         const qint64 pid = jmeno.mid(zacatek.size()).toLongLong(&ok);
-        if (ok && !bezi(pid))
-            QDir(rodic.filePath(jmeno)).removeRecursively();
+        if (ok && !bezi(pid) && QDir(rodic.filePath(jmeno)).removeRecursively())
+            ++smazano;
     }
+    return smazano;
+}
+
+QString NovaSlozkaVedle(const QString &cil, QString *chyba)
+{
+    SmazatOpusteneSlozky(cil);
+    const QFileInfo info(bezLomitka(cil));
+    const QDir rodic = info.dir();
+    const QString zacatek = QLatin1Char('.') + info.fileName() + QStringLiteral(".new-");
     const QString nova = rodic.filePath(zacatek + QString::number(::getpid()));
     QDir(nova).removeRecursively();
     if (!QDir().mkpath(nova)) {

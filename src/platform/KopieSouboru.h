@@ -14,6 +14,9 @@ bool ZapsatSoubor(const QString &cil, const QByteArray &data, QString *chyba = n
 // process is no longer running, and with `vlastni` this process's too. The count removed.
 int SmazatNedokonceneSoubory(const QString &slozka, bool vlastni = false);
 
+// Removes the folders beside `cil` that runs of processes no longer running were building
+// (see NovaSlozkaVedle). The count removed.
+int SmazatOpusteneSlozky(const QString &cil);
 // A folder beside `cil` for building its new content ("<parent>/.<name>.new-<PID>"), made
 // empty; the ones earlier runs were killed with go first. Empty when it cannot be made.
 QString NovaSlozkaVedle(const QString &cil, QString *chyba = nullptr);

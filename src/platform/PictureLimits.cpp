@@ -1,5 +1,6 @@
 #include "platform/PictureLimits.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
@@ -52,6 +53,31 @@ bool check(QImageReader &reader, QString *error)
     if (!d || !d->isOpen() || d->isSequential())
         return true;
     return pngChunksFit(*d, error);
+}
+
+QImage read(QImageReader &reader, QString *error)
+{
+    QString refused;
+    if (!check(reader, &refused)) {
+        if (error)
+            *error = refused;
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.isNull() && error)
+        *error = reader.errorString();
+    return image;
+}
+
+QImage read(const QByteArray &data, const char *format, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (format)
+        reader.setDecideFormatFromContent(false);
+    return read(reader, error);
 }
 
 } // namespace PictureLimits

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include "platform/PictureLimits.h"
+
 namespace report {
 
 const Band *Template::band(BandKind kind) const
@@ -202,6 +204,8 @@ private:
                        {QStringLiteral("bottom"), Qt::AlignBottom}}, Qt::AlignTop);
         o.align = h | v;
         o.wordWrap = flag("wrap", false);
+        o.grow = flag("grow", false);
+        o.wordWrap = o.wordWrap || o.grow;
         o.frame = readFrame();
         o.frameWidth = number("frame-width", o.frameWidth);
         o.color = colour("color", o.color);
@@ -213,7 +217,7 @@ private:
             fail(x.errorString());
         if (o.kind == ObjectKind::Picture) {
             const QByteArray data = QByteArray::fromBase64(content.trimmed().toLatin1());
-            if (!content.trimmed().isEmpty() && !o.picture.loadFromData(data))
+            if (!content.trimmed().isEmpty() && (o.picture = PictureLimits::read(data)).isNull())
                 fail(QStringLiteral("The picture \"%1\" cannot be read.").arg(o.name));
         } else if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Check) {
             o.text = content;

@@ -82,4 +82,32 @@ inline QString textOf(const QString &file, const QString &sql)
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
+// A PNG of about a hundred bytes whose text chunk declares 1.44 GB: a decoder that trusts
+// it reserves the whole before it finds the end.
+inline QByteArray pngDeclaringMoreThanItHolds()
+{
+    const auto crc32 = [](const QByteArray &data) {
+        quint32 c = 0xffffffffu;
+        for (const char ch : data) {
+            c ^= uchar(ch);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    const auto chunk = [&](const QByteArray &type, const QByteArray &data, quint32 declared) {
+        QByteArray out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char((declared >> shift) & 0xff);
+        const quint32 crc = crc32(type + data);
+        out += type + data;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += char((crc >> shift) & 0xff);
+        return out;
+    };
+    const QByteArray ihdr("\x00\x00\x00\x10\x00\x00\x00\x10\x08\x02\x00\x00\x00", 13);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr, 13)
+           + chunk("zTXt", QByteArray("Comment\0\0x\x9c", 11), 1440000000u);
+}
+
 } // namespace TestFiles

@@ -16,11 +16,14 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "common/CatalogueFixture.h"
 #include "common/CutTexts.h"
+#include "common/FreshUser.h"
 #include "common/PdfTools.h"
 #include "common/TaskDialogRecorder.h"
 #include "common/TestEnv.h"
@@ -32,6 +35,7 @@
 #include "mainwindow/ListViews.h"
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ProgramValues.h"
+#include "mainwindow/uMainForm.h"
 #include "output/CsvExport.h"
 #include "output/HtmlExport.h"
 #include "output/HtmlTheme.h"
@@ -295,20 +299,20 @@ TEST(HtmlExport, ScaledCoversAndAPictureThatCannotBeRead)
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(TestFiles::get(web + it.key()), it.value()) << it.key().toStdString();
 
-    // A stored JPEG cut after its first bytes: the run fails, the list is given back.
+    // A stored JPEG cut after its first bytes shows the universal cover, and the run names it.
     QImage small(8, 8, QImage::Format_RGB32);
     small.fill(Qt::red);
     store(17, "Obal", ZapisBlobObalu({DruhObrazku::Jpeg, UlozitObrazek(small, DruhObrazku::Jpeg).data.left(4)}));
     k.filmy().Close();
     k.filmy().Open();
     k.filmy().setRecNo(5);
-    try {
-        HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, v, Nastaveni,
-                               programDir());
-        ADD_FAILURE() << "the run went through";
-    } catch (const HtmlTheme::ChybaSablony &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(name + "_17.jpg")) << e.what();
-    }
+    QStringList unreadable;
+    HtmlExport::Prubeh prubeh;
+    prubeh.necitelnyObal = [&](const QString &title, const QString &source) { unreadable << title + " | " + source; };
+    HtmlExport::Exportovat(HtmlExport::DruhStranky::Film, k.filmy(), Editace::RezimEditaceFilmu, v, Nastaveni,
+                           programDir(), prubeh);
+    EXPECT_EQ(unreadable, QStringList{"Film 17 <b>&amp; | " + Texty::text(u"FORMEXPORT", u"sUlozenyObal").arg(1)});
+    EXPECT_EQ(TestFiles::get(web + "img/" + name + "_17.jpg"), TestFiles::get(Nastaveni.UniverzalniObal));
     EXPECT_EQ(k.filmy().RecNo(), 5);
     EXPECT_FALSE(k.filmy().ControlsDisabled());
     EXPECT_TRUE(Editace::RezimEditaceFilmu.isEmpty());
@@ -461,11 +465,11 @@ public:
         asked << "file " + name;
         return file;
     }
-    bool openWorks = true;   // whether the system has a program for what is opened
+    bool systemOpener = false;   // the system's opener instead of the list
     bool Otevrit(const QString &path) override
     {
         opened << path;
-        return openWorks;
+        return systemOpener ? TFormExport::Otevrit(path) : true;
     }
 };
 
@@ -685,6 +689,115 @@ TEST(ExportDialog, HtmlExportFromTheButton)
     Program::AdresarProgramu = prog;
 }
 
+// A cover file that declares gigabytes in a hundred bytes is not decoded: the site shows the
+// universal cover in its place and the end message names the film and the file.
+TEST(ExportDialog, ACoverThatCannotBeReadShowsTheUniversalCoverAndIsNamed)
+{
+    Katalog k(4);
+    Okno o;
+    TaskDialogRecorder tasks;
+    QTemporaryDir out, covers;
+    const QString bomb = covers.filePath("bomb.png");
+    TestFiles::put(bomb, TestFiles::pngDeclaringMoreThanItHolds());
+    {
+        TestFiles::FileQuery q(k.f.path, "SELECT * FROM Seznam WHERE Id_radku = 4");
+        q.query().Edit();
+        q.query().FieldByName("Obal_umisteni").setAsString(bomb);
+        q.query().Post();
+    }
+    k.filmy().Close();
+    k.filmy().Open();
+    Dialog d;
+    otevrit(d, o.views);
+    d.folder = out.path();
+    d.ButtonExportClick();
+    ASSERT_EQ(tasks.seen.size(), 1) << tasks.texts().join("|").toStdString();
+    EXPECT_EQ(tasks.seen[0].icon, TaskIcon::Warning);
+    EXPECT_EQ(tasks.seen[0].text, Texty::str(u"sExportBylDokoncen") + "\n\n"
+                                      + Texty::text(u"FORMEXPORT", u"sObalyNelzeNacist") + "\nFilm 04 <b>&amp;: " + bomb);
+    const QStringList shown = QDir(out.path() + "/html/img").entryList({"*_4_bomb.png"});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(TestFiles::get(out.path() + "/html/img/" + shown[0]), TestFiles::get(Nastaveni.UniverzalniObal));
+    EXPECT_EQ(d.opened, QStringList({out.path() + "/html/index.html"}));
+    TFormExport::AdresarExportu.clear();
+}
+
+// A run killed while it built a site leaves the unfinished one beside the site's folder: the
+// next export clears it whatever folder it writes to, and so does the program's next start.
+TEST(ExportDialog, WhatAKilledRunLeftIsClearedByTheNextExportAndTheNextStart)
+{
+    FreshUser user;
+    Katalog k(4);
+    Okno o;
+    TaskDialogRecorder tasks;
+    QTemporaryDir a, b;
+    Program::SouborNastaveni = user.settingsFile();
+    user.writeSetting("Jazyk", "english.ini");
+    const auto killedIn = [](const QString &folder, const QString &site) {
+        // No process runs under this number.
+        const QString left = folder + "/." + site + ".new-999999999";
+        TestFiles::put(left + "/img/cover.png", QByteArray(1000, 'x'));
+        return left;
+    };
+    Dialog d;
+    otevrit(d, o.views);
+    d.folder = a.path();
+    d.ButtonExportClick();
+    const QString leftInA = killedIn(a.path(), "html");
+    d.folder = b.path();
+    d.ButtonExportClick();
+    EXPECT_FALSE(QFileInfo::exists(leftInA));
+    EXPECT_TRUE(QFileInfo::exists(a.path() + "/html/index.html"));
+    EXPECT_TRUE(QFileInfo::exists(b.path() + "/html/index.html"));
+
+    const QString leftInB = killedIn(b.path(), "html_books");
+    {
+        TmainForm form;
+        form.FormCreate();
+    }
+    EXPECT_FALSE(QFileInfo::exists(leftInB));
+    EXPECT_TRUE(QFileInfo::exists(b.path() + "/html/index.html"));
+    TFormExport::AdresarExportu.clear();
+    Program::SouborNastaveni.clear();
+}
+
+// The system's opener starts at once but learns only later whether a program takes the file:
+// a failure is shown once it has answered, after the end message, and a success says nothing.
+TEST(ExportDialog, TheOpenersAnswerIsAwaitedAndAFailureShown)
+{
+    Katalog k(4);
+    Okno o;
+    TaskDialogRecorder tasks;
+    QTemporaryDir out, bin;
+    const QString opener = bin.filePath("xdg-open");
+    TestFiles::put(opener, "#!/bin/sh\nsleep 0.3\necho \"$1\" >> \"$0.log\"\nexit $(cat \"$0.code\")\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + path);
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    Dialog d;
+    otevrit(d, o.views);
+    d.systemOpener = true;
+    d.folder = out.path();
+    const QString index = out.path() + "/html/index.html";
+    for (const int code : {3, 0}) {
+        TestFiles::put(opener + ".code", QByteArray::number(code));
+        QFile::remove(opener + ".log");
+        tasks.seen.clear();
+        d.ButtonExportClick();
+        ASSERT_EQ(tasks.texts(), QStringList{Texty::str(u"sExportBylDokoncen")}) << code;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(opener + ".log"); }, 10000));
+        EXPECT_EQ(TestFiles::get(opener + ".log"), index.toUtf8() + "\n");
+        EXPECT_EQ(QTest::qWaitFor([&] { return tasks.seen.size() > 1; }, code ? 10000 : 1000), code != 0) << code;
+        if (code) {
+            ASSERT_EQ(tasks.seen.size(), 2);
+            EXPECT_EQ(tasks.seen[1].icon, TaskIcon::Warning);
+            EXPECT_EQ(tasks.seen[1].text, Texty::str(u"sVysledekNelzeOtevrit") + "\n" + index);
+        }
+    }
+    TFormExport::AdresarExportu.clear();
+}
+
 // The covers tab: the folder checked first, then the chosen list's covers with the tab's
 // progress bar, failures named; the dialog's commands stay off until the run has ended.
 TEST(ExportDialog, CoversFromTheButton)
@@ -790,6 +903,12 @@ TEST(ExportDialog, PdfOfTheFilmsList)
     ASSERT_EQ(tasks.seen.size(), 1) << tasks.texts().join("|").toStdString();
     EXPECT_EQ(tasks.seen[0].text, Texty::str(u"sExportBylDokoncen"));
     tasks.seen.clear();
+    // The page is rendered without a widget in the dialog: a web view made inside the shown
+    // dialog has its window made anew, over the progress window with its Cancel.
+    const QList<QWidget *> inDialog = d.findChildren<QWidget *>();
+    EXPECT_TRUE(std::none_of(inDialog.begin(), inDialog.end(), [](QWidget *w) {
+        return QByteArray(w->metaObject()->className()).startsWith("QWebEngine");
+    }));
     EXPECT_TRUE(PdfTools::run("pdfinfo", {pdf}).contains(QRegularExpression("Creator:\\s+Tabulon\\n")));
     // Every record on one page: its title and its last word together; the last page holds a
     // record besides the footer.
@@ -885,14 +1004,6 @@ TEST(ExportDialog, PdfExportCancelledAndShownWithoutAProgram)
     EXPECT_TRUE(tasks.seen[1].text.startsWith(Texty::str(u"sVysledekNelzeOtevrit")));
     EXPECT_EQ(d.findChild<TFormStatus *>(), nullptr);
 
-    // The HTML export says so too.
-    d.PageControlExport->setCurrentWidget(d.TabSheetHTML);
-    d.folder = out.path();
-    d.openWorks = false;
-    tasks.seen.clear();
-    d.ButtonExportClick();
-    ASSERT_EQ(tasks.seen.size(), 2) << tasks.texts().join("|").toStdString();
-    EXPECT_TRUE(tasks.seen[1].text.startsWith(Texty::str(u"sVysledekNelzeOtevrit")));
     PdfVystup::ChooseFileHook = nullptr;
     PdfVystup::OpenHook = nullptr;
     TFormExport::AdresarExportu.clear();
@@ -1045,3 +1156,4 @@ TEST(CsvExport, FormulaLikeTextIsMarkedAsTextNumbersAndDatesAreNot)
         EXPECT_FALSE(line.section(';', 2, 2).startsWith("'"));
     }
 }
+
