@@ -11,6 +11,8 @@
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/SpusteniDialogu.h"
 #include "mainwindow/uOAplikaci.h"
+#include "mainwindow/uStatus.h"
+#include "platform/PictureLimits.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -21,14 +23,17 @@
 #include "widgets/DialogHelpers.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 using DialogHelpers::named;
@@ -37,6 +42,14 @@ using Tisk::Vetev;
 namespace {
 
 bool katalogOtevren() { return !Databaze::CestaDatabaze.isEmpty(); }
+
+// A template as the windows name it: a shipped one by its caption in the user's language,
+// any other by its file name without the extension.
+QString nazevSablony(const QString &soubor)
+{
+    const QString titulek = Tisk::TitulekSablony(soubor);
+    return titulek != soubor ? titulek : QFileInfo(soubor).completeBaseName();
+}
 
 // The picture of a cover file; the extension is matched without regard to case, as the
 // files of cameras and scanners carry upper-case ones.
@@ -52,7 +65,7 @@ QImage obalZeSouboru(const QString &cesta)
     QImageReader reader(cesta, *f);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
-    return reader.read();
+    return PictureLimits::read(reader);
 }
 
 // A cover stored in a row, read by the row's key; a damaged one prints as a record without one.
@@ -90,7 +103,7 @@ QImage obrazekHodnoceni(const QString &hodnoceni)
     static QHash<QString, QImage> obrazky;
     auto it = obrazky.find(hodnoceni);
     if (it == obrazky.end())
-        it = obrazky.insert(hodnoceni, QImage(Program::AdresarProgramu + QStringLiteral("Img/") + hodnoceni + QStringLiteral(".png")));
+        it = obrazky.insert(hodnoceni, obalZeSouboru(Program::AdresarProgramu + QStringLiteral("Img/") + hodnoceni + QStringLiteral(".png")));
     return *it;
 }
 
@@ -361,6 +374,9 @@ void TFormTisk::showEvent(QShowEvent *e)
 
 void TFormTisk::done(int result)
 {
+    // Escape while a report is prepared would close the form under it.
+    if (m_prubeh)
+        return;
     FormClose();
     QDialog::done(result);
 }
@@ -470,11 +486,39 @@ bool TFormTisk::nacist()
     }
 }
 
-bool TFormTisk::pripravit()
+bool TFormTisk::pripravit(bool sPrubehem)
 {
+    std::unique_ptr<TFormStatus> status;
+    QList<QWidget *> prikazy;
+    if (sPrubehem) {
+        // A long list takes a while: its progress shows, and Cancel stops it.
+        status = std::make_unique<TFormStatus>(this);
+        status->Preloz();
+        status->LabelStatus->setText(Texty::text(u"FORMNAHLEDSESTAVY", u"sPripravujiSestavu"));
+        status->PovolitStorno();
+        const db::Query *q = hlavni();
+        status->ProgressBarStatus->setMaximum(std::max(1, q && q->Active() ? q->RecordCount() : 1));
+        for (QWidget *w : std::initializer_list<QWidget *>{ListBoxReport, ButtonTisk, ButtonUpravit, ButtonStorno,
+                                                           CheckBoxZobrazitNahled, CheckBoxPouzitUniverzalniObal})
+            if (w->isEnabled()) {
+                w->setEnabled(false);
+                prikazy << w;
+            }
+        status->show();
+        m_prubeh = status.get();
+        m_prekresleni.start();
+        QCoreApplication::processEvents();
+    }
+    const auto konec = qScopeGuard([&] {
+        m_prubeh = nullptr;
+        for (QWidget *w : prikazy)
+            w->setEnabled(true);
+    });
     try {
         frxReport1.prepare();
         return true;
+    } catch (const report::ReportCancelled &) {
+        return false;
     } catch (const std::exception &e) {
         const auto *r = dynamic_cast<const report::ReportError *>(&e);
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), r ? r->message() : QString::fromUtf8(e.what()));
@@ -541,12 +585,10 @@ void TFormTisk::ButtonTiskClick()
     bool hotovo = false;
     {
         RezimTisku rezim{&Editace::RezimEditaceFilmu, &Editace::RezimEditaceKnihy};
-        hotovo = nacist() && pripravit();
+        hotovo = nacist() && pripravit(true);
     }
     if (hotovo) {
-        const QString soubor = vybrana();
-        const QString titulek = Tisk::TitulekSablony(soubor);
-        const QString nazev = titulek != soubor ? titulek : QFileInfo(soubor).completeBaseName();
+        const QString nazev = nazevSablony(vybrana());
         if (nahled) {
             TFormNahledSestavy okno(frxReport1.prepared(), nazev, this);
             okno.Preloz();
@@ -571,6 +613,7 @@ void TFormTisk::ButtonUpravitClick()
     TFormNavrhSestavy navrh(Tisk::CestaSablony(Tisk::SlozkaSablon, nazev),
                             Tisk::SlozkaUzivatele(Tisk::SlozkaSablon) + nazev, this,
                             [v = m_vetev](const QString &jmeno) { return Tisk::TextObjektu(jmeno, v); });
+    navrh.Titulek = nazevSablony(nazev);
     navrh.Preloz();
     ReportWindows::showModal(navrh);
     PripravitNahled(true);
@@ -583,6 +626,16 @@ void TFormTisk::CheckBoxZobrazitNahledClick()
 
 void TFormTisk::frxReport1Progress(int page)
 {
+    if (m_prubeh) {
+        if (m_prekresleni.elapsed() >= 50) {
+            m_prekresleni.restart();
+            if (const db::Query *q = hlavni(); q && q->Active())
+                m_prubeh->ProgressBarStatus->setValue(q->RecNo());
+            QCoreApplication::processEvents();
+        }
+        if (m_prubeh->Zruseno)
+            throw report::ReportCancelled();
+    }
     if (!katalogOtevren() || Tisk::TiskObalu || !Tisk::JenPrvniStrana || page <= 1)
         return;
     if (db::Query *q = hlavni(); q && q->Active())

@@ -4,6 +4,7 @@
 #include "report/Report.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -14,6 +15,7 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class ReportView;
+class TFormStatus;
 namespace db { class Query; }
 
 namespace Tisk {
@@ -98,14 +100,17 @@ private:
     QString vybrana() const;
     // Loads the selected template; false (after telling the user) when it cannot be read.
     bool nacist();
-    // Prepares the loaded template; false (after telling the user) on failure.
-    bool pripravit();
+    // Prepares the loaded template, with a progress window when asked; false (after telling
+    // the user) on failure, or when Cancel was pressed.
+    bool pripravit(bool sPrubehem = false);
     void PripravitNahled(bool zAvrhu);
     void naPrvniRadky(bool jenHlavni);
 
     Tisk::Vetev m_vetev = Tisk::Vetev::Zadna;
     bool m_otevreno = false, m_zavreno = false, m_drzeno = false;
     qint64 m_idObalu = -1;
+    TFormStatus *m_prubeh = nullptr;   // while a whole report is prepared
+    QElapsedTimer m_prekresleni;
 };
 
 inline TFormTisk *FormTisk = nullptr;

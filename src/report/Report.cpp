@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -52,6 +53,38 @@ bool truthy(const QString &value)
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok && d != 0;
+}
+
+QFont fontOf(const ReportObject &o)
+{
+    QFont f(o.fontFamily);
+    f.setPointSizeF(o.fontSize);
+    f.setBold(o.bold);
+    f.setItalic(o.italic);
+    return f;
+}
+
+// The room a text takes inside its box: a pad on either side, as painted.
+constexpr double kPadMm = 0.5;
+
+// The height in millimetres a text needs in its object's width, wrapped as it is painted.
+double textHeight(const ReportObject &o, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    constexpr double kDpi = 300;
+    static const QImage reference = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(kDpi / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(kDpi / 0.0254)));
+        return img;
+    }();
+    const double px = kDpi / 25.4;
+    const QFontMetricsF fm(fontOf(o), &reference);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, (o.width - 2 * kPadMm) * px), 1e7),
+                                     int(Qt::AlignLeft | Qt::AlignTop) | Qt::TextWordWrap, text);
+    // A little room for the rounding of smaller resolutions (a screen).
+    return r.height() / px + 0.5;
 }
 
 class Preparer {
@@ -154,14 +187,17 @@ private:
         return out + text.mid(from);
     }
 
-    void place(const Band &band, double top)
+    // The band's objects for the current row, placed from its top, and the band's height: a
+    // growing text takes the height its text needs, and pushes down what lies below it.
+    std::vector<PlacedObject> layOut(const Band &band, double &height)
     {
-        PreparedPage &page = pages.back();
+        std::vector<PlacedObject> placed;
+        placed.reserve(size_t(band.objects.size()));
         for (const ReportObject &o : band.objects) {
             ObjectInstance inst{o, o.text, o.picture, {}};
             if (report.beforePrint)
                 report.beforePrint(inst);
-            PlacedObject p{&o, QRectF(tpl.marginLeft + o.x, top + o.y, o.width, o.height), {}, {}, {}, false};
+            PlacedObject p{&o, QRectF(tpl.marginLeft + o.x, o.y, o.width, o.height), {}, {}, {}, false};
             switch (o.kind) {
             case ObjectKind::Text:
                 p.text = expand(inst.text);
@@ -178,8 +214,45 @@ private:
             default:
                 break;
             }
+            placed.push_back(std::move(p));
+        }
+        height = band.height;
+        std::vector<double> shift(placed.size(), 0.0);
+        for (size_t j = 0; j < placed.size(); ++j) {
+            PlacedObject &g = placed[j];
+            if (!g.object->grow || g.object->kind != ObjectKind::Text)
+                continue;
+            const double extra = textHeight(*g.object, g.text) - g.rect.height();
+            if (extra <= 1e-6)
+                continue;
+            // What starts below the grown box and shares its columns moves down.
+            for (size_t i = 0; i < placed.size(); ++i) {
+                const QRectF &r = placed[i].rect;
+                if (i != j && r.top() >= g.rect.bottom() - 1e-6 && r.left() < g.rect.right() - 1e-6
+                    && r.right() > g.rect.left() + 1e-6)
+                    shift[i] = std::max(shift[i], extra);
+            }
+            height = std::max(height, band.height + extra);
+            g.rect.setHeight(g.rect.height() + extra);
+        }
+        for (size_t i = 0; i < placed.size(); ++i)
+            placed[i].rect.translate(0, shift[i]);
+        return placed;
+    }
+
+    void put(std::vector<PlacedObject> &&placed, double top)
+    {
+        PreparedPage &page = pages.back();
+        for (PlacedObject &p : placed) {
+            p.rect.translate(0, top);
             page.objects.push_back(std::move(p));
         }
+    }
+
+    void place(const Band &band, double top)
+    {
+        double height = 0;
+        put(layOut(band, height), top);
     }
 
     void startPage()
@@ -209,12 +282,16 @@ private:
 
     void body(const Band &b)
     {
-        if (y + b.height > bottom + 1e-6 && bodyOnPage) {
+        double height = 0;
+        std::vector<PlacedObject> placed = layOut(b, height);
+        if (y + height > bottom + 1e-6 && bodyOnPage) {
             endPage();
             startPage();
+            // The new page's progress callback may have moved the master list.
+            placed = layOut(b, height);
         }
-        place(b, y);
-        y += b.height;
+        put(std::move(placed), y);
+        y += height;
         bodyOnPage = true;
     }
 
@@ -287,13 +364,9 @@ void PreparedReport::paintPage(QPainter &p, int i) const
         case ObjectKind::Text: {
             if (o.fill.isValid())
                 p.fillRect(r, o.fill);
-            QFont f(o.fontFamily);
-            f.setPointSizeF(o.fontSize);
-            f.setBold(o.bold);
-            f.setItalic(o.italic);
-            p.setFont(f);
+            p.setFont(fontOf(o));
             p.setPen(o.color);
-            const double pad = 0.5 * mm;
+            const double pad = kPadMm * mm;
             int flags = int(o.align);
             if (o.wordWrap)
                 flags |= Qt::TextWordWrap;
@@ -387,7 +460,7 @@ QImage PreparedReport::renderPage(int i, double dpi) const
     return img;
 }
 
-void PreparedReport::paintAll(QPagedPaintDevice &device) const
+void PreparedReport::paintAll(QPagedPaintDevice &device, const PageProgress &progress) const
 {
     const double w = std::min(pageWidth(), pageHeight()), h = std::max(pageWidth(), pageHeight());
     device.setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter),
@@ -401,11 +474,15 @@ void PreparedReport::paintAll(QPagedPaintDevice &device) const
         if (i > 0)
             device.newPage();
         paintPage(p, i);
+        if (progress && !progress(i + 1, pageCount())) {
+            p.end();
+            throw ReportCancelled();
+        }
     }
     p.end();
 }
 
-void PreparedReport::exportPdf(const QString &path, const QString &title) const
+void PreparedReport::exportPdf(const QString &path, const QString &title, const PageProgress &progress) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -416,7 +493,7 @@ void PreparedReport::exportPdf(const QString &path, const QString &title) const
         writer.setCreator(QStringLiteral("Tabulon"));
         if (!title.isEmpty())
             writer.setTitle(title);
-        paintAll(writer);
+        paintAll(writer, progress);
     }
     if (!file.commit())
         throw ReportError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));

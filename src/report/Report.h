@@ -29,6 +29,16 @@ private:
     QString m_message;
 };
 
+// A run over the pages stopped by its caller: nothing was written.
+class ReportCancelled : public std::runtime_error {
+public:
+    ReportCancelled() : std::runtime_error("cancelled") {}
+};
+
+// Told after each page is painted (pages done, page count); false stops the run, which then
+// throws ReportCancelled.
+using PageProgress = std::function<bool(int done, int total)>;
+
 // A picture read only when its page is painted or printed: a report of thousands of covers
 // keeps the way to each one, not its pixels. May give a null picture (nothing is drawn).
 using PictureSource = std::shared_ptr<const std::function<QImage()>>;
@@ -82,11 +92,12 @@ public:
     QImage picture(const PlacedObject &po) const;
     // The page as a picture at this many pixels per inch (96 is 100 %).
     QImage renderPage(int i, double dpi) const;
-    // Every page into a PDF file (written under a temporary name, renamed when whole).
-    void exportPdf(const QString &path, const QString &title = {}) const;
+    // Every page into a PDF file (written under a temporary name, renamed when whole; a
+    // cancelled run leaves no file).
+    void exportPdf(const QString &path, const QString &title = {}, const PageProgress &progress = {}) const;
     // Every page onto a paint device that has pages (a PDF writer, a printer): the device's
     // page is set to the template's before the first page.
-    void paintAll(QPagedPaintDevice &device) const;
+    void paintAll(QPagedPaintDevice &device, const PageProgress &progress = {}) const;
 
     std::vector<PreparedPage> &pages() { return m_pages; }
 

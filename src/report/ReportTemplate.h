@@ -42,6 +42,9 @@ struct ReportObject {
     bool bold = false, italic = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = false;
+    // Text: taller than its box when its text needs it (wrapped at its width); the band grows
+    // by as much, and what lies below it in the band moves down.
+    bool grow = false;
     unsigned frame = 0;
     double frameWidth = 0.2;
     QColor color = Qt::black;

@@ -65,7 +65,8 @@ TFormNavrhSestavy::TFormNavrhSestavy(const QString &source, const QString &targe
 
 void TFormNavrhSestavy::Preloz()
 {
-    setWindowTitle(t(QStringLiteral("FormNavrhSestavy")) + QStringLiteral(" - ") + QFileInfo(m_target).fileName());
+    setWindowTitle(t(QStringLiteral("FormNavrhSestavy")) + QStringLiteral(" - ")
+                   + (Titulek.isEmpty() ? QFileInfo(m_target).fileName() : Titulek));
     for (QPushButton *b : {ButtonZkontrolovat, ButtonUlozit, ButtonZavrit})
         b->setText(t(b->objectName()));
 }

@@ -18,6 +18,9 @@ public:
     TFormNavrhSestavy(const QString &source, const QString &target, QWidget *owner = nullptr,
                       const std::function<QString(const QString &jmeno)> &textObjektu = {});
 
+    // What the title bar names the template by (its caption in the user's language); empty:
+    // the target's file name.
+    QString Titulek;
     QPlainTextEdit *MemoSablona;
     QLabel *LabelStav;
     QPushButton *ButtonZkontrolovat, *ButtonUlozit, *ButtonZavrit;

@@ -5,11 +5,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -45,12 +48,49 @@ bool printReport(QWidget *owner, const report::PreparedReport &pages, const QStr
     if (showModal(dialog) != QDialog::Accepted)
         return false;
     try {
-        pages.paintAll(printer);
+        PrubehStran prubeh(owner, Texty::text(u"FORMNAHLEDSESTAVY", u"sTisknuSestavu"));
+        pages.paintAll(printer, prubeh.progress());
+    } catch (const report::ReportCancelled &) {
+        return false;
     } catch (const report::ReportError &e) {
         TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), e.message());
         return false;
     }
+    TaskMessage(owner, TaskIcon::Information, Texty::str(u"sInformace"),
+                Texty::text(u"FORMNAHLEDSESTAVY", u"sSestavaVytistena"));
     return true;
+}
+
+PrubehStran::PrubehStran(QWidget *owner, const QString &text)
+    : m_okno(new QProgressDialog(text, Texty::str(u"sStorno"), 0, 1, owner))
+{
+    m_okno->setObjectName(QStringLiteral("FormPrubehStran"));
+    m_okno->setWindowTitle(Texty::text(u"FORMSTATUS", u"FormStatus"));
+    m_okno->setWindowModality(Qt::WindowModal);
+    m_okno->setAutoReset(false);
+    m_okno->setAutoClose(false);
+    m_okno->setMinimumDuration(0);
+    m_okno->setValue(0);
+    m_okno->show();
+    QCoreApplication::processEvents();
+}
+
+PrubehStran::~PrubehStran() { delete m_okno; }
+
+report::PageProgress PrubehStran::progress()
+{
+    auto prekresleni = std::make_shared<QElapsedTimer>();
+    prekresleni->start();
+    return [okno = m_okno, prekresleni](int hotovo, int celkem) {
+        // Painting the bar for every page would cost more than a page.
+        if (prekresleni->elapsed() >= 50 || hotovo == celkem) {
+            prekresleni->restart();
+            okno->setMaximum(std::max(1, celkem));
+            okno->setValue(hotovo);
+            QCoreApplication::processEvents();
+        }
+        return !okno->wasCanceled();
+    };
 }
 
 }  // namespace ReportWindows
@@ -214,8 +254,15 @@ void TFormNahledSestavy::aExportPdfExecute()
 bool TFormNahledSestavy::ulozitPdf(const QString &path)
 {
     try {
-        m_pages.exportPdf(path, m_title);
+        {
+            ReportWindows::PrubehStran prubeh(this, Texty::text(u"FORMNAHLEDSESTAVY", u"sUkladamPdf"));
+            m_pages.exportPdf(path, m_title, prubeh.progress());
+        }
+        TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"),
+                    Texty::text(u"FORMNAHLEDSESTAVY", u"sPdfUlozeno") + QStringLiteral("\n") + path);
         return true;
+    } catch (const report::ReportCancelled &) {
+        return false;
     } catch (const report::ReportError &e) {
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), e.message());
         return false;

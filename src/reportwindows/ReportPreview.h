@@ -10,6 +10,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QProgressDialog;
 class QToolBar;
 
 namespace ReportWindows {
@@ -21,9 +22,25 @@ int showModal(QDialog &dialog);
 inline std::function<QStringList()> InstalledPrinters;
 QStringList installedPrinters();
 
-// The print dialog, then the pages on the chosen printer. With no printer installed the user
-// is told so and nothing is printed. False when nothing was printed.
+// The print dialog, then the pages on the chosen printer with their progress and Cancel, and
+// a message at the end. With no printer installed the user is told so and nothing is
+// printed. False when nothing was printed.
 bool printReport(QWidget *owner, const report::PreparedReport &pages, const QString &title);
+
+// The progress of a run over pages, with Cancel, shown over `owner` from the start (so the
+// dialog that began the run is painted away at once).
+class PrubehStran {
+public:
+    PrubehStran(QWidget *owner, const QString &text);
+    ~PrubehStran();
+    PrubehStran(const PrubehStran &) = delete;
+    PrubehStran &operator=(const PrubehStran &) = delete;
+    // For paintAll and exportPdf: false once Cancel was pressed.
+    report::PageProgress progress();
+
+private:
+    QProgressDialog *m_okno;
+};
 }
 
 // One prepared page at a zoom (100 % is 96 pixels an inch; 25 % the smallest).

@@ -10,6 +10,7 @@
 #include "mainwindow/MainWindowTexts.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/SpusteniDialogu.h"
+#include "mainwindow/uStatus.h"
 #include "output/uNahled.h"
 #include "output/uTisk.h"
 #include "reportwindows/ReportDesigner.h"
@@ -22,13 +23,17 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -199,12 +204,14 @@ TEST_F(PrintForm, FullPreviewShowsEveryPageSavesPdfAndBringsPageOneBack)
     Nastaveni.TiskZobrazitNahled = true;
     withForm([&](TFormTisk &f) {
         EXPECT_TRUE(f.CheckBoxZobrazitNahled->isChecked());
+        TaskDialogRecorder saved;
         int shown = 0;
         QString pdf = user.path("list.pdf");
         ReportWindows::ModalHook = [&](QDialog &d) {
             auto &preview = dynamic_cast<TFormNahledSestavy &>(d);
             shown = preview.View->pageCount();
             EXPECT_TRUE(preview.ulozitPdf(pdf));
+            EXPECT_EQ(saved.texts(), QStringList{Texty::text(u"FORMNAHLEDSESTAVY", u"sPdfUlozeno") + "\n" + pdf});
             preview.aPosledniStrana->trigger();
             EXPECT_EQ(preview.View->page(), shown - 1);
             preview.reject();
@@ -228,6 +235,64 @@ TEST_F(PrintForm, FullPreviewShowsEveryPageSavesPdfAndBringsPageOneBack)
         f.ButtonTiskClick();
         ASSERT_EQ(rec.seen.size(), 1);
         EXPECT_EQ(rec.seen[0].text, Texty::text(u"FORMNAHLEDSESTAVY", u"sZadnaTiskarna"));
+    });
+}
+
+// A whole report is prepared and saved with its progress in sight: Cancel stops either and
+// leaves nothing behind, and a finished save says where the file is.
+TEST_F(PrintForm, PreparingAndSavingShowTheirProgressAndCancelStopsThem)
+{
+    films(200);
+    Nastaveni.TiskZobrazitNahled = true;
+    withForm([&](TFormTisk &f) {
+        TaskDialogRecorder rec;
+        // Cancel pressed as soon as a progress window with its Cancel is up.
+        QStringList cancelled;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto *status = f.findChild<TFormStatus *>(); status && status->isVisible()
+                && status->ButtonStorno->isVisible() && status->ButtonStorno->isEnabled()) {
+                EXPECT_FALSE(f.ButtonTisk->isEnabled());
+                cancelled << status->LabelStatus->text();
+                status->ButtonStorno->click();
+            }
+            for (auto *save : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QProgressDialog *>(save); d && d->isVisible() && !d->wasCanceled()) {
+                    cancelled << d->labelText();
+                    d->cancel();
+                }
+        });
+        int previews = 0;
+        const QString pdf = user.path("long.pdf");
+        ReportWindows::ModalHook = [&](QDialog &d) {
+            ++previews;
+            auto &preview = dynamic_cast<TFormNahledSestavy &>(d);
+            watch.start(1);
+            EXPECT_FALSE(preview.ulozitPdf(pdf));
+            watch.stop();
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+            EXPECT_TRUE(rec.seen.isEmpty());
+            EXPECT_TRUE(preview.ulozitPdf(pdf));
+            return int(QDialog::Rejected);
+        };
+        watch.start(1);
+        f.ButtonTiskClick();
+        watch.stop();
+        EXPECT_EQ(cancelled, QStringList{Texty::text(u"FORMNAHLEDSESTAVY", u"sPripravujiSestavu")});
+        EXPECT_EQ(previews, 0);
+        EXPECT_EQ(f.findChild<TFormStatus *>(), nullptr);
+        EXPECT_TRUE(f.ButtonTisk->isEnabled() && f.ListBoxReport->isEnabled());
+        EXPECT_EQ(f.frxPreview1->pageCount(), 1) << "the one-page preview is back";
+
+        f.ButtonTiskClick();
+        EXPECT_EQ(previews, 1);
+        EXPECT_EQ(cancelled.value(1), Texty::text(u"FORMNAHLEDSESTAVY", u"sUkladamPdf"));
+        ASSERT_EQ(rec.seen.size(), 1);
+        EXPECT_EQ(rec.seen[0].text, Texty::text(u"FORMNAHLEDSESTAVY", u"sPdfUlozeno") + "\n" + pdf);
+        QProcess p;
+        p.start(QStandardPaths::findExecutable("pdftotext"), {pdf, "-"});
+        p.waitForFinished(30000);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Extra 200"));
     });
 }
 
@@ -427,6 +492,9 @@ TEST_F(PrintForm, DesignerSavesIntoTheUsersFolderAndThePreviewFollows)
     withForm([&](TFormTisk &f) {
         ReportWindows::ModalHook = [&](QDialog &d) {
             auto &designer = dynamic_cast<TFormNavrhSestavy &>(d);
+            // Named as the list names it, in the user's language.
+            EXPECT_EQ(designer.windowTitle(), Texty::text(u"FORMNAVRHSESTAVY", u"FormNavrhSestavy") + " - "
+                                                  + Texty::str(u"sSablonaFilmySObaly"));
             QString text = designer.MemoSablona->toPlainText();
             designer.MemoSablona->setPlainText(text + "<broken");
             EXPECT_FALSE(designer.ButtonUlozitClick());

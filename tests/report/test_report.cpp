@@ -360,3 +360,54 @@ TEST_F(ReportTest, LandscapePagesAndPdfPageSize)
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains("Page size:       595 x 420")) << out.toStdString();   // 210 x 148 mm in points
 }
+
+// A growing text takes the height its text needs, wrapped at its width; what lies below it in
+// its columns moves down with the band, what stands beside it stays.
+TEST_F(ReportTest, AGrowingTextPushesDownWhatLiesBelowIt)
+{
+    exec(QStringLiteral("CREATE TABLE Seznam (Id_radku COUNTER, Nazev_filmu TEXT(255), Puvodni TEXT(50))"));
+    const QString longTitle = QStringLiteral("A title far too long for one line of its column, so that it has to wrap "
+                                             "onto the lines below, na jeden řádek se nevejde");
+    exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Puvodni) VALUES ('Short', 'First')"));
+    exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Puvodni) VALUES ('%1', 'Second')").arg(longTitle));
+    exec(QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Puvodni) VALUES ('Line one' || char(10) || 'Line two', 'Third')"));
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Id_radku"));
+    Report r;
+    r.setDataSet(QStringLiteral("frxDatabaze"), q.get());
+    r.setTemplate(parseTemplate(R"(<report>
+  <page size="A5" orientation="portrait" left="10" top="10" right="10" bottom="10"/>
+  <band type="data" height="14" dataset="frxDatabaze">
+    <text name="Nazev" x="0" y="0" width="60" height="6" size="11" grow="yes">[frxDatabaze."Nazev_filmu"]</text>
+    <text name="Puvodni" x="0" y="6" width="60" height="5">[frxDatabaze."Puvodni"]</text>
+    <text name="Beside" x="70" y="6" width="40" height="5">beside</text>
+    <line x="0" y="13" width="120" height="0"/>
+  </band>
+</report>)"));
+    r.prepare();
+    const PreparedReport &p = r.prepared();
+    ASSERT_EQ(p.pageCount(), 1);
+    QHash<QString, QList<QRectF>> rects;
+    for (const PlacedObject &o : p.page(0).objects)
+        rects[o.object->name.isEmpty() ? QStringLiteral("line") : o.object->name] << o.rect;
+    ASSERT_EQ(rects["Nazev"].size(), 3);
+    // The short title keeps its box; the band of 14 mm follows it.
+    EXPECT_DOUBLE_EQ(rects["Nazev"][0].height(), 6);
+    EXPECT_DOUBLE_EQ(rects["Puvodni"][0].top(), 16);
+    EXPECT_DOUBLE_EQ(rects["Nazev"][1].top(), 24);
+    for (const int row : {1, 2}) {
+        const double extra = rects["Nazev"][row].height() - 6;
+        EXPECT_GT(extra, 3) << row;   // one more line of 11 pt at least
+        EXPECT_DOUBLE_EQ(rects["Puvodni"][row].top(), rects["Nazev"][row].bottom()) << row;
+        EXPECT_DOUBLE_EQ(rects["line"][row].top(), rects["Nazev"][row].top() + 13 + extra) << row;
+        EXPECT_DOUBLE_EQ(rects["Beside"][row].top(), rects["Nazev"][row].top() + 6) << row;
+    }
+    EXPECT_NEAR(rects["Nazev"][2].top(), rects["line"][1].top() + 1, 1e-9);   // the next row starts below the grown one
+
+    // The whole title is printed, and the original title below it stands on a line of its own.
+    const QString pdf = dir.filePath(QStringLiteral("grow.pdf"));
+    p.exportPdf(pdf);
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("na jeden řádek se nevejde Second"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Line one Line two"))) << text.toStdString();
+    EXPECT_GT(text.indexOf(QStringLiteral("Third")), text.indexOf(QStringLiteral("Line two")));
+}

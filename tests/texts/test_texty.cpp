@@ -68,7 +68,7 @@ TEST(TextKeys, SectionsAndCounts)
         {"FORMNAHLED", 13}, {"FORMCISELNIK", 22}, {"FORMSTATUS", 3},
         {"FORMNASTAVENIRYCHLEHOFILTRU", 11}, {"FORMEDITACEKONTAKTY", 26},
         {"FORMPUJCENIVRACENI", 29}, {"FORMCUSTOMIZE", 14}, {"FORMIMPORT", 43},
-        {"FORMSLIDEDESIGNER", 19}, {"FORMEXPORT", 45}, {"DPSTATISTIKA", 13}, {"FORMTISK", 9},
+        {"FORMSLIDEDESIGNER", 19}, {"FORMEXPORT", 47}, {"DPSTATISTIKA", 13}, {"FORMTISK", 9},
         {"FORMZALOHADATABAZE", 14}, {"FORMINFORMOVATONOVINKACH", 25},
         {"FORMULOZITROZLOZENI", 4}, {"WIZARD", 24}, {"FORMSTATISTIKY", 56},
         {"FORMUZIVATEL", 11}, {"FORMOAPLIKACI", 1}, {"FORMREZERVACE", 24},
@@ -76,7 +76,7 @@ TEST(TextKeys, SectionsAndCounts)
         {"FORMEDITACEHERCI", 11}, {"FORMPODROBNYFILTR", 12}, {"FORMPUJCOVNE", 11},
         {"FORMTRZBA", 7}, {"FORMRENOVIX", 7}, {"FORMRAZENIDATABAZE", 14},
         {"FORMEXPORTPDF", 10}, {"FORMEDITACEHUDBA", 74}, {"FORMSTATUSDESIGNER", 11},
-        {"FORMNAHLEDSESTAVY", 12}, {"FORMNAVRHSESTAVY", 8},
+        {"FORMNAHLEDSESTAVY", 17}, {"FORMNAVRHSESTAVY", 8},
     };
     QList<QPair<QString, int>> actual;
     QSet<QString> seen;
@@ -89,7 +89,7 @@ TEST(TextKeys, SectionsAndCounts)
         seen.insert(sectionKey(q(k.section), q(k.key)));
     }
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(Texty::entries().size(), 1632u);   // messages of our own on top
+    EXPECT_EQ(Texty::entries().size(), 1639u);   // messages of our own on top
 }
 
 // Each shipped language file carries every entry with a text, and nothing else
