@@ -264,6 +264,7 @@ struct Sledovani {
     bool preruseno = false;
     curl_socket_t soket = CURL_SOCKET_BAD;
     QByteArray posledniRadek;
+    bool quitOdeslan = false;
 };
 
 int soket(void *userp, curl_socket_t fd, curlsocktype)
@@ -287,9 +288,13 @@ int ladeni(CURL *, curl_infotype typ, char *data, size_t size, void *userp)
     auto *s = static_cast<Sledovani *>(userp);
     // The answer to QUIT tells nothing (the message was accepted or refused before it), and a
     // server that stopped answering would cost the whole time limit again: it is not read.
-    if (typ == CURLINFO_HEADER_OUT && size >= 4 && qstrnicmp(data, "QUIT", 4) == 0 && s->soket != CURL_SOCKET_BAD)
-        ::shutdown(s->soket, SHUT_RD);
-    if (typ != CURLINFO_HEADER_IN)
+    if (typ == CURLINFO_HEADER_OUT && size >= 4 && qstrnicmp(data, "QUIT", 4) == 0) {
+        s->quitOdeslan = true;
+        if (s->soket != CURL_SOCKET_BAD)
+            ::shutdown(s->soket, SHUT_RD);
+    }
+    // An answer to QUIT that came all the same is no reason for anything.
+    if (typ != CURLINFO_HEADER_IN || s->quitOdeslan)
         return 0;
     const QByteArray radek = QByteArray(data, qsizetype(std::min<size_t>(size, 512)));
     s->posledniRadek.clear();
