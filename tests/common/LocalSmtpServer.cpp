@@ -4,6 +4,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -14,6 +15,8 @@ public:
     {
         m_socket = new QSslSocket(this);
         m_socket->setSocketDescriptor(descriptor);
+        m_socket->setReadBufferSize(64 * 1024);
+        m_buffer.reserve(64 * 1024);
         const auto &o = owner->options();
         const int number = owner->connected();
         m_offersTls = !o.certificatePem.isEmpty() && number >= o.tlsFrom;
@@ -42,17 +45,42 @@ private:
         return !o.user.isEmpty() && (tls() || !m_offersTls);
     }
 
+    // Read a piece at a time into a buffer that keeps its room: the server's own memory work
+    // stays small and even, whatever the heap of the process around it looks like.
     void read()
     {
-        m_buffer += m_socket->readAll();
+        char piece[16384];
+        for (qint64 n; (n = m_socket->read(piece, sizeof piece)) > 0;) {
+            m_buffer.append(piece, n);
+            process();
+            if (m_socket->state() != QAbstractSocket::ConnectedState)
+                return;
+        }
+    }
+
+    void process()
+    {
         for (;;) {
             if (m_inData) {
-                const qsizetype end = m_buffer.indexOf("\r\n.\r\n");
-                const bool empty = m_buffer.startsWith(".\r\n");
-                if (end < 0 && !empty)
+                // The data is searched for its end once, as it arrives; a server that keeps
+                // nothing keeps only the last bytes, where an end may begin. Its cost stays the
+                // same whatever pieces the client sends in.
+                const bool keep = m_owner->options().keep;
+                const bool empty = !m_dataSeen && m_buffer.startsWith(".\r\n");
+                const qsizetype end = empty ? -1 : m_buffer.indexOf("\r\n.\r\n", std::max<qsizetype>(0, m_scanned - 4));
+                if (end < 0 && !empty) {
+                    m_scanned = m_buffer.size();
+                    if (!keep && m_buffer.size() > 4) {
+                        m_buffer.remove(0, m_buffer.size() - 4);
+                        m_scanned = 4;
+                        m_dataSeen = true;
+                    }
                     return;
-                QByteArray data = empty ? QByteArray() : m_buffer.left(end + 2);
+                }
+                QByteArray data = empty || !keep ? QByteArray() : m_buffer.left(end + 2);
                 m_buffer.remove(0, empty ? 3 : end + 5);
+                m_scanned = 0;
+                m_dataSeen = false;
                 data.replace("\r\n..", "\r\n.");
                 if (data.startsWith(".."))
                     data.remove(0, 1);
@@ -205,6 +233,8 @@ private:
     QByteArray m_buffer, m_user, m_loginUser;
     LocalSmtpServer::Message m_message;
     bool m_inData = false;
+    bool m_dataSeen = false;    // data was dropped already: a dot at the buffer's start ends no message
+    qsizetype m_scanned = 0;    // of the data in the buffer, searched already
     bool m_offersTls = false;
     bool m_stalled = false;
     Step m_step = Step::None;
