@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include "common/TestFiles.h"
 #include "database/BlobObalu.h"
 
 namespace {
@@ -125,39 +126,10 @@ TEST(BlobObalu, SavedPictureReadsBack)
     EXPECT_THROW(UlozitObrazek(QImage(), DruhObrazku::Gif), ChybaBlobuObalu);
 }
 
-namespace {
-
-quint32 crc32(const QByteArray &data)
-{
-    quint32 c = 0xffffffffu;
-    for (const char ch : data) {
-        c ^= uchar(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-QByteArray chunk(const QByteArray &type, const QByteArray &data, quint32 declared)
-{
-    QByteArray out;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += char((declared >> shift) & 0xff);
-    const quint32 crc = crc32(type + data);
-    out += type + data;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += char((crc >> shift) & 0xff);
-    return out;
-}
-
-} // namespace
-
 // A hundred bytes whose text chunk declares 1.44 GB: refused before the decoder reserves it.
 TEST(BlobObalu, APictureDeclaringMoreThanItHoldsIsRefusedUnread)
 {
-    const QByteArray ihdr("\x00\x00\x00\x10\x00\x00\x00\x10\x08\x02\x00\x00\x00", 13);
-    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr, 13) +
-                           chunk("zTXt", QByteArray("Comment\0\0x\x9c", 11), 1440000000u);
+    const QByteArray png = TestFiles::pngDeclaringMoreThanItHolds();
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     try {
