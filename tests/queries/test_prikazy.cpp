@@ -43,24 +43,27 @@
 
 namespace {
 
-// One entry of a folder archive holding `prefix`, then `fill` repeated `n` times, then `suffix`,
-// deflated as it streams: megabytes of entry from a few kilobytes of card.
-QByteArray entryOf(const QByteArray &name, const QByteArray &prefix, char fill, quint64 n,
-                   const QByteArray &suffix = {})
+// `prefix`, then `fill` repeated `n` times, then `suffix`, deflated as it streams: megabytes of
+// entry from kilobytes of card.
+struct Naplneni {
+    quint64 size = 0;
+    QByteArray stream;
+};
+Naplneni deflated(const QByteArray &prefix, char fill = 0, quint64 n = 0, const QByteArray &suffix = {})
 {
     z_stream zs{};
-    deflateInit(&zs, 9);
-    QByteArray packed;
-    QByteArray out(1 << 16, Qt::Uninitialized);
+    deflateInit(&zs, Z_BEST_SPEED);
+    Naplneni out{quint64(prefix.size()) + n + quint64(suffix.size()), {}};
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
     const QByteArray block(1 << 16, fill);
     auto feed = [&](const char *data, uInt size, int flush) {
         zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
         zs.avail_in = size;
         do {
-            zs.next_out = reinterpret_cast<Bytef *>(out.data());
-            zs.avail_out = uInt(out.size());
+            zs.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            zs.avail_out = uInt(buffer.size());
             deflate(&zs, flush);
-            packed.append(out.constData(), out.size() - qsizetype(zs.avail_out));
+            out.stream.append(buffer.constData(), buffer.size() - qsizetype(zs.avail_out));
         } while (zs.avail_out == 0);
     };
     feed(prefix.constData(), uInt(prefix.size()), Z_NO_FLUSH);
@@ -71,14 +74,19 @@ QByteArray entryOf(const QByteArray &name, const QByteArray &prefix, char fill, 
     }
     feed(suffix.constData(), uInt(suffix.size()), Z_FINISH);
     deflateEnd(&zs);
+    return out;
+}
+
+// One entry of a folder archive, with no folder.
+QByteArray entryOf(const QByteArray &name, const Naplneni &data)
+{
     const auto u32 = [](quint64 v) {
         QByteArray b(4, '\0');
         for (int i = 0; i < 4; ++i)
             b[i] = char((v >> (8 * i)) & 0xFF);
         return b;
     };
-    return char(0) + (char(name.size()) + name) + u32(quint64(prefix.size()) + n + quint64(suffix.size()))
-           + u32(quint64(packed.size())) + packed;
+    return char(0) + (char(name.size()) + name) + u32(data.size) + u32(quint64(data.stream.size())) + data.stream;
 }
 
 struct Prikazy : ::testing::Test {
@@ -479,23 +487,24 @@ TEST_F(Prikazy, ACardBeyondWhatACardHoldsIsRefusedNamingItsFileBeforeItIsReadWho
     show(v().TabItemFilmy, v().TabItemDatabaze);
     const QByteArray ini = "[Film]\nNazev_filmu=Bomba\n";
     const quint64 mib = 1024 * 1024;
+    const Naplneni karta = deflated(ini), obal = deflated({}, 0, 60 * mib);
     const struct {
         const char *file;
         QByteArray archive;
         const char *names;   // what the message names besides the file
     } cases[] = {
-        // A cover that inflates to 80 MiB from 80 KiB.
-        {"obal.vmc", entryOf("card.ini", ini, ' ', 0) + entryOf("o.jpg", {}, 0, 80 * mib), "o.jpg"},
+        // A cover that inflates to 80 MiB from a few hundred KiB.
+        {"obal.vmc", entryOf("card.ini", karta) + entryOf("o.jpg", deflated({}, 0, 80 * mib)), "o.jpg"},
         // Five covers each under the bound, together beyond what a card unpacks to.
         {"obaly.vmc",
-         entryOf("card.ini", ini, ' ', 0) + entryOf("1.jpg", {}, 0, 60 * mib) + entryOf("2.jpg", {}, 0, 60 * mib)
-             + entryOf("3.jpg", {}, 0, 60 * mib) + entryOf("4.jpg", {}, 0, 60 * mib) + entryOf("5.jpg", {}, 0, 60 * mib),
+         entryOf("card.ini", karta) + entryOf("1.jpg", obal) + entryOf("2.jpg", obal) + entryOf("3.jpg", obal)
+             + entryOf("4.jpg", obal) + entryOf("5.jpg", obal),
          "256"},
         // A card.ini of 40 MiB: a description no catalogue holds.
-        {"popis.vmc", entryOf("card.ini", ini + "Popis=", 'x', 40 * mib, "\n"), "card.ini"},
+        {"popis.vmc", entryOf("card.ini", deflated(ini + "Popis=", 'x', 40 * mib, "\n")), "card.ini"},
         // A description one character longer than the longest value a card may carry.
-        {"delka.vmc", entryOf("card.ini", ini + "Popis=", 'x', quint64(Karta::NejdelsiHodnota) + 1, "\n"),
-         "Popis"},
+        {"delka.vmc",
+         entryOf("card.ini", deflated(ini + "Popis=", 'x', quint64(Karta::NejdelsiHodnota) + 1, "\n")), "Popis"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -524,8 +533,8 @@ TEST_F(Prikazy, ACardBeyondWhatACardHoldsIsRefusedNamingItsFileBeforeItIsReadWho
     // Into the tables: a text longer than its column ends the run with the user's language,
     // naming the card; the card before it stays.
     const QString folder = work.filePath("slozka");
-    TestFiles::put(folder + "/a.vmc", entryOf("card.ini", "[Film]\nNazev_filmu=Dobra\n", ' ', 0));
-    TestFiles::put(folder + "/b.vmc", entryOf("card.ini", ini + "Rezie=", 'R', 300, "\n"));
+    TestFiles::put(folder + "/a.vmc", entryOf("card.ini", deflated("[Film]\nNazev_filmu=Dobra\n")));
+    TestFiles::put(folder + "/b.vmc", entryOf("card.ini", deflated(ini + "Rezie=", 'R', 300, "\n")));
     PrikazyZaznamu::VybratSlozku = [&](QWidget *, bool) { return folder; };
     asked.clear();
     form->aKartaNacistVse->trigger();
