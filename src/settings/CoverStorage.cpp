@@ -11,6 +11,7 @@
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
 #include "platform/db/Query.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 namespace CoverStorage {
@@ -190,7 +191,8 @@ Result toFiles(TDM &dm, const QString &picturesFolder, const QString &catalogue,
                                                        picture.druh);
                 QSaveFile file(name);
                 if (!file.open(QIODevice::WriteOnly) || file.write(picture.data) != picture.data.size() || !file.commit())
-                    throw std::runtime_error((name + QStringLiteral(": ") + file.errorString()).toStdString());
+                    throw std::runtime_error(
+                        Texty::PricinaZapisu(name, name + QStringLiteral(": ") + file.errorString()).toStdString());
                 q.Edit();
                 q.FieldByName(QLatin1String(PathColumns[n])).setAsString(name);
                 q.FieldByName(QLatin1String(PictureColumns[n])).Clear();

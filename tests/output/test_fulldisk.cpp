@@ -43,24 +43,26 @@ bool runOnTinyDrive(QString *why)
         *why = QStringLiteral("unshare cannot be run here");
         return false;
     }
-    if (p.exitCode() == 77 || (p.exitCode() != 0 && !p.readAll().contains("[ RUN")) ) {
+    const QByteArray out = p.readAll();
+    if (p.exitCode() == 77 || (p.exitCode() != 0 && !out.contains("[ RUN"))) {
         *why = QStringLiteral("no file system of its own can be mounted here");
         return false;
     }
-    const QByteArray out = p.readAll();
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
     return true;
 }
 
-// Fills the drive up to `leave` bytes.
-void fill(const QString &drive, qint64 leave)
+// Fills the drive to its last byte.
+void fill(const QString &drive)
 {
     QFile f(drive + QStringLiteral("/filler"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.open(QIODevice::Append | QIODevice::Unbuffered));
     const QByteArray block(4096, 'f');
-    while (QStorageInfo(drive).bytesAvailable() > leave + qint64(block.size()))
-        if (f.write(block) != block.size() || !f.flush())
-            break;
+    while (f.write(block) == block.size()) {
+    }
+    while (f.write("f", 1) == 1) {
+    }
+    EXPECT_LT(QStorageInfo(drive).bytesAvailable(), 4096);
 }
 
 }  // namespace
@@ -110,7 +112,7 @@ TEST(FullDrive, ExportsNameTheFullDriveOnce)
 
     // The CSV export onto the drive with a few bytes left.
     QDir(m.slozka).removeRecursively();
-    fill(drive, 0);
+    fill(drive);
     const QString csv = drive + QStringLiteral("/seznam.csv");
     QList<CsvExport::Sloupec> sloupce;   // some 30 KB of cells
     for (int i = 0; i < 40; ++i)
