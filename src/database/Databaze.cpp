@@ -426,6 +426,11 @@ void NacistDatabazi(QString &path)
         Databaze::AdresarObrazku = Databaze::SlozkaObrazku(
             nastaveni.IsEmpty() ? QString() : nastaveni.FieldByName(QStringLiteral("Ulozeni_obrazku")).AsString(), path);
 
+        // An upgrade writes: a file that cannot be written says why instead of the engine's refusal.
+        if (Databaze::VerzeDatabaze != Schema::AktualniVerze && VerzePrijata(Databaze::VerzeDatabaze))
+            if (const QString pricina = PricinaJenProCteni(path); !pricina.isEmpty())
+                throw ChybaDatabaze(ZpravyDatabaze::AktualizaceSelhala().arg(Databaze::VerzeDatabaze) + QLatin1Char(' ')
+                                    + QDir::toNativeSeparators(path) + QStringLiteral(": ") + pricina);
         ProvestAktualizaci(dm, cs);
         nastaveni.First();
         Databaze::VerzeDatabaze = verze();

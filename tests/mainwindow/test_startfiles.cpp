@@ -325,4 +325,23 @@ TEST_F(StartFiles, ACatalogueThatCannotBeWrittenSaysSoWhenItOpens)
     }
     QFile::setPermissions(QFileInfo(folder).absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                                 | QFileDevice::ExeOwner);
+
+    // One that still needs its upgrade cannot be opened: the reason is said, not the engine's refusal.
+    const QString old = documents() + QStringLiteral("Stary/Filmy.mdb");
+    QDir().mkpath(QFileInfo(old).absolutePath());
+    ASSERT_TRUE(VytvoritDatabazi(old));
+    ASSERT_TRUE(QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    shown.clear();
+    Nastaveni = NastaveniProgramu();
+    writeSetting(QStringLiteral("Databaze"), old);
+    TmainForm form;
+    {
+        const OwnerRightsOnly rights;
+        form.FormCreate();
+    }
+    ASSERT_EQ(shown.size(), 1) << texts().toStdString();
+    EXPECT_TRUE(shown[0].text.endsWith(old + QStringLiteral(": ") + Texty::str(u"sDatabazeSouborJenProCteni")))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
+    form.close();
 }
