@@ -9,7 +9,7 @@
 // engine's equivalent alternately (who goes first alternates too), five rounds
 // each after an untimed warm-up run of each side, and prints the median and
 // minimum of both and the ratio. A short step repeats its work within a round
-// (the count is in its label) so that each round holds enough for a verdict.
+// (the count is in its label) and runs three times the rounds, for a verdict.
 //
 // The plain side is sqlite3 with the catalogue's Czech collation and LIKE
 // registered (any program reading the file in the program's order needs them):
@@ -196,14 +196,14 @@ int main(int argc, char **argv)
     }
     plain.open(file);
 
-    // `repeat` > 1: each round runs the step that many times, so that a short step gives each
-    // round enough work for a verdict (the same count on both sides).
+    // `repeat` > 1: each round runs the step that many times, and there are three times the
+    // rounds, so that a short step gives enough work for a verdict (the same on both sides).
     auto step = [&](const char *name, const QString &where, const QString &order, const std::function<void()> &prepare = {},
                     int repeat = 1) {
         const QString sql = QStringLiteral("SELECT * FROM Seznam") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
                             + QStringLiteral(" ORDER BY ") + order;
         const QString label = repeat > 1 ? QStringLiteral("%1 x%2").arg(QLatin1String(name)).arg(repeat) : QLatin1String(name);
-        compare(qPrintable(label), rounds,
+        compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds,
                 [&] {
                     for (int i = 0; i < repeat; ++i) {
                         films.Close();
@@ -220,13 +220,13 @@ int main(int argc, char **argv)
                 },
                 prepare);
     };
-    // How many runs of a step fill about 400 ms of the plain side's processor time.
+    // How many runs of a step fill about 800 ms of the plain side's processor time.
     auto repeatsFor = [&](const QString &where) {
         const QString sql = QStringLiteral("SELECT * FROM Seznam WHERE ") + where + QStringLiteral(" ORDER BY Nazev_filmu ASC");
         bench::Watch w;
         plain.list(sql);
         plain.rows("Seznam", shown, 0);
-        return std::clamp(int(400.0 / std::max(1.0, w.cpu())), 1, 200);
+        return std::clamp(int(800.0 / std::max(1.0, w.cpu())), 1, 400);
     };
     // A film saved between rounds: the file changed, so no order read before serves (both sides
     // read the changed pages again). This is the first click on a header, as the user waits for it.
