@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "database/Databaze.h"
 #include "database/Editace.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
@@ -137,8 +138,12 @@ Result intoCatalogue(TDM &dm, const QString &picturesFolder, const Progress &pro
     auto perRecord = [&](db::Query &q) {
         for (int n = 0; n < 3; ++n) {
             db::Field &picture = q.FieldByName(QLatin1String(PictureColumns[n]));
-            const QString path = q.FieldByName(QLatin1String(PathColumns[n])).AsString();
-            if (!picture.AsBytes().isEmpty() || path.isEmpty() || !QFileInfo(path).isFile())
+            const QString stored = q.FieldByName(QLatin1String(PathColumns[n])).AsString();
+            if (!picture.AsBytes().isEmpty() || stored.isEmpty())
+                continue;
+            // A catalogue moved from Windows names its covers by Windows paths.
+            const QString path = Databaze::SouborObalu(stored, picturesFolder);
+            if (!QFileInfo(path).isFile())
                 continue;
             QFile file(path);
             const auto kind = kindByExtension(path);

@@ -180,6 +180,21 @@ TEST_F(CoverCommands, FilesOutsideThePicturesFolderStayAndNonPicturesAreNotTaken
     EXPECT_EQ(column("Seznam", 3, "Obal_umisteni").toString(), QStringLiteral("/nonexistent/Filmy_3.JPG"));
 }
 
+TEST_F(CoverCommands, ACoverNamedByAWindowsPathIsTakenInFromThePicturesFolder)
+{
+    // As a catalogue moved from Windows names it; the user copied the file into the folder here.
+    const QString copied = cat->picturesDir + "Kino_5.jpg";
+    QFile f(copied);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jpeg());
+    f.close();
+    set("Seznam", 3, "Obal_umisteni", QStringLiteral("C:\\Users\\Jana\\Documents\\Data\\Obrázky\\Kino_5.jpg"));
+    const Result r = intoCatalogue(*DM, cat->picturesDir);
+    EXPECT_EQ(r.moved, 1);
+    EXPECT_EQ(column("Seznam", 3, "Obal").toByteArray(), ZapisBlobObalu({DruhObrazku::Jpeg, jpeg()}));
+    EXPECT_TRUE(column("Seznam", 3, "Obal_umisteni").toString().isEmpty());
+}
+
 TEST_F(CoverCommands, AnErrorEndsTheCommandButTheListsComeBack)
 {
     // No pictures folder: nothing is written anywhere else.
