@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -292,13 +293,16 @@ TEST_F(StartFiles, ACatalogueThatCannotBeWrittenSaysSoWhenItOpens)
     ASSERT_TRUE(QFile::setPermissions(QFileInfo(folder).absolutePath(),
                                       QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
                                           | QFileDevice::ExeUser));
+    // The reasons are read once the start has loaded the language.
+    const auto fileReason = [] { return Texty::str(u"sDatabazeSouborJenProCteni"); };
+    const auto folderReason = [&] { return Texty::str(u"sDatabazeSlozkaJenProCteni").arg(QFileInfo(folder).absolutePath()); };
     struct Case {
         QString path;
-        QString reason;   // empty: writable, nothing said
+        std::function<QString()> reason;   // none: writable, nothing said
     };
     const Case cases[] = {
-        {file, Texty::str(u"sDatabazeSouborJenProCteni")},
-        {folder, Texty::str(u"sDatabazeSlozkaJenProCteni").arg(QFileInfo(folder).absolutePath())},
+        {file, fileReason},
+        {folder, folderReason},
         {writable, {}},
     };
     for (const Case &c : cases) {
@@ -314,12 +318,12 @@ TEST_F(StartFiles, ACatalogueThatCannotBeWrittenSaysSoWhenItOpens)
             form.FormCreate();
         }
         EXPECT_EQ(Databaze::CestaDatabaze.toStdString(), c.path.toStdString()) << "it opens for browsing; " << texts().toStdString();
-        if (c.reason.isEmpty()) {
+        if (!c.reason) {
             EXPECT_TRUE(shown.isEmpty()) << texts().toStdString();
         } else {
             ASSERT_EQ(shown.size(), 1) << texts().toStdString();
             EXPECT_EQ(shown[0].icon, TaskIcon::Warning);
-            EXPECT_EQ(shown[0].text.toStdString(), Texty::str(u"sDatabazeNelzeZapisovat").arg(c.path, c.reason).toStdString());
+            EXPECT_EQ(shown[0].text.toStdString(), Texty::str(u"sDatabazeNelzeZapisovat").arg(c.path, c.reason()).toStdString());
         }
         form.close();
     }

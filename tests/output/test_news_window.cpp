@@ -294,7 +294,7 @@ TEST_F(NewsWindow, CancelEndsTheMessageOnTheWay)
     EXPECT_GE(poStornu, 0);
     EXPECT_LT(poStornu, 5000);   // the server's answer would be waited for 20 seconds
     ASSERT_EQ(recorder.seen.size(), 1);
-    EXPECT_EQ(recorder.seen[0].text, Texty::str(u"sOdesilaniPreruseno").arg(0).arg(1));
+    EXPECT_EQ(recorder.seen[0].text, Texty::pocty(u"STRINGS", u"sOdesilaniPreruseno", {{2, 1}}).arg(0).arg(1));
     EXPECT_TRUE(TextFile::read(TFormInformovatONovinkach::SouborLogu()).contains(" error sending email jan@example.org,"));
 }
 
