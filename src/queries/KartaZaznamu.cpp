@@ -10,6 +10,7 @@
 #include "platform/TextHelpers.h"
 #include "platform/db/Query.h"
 #include "settings/CoverStorage.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 #include <QDir>
@@ -324,7 +325,7 @@ OtevrenaKarta::OtevrenaKarta(const QString &file, const QString &zaklad) : soubo
             QString hodnota = escaped.contains(key) ? Odescapovat(v) : v;
             if (hodnota.size() > NejdelsiHodnota)
                 throw ChybaKarty(QStringLiteral("%1: %2").arg(
-                    jmeno, Texty::str(u"sKartaHodnotaPrilisDlouha").arg(k).arg(NejdelsiHodnota)));
+                    jmeno, Texty::pocty(u"STRINGS", u"sKartaHodnotaPrilisDlouha", {{2, NejdelsiHodnota}}).arg(k).arg(NejdelsiHodnota)));
             z.hodnoty.insert(key, std::move(hodnota));
         }
         if (z.nazev().isEmpty())
@@ -426,7 +427,7 @@ qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, con
                 f->setAsFloat(*d);
             } else {
                 if (f->Kind() == db::FieldKind::Text && f->Size() > 0 && v.size() > f->Size())
-                    throw chyba(Texty::str(u"sKartaHodnotaPrilisDlouha").arg(klic).arg(f->Size()));
+                    throw chyba(Texty::pocty(u"STRINGS", u"sKartaHodnotaPrilisDlouha", {{2, f->Size()}}).arg(klic).arg(f->Size()));
                 f->setAsString(v);
             }
         }

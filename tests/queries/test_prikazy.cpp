@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include "queries/PrikazyZaznamu.h"
 #include "settings/Nastaveni.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -540,7 +541,7 @@ TEST_F(Prikazy, ACardBeyondWhatACardHoldsIsRefusedNamingItsFileBeforeItIsReadWho
     form->aKartaNacistVse->trigger();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].text, TextSPricinou(Texty::str(u"sKartaSeNezdarila"),
-                                           "b.vmc: " + Texty::str(u"sKartaHodnotaPrilisDlouha").arg("Rezie").arg(255)));
+                                           "b.vmc: " + Texty::pocty(u"STRINGS", u"sKartaHodnotaPrilisDlouha", {{2, 255}}).arg("Rezie").arg(255)));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Nazev_filmu = \"Dobra\""), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Nazev_filmu = \"Bomba\""), 0);
 }
