@@ -311,6 +311,21 @@ private:
     }
 };
 
+// The box clips the lines of its text, not their ink: the accent of a capital reaches the font's
+// ascent, and hinted at a screen's few pixels a letter it rises a pixel or more above it (a caron
+// cut there reads as a bar). So the clip reaches as far as the text's own glyphs do beyond their
+// lines, and a pixel more for the rounding of where a line lands.
+QRectF inkClip(const QRectF &box, const QPainter &p, const QString &text)
+{
+    if (text.isEmpty())
+        return box;
+    const QFontMetricsF fm(p.font(), p.device());
+    const QRectF ink = fm.tightBoundingRect(text);
+    const double above = std::max(0.0, -ink.top() - fm.ascent()) + 1;
+    const double below = std::max(0.0, ink.bottom() - fm.descent()) + 1;
+    return box.adjusted(0, -std::ceil(above), 0, std::ceil(below));
+}
+
 QString pageText(const QString &text, int page, int total)
 {
     if (!text.contains(QLatin1Char('[')))
@@ -370,9 +385,10 @@ void PreparedReport::paintPage(QPainter &p, int i) const
             int flags = int(o.align);
             if (o.wordWrap)
                 flags |= Qt::TextWordWrap;
+            const QString text = pageText(po.text, i + 1, total);
             p.save();
-            p.setClipRect(r);
-            p.drawText(r.adjusted(pad, 0, -pad, 0), flags, pageText(po.text, i + 1, total));
+            p.setClipRect(inkClip(r, p, text));
+            p.drawText(r.adjusted(pad, 0, -pad, 0), flags, text);
             p.restore();
             break;
         }

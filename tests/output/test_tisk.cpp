@@ -21,12 +21,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -236,6 +238,92 @@ TEST_F(PrintForm, FullPreviewShowsEveryPageSavesPdfAndBringsPageOneBack)
         ASSERT_EQ(rec.seen.size(), 1);
         EXPECT_EQ(rec.seen[0].text, Texty::text(u"FORMNAHLEDSESTAVY", u"sZadnaTiskarna"));
     });
+}
+
+// The accent of a capital rises above its line: the full preview shows it whole at each zoom
+// the user picks, as the same text drawn with nothing around it has it.
+TEST_F(PrintForm, ThePreviewShowsTheAccentsOfCapitalsWhole)
+{
+    CatalogueFixture::exec(cat.path, {QStringLiteral(
+        "INSERT INTO Seznam (Nazev_filmu, Cislo_disku, Priznak) VALUES ('Čas', 4, '00000000')")});
+    reopen(DM->ADOQueryDatabaze, Seznam::Filmy);
+    Nastaveni.TiskZobrazitNahled = true;
+    // Darkness of each row of the picture over its columns [left, right).
+    const auto rowInk = [](const QImage &img, int left, int right, int row) {
+        int ink = 0;
+        for (int x = std::max(0, left); x < std::min(right, img.width()); ++x)
+            ink += 255 - qGray(img.pixel(x, row));
+        return ink;
+    };
+    QMap<int, int> rowsAbove;   // rows above the box with ink to show, by zoom in per cent
+    withForm([&](TFormTisk &f) {
+        ReportWindows::ModalHook = [&](QDialog &d) {
+            auto &preview = dynamic_cast<TFormNahledSestavy &>(d);
+            preview.show();
+            QApplication::setActiveWindow(&preview);
+            preview.ComboBoxZvetseni->setFocus();
+            QApplication::processEvents();
+            const report::PlacedObject *title = nullptr;
+            for (const report::PlacedObject &o : preview.View->report()->page(0).objects)
+                if (o.object->name == "HodnotaNazev" && o.text == "Čas")
+                    title = &o;
+            if (!title) {
+                ADD_FAILURE() << "the film is on the first page";
+                return int(QDialog::Rejected);
+            }
+            const auto check = [&] {
+                QApplication::processEvents();   // the view takes the new page size
+                const int percent = qRound(preview.View->zoom() * 100);
+                rowsAbove[percent] += 0;
+                const QImage shown = preview.View->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                // The page is the white area in the middle of the darker view.
+                int ox = 0, oy = 0;
+                while (ox < shown.width() && shown.pixel(ox, shown.height() / 2) != qRgb(255, 255, 255))
+                    ++ox;
+                while (oy < shown.height() && shown.pixel(shown.width() / 2, oy) != qRgb(255, 255, 255))
+                    ++oy;
+                const double px = int(96 * preview.View->zoom()) / 25.4;
+                const QRectF box(ox + title->rect.x() * px, oy + title->rect.y() * px, title->rect.width() * px,
+                                 title->rect.height() * px);
+                // The same text at the same height within a pixel, with nothing cutting it.
+                const int lead = 8, top = int(std::floor(box.top()));
+                QImage free(int(box.width()) + 1, int(box.height()) + 2 * lead, QImage::Format_RGB32);
+                free.setDotsPerMeterX(qRound(int(96 * preview.View->zoom()) / 0.0254));
+                free.setDotsPerMeterY(free.dotsPerMeterX());
+                free.fill(Qt::white);
+                {
+                    QPainter p(&free);
+                    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+                    QFont font(title->object->fontFamily);
+                    font.setPointSizeF(title->object->fontSize);
+                    font.setBold(title->object->bold);
+                    p.setFont(font);
+                    p.drawText(QRectF(0, lead + box.top() - top, box.width(), box.height()), Qt::AlignLeft | Qt::AlignTop,
+                               title->text);
+                }
+                // Up to the pixel row the box's top edge runs through.
+                for (int row = 0; row <= lead; ++row) {
+                    const int expected = rowInk(free, 0, free.width(), row);
+                    if (expected < 100)
+                        continue;
+                    rowsAbove[percent] += row < lead;
+                    EXPECT_GE(rowInk(shown, int(box.left()), int(box.right()) + 1, top - lead + row), expected * 3 / 4)
+                        << "zoom " << percent << " %, " << lead - row << " pixel rows above the box's top";
+                }
+            };
+            check();   // as it opens
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+            for (int seen = 0; seen < preview.ComboBoxZvetseni->count(); ++seen) {
+                check();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            }
+            preview.reject();
+            return int(QDialog::Rejected);
+        };
+        f.ButtonTiskClick();
+    });
+    EXPECT_EQ(rowsAbove.keys(), QList<int>({25, 50, 75, 100, 125, 150, 200})) << "each zoom was shown";
+    EXPECT_GT(rowsAbove.value(100), 0) << "at 100 %, where the preview opens, the caron rises above the box";
 }
 
 // A whole report is prepared and saved with its progress in sight: Cancel stops either and
