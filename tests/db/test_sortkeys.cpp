@@ -160,13 +160,17 @@ TEST_F(LargeSort, PartsReadAtOnceGiveTheEngineOrder)
         {"WHERE Rok >= :od ORDER BY Nazev DESC", "WHERE Rok >= :od ORDER BY Nazev COLLATE NOCASE DESC, Id_radku"},
         {"WHERE Id_radku > 29990 OR Id_radku < 3 ORDER BY Rok", "WHERE Id_radku > 29990 OR Id_radku < 3 ORDER BY Rok, Id_radku"},
     };
-    for (const Case &c : cases) {
-        const QString base = QStringLiteral("SELECT * FROM T ");
-        const QList<qint64> ours = ids(base + c.ours), engine = ids(base + c.engine);
-        ASSERT_EQ(ours.size(), engine.size()) << c.ours;
-        EXPECT_FALSE(ours.isEmpty()) << c.ours;
-        const auto diff = std::mismatch(ours.begin(), ours.end(), engine.begin());
-        EXPECT_TRUE(diff.first == ours.end()) << c.ours << ": the orders part at place " << (diff.first - ours.begin());
+    // A filtered list is read in one pass while the file fits the connection's cache, in parts beyond.
+    for (const char *cache : {"", "PRAGMA cache_size=-64"}) {
+        if (*cache) exec(QString::fromLatin1(cache));
+        for (const Case &c : cases) {
+            const QString base = QStringLiteral("SELECT * FROM T ");
+            const QList<qint64> ours = ids(base + c.ours), engine = ids(base + c.engine);
+            ASSERT_EQ(ours.size(), engine.size()) << c.ours << cache;
+            EXPECT_FALSE(ours.isEmpty()) << c.ours;
+            const auto diff = std::mismatch(ours.begin(), ours.end(), engine.begin());
+            EXPECT_TRUE(diff.first == ours.end()) << c.ours << cache << ": the orders part at place " << (diff.first - ours.begin());
+        }
     }
     EXPECT_EQ(ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")).size(), 30000);
 }

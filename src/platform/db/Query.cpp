@@ -619,6 +619,21 @@ std::vector<std::pair<qint64, qint64>> planScanParts(sqlite3 *h, const QString &
     return ranges;
 }
 
+// Whether the file of `h` fits that connection's page cache.
+bool fileFitsOwnCache(sqlite3 *h)
+{
+    auto pragma = [h](const char *name) {
+        sqlite3_stmt *s = nullptr;
+        qint64 v = 0;
+        if (sqlite3_prepare_v2(h, name, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return v;
+    };
+    const qint64 cache = pragma("PRAGMA cache_size"); // pages, or KB when negative
+    const qint64 cacheBytes = cache < 0 ? -cache * 1024 : cache * pragma("PRAGMA page_size");
+    return QFileInfo(QString::fromUtf8(sqlite3_db_filename(h, "main"))).size() <= cacheBytes;
+}
+
 // A read-only connection to the file of `h` with the catalogue's functions,
 // for one part of a scan.
 class PartConnection {
@@ -1519,18 +1534,7 @@ struct Query::Impl {
 
         // A large table is read in parts, each sorted on a thread of its own, then merged.
         Stmt lock;
-        const std::vector<std::pair<qint64, qint64>> ranges = planScanParts(h, table, lock);
-        QString scan = select + head;
-        if (!ranges.empty()) {
-            QString from = head, cond;
-            if (where >= 0) {
-                from.clear();
-                for (int k = 0; k < where; ++k) from += tokens[k].text;
-                for (int k = where + 1; k < sig[order]; ++k) cond += tokens[k].text;
-            }
-            scan = select + from + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2") + (cond.isEmpty() ? QString() : QStringLiteral(" AND (") + cond + u')');
-        }
-        scan = internal::rewriteCoverReads(h, scan);
+        std::vector<std::pair<qint64, qint64>> ranges = planScanParts(h, table, lock);
 
         // The whole table in this order, read before at the file's present version.
         QStringList orderBy;
@@ -1551,10 +1555,31 @@ struct Query::Impl {
             return true;
         }
 
+        // A filtered sort keeps no order for later, and while the table fits the list's own cache
+        // one pass there reads no page from the file: parts would each meet their pages afresh
+        // after any commit and pay their threads' hand-off, for a result that is mostly small. The
+        // pass still reads the rowids in order, as the parts do, so that equal values keep it.
+        const bool onePass = where >= 0 && !ranges.empty() && fileFitsOwnCache(h);
+        if (onePass) {
+            ranges = {{ranges.front().first, ranges.back().second}};
+            lock.reset();
+        }
+        QString scan = select + head;
+        if (!ranges.empty()) {
+            QString from = head, cond;
+            if (where >= 0) {
+                from.clear();
+                for (int k = 0; k < where; ++k) from += tokens[k].text;
+                for (int k = where + 1; k < sig[order]; ++k) cond += tokens[k].text;
+            }
+            scan = select + from + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2") + (cond.isEmpty() ? QString() : QStringLiteral(" AND (") + cond + u')');
+        }
+        scan = internal::rewriteCoverReads(h, scan);
+
         // Each thread's range is cut in a few parts, taken by whichever thread is free: a thread
         // that a busy machine holds back leaves the rest of its share to the others.
         std::vector<std::pair<qint64, qint64>> chunks;
-        const qint64 cuts = ranges.empty() ? 1 : std::min<qint64>(kPartsPerThread, 255 / qint64(ranges.size())); // a part's number is a byte
+        const qint64 cuts = ranges.size() < 2 ? 1 : std::min<qint64>(kPartsPerThread, 255 / qint64(ranges.size())); // a part's number is a byte
         for (const auto &[from, to] : ranges)
             for (qint64 c = 0; c < cuts; ++c)
                 chunks.emplace_back(from + (to - from + 1) * c / cuts, from + (to - from + 1) * (c + 1) / cuts - 1);
@@ -1567,11 +1592,11 @@ struct Query::Impl {
         std::atomic<int> nextPart{0};
         runParallel(ranges.empty() ? 1 : int(ranges.size()), [&](int t) {
             std::optional<PartLease> own;
-            if (!ranges.empty()) own.emplace(h, table, size_t(t), cacheKb);
+            if (!ranges.empty() && !onePass) own.emplace(h, table, size_t(t), cacheKb);
             Stmt k(own ? own->get() : h, scan);
             std::vector<RepeatedTexts> repeated;
             for (int p; (p = nextPart++) < nParts;) {
-                if (own) {
+                if (!chunks.empty()) {
                     sqlite3_bind_int64(k.get(), 1, chunks[size_t(p)].first);
                     sqlite3_bind_int64(k.get(), 2, chunks[size_t(p)].second);
                 }
