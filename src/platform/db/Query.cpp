@@ -103,13 +103,16 @@ Val readColumn(sqlite3_stmt *s, int i, bool placeholder)
     return v;
 }
 
-void bindVal(sqlite3_stmt *s, int i, const Val &v)
+// `kept`: the statement is stepped and unbound (or finalized) while `v` lives, so the engine
+// reads the bytes where they are instead of copying them.
+void bindVal(sqlite3_stmt *s, int i, const Val &v, bool kept = false)
 {
+    const auto del = kept ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (v.type) {
     case SQLITE_INTEGER: sqlite3_bind_int64(s, i, v.i); break;
     case SQLITE_FLOAT: sqlite3_bind_double(s, i, v.f); break;
-    case SQLITE_TEXT: sqlite3_bind_text(s, i, v.b.constData(), int(v.b.size()), SQLITE_TRANSIENT); break;
-    case SQLITE_BLOB: sqlite3_bind_blob(s, i, v.b.constData(), int(v.b.size()), SQLITE_TRANSIENT); break;
+    case SQLITE_TEXT: sqlite3_bind_text(s, i, v.b.constData(), int(v.b.size()), del); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(s, i, v.b.constData(), int(v.b.size()), del); break;
     default: sqlite3_bind_null(s, i);
     }
 }
@@ -2071,16 +2074,14 @@ void Query::Append() { startInsert(*this, *d, true, m_state); }
 void Query::Insert() { startInsert(*this, *d, false, m_state); }
 
 namespace {
-// A kept statement is left reset and unbound after each use, so it holds no lock or value.
-// An insert binds every parameter again for the next row: its values stay, and the engine
-// reuses their room instead of allocating it row after row.
+// A kept statement is left reset and unbound after each use, so it holds no lock and points
+// at no value of a row that is gone.
 struct Rewind {
     sqlite3_stmt *s;
-    bool unbind = true;
     ~Rewind()
     {
         sqlite3_reset(s);
-        if (unbind) sqlite3_clear_bindings(s);
+        sqlite3_clear_bindings(s);
     }
 };
 } // namespace
@@ -2134,7 +2135,7 @@ void Query::Post()
         Stmt s(h, QStringLiteral("INSERT INTO %1 (\"Id_radku\", %2) VALUES (?1, %3) ON CONFLICT(\"Id_radku\") DO UPDATE SET %4")
                       .arg(comp, coverNames.join(u','), marks.join(u','), updates.join(u',')));
         sqlite3_bind_int64(s.get(), 1, key);
-        for (size_t i = 0; i < coverIdx.size(); ++i) bindVal(s.get(), int(i + 2), d->editRow[size_t(coverIdx[i])]);
+        for (size_t i = 0; i < coverIdx.size(); ++i) bindVal(s.get(), int(i + 2), d->editRow[size_t(coverIdx[i])], true);
         s.step();
         Stmt gone(h, QStringLiteral("DELETE FROM %1 WHERE \"Id_radku\" = ?1 AND %2").arg(comp, allNull.join(QStringLiteral(" AND "))));
         sqlite3_bind_int64(gone.get(), 1, key);
@@ -2146,7 +2147,7 @@ void Query::Post()
             for (int i = 0; i < int(names.size()); ++i) sets.append(names[i] + QStringLiteral(" = ?%1").arg(i + 1));
             Stmt &s = d->postStatement(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(sql::quoteName(d->table), sets.join(u", ")).arg(idx.size() + 1));
             const Rewind rewind{s.get()};
-            for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])]);
+            for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])], true);
             sqlite3_bind_int64(s.get(), int(idx.size() + 1), d->currentKey());
             s.step();
             if (sqlite3_changes(h) == 0) throw DbError(QStringLiteral("The record to be saved no longer exists in table %1").arg(d->table));
@@ -2193,10 +2194,12 @@ void Query::Post()
             d->lastInsertTable = d->table;
             d->lastInsertSql = sqlText;
         }
-        Stmt &s = d->postStatement(h, sqlText);
-        const Rewind rewind{s.get(), false};
-        for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])]);
-        s.step();
+        {
+            Stmt &s = d->postStatement(h, sqlText);
+            const Rewind rewind{s.get()};
+            for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])], true);
+            s.step();
+        }
         const qint64 key = sqlite3_last_insert_rowid(h);
         writeCovers(key);
         atomic.commit();
