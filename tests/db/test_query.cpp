@@ -277,6 +277,40 @@ TEST_F(QueryTest, TextLongerThanItsColumnIsRefused)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Seznam")), QStringLiteral("1"));
 }
 
+// Rows saved one after another by one kept statement: each keeps its own texts, empty or
+// holding a zero character, also after an edit of an earlier row.
+TEST_F(QueryTest, RowsSavedInTurnKeepTheirOwnTexts)
+{
+    const QString zero = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+    const QStringList texts{QStringLiteral("dlouhý popis prvního"), QString(), QStringLiteral(""), zero, QStringLiteral("x")};
+    Query q(&conn);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+    q.Open();
+    for (const QString &t : texts) {
+        q.Append();
+        q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("film %1").arg(t.size()));
+        if (!t.isNull()) q.FieldByName(QStringLiteral("Popis")).setAsString(t);
+        q.Post();
+    }
+    q.First();
+    q.Edit();
+    q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("upraven"));
+    q.Post();
+    auto r = open(QStringLiteral("SELECT Nazev_filmu, Popis, typeof(Popis), length(CAST(Popis AS BLOB)) FROM Seznam ORDER BY Id_radku"));
+    QStringList got;
+    for (; !r->Eof(); r->Next())
+        got << QStringLiteral("%1|%2|%3").arg(r->Fields(0).AsString(), r->Fields(2).AsString(), r->Fields(3).AsString());
+    EXPECT_EQ(got, (QStringList{QStringLiteral("upraven|text|22"), QStringLiteral("film 0|null|"),
+                                QStringLiteral("film 0|text|0"), QStringLiteral("film 3|text|3"),
+                                QStringLiteral("film 1|text|1")}));
+    r->First();
+    EXPECT_EQ(r->Fields(1).AsString(), texts[0]);
+    r->Next();
+    r->Next();
+    r->Next();
+    EXPECT_EQ(r->Fields(1).AsString(), zero);
+}
+
 TEST_F(QueryTest, CoverIsNotReadUntilAsked)
 {
     QByteArray cover(30000, '\0');

@@ -111,7 +111,15 @@ void bindVal(sqlite3_stmt *s, int i, const Val &v, bool kept = false)
     switch (v.type) {
     case SQLITE_INTEGER: sqlite3_bind_int64(s, i, v.i); break;
     case SQLITE_FLOAT: sqlite3_bind_double(s, i, v.f); break;
-    case SQLITE_TEXT: sqlite3_bind_text(s, i, v.b.constData(), int(v.b.size()), del); break;
+    case SQLITE_TEXT: {
+        // A text of its own ends in a zero byte: given without its length (when it holds no other
+        // zero) the engine knows that, and a text check reads it in place instead of copying it.
+        const int n = int(v.b.size());
+        if (n == 0) sqlite3_bind_text(s, i, "", -1, SQLITE_STATIC);
+        else if (v.b.isDetached() && !std::memchr(v.b.constData(), 0, size_t(n))) sqlite3_bind_text(s, i, v.b.constData(), -1, del);
+        else sqlite3_bind_text(s, i, v.b.constData(), n, del);
+        break;
+    }
     case SQLITE_BLOB: sqlite3_bind_blob(s, i, v.b.constData(), int(v.b.size()), del); break;
     default: sqlite3_bind_null(s, i);
     }
