@@ -4,6 +4,7 @@
 #include "database/uDM.h"
 #include "platform/TextHelpers.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/RowInserter.h"
 #include "texts/Texty.h"
 
 #include <algorithm>
@@ -87,8 +88,8 @@ QStringList addCodeListValues(const QString &name, const QStringList &values)
     }
 
     QStringList added;
-    db::Query insert(&c);
-    insert.setSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (:hodnota)").arg(table, name));
+    // One prepared statement for every new value: an import adds thousands.
+    db::RowInserter insert(c, table, {name});
     c.BeginTrans();
     try {
         for (const QString &v : values) {
@@ -98,8 +99,7 @@ QStringList addCodeListValues(const QString &name, const QStringList &values)
             const auto at = std::lower_bound(held.begin(), held.end(), piece, less);
             if (at != held.end() && db::jet::compareText(*at, piece) == 0)
                 continue;
-            insert.ParamByName(QStringLiteral("hodnota")).Value = piece;
-            insert.ExecSQL();
+            insert.insert({piece});
             held.insert(at, piece);
             added << piece;
         }
