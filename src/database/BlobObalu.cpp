@@ -97,16 +97,10 @@ ObrazekObalu NactiBlobObalu(const QByteArray &blob)
 
 QImage NacistObrazek(const ObrazekObalu &obrazek)
 {
-    QBuffer buffer;
-    buffer.setData(obrazek.data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, popis(obrazek.druh).format);
-    reader.setDecideFormatFromContent(false);
-    if (QString refused; !PictureLimits::check(reader, &refused))
-        throw ChybaBlobuObalu(("cover picture cannot be read: " + refused).toStdString());
-    QImage image = reader.read();
+    QString why;
+    QImage image = PictureLimits::read(obrazek.data, popis(obrazek.druh).format, &why);
     if (image.isNull())
-        throw ChybaBlobuObalu(("cover picture cannot be read: " + reader.errorString()).toStdString());
+        throw ChybaBlobuObalu(("cover picture cannot be read: " + why).toStdString());
     return image;
 }
 

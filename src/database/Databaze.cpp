@@ -79,13 +79,18 @@ bool JeCestaWindows(const QString &cesta)
     return cesta.size() >= 2 && cesta[1] == QLatin1Char(':') && cesta[0].unicode() < 128 && cesta[0].isLetter();
 }
 
+QString JmenoSouboru(const QString &cesta)
+{
+    const qsizetype rez = std::max({cesta.lastIndexOf(QLatin1Char('/')), cesta.lastIndexOf(QLatin1Char('\\')),
+                                    cesta.lastIndexOf(QLatin1Char(':'))});
+    return cesta.mid(rez + 1);
+}
+
 QString SouborObalu(const QString &ulozeno, const QString &slozka)
 {
     if (!JeCestaWindows(ulozeno) || slozka.isEmpty())
         return ulozeno;
-    const qsizetype rez = std::max({ulozeno.lastIndexOf(QLatin1Char('\\')), ulozeno.lastIndexOf(QLatin1Char('/')),
-                                    ulozeno.lastIndexOf(QLatin1Char(':'))});
-    const QString jmeno = ulozeno.mid(rez + 1);
+    const QString jmeno = JmenoSouboru(ulozeno);
     if (jmeno.isEmpty() || jmeno == QLatin1String("..") || jmeno == QLatin1String("."))
         return {};
     return Paths::withSlash(slozka) + jmeno;

@@ -30,6 +30,8 @@ bool JeCestaWindows(const QString &cesta);
 // The file to read for a cover kept as a file, its path column holding `ulozeno`: a Windows
 // path by its file name in the pictures folder `slozka`; any other path as it stands.
 QString SouborObalu(const QString &ulozeno, const QString &slozka = AdresarObrazku);
+// The file name part of a stored path: after the last "/", "\" or ":".
+QString JmenoSouboru(const QString &cesta);
 }
 
 // A catalogue that cannot be opened, with a message for the user.

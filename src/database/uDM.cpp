@@ -39,7 +39,7 @@ QImage nacistSoubor(const QString &cesta)
         return {};
     QImageReader reader(cesta, format);
     reader.setDecideFormatFromContent(false);
-    return PictureLimits::check(reader) ? reader.read() : QImage();
+    return PictureLimits::read(reader);
 }
 
 bool katalogOtevren() { return !Databaze::CestaDatabaze.isEmpty(); }

@@ -148,12 +148,10 @@ void RozmeryBmp(const QString &path, quint32 &width, quint32 &height)
 void RozmeryObrazku(const QString &path, quint32 &width, quint32 &height, QImage &picture)
 {
     QImageReader reader(path);
-    QString refused;
-    QImage loaded = PictureLimits::check(reader, &refused) ? reader.read() : QImage();
-    if (!refused.isEmpty())
-        throw ChybaObrazku(("cannot read picture " + path + ": " + refused).toStdString());
+    QString why;
+    const QImage loaded = PictureLimits::read(reader, &why);
     if (loaded.isNull())
-        throw ChybaObrazku(("cannot read picture " + path + ": " + reader.errorString()).toStdString());
+        throw ChybaObrazku(("cannot read picture " + path + ": " + why).toStdString());
     picture = loaded;
     width = quint32(picture.width());
     height = quint32(picture.height());

@@ -125,9 +125,7 @@ QString NazevSouboruObalu(const QString &picturesFolder, const QString &catalogu
 
 QString fileNamePart(const QString &path)
 {
-    const qsizetype at = std::max({path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')),
-                                   path.lastIndexOf(QLatin1Char(':'))});
-    return path.mid(at + 1);
+    return Databaze::JmenoSouboru(path);
 }
 
 Result intoCatalogue(TDM &dm, const QString &picturesFolder, const Progress &progress)
