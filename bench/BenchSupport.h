@@ -223,10 +223,11 @@ struct Watch {
 };
 
 // One untimed warm-up run of each side, then `rounds` alternating runs of both sides (who goes
-// first alternates too); `prepare` (untimed) runs before each. Prints wall and processor time;
-// gives our side's wall time.
+// first alternates too); `prepare` (untimed) runs before each. A round may hold `repeat` runs of
+// each side, alternated run by run, so that both sides meet the same load of the machine: its
+// time is their sum. Prints wall and processor time; gives our side's wall time.
 inline Stats compare(const char *step, int rounds, const std::function<void()> &ours, const std::function<void()> &plain,
-             const std::function<void()> &prepare = {})
+             const std::function<void()> &prepare = {}, int repeat = 1)
 {
     std::vector<double> a, b, ca, cb;
     for (const auto *side : {&ours, &plain}) {
@@ -237,18 +238,26 @@ inline Stats compare(const char *step, int rounds, const std::function<void()> &
         (*side)();
     }
     for (int r = 0; r < rounds; ++r) {
-        for (int side = 0; side < 2; ++side) {
-            const bool oursNow = (side == 0) == (r % 2 == 0);
-            if (!oursNow && !plain)
-                continue;
-            if (prepare)
-                prepare();
-            const double cpu = cpuMs();
-            QElapsedTimer t;
-            t.start();
-            (oursNow ? ours : plain)();
-            (oursNow ? a : b).push_back(ms(t));
-            (oursNow ? ca : cb).push_back(cpuMs() - cpu);
+        double wall[2] = {0, 0}, cpu[2] = {0, 0};
+        for (int i = 0; i < repeat; ++i)
+            for (int side = 0; side < 2; ++side) {
+                const bool oursNow = (side == 0) == ((r + i) % 2 == 0);
+                if (!oursNow && !plain)
+                    continue;
+                if (prepare)
+                    prepare();
+                const double c0 = cpuMs();
+                QElapsedTimer t;
+                t.start();
+                (oursNow ? ours : plain)();
+                wall[oursNow ? 0 : 1] += ms(t);
+                cpu[oursNow ? 0 : 1] += cpuMs() - c0;
+            }
+        a.push_back(wall[0]);
+        ca.push_back(cpu[0]);
+        if (plain) {
+            b.push_back(wall[1]);
+            cb.push_back(cpu[1]);
         }
     }
     row(step, a, b, ca, cb);

@@ -9,10 +9,12 @@
 // engine's equivalent alternately (who goes first alternates too), five rounds
 // each after an untimed warm-up run of each side, and prints the median and
 // minimum of both and the ratio. A short step repeats its work within a round
-// (the count is in its label) and runs three times the rounds, for a verdict.
+// (the count is in its label), the two sides alternating run by run, and runs
+// three times the rounds, for a verdict.
 //
 // The plain side is sqlite3 with the catalogue's Czech collation and LIKE
-// registered (any program reading the file in the program's order needs them):
+// registered (any program reading the file in the program's order needs them)
+// and the page cache of the program's connection:
 // it collects the row keys of the same statement, in the same order, and reads
 // the same columns of the rows a first screen shows (40).
 #include "database/BlobObalu.h"
@@ -64,6 +66,9 @@ struct Plain {
     void open(const QString &file)
     {
         check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+        // The page cache the program's catalogue connection has: both sides read their pages
+        // from their own cache, not one from the system's.
+        check(sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr), db);
         db::jet::registerFunctions(db);
     }
     void close()
@@ -196,8 +201,9 @@ int main(int argc, char **argv)
     }
     plain.open(file);
 
-    // `repeat` > 1: each round runs the step that many times, and there are three times the
-    // rounds, so that a short step gives enough work for a verdict (the same on both sides).
+    // `repeat` > 1: each round runs the step that many times on each side, alternated run by run,
+    // and there are three times the rounds, so that a short step gives enough work for a verdict
+    // (the same on both sides).
     auto step = [&](const char *name, const QString &where, const QString &order, const std::function<void()> &prepare = {},
                     int repeat = 1) {
         const QString sql = QStringLiteral("SELECT * FROM Seznam") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
@@ -205,20 +211,16 @@ int main(int argc, char **argv)
         const QString label = repeat > 1 ? QStringLiteral("%1 x%2").arg(QLatin1String(name)).arg(repeat) : QLatin1String(name);
         compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds,
                 [&] {
-                    for (int i = 0; i < repeat; ++i) {
-                        films.Close();
-                        films.setSQL(sql);
-                        films.Open();
-                        firstScreen(0);
-                    }
+                    films.Close();
+                    films.setSQL(sql);
+                    films.Open();
+                    firstScreen(0);
                 },
                 [&] {
-                    for (int i = 0; i < repeat; ++i) {
-                        plain.list(sql);
-                        plain.rows("Seznam", shown, 0);
-                    }
+                    plain.list(sql);
+                    plain.rows("Seznam", shown, 0);
                 },
-                prepare);
+                prepare, repeat);
     };
     // How many runs of a step fill about 800 ms of the plain side's processor time.
     auto repeatsFor = [&](const QString &where) {
