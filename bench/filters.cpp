@@ -8,7 +8,8 @@
 // no covers needed here) with every tenth film carrying flag 1 and one title sorting last.
 // The program's side runs the real handlers of a main window shown on the offscreen platform,
 // then paints the films grid (its rows and header) into a picture; the plain side is sqlite3
-// with the catalogue's collation and functions registered, collecting the keys of the very
+// with the catalogue's collation and functions registered and the page cache of the program's
+// connection, collecting the keys of the very
 // statement the command composed, in its order, reading the grid's columns of the first 40
 // rows and drawing the cells the grid shows (same columns, widths, row height and size) with a
 // painter into a picture. The searches (to the found row) read the searched column in list
@@ -61,6 +62,9 @@ struct Plain {
     void open(const QString &file)
     {
         check(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+        // The page cache of the program's catalogue connection: both sides read their pages
+        // from their own cache, not one from the system's.
+        check(sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr), db);
         db::jet::registerFunctions(db);
         sqlite3_stmt *st = nullptr;
         check(sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('Seznam')", -1, &st, nullptr), db);
