@@ -630,21 +630,6 @@ std::vector<std::pair<qint64, qint64>> planScanParts(sqlite3 *h, const QString &
     return ranges;
 }
 
-// Whether the file of `h` fits that connection's page cache.
-bool fileFitsOwnCache(sqlite3 *h)
-{
-    auto pragma = [h](const char *name) {
-        sqlite3_stmt *s = nullptr;
-        qint64 v = 0;
-        if (sqlite3_prepare_v2(h, name, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
-        return v;
-    };
-    const qint64 cache = pragma("PRAGMA cache_size"); // pages, or KB when negative
-    const qint64 cacheBytes = cache < 0 ? -cache * 1024 : cache * pragma("PRAGMA page_size");
-    return QFileInfo(QString::fromUtf8(sqlite3_db_filename(h, "main"))).size() <= cacheBytes;
-}
-
 // A read-only connection to the file of `h` with the catalogue's functions,
 // for one part of a scan.
 class PartConnection {
@@ -765,6 +750,16 @@ public:
         t.version = version;
         return unchanged ? std::accumulate(t.kb.begin(), t.kb.end(), qint64(0)) / qint64(t.kb.size()) : 0;
     }
+    // What the parts of the last scan of `table` took together, at whatever version of the file
+    // (an edit barely moves a table's size); 0 before the first.
+    qint64 tableKb(sqlite3 *h, const QString &table)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_parts.find(h);
+        if (it == m_parts.end()) return 0;
+        const auto t = it->second.constFind(table);
+        return t == it->second.constEnd() ? 0 : std::accumulate(t->kb.begin(), t->kb.end(), qint64(0));
+    }
     void drop(sqlite3 *h)
     {
         std::vector<std::unique_ptr<PartConnection>> gone;
@@ -819,6 +814,24 @@ private:
     size_t m_part;
     std::unique_ptr<PartConnection> m_c;
 };
+
+// Whether a scan of `table` fits the page cache of `h`: the pages its last scan in parts took
+// (covers kept in the file are no part of it), or before any such scan the whole file.
+bool tableFitsOwnCache(sqlite3 *h, const QString &table)
+{
+    auto pragma = [h](const char *name) {
+        sqlite3_stmt *s = nullptr;
+        qint64 v = 0;
+        if (sqlite3_prepare_v2(h, name, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return v;
+    };
+    const qint64 cache = pragma("PRAGMA cache_size"); // pages, or KB when negative
+    const qint64 cacheKb = cache < 0 ? -cache : cache * pragma("PRAGMA page_size") / 1024;
+    if (const qint64 kb = HandleScans::instance().tableKb(h, table); kb > 0)
+        return kb + kb / 4 + 256 <= cacheKb; // the cache's own bookkeeping a page
+    return QFileInfo(QString::fromUtf8(sqlite3_db_filename(h, "main"))).size() / 1024 <= cacheKb;
+}
 
 // The page cache of each of `parts` connections reading `table` in parts, each its own rowid
 // range (the filters on a list in a known order, the searches). While the file is as
@@ -1570,7 +1583,7 @@ struct Query::Impl {
         // one pass there reads no page from the file: parts would each meet their pages afresh
         // after any commit and pay their threads' hand-off, for a result that is mostly small. The
         // pass still reads the rowids in order, as the parts do, so that equal values keep it.
-        const bool onePass = where >= 0 && !ranges.empty() && fileFitsOwnCache(h);
+        const bool onePass = where >= 0 && !ranges.empty() && tableFitsOwnCache(h, table);
         if (onePass) {
             ranges = {{ranges.front().first, ranges.back().second}};
             lock.reset();
