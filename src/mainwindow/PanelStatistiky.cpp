@@ -27,6 +27,7 @@
 #include <thread>
 #include <tuple>
 #include <QToolButton>
+#include <QWindow>
 
 #include "database/Databaze.h"
 #include "database/Editace.h"
@@ -365,19 +366,22 @@ void TmainForm::vyplnitStatistiku(const StatistikaKatalogu &st)
 bool TmainForm::event(QEvent *event)
 {
     const bool vysledek = QMainWindow::event(event);
-    // An update request paints the window and puts it on screen.
-    if (event->type() != QEvent::UpdateRequest || !isVisible())
+    // The window's paint on the screen: the expose paints it whole (its own paint event comes
+    // then), an update request repaints it later. Neither paints a window not yet exposed.
+    if ((event->type() != QEvent::Paint && event->type() != QEvent::UpdateRequest) || !isVisible()
+        || !windowHandle() || !windowHandle()->isExposed())
         return vysledek;
-    if (!m_vykresleno) {
-        m_vykresleno = true;
-        QMetaObject::invokeMethod(this, &TmainForm::poPrvnimVykresleni, Qt::QueuedConnection);
-    }
-    // For timing the start from outside: the first paint that shows the films list with rows.
+    // For timing the start from outside: the first paint that shows the films list with rows
+    // (looked for on the screen before the work left for after the paint).
     static const bool hlasitVykresleni = qEnvironmentVariableIsSet("TABULON_EXIT_AFTER_FIRST_PAINT");
     if (hlasitVykresleni && !m_radkyHlaseny && !m_closed && Views->DBGridDatabaze->isVisible()
         && Views->DBGridDatabaze->model() && Views->DBGridDatabaze->model()->rowCount() > 0) {
         m_radkyHlaseny = true;
         hlasitRadkyNaObrazovce();
+    }
+    if (!m_vykresleno) {
+        m_vykresleno = true;
+        QMetaObject::invokeMethod(this, &TmainForm::poPrvnimVykresleni, Qt::QueuedConnection);
     }
     return vysledek;
 }
@@ -430,7 +434,9 @@ void TmainForm::hlasitRadkyNaObrazovce()
     cekani->setInterval(5);
     auto zacatek = std::make_shared<QElapsedTimer>();
     zacatek->start();
-    connect(cekani, &QTimer::timeout, this, [cekani, plocha, shoda, zacatek, zavrit] {
+    const auto zkusit = [cekani, plocha, shoda, zacatek, zavrit] {
+        if (!cekani->isActive())
+            return;
         const bool naObrazovce = plocha && plocha->isVisible() && shoda();
         if (!naObrazovce && zacatek->elapsed() < 10000)
             return;
@@ -438,8 +444,11 @@ void TmainForm::hlasitRadkyNaObrazovce()
         cekani->deleteLater();
         vypsatSpotrebu("first-paint", naObrazovce);
         zavrit();
-    });
+    };
+    connect(cekani, &QTimer::timeout, this, zkusit);
     cekani->start();
+    // First as soon as this paint is sent, before anything else queued runs.
+    QMetaObject::invokeMethod(cekani, zkusit, Qt::QueuedConnection);
 }
 
 void TmainForm::poPrvnimVykresleni()

@@ -877,6 +877,9 @@ void TmainForm::FormShow()
     RucniKontrolaAktualizace = false;
     TimerKontrolaAktualizace->start();
     FormActivate();
+    // The window is laid out as shown before its expose paints it, which would otherwise paint
+    // it once more after the layouts the above changed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TmainForm::otazkaBezDatabaze()

@@ -32,6 +32,8 @@
 #include "PaintedTexts.h"
 #include "common/CatalogueFixture.h"
 #include "common/FreshUser.h"
+#include "common/HelperProcess.h"
+#include "common/OwnDisplay.h"
 #include "common/LocalSmtpServer.h"
 #include "common/TestEnv.h"
 #include "database/BlobObalu.h"
@@ -548,6 +550,77 @@ TEST_F(MainForm, WhatTheFirstScreenDoesNotShowIsBuiltAfterItsPaintOrWhenACommand
     EXPECT_TRUE(books->isVisible());
     books->hide();
     form.close();
+}
+
+namespace {
+
+// The start as the program makes it, on the display given: which widgets its first paint showed
+// somewhere else than where they stay, and whether the work left for after that paint waited.
+const HelperProcess::Register firstScreen("first-screen", [](const QStringList &) {
+    FreshUser user;
+    TDM dm;
+    DM = &dm;
+    const QString catalogue = user.documents() + QStringLiteral("Filmy.mdb");
+    Databaze::AdresarObrazku = user.documents();
+    if (!VytvoritDatabazi(catalogue))
+        return 1;
+    CatalogueFixture::exec(catalogue, {"INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Kolja\", 1)"});
+    user.writeSetting(QStringLiteral("Databaze"), catalogue);
+    user.writeSetting(QStringLiteral("KontrolovatAktualizace"), QStringLiteral("0"));
+    Nastaveni = NastaveniProgramu();
+    TmainForm form(nullptr, TmainForm::Stavba::PoVykresleni);
+    form.FormCreate();
+    QHash<QWidget *, QRect> firstPainted;
+    bool laterBeforePaint = false;
+    EventSpy spy([&](QObject *o, QEvent *e) {
+        if (e->type() != QEvent::Paint || !o->isWidgetType())
+            return;
+        auto *w = static_cast<QWidget *>(o);
+        if (w->window() != &form || firstPainted.contains(w))
+            return;
+        if (firstPainted.isEmpty())
+            laterBeforePaint = form.StavbaDokoncena();
+        firstPainted.insert(w, QRect(w->mapTo(&form, QPoint(0, 0)), w->size()));
+    });
+    form.showMaximized();
+    if (!QTest::qWaitFor([&] { return form.StavbaDokoncena(); }, 10000))
+        return 2;
+    QTest::qWait(500);
+    // A scroll area decides its bars a step after its content's size (Qt queues it), so its
+    // viewport is left out.
+    int moved = 0;
+    for (auto i = firstPainted.cbegin(); i != firstPainted.cend(); ++i)
+        if (i.key()->isVisible() && !qobject_cast<QAbstractScrollArea *>(i.key()->parentWidget())
+            && i.value() != QRect(i.key()->mapTo(&form, QPoint(0, 0)), i.key()->size()))
+            ++moved;
+    HelperProcess::say(QStringLiteral("painted=%1 moved=%2 later-before-paint=%3")
+                           .arg(firstPainted.size() > 0)
+                           .arg(moved)
+                           .arg(int(laterBeforePaint))
+                           .toLatin1());
+    form.close();
+    DM = nullptr;
+    return 0;
+});
+
+} // namespace
+
+// Under a window manager, which maps the window a while after it is shown: the first paint
+// shows the window laid out as it stays, and what the start leaves for later waits for it.
+TEST(FirstScreen, TheFirstPaintShowsTheWindowAsLaidOutAndTheLaterWorkFollowsIt)
+{
+    OwnDisplay display;
+    const std::optional<QString> x = display.start();
+    if (!x || display.startWindowManager().isEmpty())
+        GTEST_SKIP() << "no Xvfb or no window manager to start on it";
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM"), was = qgetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", x->toLatin1());
+    HelperProcess::Running helper("first-screen", {});
+    qputenv("QT_QPA_PLATFORM", platform);
+    qputenv("DISPLAY", was);
+    EXPECT_EQ(helper.firstLine().toStdString(), "painted=1 moved=0 later-before-paint=0");
+    EXPECT_EQ(helper.finish(), 0);
 }
 
 TEST(ProgramVersion, TheVersionInMemoryIsTheOneReadFromTheProgramFile)
