@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QStatusBar>
@@ -865,14 +866,26 @@ void TmainForm::FormShow()
     if (m_closed)
         return;
 
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             Views->dpNavigaceSpeedButtonFirst, Views->dpNavigaceSpeedButtonPrior, Views->dpNavigaceSpeedButtonNext,
-             Views->dpNavigaceSpeedButtonLast, ComboBoxFiltrTabulka, ComboBoxFiltrSloupec, ComboBoxFiltrPodminka,
-             ComboBoxFiltrText, SpeedButtonUlozitFiltr, SpeedButtonSmazatFiltr, SpeedButtonFiltr,
-             SpeedButtonZrusitFiltr, SpeedButtonRefresh, MemoPoznamky})
-        w->show();
+    QList<QWidget *> ukazat{Views->dpNavigaceSpeedButtonFirst, Views->dpNavigaceSpeedButtonPrior,
+                            Views->dpNavigaceSpeedButtonNext, Views->dpNavigaceSpeedButtonLast, ComboBoxFiltrTabulka,
+                            ComboBoxFiltrSloupec, ComboBoxFiltrPodminka, ComboBoxFiltrText, SpeedButtonUlozitFiltr,
+                            SpeedButtonSmazatFiltr, SpeedButtonFiltr, SpeedButtonZrusitFiltr, SpeedButtonRefresh,
+                            MemoPoznamky};
     for (QLabel *l : std::as_const(LabelyStatistiky))
-        l->show();
+        ukazat.append(l);
+    // Laid out once for all of them: each shown into the shown window would lay out again
+    // every layout it sits in, up to the window's.
+    QSet<QLayout *> vrstvy;
+    for (const QWidget *w : std::as_const(ukazat))
+        for (QWidget *p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+            if (p->layout() && p->layout()->isEnabled())
+                vrstvy.insert(p->layout());
+    for (QLayout *l : std::as_const(vrstvy))
+        l->setEnabled(false);
+    for (QWidget *w : std::as_const(ukazat))
+        w->show();
+    for (QLayout *l : std::as_const(vrstvy))
+        l->setEnabled(true);
 
     RucniKontrolaAktualizace = false;
     TimerKontrolaAktualizace->start();
