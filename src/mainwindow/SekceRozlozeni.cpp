@@ -80,7 +80,11 @@ bool UlozitRozlozeniTabulky(const QString &soubor, const ListGrid &grid, const Q
 
 void NacistRozlozeniTabulky(const QString &soubor, ListGrid &grid, const QString &predpona)
 {
-    const IniFile ini(soubor);
+    NacistRozlozeniTabulky(IniFile(soubor), grid, predpona);
+}
+
+void NacistRozlozeniTabulky(const IniFile &ini, ListGrid &grid, const QString &predpona)
+{
     const int n = grid.pocetSloupcu();
     const QList<std::optional<SloupecTabulky>> zaznamy = CistTabulku(ini, predpona, n);
     QHeaderView *h = grid.horizontalHeader();

@@ -50,6 +50,8 @@ struct HodnotyMrizky {
 // grid without a visible column.
 bool UlozitRozlozeniTabulky(const QString &soubor, const ListGrid &grid, const QString &predpona);
 void NacistRozlozeniTabulky(const QString &soubor, ListGrid &grid, const QString &predpona);
+// The same from a file already read, for several grids in one reading.
+void NacistRozlozeniTabulky(const IniFile &ini, ListGrid &grid, const QString &predpona);
 bool UlozitRozlozeniSlidu(const QString &soubor, KartovaMrizka &grid, const QString &predpona, QSize velikost);
 std::optional<HodnotyMrizky> NacistRozlozeniSlidu(const QString &soubor, KartovaMrizka &grid, const QString &predpona);
 // The preview grids keep the same entries as the list grids' slides.

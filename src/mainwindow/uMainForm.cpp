@@ -1075,13 +1075,14 @@ QList<ListGrid *> TmainForm::MrizkySRozlozenim() const
 
 void TmainForm::NacistRozlozeniTabulek()
 {
-    {
-        IniFile ini(Program::SouborNastaveni);
-        SekceRozlozeni::OpravitRozlozeniHercu(ini);
-        ini.UpdateFile(); // an unwritable file still loads what it holds
-    }
+    IniFile ini(Program::SouborNastaveni);
+    SekceRozlozeni::OpravitRozlozeniHercu(ini);
+    // An unwritable file still loads what it holds, read again.
+    std::optional<IniFile> neopraveny;
+    if (!ini.UpdateFile())
+        neopraveny.emplace(Program::SouborNastaveni);
     for (ListGrid *g : MrizkySRozlozenim())
-        SekceRozlozeni::NacistRozlozeniTabulky(Program::SouborNastaveni, *g, g->objectName() + QLatin1Char('.'));
+        SekceRozlozeni::NacistRozlozeniTabulky(neopraveny ? *neopraveny : ini, *g, g->objectName() + QLatin1Char('.'));
 }
 
 void TmainForm::UlozitRozlozeniTabulek()
