@@ -7,6 +7,7 @@
 #include "databasewindows/ConversionProgressWindow.h"
 #include "mainwindow/CheckPrevious.h"
 #include "mainwindow/PrekladQt.h"
+#include "mainwindow/StylSIkonami.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/uMainForm.h"
 #include "platform/Paths.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     app.setApplicationName(QStringLiteral("Tabulon"));
     app.setOrganizationName(QStringLiteral("Vemdo"));
     app.setApplicationVersion(QStringLiteral(TABULON_VERSION));
+    QApplication::setStyle(new StylSIkonami);
     DoplnitPrekladQt();
     TaskBoxes::install();
 
