@@ -86,13 +86,14 @@ ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
     setFont(f);
     setHorizontalHeader(new ListGridHeader(this));
     setItemDelegate(new ListGridDelegate(this));
+    // Before the model: with its columns, the scroll mode would lay the grid out once more.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setTabKeyNavigation(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_vyskaTabulky = QFontMetrics(f).height() + 6;
