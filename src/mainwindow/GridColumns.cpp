@@ -3,6 +3,7 @@
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -153,12 +154,27 @@ QString typickaHodnota(const QString &pole)
 
 } // namespace
 
+namespace {
+// The designed widths of each grid's fields, gathered once: a grid fits every column of its
+// own to its texts while the window is built.
+int navrzenaSirka(Mrizka m, const QString &pole)
+{
+    static const QHash<int, QHash<QString, int>> sirky = [] {
+        QHash<int, QHash<QString, int>> h;
+        for (const Mrizka g : {Mrizka::Filmy, Mrizka::Knihy, Mrizka::Herci, Mrizka::HerciFilmy, Mrizka::Autori,
+                               Mrizka::Kontakty, Mrizka::Pujceni, Mrizka::Rezervace})
+            for (const SloupecMrizky &d : navrh(g))
+                if (d.sirka > 0)
+                    h[int(g)].insert(d.pole, d.sirka);
+        return h;
+    }();
+    return sirky.value(int(m)).value(pole, kVychoziSirka);
+}
+} // namespace
+
 int sirkaPodleObsahu(Mrizka m, const SloupecMrizky &s, const QFontMetrics &bunky, const QFontMetrics &zahlavi)
 {
-    int navrzena = kVychoziSirka;
-    for (const SloupecMrizky &d : navrh(m))
-        if (d.pole == s.pole && d.sirka > 0)
-            navrzena = d.sirka;
+    const int navrzena = navrzenaSirka(m, s.pole);
     // Room for the sort mark and its number at the right of the caption.
     constexpr int kZnackaRazeni = 23, kOkraje = 10;
     int sirka = std::max(navrzena, zahlavi.horizontalAdvance(s.titulek) + kZnackaRazeni + kOkraje);
