@@ -5,10 +5,12 @@
 #include "platform/SystemInfo.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QTranslator>
 
 #include <unordered_map>
@@ -141,24 +143,9 @@ void nacistPrekladQt(const QString &jazyk)
 }
 }
 
-void NacistJazyk(const QString &path)
+namespace {
+Abeceda abecedaZ(const IniFile &ini)
 {
-    Table &t = table();
-    const auto ks = entries();
-    IniFile ini(path);
-    nacistPrekladQt(JazykZIdentifikatoru(ini.ReadInteger(QStringLiteral("SETTINGS"), QStringLiteral("LanguageID"), 0)));
-    for (qsizetype i = 0; i < qsizetype(ks.size()); ++i) {
-        const Entry &k = ks[i];
-        QString v = ini.ReadString(QString::fromLatin1(k.section), QString::fromLatin1(k.key), defaultOf(k));
-        if (v.size() > IniFile::MaxValueLength)
-            v.truncate(IniFile::MaxValueLength);
-        t.values[i] = std::move(v);
-    }
-}
-
-Abeceda PismenaAbecedy(const QString &path)
-{
-    const IniFile ini(path);
     const QString sekce = QLatin1String(AlphabetSection);
     const int pocet = ini.ReadInteger(sekce, QStringLiteral("Pocet"), 0);
     // Walks the keys the section holds: a count of two billion costs no more than the file.
@@ -181,6 +168,58 @@ Abeceda PismenaAbecedy(const QString &path)
             ++a.vynechano;
     }
     return a;
+}
+
+// The letters of the language file loaded last, while that file stays as it was read: the
+// quick-filter bar asks for them right after the load, and a language file is large.
+struct Razitko {
+    QDateTime zmena;
+    qint64 velikost = -1;
+    bool operator==(const Razitko &) const = default;
+};
+Razitko razitko(const QString &path)
+{
+    const QFileInfo f(path);
+    return f.exists() ? Razitko{f.lastModified(), f.size()} : Razitko{};
+}
+struct NactenaAbeceda {
+    QString path;
+    Razitko razitko;
+    Abeceda abeceda;
+};
+QMutex g_zamekAbecedy;
+NactenaAbeceda g_nactenaAbeceda;
+}
+
+void NacistJazyk(const QString &path)
+{
+    Table &t = table();
+    const auto ks = entries();
+    const Razitko pred = razitko(path);
+    IniFile ini(path);
+    if (pred.velikost >= 0) {
+        const QMutexLocker zamek(&g_zamekAbecedy);
+        g_nactenaAbeceda = {path, pred, abecedaZ(ini)};
+    }
+    nacistPrekladQt(JazykZIdentifikatoru(ini.ReadInteger(QStringLiteral("SETTINGS"), QStringLiteral("LanguageID"), 0)));
+    for (qsizetype i = 0; i < qsizetype(ks.size()); ++i) {
+        const Entry &k = ks[i];
+        QString v = ini.ReadString(QString::fromLatin1(k.section), QString::fromLatin1(k.key), defaultOf(k));
+        if (v.size() > IniFile::MaxValueLength)
+            v.truncate(IniFile::MaxValueLength);
+        t.values[i] = std::move(v);
+    }
+}
+
+Abeceda PismenaAbecedy(const QString &path)
+{
+    {
+        const QMutexLocker zamek(&g_zamekAbecedy);
+        if (!g_nactenaAbeceda.path.isEmpty() && g_nactenaAbeceda.path == path
+            && g_nactenaAbeceda.razitko == razitko(path))
+            return g_nactenaAbeceda.abeceda;
+    }
+    return abecedaZ(IniFile(path));
 }
 
 QString text(QStringView section, QStringView key)

@@ -212,6 +212,23 @@ TEST(NacistJazyk, SwitchingLanguagesLeavesNothingOfTheOther)
     EXPECT_EQ(Texty::str(u"sVarovani"), QString::fromUtf8("Varování"));
 }
 
+// The quick filter's letters come with the loaded language file while that file stays as it was;
+// a file written anew after the load is read again.
+TEST(NacistJazyk, TheLettersFollowTheLanguageFileAsItIsNow)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("own.ini"), "[ALPHABET]\nPocet=2\n0=A\n1=B\n");
+    Texty::NacistJazyk(path);
+    EXPECT_EQ(Texty::PismenaAbecedy(path).pismena, QStringList({"A", "B"}));
+    writeFile(dir, QStringLiteral("own.ini"), "[ALPHABET]\nPocet=3\n0=X\n1=Y\n2=Z\n");
+    EXPECT_EQ(Texty::PismenaAbecedy(path).pismena, QStringList({"X", "Y", "Z"}));
+    const QString other = writeFile(dir, QStringLiteral("other.ini"), "[ALPHABET]\nPocet=1\n0=Q\n");
+    EXPECT_EQ(Texty::PismenaAbecedy(other).pismena, QStringList({"Q"}));
+    QFile::remove(path);
+    EXPECT_TRUE(Texty::PismenaAbecedy(path).pismena.isEmpty());
+    Texty::NacistJazyk(Texty::languageFilePath("czech.ini"));
+}
+
 TEST(NacistJazyk, QtsOwnDialogsFollowTheLanguage)
 {
     const auto hledat = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
