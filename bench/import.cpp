@@ -6,13 +6,18 @@
 //    through the program's source, against `mdb-export` writing the same tables (one run per
 //    table, its output read whole).
 // 2. N films (default 100,000, no covers, items only, code lists filled) imported from an older
-//    film list held in memory into a new catalogue, against sqlite3 inserting the same rows
-//    (read back from the program's result) into the same new catalogue in one transaction.
-// Both sides alternate, five rounds at least, each round on a fresh copy of the new catalogue.
+//    film list held in memory into a new catalogue, against sqlite3 on a connection set as the
+//    program's (journal, syncing, cache, the Czech collation) inserting the same film rows (read
+//    back from the program's result) in one transaction and then doing the code-list pass: the
+//    list's rows read again, their values split and the values each list lacks added. The plain
+//    side must end with the very rows the program wrote.
+// Both sides alternate after an untimed round of each, five rounds at least, each round on a
+// fresh copy of the new catalogue with its connection opened beforehand.
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "import/StarsiKatalog.h"
 #include "platform/ImportSource.h"
+#include "platform/db/JetSql.h"
 
 #include "BenchSupport.h"
 #include "CatalogueFill.h"
@@ -21,6 +26,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -147,35 +156,131 @@ Dump dumpWritten(const QString &path)
     return d;
 }
 
-void insertPlain(const QString &path, const Dump &d)
+// The catalogue's connection as the program opens it: the same journal, syncing, cache and
+// foreign keys, and the file's own Czech collation for its text columns.
+sqlite3 *openPlain(const QString &path)
 {
     sqlite3 *db = nullptr;
-    bench::check(sqlite3_open(QFile::encodeName(path).constData(), &db), db);
+    bench::check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    for (const char *pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=FULL",
+                               "PRAGMA cache_size=-32768", "PRAGMA temp_store=MEMORY"})
+        bench::check(sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), db);
+    db::jet::registerFunctions(db);
+    return db;
+}
+
+// The code lists the import fills, in its order, and the title column its pass reads with them.
+const char *const kCodeLists[] = {"Typ_media", "Zanr",  "Zvuk",  "Titulky",     "Vydavatelstvi", "Zeme",
+                                  "Rezie",     "Producent", "Hlavni_role", "Namet", "Scenar", "Hudba",
+                                  "Kamera",    "Oceneni", "Format_videa", "Umisteni"};
+
+std::string_view trimmedBytes(std::string_view v)
+{
+    while (!v.empty() && static_cast<unsigned char>(v.front()) <= 32) v.remove_prefix(1);
+    while (!v.empty() && static_cast<unsigned char>(v.back()) <= 32) v.remove_suffix(1);
+    return v;
+}
+
+// The films the program wrote, in one transaction; then, as the import does afterwards, the
+// list's rows read again and every comma-separated value of their code-list columns (trimmed,
+// quotes as "´") that its list lacks under the file's collation added to it.
+void importPlain(sqlite3 *db, const Dump &d)
+{
     bench::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    for (int t = 0; t < d.inserts.size(); ++t) {
-        sqlite3_stmt *s = nullptr;
-        bench::check(sqlite3_prepare_v2(db, d.inserts[t].constData(), -1, &s, nullptr), db);
-        for (const QList<QVariant> &r : d.rows[t]) {
-            sqlite3_reset(s);
-            for (int c = 0; c < r.size(); ++c) {
-                const QVariant &v = r[c];
-                if (v.isNull())
-                    sqlite3_bind_null(s, c + 1);
-                else if (v.typeId() == QMetaType::LongLong)
-                    sqlite3_bind_int64(s, c + 1, v.toLongLong());
-                else if (v.typeId() == QMetaType::Double)
-                    sqlite3_bind_double(s, c + 1, v.toDouble());
-                else {
-                    const QByteArray b = v.toByteArray();
-                    sqlite3_bind_text(s, c + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                }
+    sqlite3_stmt *s = nullptr;
+    bench::check(sqlite3_prepare_v2(db, d.inserts[0].constData(), -1, &s, nullptr), db);
+    for (const QList<QVariant> &r : d.rows[0]) {
+        for (int c = 0; c < r.size(); ++c) {
+            const QVariant &v = r[c];
+            if (v.isNull())
+                sqlite3_bind_null(s, c + 1);
+            else if (v.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(s, c + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                sqlite3_bind_double(s, c + 1, v.toDouble());
+            else {
+                const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+                sqlite3_bind_text(s, c + 1, b.constData(), int(b.size()), SQLITE_STATIC);
             }
+        }
+        bench::check(sqlite3_step(s), db);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+
+    // The list shown again: its row keys.
+    qint64 keys = 0;
+    bench::check(sqlite3_prepare_v2(db, "SELECT rowid FROM Seznam", -1, &s, nullptr), db);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        keys += sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+
+    constexpr size_t lists = std::size(kCodeLists);
+    QByteArray sql("SELECT rowid");
+    for (const char *c : kCodeLists)
+        sql += QByteArray(", ") + c;
+    sql += ", Nazev_filmu FROM Seznam ORDER BY rowid";
+    std::vector<std::unordered_set<std::string>> texts(lists), pieces(lists);
+    std::vector<std::vector<std::string>> found(lists);
+    qint64 titleBytes = 0;
+    bench::check(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (size_t i = 0; i < lists; ++i) {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, int(i) + 1));
+            const std::string_view text(p ? p : "", size_t(sqlite3_column_bytes(s, int(i) + 1)));
+            if (text.empty() || !texts[i].emplace(text).second)
+                continue;
+            for (size_t from = 0; from <= text.size();) {
+                size_t to = text.find(',', from);
+                if (to == std::string_view::npos)
+                    to = text.size();
+                std::string piece(trimmedBytes(text.substr(from, to - from)));
+                for (size_t q = 0; (q = piece.find_first_of("'\"", q)) != std::string::npos;)
+                    piece.replace(q, 1, "\xC2\xB4");
+                if (!piece.empty() && pieces[i].insert(piece).second)
+                    found[i].push_back(std::move(piece));
+                from = to + 1;
+            }
+        }
+        titleBytes += sqlite3_column_bytes(s, int(lists) + 1);
+    }
+    sqlite3_finalize(s);
+    // Each list's values by their keys under the file's collation: a value whose key the list
+    // holds is there already.
+    db::jet::TextSortKeys collation;
+    std::string key;
+    for (size_t i = 0; i < lists; ++i) {
+        const QByteArray name(kCodeLists[i]), table = "Ciselnik_" + name;
+        std::unordered_set<std::string> held;
+        bench::check(sqlite3_prepare_v2(db, ("SELECT " + name + " FROM " + table).constData(), -1, &s, nullptr), db);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+            const std::string_view v = trimmedBytes(std::string_view(p ? p : "", size_t(sqlite3_column_bytes(s, 0))));
+            key.clear();
+            collation.append(v.data(), int(v.size()), key);
+            held.insert(key);
+        }
+        sqlite3_finalize(s);
+        bench::check(sqlite3_prepare_v2(db, ("INSERT INTO " + table + " (" + name + ") VALUES (?)").constData(), -1, &s, nullptr), db);
+        for (const std::string &v : found[i]) {
+            key.clear();
+            collation.append(v.data(), int(v.size()), key);
+            if (!held.insert(key).second)
+                continue;
+            sqlite3_bind_text(s, 1, v.data(), int(v.size()), SQLITE_STATIC);
             bench::check(sqlite3_step(s), db);
+            sqlite3_reset(s);
         }
         sqlite3_finalize(s);
     }
     bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
+    if (keys <= 0 || titleBytes <= 0)
+        std::exit(1);
+}
+
+bool sameRows(const Dump &a, const Dump &b)
+{
+    return a.inserts == b.inserts && a.rows == b.rows;
 }
 
 } // namespace
@@ -229,28 +334,46 @@ int main(int argc, char **argv)
     std::vector<double> ours, plain, oursCpu, plainCpu;
     StarsiKatalog::Vysledek v;
     Dump written;
+    // Each side's connection is opened and closed outside its time, as the program's catalogue
+    // is open before its import starts.
+    const auto runOurs = [&](std::vector<double> *wall, std::vector<double> *cpu) {
+        fresh();
+        Databaze::CestaDatabaze = work;
+        NacistDatabazi(Databaze::CestaDatabaze);
+        bench::Watch w;
+        v = StarsiKatalog::Importovat(LoanRecords::Druh::Film, dm, src, nullptr, m);
+        if (wall) {
+            wall->push_back(w.wall());
+            cpu->push_back(w.cpu());
+        }
+        UzavritDatabazi(Databaze::CestaDatabaze, false, false, false);
+    };
+    const auto runPlain = [&](std::vector<double> *wall, std::vector<double> *cpu) {
+        fresh();
+        sqlite3 *db = openPlain(work);
+        bench::Watch w;
+        importPlain(db, written);
+        if (wall) {
+            wall->push_back(w.wall());
+            cpu->push_back(w.cpu());
+        }
+        sqlite3_close(db);
+    };
+    // One untimed round of each side: the program's gives the rows the plain side writes, and the
+    // plain side must end with the very rows the program wrote.
+    runOurs(nullptr, nullptr);
+    written = dumpWritten(work);
+    runPlain(nullptr, nullptr);
+    if (!sameRows(dumpWritten(work), written)) {
+        std::fprintf(stderr, "the plain side did not write what the program wrote\n");
+        return 1;
+    }
     for (int r = 0; r < options.rounds; ++r)
         for (int side = 0; side < 2; ++side) {
-            const bool oursNow = (side == 0) == (r % 2 == 0);
-            if (!oursNow && written.inserts.isEmpty())
-                continue;   // the plain side writes what the program wrote
-            fresh();
-            if (oursNow) {
-                Databaze::CestaDatabaze = work;
-                NacistDatabazi(Databaze::CestaDatabaze);
-                bench::Watch w;
-                v = StarsiKatalog::Importovat(LoanRecords::Druh::Film, dm, src, nullptr, m);
-                ours.push_back(w.wall());
-                oursCpu.push_back(w.cpu());
-                UzavritDatabazi(Databaze::CestaDatabaze, false, false, false);
-                if (written.inserts.isEmpty())
-                    written = dumpWritten(work);
-            } else {
-                bench::Watch w;
-                insertPlain(work, written);
-                plain.push_back(w.wall());
-                plainCpu.push_back(w.cpu());
-            }
+            if ((side == 0) == (r % 2 == 0))
+                runOurs(&ours, &oursCpu);
+            else
+                runPlain(&plain, &plainCpu);
         }
     char step[64];
     std::snprintf(step, sizeof step, "import of %d films", options.films);
@@ -258,7 +381,7 @@ int main(int argc, char **argv)
     qint64 codeRows = 0;
     for (int t = 1; t < written.rows.size(); ++t)
         codeRows += written.rows[t].size();
-    std::printf("  %d films imported, %lld code-list rows; the plain side inserts the same rows\n", v.polozky,
+    std::printf("  %d films imported, %lld code-list rows; the plain side writes the same rows\n", v.polozky,
                 static_cast<long long>(codeRows));
     return 0;
 }
