@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -199,8 +200,11 @@ void importPlain(sqlite3 *db, const Dump &d)
             else if (v.typeId() == QMetaType::Double)
                 sqlite3_bind_double(s, c + 1, v.toDouble());
             else {
+                // Given as ending in its zero byte where it holds no other, as the program gives it:
+                // the engine's length checks then read it in place.
                 const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
-                sqlite3_bind_text(s, c + 1, b.constData(), int(b.size()), SQLITE_STATIC);
+                const bool ends = !std::memchr(b.constData(), 0, size_t(b.size()));
+                sqlite3_bind_text(s, c + 1, b.isEmpty() ? "" : b.constData(), ends ? -1 : int(b.size()), SQLITE_STATIC);
             }
         }
         bench::check(sqlite3_step(s), db);
