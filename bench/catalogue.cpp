@@ -1,7 +1,7 @@
 // The catalogue benchmark: the program's list paths against plain SQLite doing
 // the same work on the same file.
 //
-//   bench_catalogue [--films N] [--no-covers] [--file PATH] [--keep] [--rounds N]
+//   bench_catalogue [--films N] [--no-covers] [--file PATH] [--keep] [--rounds N] [--only TEXT]
 //
 // Builds (once, or takes --file) a catalogue of N films (default 100,000; 30%
 // with one to three JPEG covers of 10-40 KB), N/5 books, N/50 contacts and N/2
@@ -11,6 +11,7 @@
 // minimum of both and the ratio. A short step repeats its work within a round
 // (the count is in its label), the two sides alternating run by run, and runs
 // three times the rounds, for a verdict.
+// --only TEXT runs, after the opening, only the steps whose label holds TEXT.
 //
 // The plain side is sqlite3 with the catalogue's Czech collation and LIKE
 // registered (any program reading the file in the program's order needs them)
@@ -116,6 +117,8 @@ int main(int argc, char **argv)
     bench::Options options;
     QStringList args = app.arguments();
     const bool covers = !args.removeAll(QStringLiteral("--no-covers"));
+    const QString only = bench::takeOption(args, QStringLiteral("--only"));
+    const auto runs = [&](const QString &label) { return only.isEmpty() || label.contains(only); };
     if (!bench::parseOptions(args, "bench_catalogue", options))
         return 2;
     const int rounds = options.rounds;
@@ -201,6 +204,9 @@ int main(int argc, char **argv)
     }
     plain.open(file);
 
+    // The process's own peak over the program's side of the steps below (each side starts again
+    // from the present size), and the step that reached it.
+    std::pair<long, QString> peakSteps{0, QString()};
     // `repeat` > 1: each round runs the step that many times on each side, alternated run by run,
     // and there are three times the rounds, so that a short step gives enough work for a verdict
     // (the same on both sides).
@@ -209,12 +215,17 @@ int main(int argc, char **argv)
         const QString sql = QStringLiteral("SELECT * FROM Seznam") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
                             + QStringLiteral(" ORDER BY ") + order;
         const QString label = repeat > 1 ? QStringLiteral("%1 x%2").arg(QLatin1String(name)).arg(repeat) : QLatin1String(name);
+        if (!runs(label))
+            return;
         compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds,
                 [&] {
+                    resetPeakRss();
                     films.Close();
                     films.setSQL(sql);
                     films.Open();
                     firstScreen(0);
+                    if (const long peak = peakRssKb(); peak > peakSteps.first)
+                        peakSteps = {peak, label};
                 },
                 [&] {
                     plain.list(sql);
@@ -271,19 +282,23 @@ int main(int argc, char **argv)
     step("first sort by year", {}, QStringLiteral("Rok_vydani ASC"), save);
     for (const auto &[name, where] : {std::pair{"letter filter (K)", QStringLiteral("Nazev_filmu LIKE \"K%\"")},
                                       std::pair{"LIKE search (%škola%)", QStringLiteral("Nazev_filmu LIKE \"%škola%\"")}})
-        step(name, where, QStringLiteral("Nazev_filmu ASC"), {}, repeatsFor(where));
+        if (runs(QString::fromUtf8(name)))
+            step(name, where, QStringLiteral("Nazev_filmu ASC"), {}, repeatsFor(where));
     step("re-sort back by title", {}, QStringLiteral("Nazev_filmu ASC"));
-    compare("jump to end", rounds,
-            [&] {
-                films.Last();
-                firstScreen(films.RecordCount() - kScreen);
-            },
-            [&] { plain.rows("Seznam", shown, int(plain.keys.size()) - kScreen); },
-            [&] { films.First(); });
+    if (runs(QStringLiteral("jump to end")))
+        compare("jump to end", rounds,
+                [&] {
+                    films.Last();
+                    firstScreen(films.RecordCount() - kScreen);
+                },
+                [&] { plain.rows("Seznam", shown, int(plain.keys.size()) - kScreen); },
+                [&] { films.First(); });
     // Scans must read no cover byte; the preview reads the current film's covers by its key.
     std::printf("%-34s %9llu\n", "cover bytes read by list scans", (unsigned long long)(db::Query::scanBlobBytes() - scanned0));
     std::printf("%-34s %9llu\n", "covers read by key (preview)", (unsigned long long)(db::Query::coverReads() - coverReads0));
     std::printf("%-34s %9ld MB\n", "peak RSS, open to first screen", peakOpen / 1024);
+    if (peakSteps.first)
+        std::printf("%-34s %9ld MB (%s)\n", "peak RSS, list steps", peakSteps.first / 1024, qPrintable(peakSteps.second));
     plain.close();
 
     // Exit: closing the catalogue and the check whether compaction is due (nothing to reclaim
