@@ -212,6 +212,57 @@ TEST_F(LargeSort, ListsReadAgainSeeEveryChangeOfTheFile)
     EXPECT_EQ(ids(base + lists[0][0]), first);
 }
 
+TEST_F(LargeSort, LongTextsAlikeInTheirBeginningsKeepTheEngineOrder)
+{
+    // Descriptions that share beginnings of every length up to long ones and part only later (by
+    // a letter, an accent, a case, a length), repeat, or run to hundreds of thousands of
+    // characters; beside them a few empty, missing or numeric values.
+    exec(QStringLiteral("CREATE TABLE L (Id_radku AUTOINCREMENT, Popis MEMO, Rok INTEGER)"));
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    const char *fill = R"(
+        CREATE TEMP TABLE e (t TEXT);
+        INSERT INTO e VALUES ('a'), ('A'), ('á'), ('b'), ('ch'), ('č'), ('c'), (''), (' '), ('.'), ('aa'), ('h');
+        BEGIN;
+        WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 26000)
+        INSERT INTO L (Popis, Rok)
+        SELECT CASE WHEN i % 53 = 0 THEN NULL
+                    WHEN i % 59 = 0 THEN i % 7
+                    WHEN i % 61 = 0 THEN ''
+                    WHEN i % 7 = 2 THEN substr('Vesničko má středisková, Pelíšky', 1, i % 31) || CASE i % 2 WHEN 0 THEN 'ba' ELSE 'ab' END
+                    WHEN i % 3 = 0 THEN 'Černí baroni. Šakalí léta. Vesničko má středisková ' || (i * 7919 % 97)
+                                        || (SELECT t FROM e WHERE rowid = 1 + i % 12)
+                    WHEN i % 3 = 1 THEN 'ČERNÍ BARONI. Šakalí léta. Vesničko ma středisková ' || (SELECT t FROM e WHERE rowid = 1 + i % 12)
+                                        || (i % 13)
+                    ELSE (SELECT t FROM e WHERE rowid = 1 + i % 12) || (i * 31 % 1000) END,
+               i % 4
+        FROM c;
+        UPDATE L SET Popis = printf('%.*c', 300000, 'x') || (Id_radku % 3) WHERE Id_radku IN (7, 12007, 25007, 25010);
+        UPDATE L SET Popis = printf('%.*c', 300001, 'x') WHERE Id_radku = 19007;
+        COMMIT;)";
+    char *err = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, fill, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(h);
+
+    struct Case {
+        const char *ours, *engine;
+    } cases[] = {
+        {"ORDER BY Popis", "ORDER BY Popis COLLATE NOCASE, Id_radku"},
+        {"ORDER BY Popis DESC", "ORDER BY Popis COLLATE NOCASE DESC, Id_radku"},
+        {"ORDER BY Rok, Popis DESC", "ORDER BY Rok, Popis COLLATE NOCASE DESC, Id_radku"},
+        {"ORDER BY Popis, Rok DESC", "ORDER BY Popis COLLATE NOCASE, Rok DESC, Id_radku"},
+        {"WHERE Popis LIKE '%a%' ORDER BY Popis", "WHERE Popis LIKE '%a%' ORDER BY Popis COLLATE NOCASE, Id_radku"},
+    };
+    for (const Case &c : cases) {
+        const QString base = QStringLiteral("SELECT * FROM L ");
+        const QList<qint64> ours = ids(base + c.ours), engine = ids(base + c.engine);
+        ASSERT_EQ(ours.size(), engine.size()) << c.ours;
+        const auto diff = std::mismatch(ours.begin(), ours.end(), engine.begin());
+        EXPECT_TRUE(diff.first == ours.end()) << c.ours << ": the orders part at place " << (diff.first - ours.begin());
+    }
+}
+
 TEST_F(LargeSort, UncommittedRowsAndFailuresOfTheScan)
 {
     // Rows written in this connection's open transaction are in the list.

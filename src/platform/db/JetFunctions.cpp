@@ -837,7 +837,9 @@ int compareText(const QString &a, const QString &b)
 TextSortKeys::TextSortKeys() : m_collator(new Collator) {}
 TextSortKeys::~TextSortKeys() { delete static_cast<Collator *>(m_collator); }
 
-void TextSortKeys::append(const char *utf8, int len, std::string &out)
+void TextSortKeys::append(const char *utf8, int len, std::string &out) { out.append(key(utf8, len)); }
+
+std::string_view TextSortKeys::key(const char *utf8, int len)
 {
     UCollator *c = static_cast<Collator *>(m_collator)->c;
     if (m_text.size() < size_t(len) + 1) m_text.resize(size_t(len) + 1);
@@ -863,14 +865,15 @@ void TextSortKeys::append(const char *utf8, int len, std::string &out)
         u_strFromUTF8WithSub(reinterpret_cast<UChar *>(m_text.data()), int32_t(m_text.size()), &n, utf8, len, 0xFFFD, nullptr, &st);
     }
     const UChar *text = reinterpret_cast<const UChar *>(m_text.data());
-    const size_t at = out.size();
-    out.resize(at + size_t(n) * 4 + 16);
-    int32_t k = ucol_getSortKey(c, text, n, reinterpret_cast<uint8_t *>(out.data() + at), int32_t(out.size() - at));
-    if (size_t(k) > out.size() - at) {
-        out.resize(at + size_t(k));
-        k = ucol_getSortKey(c, text, n, reinterpret_cast<uint8_t *>(out.data() + at), k);
+    // The buffer only grows: a key is written where the last one was, with nothing cleared first.
+    if (m_key.size() < size_t(n) * 4 + 16) m_key.resize(size_t(n) * 4 + 16);
+    auto *out = reinterpret_cast<uint8_t *>(m_key.data());
+    int32_t k = ucol_getSortKey(c, text, n, out, int32_t(m_key.size()));
+    if (size_t(k) > m_key.size()) {
+        m_key.resize(size_t(k));
+        k = ucol_getSortKey(c, text, n, reinterpret_cast<uint8_t *>(m_key.data()), k);
     }
-    out.resize(at + size_t(k));
+    return {m_key.data(), size_t(k)};
 }
 
 namespace {

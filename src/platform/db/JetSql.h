@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -65,10 +66,13 @@ public:
     TextSortKeys &operator=(const TextSortKeys &) = delete;
     // Appends the key of a UTF-8 text to `out`.
     void append(const char *utf8, int len, std::string &out);
+    // The key of a UTF-8 text, valid until the next call.
+    std::string_view key(const char *utf8, int len);
 
 private:
     void *m_collator;
     std::vector<char16_t> m_text;
+    std::vector<char> m_key;
 };
 
 // Formats a date-time for storage: "YYYY-MM-DD" at midnight, else with time.

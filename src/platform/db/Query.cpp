@@ -453,8 +453,9 @@ void registerDisplayText(sqlite3 *db)
 }
 } // namespace internal
 
-// One row's value of a sort column: its class in SQLite's order and its
-// number or its key (collation key or raw bytes) in the sort's arena.
+// One row's value of a sort column after the first: its class in SQLite's order and its
+// number or its key (collation key or raw bytes), whose bytes past the first 8 lie in the
+// sort's arena.
 struct SortEntry {
     union {
         double num; // a number
@@ -468,18 +469,25 @@ struct SortEntry {
 };
 static_assert(sizeof(SortEntry) == 16);
 
-// A row's place in a sort: its first sort value inline (most compares end
-// here, with no look into the row's other values) and where the row is.
+// A row's place in a sort with its first sort value: the number or the key's first 16 bytes
+// inline (most compares end here, with no look elsewhere), the key's further bytes in the
+// part's arena, and where the row is.
 struct SortRec {
     union {
         double num;
         quint64 prefix;
     };
-    quint64 prefix2 = 0; // a key's next 8 bytes: texts that begin alike are common
+    quint64 prefix2; // a key's next 8 bytes: texts that begin alike are common
+    quint32 off; // the key's bytes past the first 16
+    quint32 len; // the key's whole length
     quint32 row; // in its part
     quint8 cls;
     quint8 part;
 };
+static_assert(sizeof(SortRec) == 32);
+
+// Key bytes inline in a sort's record (the first value) and in an entry (the others).
+constexpr quint32 kRecKeyBytes = 16, kEntryKeyBytes = 8;
 
 struct SortItem {
     int col;
@@ -487,13 +495,65 @@ struct SortItem {
     bool text;
 };
 
+// The key bytes of one part of a sort, in blocks that stay where they are as more come: a key is
+// copied in once, and no doubled buffer stands half empty or is copied again as it grows. A key
+// longer than a block has one of its own. A place is its block << kShift | its offset there.
+class KeyArena {
+public:
+    quint32 put(const char *p, size_t n)
+    {
+        if (n > m_room) next(n);
+        const size_t at = m_blocks[m_cur].size - m_room;
+        std::memcpy(m_blocks[m_cur].bytes.get() + at, p, n);
+        m_room -= n;
+        return quint32(m_cur << kShift | at);
+    }
+    const char *at(quint32 place) const { return m_blocks[place >> kShift].bytes.get() + (place & (kBlock - 1)); }
+    // Empty again; its blocks of the usual size serve the next sort.
+    void clear()
+    {
+        std::erase_if(m_blocks, [](const Block &b) { return b.size != kBlock; });
+        m_used = 0;
+        m_cur = 0;
+        m_room = 0;
+    }
+    size_t capacity() const { return std::accumulate(m_blocks.begin(), m_blocks.end(), size_t(0), [](size_t n, const Block &b) { return n + b.size; }); }
+
+private:
+    static constexpr unsigned kShift = 18;
+    static constexpr size_t kBlock = size_t(1) << kShift;
+    struct Block {
+        std::unique_ptr<char[]> bytes; // null: a place a longer block before it covers
+        size_t size = 0;
+    };
+    void next(size_t n)
+    {
+        const size_t places = std::max<size_t>(1, (n + kBlock - 1) / kBlock);
+        if (m_used + places > (size_t(1) << (32 - kShift))) throw DbError(QStringLiteral("The values to sort are too large"));
+        if (places > 1 || m_used == m_blocks.size()) {
+            std::vector<Block> fresh(places);
+            fresh[0].size = places > 1 ? n : kBlock;
+            fresh[0].bytes.reset(new char[fresh[0].size]); // not cleared: every byte read was written
+            m_blocks.insert(m_blocks.begin() + std::ptrdiff_t(m_used), std::make_move_iterator(fresh.begin()),
+                            std::make_move_iterator(fresh.end()));
+        }
+        m_cur = m_used;
+        m_used += places;
+        m_room = m_blocks[m_cur].size;
+    }
+
+    std::vector<Block> m_blocks;
+    size_t m_used = 0; // places taken, the current block the last of them
+    size_t m_cur = 0, m_room = 0;
+};
+
 // One part of an ordered scan (a range of rowids read on a connection of its
 // own when the table is large): its rows, their sort values and their order.
 struct SortPart {
     std::vector<qint64> rowids;
-    std::vector<SortEntry> entries; // one per sort item and row
-    std::string arena; // the keys and bytes the entries point at
-    std::vector<SortRec> order;
+    std::vector<SortEntry> entries; // one per sort item after the first and row
+    KeyArena arena; // the keys' bytes past those the records and entries hold
+    std::vector<SortRec> order; // in the order of the rows until they are sorted
 
     void clear()
     {
@@ -528,16 +588,25 @@ unsigned fileVersion(sqlite3 *h)
     return v;
 }
 
-int compareSortEntries(const SortEntry &a, const char *arenaA, const SortEntry &b, const char *arenaB)
+// Two keys (or raw values) whose first `held` bytes are equal: their further bytes in their
+// arenas, then their lengths. A key no longer than that has nothing in its arena.
+int compareKeyTails(const KeyArena &arenaA, quint32 offA, quint32 lenA, const KeyArena &arenaB, quint32 offB, quint32 lenB, quint32 held)
+{
+    if (lenA > held && lenB > held) {
+        if (&arenaA == &arenaB && offA == offB && lenA == lenB) return 0; // one key, made once for a repeated text
+        const int c = std::memcmp(arenaA.at(offA), arenaB.at(offB), std::min(lenA, lenB) - held);
+        if (c) return c;
+    }
+    return lenA < lenB ? -1 : lenA > lenB ? 1 : 0;
+}
+
+int compareSortEntries(const SortEntry &a, const KeyArena &arenaA, const SortEntry &b, const KeyArena &arenaB)
 {
     if (a.cls != b.cls) return a.cls < b.cls ? -1 : 1;
     if (a.cls == 1) return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
     if (a.cls == 0) return 0;
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-    if (arenaA == arenaB && a.off == b.off && a.len == b.len) return 0; // one key, made once for a repeated text
-    const int c = std::memcmp(arenaA + a.off, arenaB + b.off, std::min(a.len, b.len));
-    if (c) return c;
-    return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
+    return compareKeyTails(arenaA, a.off, a.len, arenaB, b.off, b.len, kEntryKeyBytes);
 }
 
 // SQLite's order of the sort items; ties keep the order of the scan (parts
@@ -571,12 +640,14 @@ struct SortLess {
     // The first values are equal as far as the records show.
     [[gnu::noinline]] bool rest(const SortRec &a, const SortRec &b) const
     {
-        const size_t n = items.size();
         const SortPart &pa = parts[a.part], &pb = parts[b.part];
-        const SortEntry *ea = &pa.entries[size_t(a.row) * n], *eb = &pb.entries[size_t(b.row) * n];
-        for (size_t c = a.cls >= 2 ? 0 : 1; c < n; ++c) {
-            const int r = compareSortEntries(ea[c], pa.arena.data(), eb[c], pb.arena.data());
-            if (r) return items[c].desc ? r > 0 : r < 0;
+        if (a.cls >= 2)
+            if (const int r = compareKeyTails(pa.arena, a.off, a.len, pb.arena, b.off, b.len, kRecKeyBytes)) return desc ? r > 0 : r < 0;
+        const size_t n = items.size() - 1;
+        const SortEntry *ea = pa.entries.data() + size_t(a.row) * n, *eb = pb.entries.data() + size_t(b.row) * n;
+        for (size_t c = 0; c < n; ++c) {
+            const int r = compareSortEntries(ea[c], pa.arena, eb[c], pb.arena);
+            if (r) return items[c + 1].desc ? r > 0 : r < 0;
         }
         return a.part != b.part ? a.part < b.part : a.row < b.row;
     }
@@ -953,50 +1024,51 @@ public:
         m_bytes.clear();
         m_count = 0;
     }
-    // The entry that holds the key of the text, or null; remember() it then.
-    const SortEntry *find(const char *p, size_t n, const std::vector<SortEntry> &entries)
+    static constexpr size_t kNone = SIZE_MAX;
+    // The row of the part whose value has the same text, or kNone; remember() the text then.
+    size_t find(const char *p, size_t n)
     {
-        if (m_off) return nullptr;
+        if (m_off) return kNone;
         if (++m_looked == m_check) {
             m_check *= 2;
             if (m_hits * 8 < m_looked) {
                 m_off = true;
                 m_slots = {};
                 m_bytes = {};
-                return nullptr;
+                return kNone;
             }
         }
         m_hash = std::hash<std::string_view>{}(std::string_view(p, n));
         if (!m_slots.empty()) {
             for (size_t i = m_hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
                 const Slot &s = m_slots[i];
-                if (!s.entry) break;
+                if (!s.row) break;
                 if (s.hash == quint32(m_hash) && s.len == n && std::memcmp(m_bytes.data() + s.off, p, n) == 0) {
                     ++m_hits;
-                    return &entries[s.entry - 1];
+                    return s.row - 1;
                 }
             }
         }
-        return nullptr;
+        return kNone;
     }
-    // After a find() that failed: the text's key is in entries[entry].
-    void remember(const char *p, size_t n, size_t entry)
+    // After a find() that failed: the text is the value of `row`.
+    void remember(const char *p, size_t n, size_t row)
     {
         if (m_off) return;
         if ((m_count + 1) * 2 > m_slots.size()) grow();
-        insert(Slot{quint32(m_hash), quint32(m_bytes.size()), quint32(n), quint32(entry + 1)}, m_hash);
+        insert(Slot{quint32(m_hash), quint32(m_bytes.size()), quint32(n), quint32(row + 1)}, m_hash);
         m_bytes.append(p, n);
         ++m_count;
     }
 
 private:
     struct Slot {
-        quint32 hash, off, len, entry; // entry + 1; 0: a free slot
+        quint32 hash, off, len, row; // row + 1; 0: a free slot
     };
     void insert(const Slot &slot, size_t hash)
     {
         size_t i = hash & (m_slots.size() - 1);
-        while (m_slots[i].entry) i = (i + 1) & (m_slots.size() - 1);
+        while (m_slots[i].row) i = (i + 1) & (m_slots.size() - 1);
         m_slots[i] = slot;
     }
     void grow()
@@ -1004,7 +1076,7 @@ private:
         std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
         old.swap(m_slots);
         for (const Slot &s : old)
-            if (s.entry) insert(s, std::hash<std::string_view>{}(std::string_view(m_bytes.data() + s.off, s.len)));
+            if (s.row) insert(s, std::hash<std::string_view>{}(std::string_view(m_bytes.data() + s.off, s.len)));
     }
 
     std::vector<Slot> m_slots;
@@ -1029,69 +1101,91 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
 {
     static thread_local jet::TextSortKeys collation; // opening the Czech rules costs milliseconds
     SortPart &out = parts[partNo];
-    const size_t nItems = items.size();
+    const size_t nItems = items.size(), nEntries = nItems - 1;
     out.rowids.reserve(rows);
-    out.entries.reserve(rows * nItems);
+    out.order.reserve(rows);
+    out.entries.reserve(rows * nEntries);
     repeated.resize(nItems);
     for (RepeatedTexts &r : repeated) r.restart();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const size_t row = out.rowids.size();
         out.rowids.push_back(sqlite3_column_int64(st, 0));
+        SortRec rec{};
+        rec.row = quint32(row);
+        rec.part = partNo;
         for (size_t c = 0; c < nItems; ++c) {
-            SortEntry e{};
+            // The value of item c: a number, or a key whose bytes past those held inline go to the arena.
+            quint8 cls = 0;
+            double num = 0;
+            std::string_view key;
             const int at = int(c) + 1;
             switch (sqlite3_column_type(st, at)) {
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
-                e.cls = 1;
-                e.num = sqlite3_column_double(st, at) + 0.0; // -0 sorts as 0
+                cls = 1;
+                num = sqlite3_column_double(st, at) + 0.0; // -0 sorts as 0
                 break;
             case SQLITE_TEXT: {
                 const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, at));
                 const int n = sqlite3_column_bytes(st, at);
+                cls = 2;
                 if (items[c].text) {
-                    if (const SortEntry *seen = repeated[c].find(p, size_t(n), out.entries)) {
-                        const SortEntry same = *seen;
-                        out.entries.push_back(same);
-                        continue;
+                    if (const size_t seen = repeated[c].find(p, size_t(n)); seen != RepeatedTexts::kNone) {
+                        cls = 4; // the value of row `seen`, its key made once
+                        if (c == 0) {
+                            const SortRec &same = out.order[seen];
+                            rec.prefix = same.prefix;
+                            rec.prefix2 = same.prefix2;
+                            rec.off = same.off;
+                            rec.len = same.len;
+                            rec.cls = same.cls;
+                        } else {
+                            out.entries.push_back(out.entries[seen * nEntries + c - 1]);
+                        }
+                        break;
                     }
-                    repeated[c].remember(p, size_t(n), out.entries.size());
+                    repeated[c].remember(p, size_t(n), row);
+                    key = collation.key(p, n);
+                } else {
+                    key = std::string_view(p, size_t(n));
                 }
-                e.cls = 2;
-                e.off = quint32(out.arena.size());
-                if (items[c].text) collation.append(p, n, out.arena);
-                else out.arena.append(p, size_t(n));
-                e.len = quint32(out.arena.size() - e.off);
                 break;
             }
             case SQLITE_BLOB: {
-                e.cls = 3;
+                cls = 3;
                 const int n = sqlite3_column_bytes(st, at);
-                e.off = quint32(out.arena.size());
-                out.arena.append(static_cast<const char *>(sqlite3_column_blob(st, at)), size_t(n));
-                e.len = quint32(n);
+                key = std::string_view(static_cast<const char *>(sqlite3_column_blob(st, at)), size_t(n));
                 g_scanBlobBytes += quint64(n);
                 break;
             }
             default: break;
             }
-            if (e.cls >= 2) e.prefix = keyBytes(out.arena.data() + e.off, e.len, 0);
-            out.entries.push_back(e);
+            if (cls == 4) continue;
+            const quint32 held = c == 0 ? kRecKeyBytes : kEntryKeyBytes;
+            const quint32 len = quint32(key.size());
+            const quint32 off = len > held ? out.arena.put(key.data() + held, len - held) : 0;
+            const quint64 prefix = cls >= 2 ? keyBytes(key.data(), len, 0) : 0;
+            if (c == 0) {
+                if (cls == 1) rec.num = num;
+                else rec.prefix = prefix;
+                rec.prefix2 = cls >= 2 ? keyBytes(key.data(), len, 8) : 0;
+                rec.off = off;
+                rec.len = len;
+                rec.cls = cls;
+            } else {
+                SortEntry e{};
+                if (cls == 1) e.num = num;
+                else e.prefix = prefix;
+                e.off = off;
+                e.len = len;
+                e.cls = cls;
+                out.entries.push_back(e);
+            }
         }
+        out.order.push_back(rec);
     }
     if (rc != SQLITE_DONE) internal::throwSqlite(sqlite3_db_handle(st), rc);
-    // Grown by doubling, up to half of it unused: MBs in a part of a large table.
-    if (out.arena.capacity() - out.arena.size() > (size_t(1) << 20)) out.arena.shrink_to_fit();
-    out.order.resize(out.rowids.size());
-    for (size_t r = 0; r < out.order.size(); ++r) {
-        const SortEntry &e = out.entries[r * nItems];
-        SortRec &x = out.order[r];
-        std::memcpy(&x, &e, sizeof(quint64)); // the number or the key's first bytes
-        if (e.cls >= 2) x.prefix2 = keyBytes(out.arena.data() + e.off, e.len, 8);
-        x.row = quint32(r);
-        x.cls = e.cls;
-        x.part = partNo;
-    }
     std::sort(out.order.begin(), out.order.end(), SortLess{parts, items});
 }
 
@@ -1639,7 +1733,7 @@ struct Query::Impl {
         size_t scratch = 0;
         for (const SortPart &part : sortParts) scratch += part.capacityBytes();
         if (scratch <= kKeptSortScratch) sortScratch = std::move(sortParts);
-        sortParts = {};
+        sortParts = std::vector<SortPart>();
         if (!ranges.empty() && where < 0 && ranges.back().second - ranges.front().first <= qint64(UINT32_MAX)) {
             auto o = std::make_shared<TableOrder>(TableOrder{version, table, orderBy.join(u','), ranges.front().first, {}});
             o->rows.reserve(keys.size());
