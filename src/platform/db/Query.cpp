@@ -550,13 +550,19 @@ private:
 // One part of an ordered scan (a range of rowids read on a connection of its
 // own when the table is large): its rows, their sort values and their order.
 struct SortPart {
-    std::vector<qint64> rowids;
+    // A part of a whole table read in rowid order with one sort item numbers its rows by their
+    // rowids from `first` and keeps no list of them.
+    bool byRowid = false;
+    qint64 first = 0;
+    std::vector<qint64> rowids; // otherwise
     std::vector<SortEntry> entries; // one per sort item after the first and row
     KeyArena arena; // the keys' bytes past those the records and entries hold
     std::vector<SortRec> order; // in the order of the rows until they are sorted
 
+    qint64 rowid(const SortRec &r) const { return byRowid ? first + r.row : rowids[r.row]; }
     void clear()
     {
+        byRowid = false;
         rowids.clear();
         entries.clear();
         arena.clear();
@@ -943,7 +949,7 @@ void mergeSortParts(const std::vector<SortPart> &parts, const SortLess &less, st
     for (const SortPart &p : parts) total += p.order.size();
     keys.resize(total);
     if (nParts == 1) {
-        for (size_t r = 0; r < total; ++r) keys[r] = parts[0].rowids[parts[0].order[r].row];
+        for (size_t r = 0; r < total; ++r) keys[r] = parts[0].rowid(parts[0].order[r]);
         return;
     }
     const size_t slices = nParts;
@@ -1002,7 +1008,7 @@ void mergeSortParts(const std::vector<SortPart> &parts, const SortLess &less, st
         }
         size_t top = winner[1];
         while (top != k && runs[top].next != runs[top].end) {
-            *out++ = parts[runs[top].next->part].rowids[runs[top].next->row];
+            *out++ = parts[runs[top].next->part].rowid(*runs[top].next);
             ++runs[top].next;
             size_t w = top;
             for (size_t n = (leaves + top) / 2; n >= 1; n /= 2)
@@ -1095,24 +1101,31 @@ quint64 keyBytes(const char *key, quint32 len, quint32 from)
 }
 
 // Reads the rows of a sort statement (rowid, then one column per item) into
-// part `partNo` and puts them in order. `rows`: about how many there are.
+// part `partNo` and puts them in order. `rows`: about how many there are. `first`: the first
+// rowid of a statement that reads the rows of one range of rowids in their order and no others.
 void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vector<SortPart> &parts, quint8 partNo, size_t rows,
-                  std::vector<RepeatedTexts> &repeated)
+                  std::optional<qint64> first, std::vector<RepeatedTexts> &repeated)
 {
     static thread_local jet::TextSortKeys collation; // opening the Czech rules costs milliseconds
     SortPart &out = parts[partNo];
     const size_t nItems = items.size(), nEntries = nItems - 1;
-    out.rowids.reserve(rows);
+    out.byRowid = first && nItems == 1 && rows > 0 && rows <= size_t(UINT32_MAX);
+    out.first = first.value_or(0);
+    if (!out.byRowid) out.rowids.reserve(rows);
     out.order.reserve(rows);
     out.entries.reserve(rows * nEntries);
     repeated.resize(nItems);
     for (RepeatedTexts &r : repeated) r.restart();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const size_t row = out.rowids.size();
-        out.rowids.push_back(sqlite3_column_int64(st, 0));
+        const size_t row = out.order.size();
         SortRec rec{};
-        rec.row = quint32(row);
+        if (out.byRowid) {
+            rec.row = quint32(sqlite3_column_int64(st, 0) - out.first);
+        } else {
+            out.rowids.push_back(sqlite3_column_int64(st, 0));
+            rec.row = quint32(row);
+        }
         rec.part = partNo;
         for (size_t c = 0; c < nItems; ++c) {
             // The value of item c: a number, or a key whose bytes past those held inline go to the arena.
@@ -1720,7 +1733,8 @@ struct Query::Impl {
                 }
                 bindParams(k.get());
                 scanSortPart(k.get(), items, sortParts, quint8(p),
-                             chunks.empty() ? 0 : size_t(chunks[size_t(p)].second - chunks[size_t(p)].first + 1), repeated);
+                             chunks.empty() ? 0 : size_t(chunks[size_t(p)].second - chunks[size_t(p)].first + 1),
+                             chunks.empty() || where >= 0 ? std::nullopt : std::optional<qint64>(chunks[size_t(p)].first), repeated);
                 k.rewind();
             }
         });
