@@ -469,7 +469,7 @@ struct SortEntry {
 };
 static_assert(sizeof(SortEntry) == 16);
 
-// A row's place in a sort with its first sort value: the number or the key's first 16 bytes
+// A row's place in a sort with its first sort value: the number or the key's first 24 bytes
 // inline (most compares end here, with no look elsewhere), the key's further bytes in the
 // part's arena, and where the row is.
 struct SortRec {
@@ -477,17 +477,17 @@ struct SortRec {
         double num;
         quint64 prefix;
     };
-    quint64 prefix2; // a key's next 8 bytes: texts that begin alike are common
-    quint32 off; // the key's bytes past the first 16
+    quint64 prefix2, prefix3; // a key's next 16 bytes: texts that begin alike are common
+    quint32 off; // the key's bytes past the first 24
     quint32 len; // the key's whole length
     quint32 row; // in its part
     quint8 cls;
     quint8 part;
 };
-static_assert(sizeof(SortRec) == 32);
+static_assert(sizeof(SortRec) == 40);
 
 // Key bytes inline in a sort's record (the first value) and in an entry (the others).
-constexpr quint32 kRecKeyBytes = 16, kEntryKeyBytes = 8;
+constexpr quint32 kRecKeyBytes = 24, kEntryKeyBytes = 8;
 
 struct SortItem {
     int col;
@@ -638,6 +638,7 @@ struct SortLess {
         } else if (a.cls >= 2) {
             if (a.prefix != b.prefix) return desc ? a.prefix > b.prefix : a.prefix < b.prefix;
             if (a.prefix2 != b.prefix2) return desc ? a.prefix2 > b.prefix2 : a.prefix2 < b.prefix2;
+            if (a.prefix3 != b.prefix3) return desc ? a.prefix3 > b.prefix3 : a.prefix3 < b.prefix3;
         }
         if (single && a.cls < 2) return a.part != b.part ? a.part < b.part : a.row < b.row;
         return rest(a, b);
@@ -1150,6 +1151,7 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
                             const SortRec &same = out.order[seen];
                             rec.prefix = same.prefix;
                             rec.prefix2 = same.prefix2;
+                            rec.prefix3 = same.prefix3;
                             rec.off = same.off;
                             rec.len = same.len;
                             rec.cls = same.cls;
@@ -1183,6 +1185,7 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
                 if (cls == 1) rec.num = num;
                 else rec.prefix = prefix;
                 rec.prefix2 = cls >= 2 ? keyBytes(key.data(), len, 8) : 0;
+                rec.prefix3 = cls >= 2 ? keyBytes(key.data(), len, 16) : 0;
                 rec.off = off;
                 rec.len = len;
                 rec.cls = cls;
