@@ -2,6 +2,7 @@
 #include "DbFixture.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 using db::DbError;
 using db::Query;
@@ -309,6 +310,51 @@ TEST_F(QueryTest, RowsSavedInTurnKeepTheirOwnTexts)
     r->Next();
     r->Next();
     EXPECT_EQ(r->Fields(1).AsString(), zero);
+}
+
+// Rows inserted in turn write each text into the room the column's text of the row before
+// left: every text must still be stored as toUtf8() gives it, whatever came before it.
+TEST_F(QueryTest, TextsInsertedInTurnAreStoredAsTheirUtf8)
+{
+    const auto units = [](std::initializer_list<char16_t> u) { return QString(reinterpret_cast<const QChar *>(u.begin()), qsizetype(u.size())); };
+    const QStringList texts{
+        QStringLiteral("dlouhý popis prvního filmu, který zabere místo"),
+        QStringLiteral("x"),
+        QStringLiteral("Čeština ŽLUŤOUČKÝ kůň"),
+        units({u'a', 0xD83C, 0xDFAC, u'b'}),   // a pair: one letter of four bytes
+        units({u'a', 0xD83C}),                 // a high surrogate at the end
+        units({0xDFAC, u'b'}),                 // a low surrogate alone
+        units({0xD83C, u'c', 0xDFAC}),         // a high one before a letter
+        units({0xFFFF, 0xFFFE, 0xFEFF, 0x07FF, 0x0800, 0x007F, 0x0080}),
+        QStringLiteral(""),
+        QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"),
+        QStringLiteral("konec"),
+    };
+    Query q(&conn);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+    q.Open();
+    for (const QString &t : texts) {
+        q.Append();
+        q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("film"));
+        q.FieldByName(QStringLiteral("Popis")).setAsString(t);
+        q.Post();
+    }
+    // A text too long for its column is still refused once the column has room kept.
+    q.Append();
+    EXPECT_THROW(q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QString(21, u'x')), DbError);
+    q.Cancel();
+
+    // The stored bytes as the engine holds them.
+    sqlite3_stmt *s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(conn.handle(), "SELECT Popis, typeof(Popis), Nazev_filmu FROM Seznam ORDER BY Id_radku", -1, &s, nullptr), SQLITE_OK);
+    QList<QByteArray> got, expected;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        got << QByteArray(static_cast<const char *>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0)).toHex() + '|'
+                   + reinterpret_cast<const char *>(sqlite3_column_text(s, 1)) + '|' + reinterpret_cast<const char *>(sqlite3_column_text(s, 2));
+    sqlite3_finalize(s);
+    for (const QString &t : texts)
+        expected << t.toUtf8().toHex() + "|text|film";
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(QueryTest, CoverIsNotReadUntilAsked)

@@ -125,6 +125,40 @@ void bindVal(sqlite3_stmt *s, int i, const Val &v, bool kept = false)
     }
 }
 
+// The UTF-8 of a text whose surrogates all come in pairs, written into `room` (whose
+// allocation serves again when it is its own); any other text as toUtf8() makes it.
+QByteArray utf8Into(QByteArray &&room, const QString &s)
+{
+    const qsizetype n = s.size();
+    if (!room.isDetached()) room = QByteArray();
+    room.resize(n * 3);
+    auto *out = reinterpret_cast<unsigned char *>(room.data());
+    const char16_t *in = reinterpret_cast<const char16_t *>(s.utf16()), *end = in + n;
+    while (in < end) {
+        const char32_t u = *in++;
+        if (u < 0x80) {
+            *out++ = static_cast<unsigned char>(u);
+        } else if (u < 0x800) {
+            *out++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+            *out++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else if (u < 0xD800 || u > 0xDFFF) {
+            *out++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+            *out++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else if (u < 0xDC00 && in < end && *in >= 0xDC00 && *in <= 0xDFFF) {
+            const char32_t c = 0x10000 + ((u - 0xD800) << 10) + (*in++ - 0xDC00);
+            *out++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            return s.toUtf8();   // a lone surrogate: written as the rest of the program writes it
+        }
+    }
+    room.resize(out - reinterpret_cast<unsigned char *>(room.data()));
+    return std::move(room);
+}
+
 Val textVal(const QString &s)
 {
     Val v;
@@ -314,10 +348,15 @@ double parseNumber(const QString &text, bool *ok)
 
 // Converts a value given to a field into what the column stores.
 // A text as a text column stores it: a short text column refuses a longer one.
-Val textStorage(const ColInfo &c, const QString &s)
+void checkTextLength(const ColInfo &c, const QString &s)
 {
     if (c.kind == FieldKind::Text && c.size > 0 && s.size() > c.size)
         throw DbError(QStringLiteral("The text of field %1 is longer than %2 characters").arg(c.name).arg(c.size));
+}
+
+Val textStorage(const ColInfo &c, const QString &s)
+{
+    checkTextLength(c, s);
     return textVal(s);
 }
 
@@ -1240,6 +1279,17 @@ struct Query::Impl {
     std::vector<bool> modified;
     bool anyModified = false;
     int insertPos = 0;
+    // Each column's UTF-8 room of the last row inserted, which the next row's text of that
+    // column is written into: an import saves millions of texts one row after another.
+    std::vector<QByteArray> textRoom;
+
+    // Takes the room of the texts the edit row owns alone before the row is dropped.
+    void keepTextRoom()
+    {
+        textRoom.resize(editRow.size());
+        for (size_t c = 0; c < editRow.size(); ++c)
+            if (editRow[c].type == SQLITE_TEXT && editRow[c].b.isDetached()) textRoom[c] = std::move(editRow[c].b);
+    }
 
     // The writes of Post kept prepared: an import or a day of edits saves with the same few.
     sqlite3 *postDb = nullptr;
@@ -1296,6 +1346,7 @@ struct Query::Impl {
         cur = 0;
         bof = eof = true;
         editRow.clear();
+        textRoom.clear();
         modified.clear();
         anyModified = false;
     }
@@ -2216,6 +2267,17 @@ struct Rewind {
         sqlite3_clear_bindings(s);
     }
 };
+
+// The connection's own lock held over a run of calls on it (a row's binds and step, a pass
+// over a table): each call then takes it again as its owner instead of afresh. Nothing while
+// it is held waits for another thread. A connection without a lock of its own has none to take.
+struct HeldConnection {
+    sqlite3_mutex *m;
+    explicit HeldConnection(sqlite3 *h) : m(sqlite3_db_mutex(h)) { sqlite3_mutex_enter(m); }
+    ~HeldConnection() { sqlite3_mutex_leave(m); }
+    HeldConnection(const HeldConnection &) = delete;
+    HeldConnection &operator=(const HeldConnection &) = delete;
+};
 } // namespace
 
 void Query::Post()
@@ -2327,6 +2389,7 @@ void Query::Post()
             d->lastInsertSql = sqlText;
         }
         {
+            const HeldConnection held(h);
             Stmt &s = d->postStatement(h, sqlText);
             const Rewind rewind{s.get()};
             for (size_t i = 0; i < idx.size(); ++i) bindVal(s.get(), int(i + 1), d->editRow[size_t(idx[i])], true);
@@ -2340,6 +2403,7 @@ void Query::Post()
         if (d->keyed) {
             d->keys.insert(d->keys.begin() + pos, key);
             d->dropCache();
+            d->keepTextRoom();
         } else {
             Row r = d->editRow;
             // The key and defaults the engine filled in.
@@ -2777,6 +2841,7 @@ void passInRowidOrder(Query::Impl &d, const QList<int> &read, const std::functio
     std::optional<PartConnection> own;
     if (file && *file && sqlite3_get_autocommit(h)) own.emplace(h);
     Stmt s(own ? own->get() : h, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(sel.join(u','), sql::quoteName(d.table)));
+    const HeldConnection held(own ? own->get() : h);
     size_t at = 0;
     while (at < byKey.size() && s.step()) {
         const qint64 key = sqlite3_column_int64(s.get(), 0);
@@ -3114,7 +3179,16 @@ void Field::setAsString(const QString &v)
     const ColInfo &c = colOf(*m_query, m_index);
     // Text into a text column is stored as it is: an import writes millions of them.
     if (isTextKind(c.kind)) {
-        setFieldVal(*m_query, m_index, textStorage(c, v));
+        Query::Impl &d = m_query->impl();
+        if (size_t(m_index) >= d.textRoom.size() || d.textRoom[size_t(m_index)].isNull()) {
+            setFieldVal(*m_query, m_index, textStorage(c, v));
+            return;
+        }
+        checkTextLength(c, v);
+        Val x;
+        x.type = SQLITE_TEXT;
+        x.b = utf8Into(std::move(d.textRoom[size_t(m_index)]), v);
+        setFieldVal(*m_query, m_index, std::move(x));
         return;
     }
     if (v.isEmpty() && !isTextKind(c.kind) && c.kind != FieldKind::Unknown) {
