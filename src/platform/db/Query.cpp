@@ -1910,9 +1910,14 @@ struct Query::Impl {
         if (e) e(*q);
     }
 
+    // Asked at every value a row is given: the check stays small enough to be inlined.
     void checkActive() const
     {
-        if (!active) throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset%1").arg(q->Name.isEmpty() ? QString() : QStringLiteral(" (") + q->Name + u')'));
+        if (!active) [[unlikely]] throwClosed();
+    }
+    [[noreturn]] Q_DECL_COLD_FUNCTION void throwClosed() const
+    {
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset%1").arg(q->Name.isEmpty() ? QString() : QStringLiteral(" (") + q->Name + u')'));
     }
 
     void checkCanModify() const
