@@ -11,7 +11,7 @@
 //    back from the program's result) in one transaction and then doing the code-list pass: the
 //    list's rows read again, their values split and the values each list lacks added. The plain
 //    side must end with the very rows the program wrote.
-// Both sides alternate after an untimed round of each, five rounds at least, each round on a
+// Both sides alternate after an untimed round of each, nine rounds (five at least), each round on a
 // fresh copy of the new catalogue with its connection opened beforehand.
 #include "database/Databaze.h"
 #include "database/uDM.h"
@@ -297,6 +297,7 @@ int main(int argc, char **argv)
                                           qEnvironmentVariable("TABULON_JET_FIXTURES") + QStringLiteral("/nwind.mdb"));
     bench::Options options;
     options.minRounds = 5;
+    options.rounds = 9;   // a round's processor time alone swings by half on a shared machine
     if (!bench::parseOptions(args, "bench_import", options))
         return 2;
 
