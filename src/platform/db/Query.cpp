@@ -1743,13 +1743,15 @@ struct Query::Impl {
         // A filtered sort keeps no order for later, and while the table fits the list's own cache
         // one pass there reads no page from the file: parts would each meet their pages afresh
         // after any commit and pay their threads' hand-off, for a result that is mostly small. The
-        // pass still reads the rowids in order, as the parts do, so that equal values keep it.
+        // pass still reads the rows in rowid order, as the parts do, so that equal values keep it.
         const bool onePass = where >= 0 && !ranges.empty() && tableFitsOwnCache(h, table);
         if (onePass) {
-            ranges = {{ranges.front().first, ranges.back().second}};
+            ranges.clear();
             lock.reset();
         }
-        QString scan = select + head;
+        // It asks for that order outright: a plan scanning the table gives it with no bound to test
+        // at every row, and any other plan (an OR of rowid ranges) sorts the rows it finds.
+        QString scan = select + head + (onePass ? QStringLiteral(" ORDER BY rowid") : QString());
         if (!ranges.empty()) {
             QString from = head, cond;
             if (where >= 0) {
