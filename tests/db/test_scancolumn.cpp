@@ -147,6 +147,50 @@ TEST_F(DbTest, ReadColumnTextsGivesTheShownTextOfEveryKindInTheQueryOrder)
     EXPECT_EQ(gone, 1);
 }
 
+TEST_F(DbTest, ReadColumnTextsShowsEdgeValuesOfEveryKindAsTheGridDoes)
+{
+    exec("CREATE TABLE Seznam (Id_radku COUNTER, Nazev_filmu TEXT(255), Popis MEMO, Rok_vydani INTEGER, Shlednuto LOGICAL, "
+         "Datum_vlozeni DATETIME, Cena_media MONEY, Delka DOUBLE)");
+    // Each value goes into every column: stored bytes a pass may take as they are, or must not.
+    const char *const values[] = {
+        "NULL", "''", "'plain ascii text'", "'a' || char(0) || 'b'", "char(127)",
+        "CAST(x'616263646566676869707172737475767778797a616263646566676869707172737475767778797a80' AS TEXT)",
+        "CAST(x'FF' AS TEXT)", "CAST(x'C080' AS TEXT)", "CAST(x'EDA080' AS TEXT)", "CAST(x'EFBBBF' AS TEXT)",
+        "CAST(x'EFBBBF616263' AS TEXT)", "CAST(x'61EFBBBF62' AS TEXT)", "CAST(x'F09F9880' AS TEXT)", "'Žluťoučký kůň'",
+        "'-1'", "'0'", "'2004-03-07'", "'12.5'", "0", "-1", "1", "2", "9223372036854775807", "-9223372036854775808",
+        "38000", "0.5", "-0.0", "1e300", "38000.75", "x'00'",
+    };
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    for (const char *v : values) {
+        const QByteArray insert = QByteArray("INSERT INTO Seznam (Nazev_filmu, Popis, Rok_vydani, Shlednuto, Datum_vlozeni, "
+                                             "Cena_media, Delka) SELECT ") + v + ", " + v + ", " + v + ", " + v + ", " + v +
+                                  ", " + v + ", " + v;
+        ASSERT_EQ(sqlite3_exec(h, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << v << sqlite3_errmsg(h);
+    }
+    sqlite3_close(h);
+    auto q = open(QStringLiteral("SELECT * FROM Seznam ORDER BY Id_radku DESC"));
+    ASSERT_EQ(q->RecordCount(), int(std::size(values)));
+    QList<int> cols;
+    for (int c = 0; c < q->FieldCount(); ++c) cols << c;
+    auto check = [&] {
+        int rows = 0;
+        db::ReadColumnTexts(*q, cols, [&](int r, const QByteArrayView *texts) {
+            ++rows;
+            for (int i = 0; i < cols.size(); ++i)
+                EXPECT_EQ(texts[i].toByteArray(), q->displayText(r, cols[i]).toUtf8())
+                    << values[std::size(values) - 1 - size_t(r)] << " in " << q->Fields(cols[i]).FieldName().toStdString();
+        });
+        EXPECT_EQ(rows, q->RecordCount());
+    };
+    check();
+    // Read again while the connection has a change of its own under way.
+    conn.BeginTrans();
+    exec("INSERT INTO Seznam (Nazev_filmu) VALUES ('nový')");
+    check();
+    conn.RollbackTrans();
+}
+
 TEST_F(DbTest, ScanColumnOfALargeTableFindsTheFirstHitInTheQueryOrder)
 {
     // Large enough to be read in parts at once beyond the rows near the start.

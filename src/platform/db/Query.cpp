@@ -2839,7 +2839,7 @@ void passInRowidOrder(Query::Impl &d, const QList<int> &read, const std::functio
     const int n = d.count();
     std::vector<std::pair<qint64, int>> byKey(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r) byKey[size_t(r)] = {d.keys[size_t(r)], r};
-    std::sort(byKey.begin(), byKey.end());
+    if (!std::is_sorted(byKey.begin(), byKey.end())) std::sort(byKey.begin(), byKey.end());   // a list in key order is common
     QStringList sel;
     for (int c : read) sel.append(sql::quoteName(d.cols[size_t(c)].name));
     // On a connection of its own when nothing is uncommitted: it takes no lock for each value.
@@ -2868,6 +2868,13 @@ struct BytesHash {
     size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
 };
 
+bool isAscii(const char *p, size_t n)
+{
+    unsigned char any = 0;
+    for (size_t k = 0; k < n; ++k) any |= static_cast<unsigned char>(p[k]);
+    return any < 0x80;
+}
+
 // displayOf in UTF-8, straight from a statement's column: texts and whole numbers as they are
 // stored, and what a kind formats (dates, money, numbers with decimals) once per distinct
 // stored value of a column, since those repeat down a list.
@@ -2875,13 +2882,16 @@ class DisplayBytes {
 public:
     explicit DisplayBytes(size_t columns) : m_cache(columns) {}
 
+    // The statement's connection is held (or is this thread's own) for the whole pass, so the
+    // column's value is read in place: one column call instead of one per property.
     void append(std::string &out, sqlite3_stmt *s, int i, size_t column, FieldKind kind)
     {
-        const int type = sqlite3_column_type(s, i);
+        sqlite3_value *v = sqlite3_column_value(s, i);
+        const int type = sqlite3_value_type(v);
         switch (type) {
         case SQLITE_NULL: return;
         case SQLITE_INTEGER: {
-            const qint64 x = sqlite3_column_int64(s, i);
+            const qint64 x = sqlite3_value_int64(v);
             if (kind == FieldKind::Logical) {
                 out += x != 0 ? "True" : "False";
                 return;
@@ -2893,11 +2903,15 @@ public:
         }
         case SQLITE_TEXT: {
             if (kind == FieldKind::DateTime || kind == FieldKind::Logical) break;
-            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-            const int n = sqlite3_column_bytes(s, i);
-            // Shown with bad bytes replaced and without a leading byte order mark.
-            const QByteArrayView text(p, n);
-            if (!text.isValidUtf8() || text.startsWith("\xEF\xBB\xBF")) break;
+            const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const int n = sqlite3_value_bytes(v);
+            if (!p) break;
+            // Shown with bad bytes replaced and without a leading byte order mark (both need a
+            // byte of 0x80 or over).
+            if (!isAscii(p, size_t(n))) {
+                const QByteArrayView text(p, n);
+                if (!text.isValidUtf8() || text.startsWith("\xEF\xBB\xBF")) break;
+            }
             out.append(p, size_t(n));
             return;
         }
@@ -2906,10 +2920,11 @@ public:
         }
         m_key.assign(1, char(type));
         if (type == SQLITE_TEXT) {
-            m_key.append(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), size_t(sqlite3_column_bytes(s, i)));
+            const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            m_key.append(p ? p : "", p ? size_t(sqlite3_value_bytes(v)) : 0);
         } else {
-            const double f = sqlite3_column_double(s, i);
-            const qint64 x = sqlite3_column_int64(s, i);
+            const double f = sqlite3_value_double(v);
+            const qint64 x = sqlite3_value_int64(v);
             m_key.append(reinterpret_cast<const char *>(type == SQLITE_FLOAT ? static_cast<const void *>(&f) : &x), 8);
         }
         auto &cache = m_cache[column];
