@@ -155,6 +155,7 @@ TEST_F(DbTest, ReadColumnTextsShowsEdgeValuesOfEveryKindAsTheGridDoes)
     const char *const values[] = {
         "NULL", "''", "'plain ascii text'", "'a' || char(0) || 'b'", "char(127)",
         "CAST(x'616263646566676869707172737475767778797a616263646566676869707172737475767778797a80' AS TEXT)",
+        "CAST(x'6162636465666768696A806B6C6D6E6F707172737475' AS TEXT)", "CAST(x'6162636465666768EFBBBF69' AS TEXT)",
         "CAST(x'FF' AS TEXT)", "CAST(x'C080' AS TEXT)", "CAST(x'EDA080' AS TEXT)", "CAST(x'EFBBBF' AS TEXT)",
         "CAST(x'EFBBBF616263' AS TEXT)", "CAST(x'61EFBBBF62' AS TEXT)", "CAST(x'F09F9880' AS TEXT)", "'Žluťoučký kůň'",
         "'-1'", "'0'", "'2004-03-07'", "'12.5'", "0", "-1", "1", "2", "9223372036854775807", "-9223372036854775808",

@@ -2870,9 +2870,15 @@ struct BytesHash {
 
 bool isAscii(const char *p, size_t n)
 {
-    unsigned char any = 0;
-    for (size_t k = 0; k < n; ++k) any |= static_cast<unsigned char>(p[k]);
-    return any < 0x80;
+    quint64 any = 0;
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        quint64 word;
+        std::memcpy(&word, p + k, sizeof word);
+        any |= word;
+    }
+    for (; k < n; ++k) any |= static_cast<unsigned char>(p[k]);
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
 // displayOf in UTF-8, straight from a statement's column: texts and whole numbers as they are
