@@ -204,8 +204,9 @@ int main(int argc, char **argv)
     }
     plain.open(file);
 
-    // The process's own peak over the program's side of the steps below (each side starts again
-    // from the present size), and the step that reached it.
+    // The process's own peak over the program's side of the steps below, and the step that reached
+    // it: taken from one more run of each step with the plain side's connection closed, so that
+    // its page cache is no part of it.
     std::pair<long, QString> peakSteps{0, QString()};
     // `repeat` > 1: each round runs the step that many times on each side, alternated run by run,
     // and there are three times the rounds, so that a short step gives enough work for a verdict
@@ -217,21 +218,26 @@ int main(int argc, char **argv)
         const QString label = repeat > 1 ? QStringLiteral("%1 x%2").arg(QLatin1String(name)).arg(repeat) : QLatin1String(name);
         if (!runs(label))
             return;
-        compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds,
-                [&] {
-                    resetPeakRss();
-                    films.Close();
-                    films.setSQL(sql);
-                    films.Open();
-                    firstScreen(0);
-                    if (const long peak = peakRssKb(); peak > peakSteps.first)
-                        peakSteps = {peak, label};
-                },
+        const auto ours = [&] {
+            films.Close();
+            films.setSQL(sql);
+            films.Open();
+            firstScreen(0);
+        };
+        compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds, ours,
                 [&] {
                     plain.list(sql);
                     plain.rows("Seznam", shown, 0);
                 },
                 prepare, repeat);
+        plain.close();
+        if (prepare)
+            prepare();
+        resetPeakRss();
+        ours();
+        if (const long peak = peakRssKb(); peak > peakSteps.first)
+            peakSteps = {peak, label};
+        plain.open(file);
     };
     // How many runs of a step fill about 800 ms of the plain side's processor time.
     auto repeatsFor = [&](const QString &where) {
