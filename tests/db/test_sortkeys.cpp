@@ -145,6 +145,16 @@ protected:
         for (; !q.Eof(); q.Next()) out.append(q.FieldByName("Id_radku").AsLargeInt());
         return out;
     }
+    // Checks that our order of `base` + `ours` is the engine's of `base` + `engine`; gives ours.
+    QList<qint64> sameOrder(const QString &base, const char *ours, const char *engine, const char *note = "")
+    {
+        const QList<qint64> a = ids(base + QLatin1String(ours)), b = ids(base + QLatin1String(engine));
+        EXPECT_EQ(a.size(), b.size()) << ours << note;
+        if (a.size() != b.size()) return a;
+        const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+        EXPECT_TRUE(diff.first == a.end()) << ours << note << ": the orders part at place " << (diff.first - a.begin());
+        return a;
+    }
 };
 
 TEST_F(LargeSort, PartsReadAtOnceGiveTheEngineOrder)
@@ -163,14 +173,8 @@ TEST_F(LargeSort, PartsReadAtOnceGiveTheEngineOrder)
     // A filtered list is read in one pass while the file fits the connection's cache, in parts beyond.
     for (const char *cache : {"", "PRAGMA cache_size=-64"}) {
         if (*cache) exec(QString::fromLatin1(cache));
-        for (const Case &c : cases) {
-            const QString base = QStringLiteral("SELECT * FROM T ");
-            const QList<qint64> ours = ids(base + c.ours), engine = ids(base + c.engine);
-            ASSERT_EQ(ours.size(), engine.size()) << c.ours << cache;
-            EXPECT_FALSE(ours.isEmpty()) << c.ours;
-            const auto diff = std::mismatch(ours.begin(), ours.end(), engine.begin());
-            EXPECT_TRUE(diff.first == ours.end()) << c.ours << cache << ": the orders part at place " << (diff.first - ours.begin());
-        }
+        for (const Case &c : cases)
+            EXPECT_FALSE(sameOrder(QStringLiteral("SELECT * FROM T "), c.ours, c.engine, cache).isEmpty()) << c.ours;
     }
     EXPECT_EQ(ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")).size(), 30000);
 }
@@ -254,13 +258,8 @@ TEST_F(LargeSort, LongTextsAlikeInTheirBeginningsKeepTheEngineOrder)
         {"ORDER BY Popis, Rok DESC", "ORDER BY Popis COLLATE NOCASE, Rok DESC, Id_radku"},
         {"WHERE Popis LIKE '%a%' ORDER BY Popis", "WHERE Popis LIKE '%a%' ORDER BY Popis COLLATE NOCASE, Id_radku"},
     };
-    for (const Case &c : cases) {
-        const QString base = QStringLiteral("SELECT * FROM L ");
-        const QList<qint64> ours = ids(base + c.ours), engine = ids(base + c.engine);
-        ASSERT_EQ(ours.size(), engine.size()) << c.ours;
-        const auto diff = std::mismatch(ours.begin(), ours.end(), engine.begin());
-        EXPECT_TRUE(diff.first == ours.end()) << c.ours << ": the orders part at place " << (diff.first - ours.begin());
-    }
+    for (const Case &c : cases)
+        sameOrder(QStringLiteral("SELECT * FROM L "), c.ours, c.engine);
 }
 
 TEST_F(LargeSort, UncommittedRowsAndFailuresOfTheScan)
