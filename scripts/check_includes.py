@@ -4,6 +4,8 @@
 Usage: check_includes.py [--root DIR] [--qt-widgets DIR]
   --root        the tree (holds ARCHITECTURE.md and src/); default: this script's parent
   --qt-widgets  the QtWidgets include folder, to tell a widget header from others
+A line "only <folders>: <prefixes>" keeps the headers (<...>) whose names start with a prefix
+to those folders.
 Exits 1 and lists every offending line when a rule is broken.
 """
 import argparse
@@ -21,7 +23,7 @@ def read_rules(architecture):
     block = re.search(r'```include-rules\n(.*?)```', text, re.S)
     if not block:
         raise SystemExit(f'{architecture}: no ```include-rules block')
-    allowed, no_widgets = {}, set()
+    allowed, no_widgets, only = {}, set(), []
     for line in block.group(1).splitlines():
         line = line.strip()
         if not line:
@@ -29,13 +31,17 @@ def read_rules(architecture):
         if line.startswith('no-widgets:'):
             no_widgets.update(line.split(':', 1)[1].split())
             continue
+        if line.startswith('only ') and ':' in line:
+            folders, prefixes = line[len('only '):].split(':', 1)
+            only.append((set(folders.split()), tuple(prefixes.split())))
+            continue
         if '->' not in line:
             raise SystemExit(f'{architecture}: cannot read rule line "{line}"')
         left, right = line.split('->', 1)
         for folder in left.split():
             allowed.setdefault(folder, set()).update(right.split())
             allowed[folder].add(folder)
-    return allowed, no_widgets
+    return allowed, no_widgets, only
 
 
 def folder_of(src, path):
@@ -45,7 +51,7 @@ def folder_of(src, path):
 
 def check(root, qt_widgets):
     src = os.path.join(root, 'src')
-    allowed, no_widgets = read_rules(os.path.join(root, 'ARCHITECTURE.md'))
+    allowed, no_widgets, only = read_rules(os.path.join(root, 'ARCHITECTURE.md'))
     widget_headers = set(os.listdir(qt_widgets)) if qt_widgets and os.path.isdir(qt_widgets) else set()
     problems = []
     for entry in sorted(os.listdir(src)):
@@ -74,8 +80,13 @@ def check(root, qt_widgets):
                         used = folder_of(src, os.path.normpath(found))
                         if used not in allowed[own]:
                             problems.append(f'{rel}:{number}: {own} may not use {used} ("{target}")')
-                    elif own in no_widgets:
-                        if target.startswith('QtWidgets/') or ('/' not in target and target in widget_headers):
+                    else:
+                        name = target.split('/')[-1]
+                        for folders, prefixes in only:
+                            if own not in folders and (target.startswith(prefixes) or name.startswith(prefixes)):
+                                problems.append(f'{rel}:{number}: only {" ".join(sorted(folders))} may use <{target}>')
+                        if own in no_widgets and (target.startswith('QtWidgets/')
+                                                  or ('/' not in target and target in widget_headers)):
                             problems.append(f'{rel}:{number}: {own} may not use widgets (<{target}>)')
     return problems
 
@@ -89,7 +100,7 @@ def self_test(qt_widgets):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, 'w', encoding='utf-8') as f:
                 f.write(text)
-        write('ARCHITECTURE.md', '```include-rules\nlow ->\nhigh -> low\nno-widgets: low\n```\n')
+        write('ARCHITECTURE.md', '```include-rules\nlow ->\nhigh -> low\nno-widgets: low\nonly low: QEngine\n```\n')
         write('src/low/A.h', '#pragma once\n#include "low/B.h"\n#include <QString>\n')
         write('src/low/B.h', '#pragma once\n')
         write('src/high/W.h', '#pragma once\n#include "low/A.h"\n#include "W2.h"\n#include <QLabel>\n')
@@ -105,6 +116,11 @@ def self_test(qt_widgets):
             if len(check(root, qt_widgets)) != 2:
                 return 'a widget header in a no-widgets folder was not caught'
             os.remove(os.path.join(root, 'src/low/D.cpp'))
+        write('src/low/E.cpp', '#include <QEngineView>\n')
+        write('src/high/E.cpp', '#include <QEngineView>\n#include <QtEngine/QEnginePage>\n')
+        if len(check(root, qt_widgets)) != 2:
+            return 'a header kept to one folder was not caught elsewhere'
+        os.remove(os.path.join(root, 'src/high/E.cpp'))
         os.makedirs(os.path.join(root, 'src/stray'))
         if len(check(root, qt_widgets)) != 1:
             return 'a folder outside every layer was not caught'

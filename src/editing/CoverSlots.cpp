@@ -25,6 +25,7 @@
 
 #include "editing/PictureHelpers.h"
 #include "editing/uNajdiObrazek.h"
+#include "output/WebPristup.h"
 #include "output/uNahled.h"
 #include "settings/Nastaveni.h"
 #include "platform/Scanner.h"
@@ -311,6 +312,8 @@ CoverSlots::Dialogy realDialogs()
         return ok ? int(devices.indexOf(item)) : -1;
     };
     d.najitObrazek = [](QWidget *owner, const QString &words, const QString &definition, const QString &prefix) {
+        if (!WebProFunkci(owner))
+            return QString();
         TFormNajdiObrazek window(owner);
         window.Preloz();
         window.tbEditNajdi->setText(words);

@@ -10,6 +10,7 @@
 #include "database/Editace.h"
 #include "editing/CodeListPickers.h"
 #include "import/uNactiUdaje.h"
+#include "output/WebPristup.h"
 #include "editing/KartaOsoby.h"
 #include "editing/OtazkyEditace.h"
 #include "settings/Nastaveni.h"
@@ -892,6 +893,8 @@ bool TFormEditaceZaznamu::eventFilter(QObject *o, QEvent *e)
 
 void TFormEditaceZaznamu::ButtonNactiUdajeClick()
 {
+    if (!WebProFunkci(this))
+        return;
     auto *okno = new TFormNactiUdaje(this);
     FormNactiUdaje = okno;
     okno->Preloz();

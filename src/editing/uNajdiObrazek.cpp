@@ -17,9 +17,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "database/BlobObalu.h"
@@ -28,8 +25,8 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SystemHelpers.h"
-#include "platform/WebEngineGl.h"
 #include "import/DefiniceWebu.h"
+#include "output/WebPristup.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
 
@@ -123,9 +120,10 @@ TFormNajdiObrazek::TFormNajdiObrazek(QWidget *owner) : QDialog(owner)
     FormNajdiObrazektbNavigace->addAction(aURL);
     SpTBXDock1->addToolBar(Qt::TopToolBarArea, FormNajdiObrazektbNavigace);
 
-    WebEngineGl::ensureShareContext();
-    WebBrowser1 = new QWebEngineView;
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    // The window is opened once the web module is loaded.
+    WebModul &web = *Web::Modul();
+    WebBrowser1 = web.novyProhlizec(nullptr);
+    web.widget(WebBrowser1)->setObjectName(QStringLiteral("WebBrowser1"));
     ImageListBox = new QListWidget;
     ImageListBox->setObjectName(QStringLiteral("ImageListBox"));
     ImageListBox->setViewMode(QListView::IconMode);
@@ -134,7 +132,7 @@ TFormNajdiObrazek::TFormNajdiObrazek(QWidget *owner) : QDialog(owner)
     ImageListBox->setMovement(QListView::Static);
     ImageListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     auto *split = new QSplitter(Qt::Vertical);
-    split->addWidget(WebBrowser1);
+    split->addWidget(web.widget(WebBrowser1));
     split->addWidget(ImageListBox);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
@@ -150,10 +148,9 @@ TFormNajdiObrazek::TFormNajdiObrazek(QWidget *owner) : QDialog(owner)
     connect(aURL, &QAction::triggered, this, &TFormNajdiObrazek::aURLExecute);
     connect(tbEditNajdi, &QLineEdit::returnPressed, this, &TFormNajdiObrazek::aNajdiObrazekExecute);
     connect(ImageListBox, &QListWidget::itemDoubleClicked, this, &TFormNajdiObrazek::aNactiExecute);
-    connect(WebBrowser1, &QWebEngineView::loadStarted, this, [this] { aNacti->setEnabled(false); });
-    connect(WebBrowser1, &QWebEngineView::loadFinished, this, &TFormNajdiObrazek::WebBrowser1DocumentComplete);
-    connect(WebBrowser1, &QWebEngineView::urlChanged, this,
-            [this](const QUrl &url) { tbEditNavigace->setText(url.toString()); });
+    web.priZacatkuNacitani(WebBrowser1, this, [this] { aNacti->setEnabled(false); });
+    web.poNacteni(WebBrowser1, this, [this](bool ok) { WebBrowser1DocumentComplete(ok); });
+    web.priZmeneUrl(WebBrowser1, this, [this](const QUrl &url) { tbEditNavigace->setText(url.toString()); });
 }
 
 TFormNajdiObrazek::~TFormNajdiObrazek()
@@ -252,7 +249,7 @@ void TFormNajdiObrazek::navigate()
     ++m_generation;
     m_fetched.clear();
     const QString address = AdresaHledani(m_urlStart, PrefixHledani, tbEditNajdi->text(), m_urlEnd);
-    WebBrowser1->setUrl(QUrl::fromUserInput(address));
+    Web::Modul()->nastavitUrl(WebBrowser1, QUrl::fromUserInput(address));
 }
 
 void TFormNajdiObrazek::aNajdiObrazekExecute()
@@ -269,11 +266,12 @@ void TFormNajdiObrazek::WebBrowser1DocumentComplete(bool)
 {
     aNacti->setEnabled(true);
     const int generation = m_generation;
-    WebBrowser1->page()->runJavaScript(QString::fromLatin1(kCollectPictures), QWebEngineScript::ApplicationWorld,
-                                       [this, generation](const QVariant &result) {
-                                           if (generation == m_generation && !m_left)
-                                               prevzitAdresy(result.toStringList());
-                                       });
+    WebModul &web = *Web::Modul();
+    web.skript(web.stranka(WebBrowser1), QString::fromLatin1(kCollectPictures), WebModul::Svet::Aplikace,
+               [this, generation](const QVariant &result) {
+                   if (generation == m_generation && !m_left)
+                       prevzitAdresy(result.toStringList());
+               });
 }
 
 void TFormNajdiObrazek::prevzitAdresy(const QStringList &addresses)
@@ -402,7 +400,7 @@ void TFormNajdiObrazek::done(int result)
     if (!m_left) {
         m_left = true;
         ++m_generation;   // downloads still under way are dropped
-        WebBrowser1->stop();
+        Web::Modul()->krok(WebBrowser1, WebModul::Krok::Stop);
         saveToolbars();
         if (VybranyObrazek.isEmpty())
             SmazatSlozkuStahovani();

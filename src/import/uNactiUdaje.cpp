@@ -14,11 +14,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <QtConcurrent/QtConcurrentRun>
 #include <csignal>
 #include <cstdio>
@@ -33,7 +28,7 @@
 #include "mainwindow/ProgramValues.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TextHelpers.h"
-#include "platform/WebEngineGl.h"
+#include "output/WebPristup.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
@@ -190,21 +185,14 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
 
     // A profile of the window's own, so every request of the browser carries the configured
     // identity and nothing of the other browsers' sessions.
-    WebEngineGl::ensureShareContext();
-    m_profil = new QWebEngineProfile(this);
-    if (!Nastaveni.UserAgent.isEmpty())
-        m_profil->setHttpUserAgent(Nastaveni.UserAgent);
-    QWebEngineScript tlumic;
-    tlumic.setSourceCode(QString::fromLatin1(kTlumicTitulku));
-    tlumic.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    tlumic.setWorldId(QWebEngineScript::MainWorld);
-    tlumic.setRunsOnSubFrames(true);
-    m_profil->scripts()->insert(tlumic);
-    WebBrowser1 = new QWebEngineView;
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    // The window is opened once the web module is loaded.
+    WebModul &web = *Web::Modul();
+    m_profil = web.novyProfil(this, Nastaveni.UserAgent, QString::fromLatin1(kTlumicTitulku));
+    WebBrowser1 = web.novyProhlizec(nullptr);
+    web.widget(WebBrowser1)->setObjectName(QStringLiteral("WebBrowser1"));
     novaStranka();
     m_pametStranky = pametKb();
-    SpTBXDock1->setCentralWidget(WebBrowser1);
+    SpTBXDock1->setCentralWidget(web.widget(WebBrowser1));
     LabelStav = new QLabel;
     LabelStav->setObjectName(QStringLiteral("LabelStav"));
     auto *SpTBXDock2 = new QStatusBar;
@@ -230,7 +218,7 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
     connect(tbEditNavigace, &QLineEdit::returnPressed, this, &TFormNactiUdaje::aNavigateExecute);
     connect(tbComboBoxImportNahrazovatUdaje, &QComboBox::activated, this,
             &TFormNactiUdaje::tbComboBoxImportNahrazovatUdajeChange);
-    connect(WebBrowser1, &QWebEngineView::loadStarted, this, [this] {
+    web.priZacatkuNacitani(WebBrowser1, this, [this] {
         // A question asked of the document before may be lost with it.
         ++m_dotazCislo;
         m_dotazBezi = false;
@@ -240,8 +228,8 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
         aNactiUdaje->setEnabled(false);
         zobrazitStav(nullptr);   // what the last load said no longer concerns the new page
     });
-    connect(WebBrowser1, &QWebEngineView::loadFinished, this, &TFormNactiUdaje::WebBrowser1DocumentComplete);
-    connect(WebBrowser1, &QWebEngineView::urlChanged, this,
+    web.poNacteni(WebBrowser1, this, [this](bool ok) { WebBrowser1DocumentComplete(ok); });
+    web.priZmeneUrl(WebBrowser1, this,
             [this](const QUrl &url) {
                 tbEditNavigace->setText(url.toString());
                 ++m_dotazCislo;
@@ -252,7 +240,7 @@ TFormNactiUdaje::TFormNactiUdaje(TFormEditaceZaznamu *owner) : QDialog(owner), m
 TFormNactiUdaje::~TFormNactiUdaje()
 {
     // The page goes before its profile.
-    delete WebBrowser1;
+    delete Web::Modul()->widget(WebBrowser1);
     WebBrowser1 = nullptr;
 }
 
@@ -340,7 +328,7 @@ void TFormNactiUdaje::navigovat(const QString &adresa)
         zobrazitStav("StavJenWeb");
         return;
     }
-    WebBrowser1->setUrl(QUrl(adresa));
+    Web::Modul()->nastavitUrl(WebBrowser1, QUrl(adresa));
 }
 
 void TFormNactiUdaje::domovskaStranka()
@@ -392,11 +380,11 @@ void TFormNactiUdaje::aURLExecute()
         OtevritSoubor(adresa);
 }
 
-void TFormNactiUdaje::aZpetExecute() { WebBrowser1->back(); }
-void TFormNactiUdaje::aVpredExecute() { WebBrowser1->forward(); }
+void TFormNactiUdaje::aZpetExecute() { Web::Modul()->krok(WebBrowser1, WebModul::Krok::Zpet); }
+void TFormNactiUdaje::aVpredExecute() { Web::Modul()->krok(WebBrowser1, WebModul::Krok::Vpred); }
 void TFormNactiUdaje::aStopExecute()
 {
-    WebBrowser1->stop();
+    Web::Modul()->krok(WebBrowser1, WebModul::Krok::Stop);
     // The stop does not reach a script that keeps the page busy: a page that does not answer
     // at once is ended. An answer from before the stop does not count.
     if (m_dotazBezi && m_dotaz.elapsed() >= kStopMs) {
@@ -416,50 +404,57 @@ void TFormNactiUdaje::aStopExecute()
 
 void TFormNactiUdaje::novaStranka()
 {
-    auto *stranka = new QWebEnginePage(m_profil, WebBrowser1);
+    WebModul &web = *Web::Modul();
+    QWebEnginePage *nova = web.novaStranka(web.widget(WebBrowser1), m_profil);
+    const QPointer<QObject> stranka = web.objekt(nova);
+    // Whether the page is still the browser's own.
+    auto zobrazena = [this, stranka] {
+        return stranka && WebBrowser1 && Web::Modul()->objekt(Web::Modul()->stranka(WebBrowser1)) == stranka && !m_odchod;
+    };
     // A page that changes its title past the brake floods the program.
-    connect(stranka, &QWebEnginePage::titleChanged, this, [this, stranka = QPointer(stranka)] {
+    web.priZmeneTitulku(nova, this, [this, zobrazena] {
         // Each further change costs the program more time later: the page ends as soon as the
         // signal has returned.
         if (++m_zmenyTitulku == kZmenTitulku + 1)
-            QTimer::singleShot(0, this, [this, stranka] {
-                if (stranka && WebBrowser1 && WebBrowser1->page() == stranka && !m_odchod)
+            QTimer::singleShot(0, this, [this, zobrazena] {
+                if (zobrazena())
                     UkoncitStranku();
             });
     });
     // A renderer that ended on its own (the script heap's limit reached, or a crash) leaves a
     // dead page: it is replaced as a page the window ended.
-    connect(stranka, &QWebEnginePage::renderProcessTerminated, this,
-            [this, stranka = QPointer(stranka)](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status == QWebEnginePage::NormalTerminationStatus)
-                    return;
-                QTimer::singleShot(0, this, [this, stranka] {
-                    if (stranka && WebBrowser1 && WebBrowser1->page() == stranka && !m_odchod)
-                        ukoncitStranku("StavStrankaSkoncila", false);   // its number may be another's by now
-                });
-            });
-    WebBrowser1->setPage(stranka);
+    web.poKonciVykreslovani(nova, this, [this, zobrazena](bool normalne) {
+        if (normalne)
+            return;
+        QTimer::singleShot(0, this, [this, zobrazena] {
+            if (zobrazena())
+                ukoncitStranku("StavStrankaSkoncila", false);   // its number may be another's by now
+        });
+    });
+    web.nastavitStranku(WebBrowser1, nova);
 }
 
 void TFormNactiUdaje::zeptatSe()
 {
-    if (WebBrowser1->page()->renderProcessPid() <= 0)
+    WebModul &web = *Web::Modul();
+    if (web.procesVykreslovani(web.stranka(WebBrowser1)) <= 0)
         return;
     m_dotazBezi = true;
     m_dotaz.start();
     const int dotaz = ++m_dotazCislo;
     // In a world of its own: the page's scripts neither see nor answer the question.
-    WebBrowser1->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
-                                       [okno = QPointer(this), dotaz](const QVariant &) {
-                                           if (okno && okno->m_dotazCislo == dotaz)
-                                               okno->m_dotazBezi = false;
-                                       });
+    web.skript(web.stranka(WebBrowser1), QStringLiteral("0"), WebModul::Svet::Aplikace,
+               [okno = QPointer(this), dotaz](const QVariant &) {
+                   if (okno && okno->m_dotazCislo == dotaz)
+                       okno->m_dotazBezi = false;
+               });
 }
 
 void TFormNactiUdaje::hlidat()
 {
     m_zmenyTitulku = 0;
-    const qint64 renderer = WebBrowser1->page()->renderProcessPid();
+    WebModul &web = *Web::Modul();
+    const qint64 renderer = web.procesVykreslovani(web.stranka(WebBrowser1));
     if (pametKb() - m_pametStranky > kNarustPametiKb
         || (renderer > 0 && renderer != qint64(getpid()) && pametKb(renderer) > MezPametiRendereruKb)
         || (m_dotazBezi && m_dotaz.elapsed() >= kNeodpovidaMs))
@@ -472,10 +467,12 @@ void TFormNactiUdaje::zahoditStranku(bool zabit)
 {
     ++m_dotazCislo;
     m_dotazBezi = false;
-    QPointer<QWebEnginePage> stara = WebBrowser1->page();
+    WebModul &web = *Web::Modul();
+    QWebEnginePage *strana = web.stranka(WebBrowser1);
+    QPointer<QObject> stara = web.objekt(strana);
     // Killed while the page still holds it, so the number cannot be another process's yet;
     // a renderer inside the program itself is left to the page's end.
-    const qint64 pid = stara->renderProcessPid();
+    const qint64 pid = web.procesVykreslovani(strana);
     if (zabit && pid > 0 && pid != qint64(getpid()))
         ::kill(pid_t(pid), SIGKILL);
     // The page goes at once, without waiting for word of its process's end: that word queues
@@ -506,7 +503,7 @@ void TFormNactiUdaje::ukoncitStranku(const char *proc, bool zabit)
     aNactiUdaje->setEnabled(false);   // the empty page is no item page
 }
 
-void TFormNactiUdaje::aRefreshExecute() { WebBrowser1->reload(); }
+void TFormNactiUdaje::aRefreshExecute() { Web::Modul()->krok(WebBrowser1, WebModul::Krok::Znovu); }
 
 void TFormNactiUdaje::tbComboBoxImportNahrazovatUdajeChange(int index)
 {
@@ -536,7 +533,7 @@ void TFormNactiUdaje::aNactiUdajeExecute()
         zobrazitStav("StavZadnaDefinice");
         return;
     }
-    const QString adresa = def.itemAddress(def.itemId(WebBrowser1->url().toString()));
+    const QString adresa = def.itemAddress(def.itemId(Web::Modul()->url(WebBrowser1).toString()));
     if (adresa.isEmpty()) {
         zobrazitStav("StavNeniPolozka");
         return;
@@ -551,7 +548,7 @@ void TFormNactiUdaje::aNactiUdajeExecute()
     zobrazitStav("StavNacitani");
     m_tiky = 0;
     TimerComplete->start();
-    WebBrowser1->setUrl(QUrl(adresa));
+    Web::Modul()->nastavitUrl(WebBrowser1, QUrl(adresa));
 }
 
 void TFormNactiUdaje::TimerCompleteTimer()
@@ -565,7 +562,7 @@ void TFormNactiUdaje::TimerCompleteTimer()
         TimerComplete->stop();
         ++m_generace;
         StavNacitani = 0;
-        WebBrowser1->stop();
+        Web::Modul()->krok(WebBrowser1, WebModul::Krok::Stop);
         nastavitBeh(false);
         zobrazitStav("StavStrankaNenactena");
         Q_EMIT nacteniSkonceno(int(PlnicImportu::Stav::StrankaNenactena));
@@ -589,8 +586,9 @@ void TFormNactiUdaje::WebBrowser1DocumentComplete(bool ok)
     }
     const QString soubor = DefiniceWebu::path(definice());
     const QString druh = DruhImportu;
-    const QString adresa = WebBrowser1->url().toString();
-    const QString agent = m_profil->httpUserAgent();
+    WebModul &web = *Web::Modul();
+    const QString adresa = web.url(WebBrowser1).toString();
+    const QString agent = web.userAgent(m_profil);
     auto spustit = [this, generace, soubor, druh, adresa, agent](const QString &dokument) {
         auto *watcher = new QFutureWatcher<PlnicImportu::Vytezek>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generace] {
@@ -608,7 +606,7 @@ void TFormNactiUdaje::WebBrowser1DocumentComplete(bool ok)
     if (SiteDefinition(soubor).get)
         spustit(QString());
     else
-        WebBrowser1->page()->toHtml([this, generace, spustit](const QString &html) {
+        web.html(web.stranka(WebBrowser1), [this, generace, spustit](const QString &html) {
             if (generace == m_generace && !m_odchod)
                 spustit(html);
         });

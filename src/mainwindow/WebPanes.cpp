@@ -10,15 +10,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QQuickWindow>
 #include <QTabWidget>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineHttpRequest>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <QUrl>
+#include <QVariant>
+#include <memory>
 #include <stdexcept>
 
 #include "database/Databaze.h"
@@ -26,6 +21,7 @@
 #include "mainwindow/ListViews.h"
 #include "mainwindow/SpusteniDialogu.h"
 #include "output/DetailPages.h"
+#include "output/WebPristup.h"
 #include "output/uExportPdf.h"
 #include "platform/EventWait.h"
 #include "platform/Paths.h"
@@ -53,20 +49,23 @@ QUrl allowedUrl(const QString &adresa, bool localFiles)
     return QUrl(kPrazdna);
 }
 
-QWebEngineView *browserIn(QWidget *sheet, const char *name)
+QWebEngineView *browserIn(WebModul &web, QWidget *sheet, const char *name)
 {
-    WebEngineGl::ensureShareContext();
-    auto *view = new QWebEngineView(sheet);
-    view->setObjectName(QLatin1String(name));
+    QWebEngineView *view = web.novyProhlizec(sheet);
+    QWidget *widget = web.widget(view);
+    widget->setObjectName(QLatin1String(name));
     if (auto *layout = qobject_cast<QBoxLayout *>(sheet->layout())) {
         // The sheet's filler gives way to the browser.
         for (int i = layout->count() - 1; i >= 0; --i)
             if (layout->itemAt(i)->spacerItem())
                 delete layout->takeAt(i);
-        layout->addWidget(view, 1);
+        layout->addWidget(widget, 1);
     }
     return view;
 }
+
+// The module of a view the program holds (made by it, so loaded).
+WebModul &web() { return *Web::Modul(); }
 
 } // namespace
 
@@ -80,7 +79,10 @@ bool PripravitWebEngine(unsigned euid)
 
 void NastavitWebEngine()
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The module sets the scene graph's software API as it loads, before its first view; the
+    // environment says the same to any view of the engine made before the module is loaded.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     WebEngineGl::deferShareContext(false);
     // Nothing of the program draws with GL: on X the engine would still load the GL driver only
     // to ask it what it offers.
@@ -150,26 +152,25 @@ QWebEngineView *WebPanes::Browser(Prohlizec p)
     const Sheet &s = sheets[int(p)];
     QWebEngineView *&view = this->*s.member;
     if (!view) {
-        view = browserIn(s.sheet, s.name);
-        if (p == Prohlizec::Detail || p == Prohlizec::DetailKnihy) {
-            // A detail page is a local file from a theme: no theme runs script or fetches from the web.
-            QWebEngineSettings *settings = view->settings();
-            settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-            settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        }
+        WebModul *web = WebProFunkci(m_window);
+        if (!web)
+            return nullptr;
+        view = browserIn(*web, s.sheet, s.name);
+        // A detail page is a local file from a theme: no theme runs script or fetches from the web.
+        if (p == Prohlizec::Detail || p == Prohlizec::DetailKnihy)
+            web->bezSkriptuAVzdalenehoObsahu(view);
         // The address bar shows where each navigation ended.
         if (QLineEdit *edit = s.address)
-            connect(view, &QWebEngineView::urlChanged, edit, [edit](const QUrl &url) { edit->setText(url.toString()); });
+            web->priZmeneUrl(view, edit, [edit](const QUrl &url) { edit->setText(url.toString()); });
     }
     return view;
 }
 
 void WebPanes::Navigovat(Prohlizec p, const QString &adresa, const QString &userAgent)
 {
-    QWebEngineHttpRequest request(allowedUrl(adresa, p == Prohlizec::Detail || p == Prohlizec::DetailKnihy));
-    if (!userAgent.isEmpty())
-        request.setHeader(QByteArrayLiteral("User-Agent"), userAgent.toUtf8());
-    Browser(p)->load(request);
+    if (QWebEngineView *view = Browser(p))
+        web().nacistPozadavek(view, allowedUrl(adresa, p == Prohlizec::Detail || p == Prohlizec::DetailKnihy),
+                              userAgent.toUtf8());
 }
 
 void WebPanes::VytvoritNahled(bool knihy)
@@ -193,6 +194,8 @@ void WebPanes::detailClick(bool knihy)
     if (!hasRecords(knihy))
         return;
     const Prohlizec p = knihy ? Prohlizec::DetailKnihy : Prohlizec::Detail;
+    if (!Browser(p))
+        return;
     const QString ua = Nastaveni.UserAgent;
     try {
         Navigovat(p, kPrazdna, ua);
@@ -212,6 +215,8 @@ void WebPanes::presentationClick(bool knihy)
     if (!hasRecords(knihy))
         return;
     const Prohlizec p = knihy ? Prohlizec::PrezentaceKnihy : Prohlizec::Prezentace;
+    if (!Browser(p))
+        return;
     const QString ua = Nastaveni.UserAgent;
     try {
         db::Query &q = knihy ? DM->ADOQueryDatabazeKnihy : DM->ADOQueryDatabaze;
@@ -259,22 +264,22 @@ QWebEngineView *WebPanes::ShownBrowser()
 void WebPanes::aZpetExecute()
 {
     if (QWebEngineView *b = ActivePresentation())
-        b->back();
+        web().krok(b, WebModul::Krok::Zpet);
 }
 void WebPanes::aVpredExecute()
 {
     if (QWebEngineView *b = ActivePresentation())
-        b->forward();
+        web().krok(b, WebModul::Krok::Vpred);
 }
 void WebPanes::aStopExecute()
 {
     if (QWebEngineView *b = ActivePresentation())
-        b->stop();
+        web().krok(b, WebModul::Krok::Stop);
 }
 void WebPanes::aRefreshExecute()
 {
     if (QWebEngineView *b = ActivePresentation())
-        b->reload();
+        web().krok(b, WebModul::Krok::Znovu);
 }
 
 void WebPanes::aHTMLExecute()
@@ -310,12 +315,17 @@ void WebPanes::aPDFExecute()
             }
         }
     } else if (filmy && m_views.zobrazena(m_views.TabItemPrezentaceFilmu)) {
-        presentation = Browser(Prohlizec::Prezentace);
+        if (!(presentation = Browser(Prohlizec::Prezentace)))
+            return;
     } else if (knihy && m_views.zobrazena(m_views.TabItemPrezentaceKnihy)) {
-        presentation = Browser(Prohlizec::PrezentaceKnihy);
+        if (!(presentation = Browser(Prohlizec::PrezentaceKnihy)))
+            return;
     } else {
         return;
     }
+    // The PDF window shows the page in a web view of its own.
+    if (!presentation && !WebProFunkci(m_window))
+        return;
     SpustitDialog<TFormExportPdf>(m_window, &FormExportPdf, [&](TFormExportPdf &form) {
         if (presentation) {
             ExportPdf::Snimek = true;
@@ -328,21 +338,22 @@ void WebPanes::aPDFExecute()
 
 void UlozitJakoMHT(QWebEngineView *browser, const QString &file)
 {
-    if (!browser || browser->url().isEmpty())
+    if (!browser || web().url(browser).isEmpty())
         return;
-    QWebEngineProfile *profile = browser->page()->profile();
-    bool finished = false, ok = false;
-    const auto conn = QObject::connect(profile, &QWebEngineProfile::downloadRequested, browser,
-                                       [&](QWebEngineDownloadRequest *d) {
-                                           QObject::connect(d, &QWebEngineDownloadRequest::isFinishedChanged, browser, [&, d] {
-                                               finished = d->isFinished();
-                                               ok = d->state() == QWebEngineDownloadRequest::DownloadCompleted;
-                                           });
-                                       });
+    // The download may report after a wait that gave up: it reports to state of its own.
+    struct Stazeni {
+        bool finished = false, ok = false;
+    };
+    const auto stav = std::make_shared<Stazeni>();
+    const auto conn = web().poStazeni(browser, [stav](bool finished, bool ok) {
+        stav->finished = finished;
+        stav->ok = ok;
+    });
     QFile::remove(file);
-    browser->page()->save(file, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-    WaitUntil([&] { return finished; }, 30000);
+    web().ulozitMht(browser, file);
+    WaitUntil([&] { return stav->finished; }, 30000);
     QObject::disconnect(conn);
+    const bool ok = stav->ok;
     if (!ok || !QFileInfo::exists(file))
         throw std::runtime_error(QStringLiteral("The page cannot be saved to %1.").arg(file).toStdString());
 }
@@ -353,23 +364,22 @@ bool TisknoutNaTiskarnu(QWebEngineView *browser, QPrinter &printer)
     // Printing to a PDF file: the engine writes the document itself, so its text stays text.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         const QString file = printer.outputFileName();
-        const auto conn = QObject::connect(browser, &QWebEngineView::pdfPrintingFinished, browser,
-                                           [&](const QString &path, bool success) {
-                                               if (path != file)
-                                                   return;
-                                               finished = true;
-                                               ok = success;
-                                           });
-        browser->printToPdf(file, printer.pageLayout(), printer.pageRanges());
+        const auto conn = web().poTiskuDoPdf(browser, [&](const QString &path, bool success) {
+            if (path != file)
+                return;
+            finished = true;
+            ok = success;
+        });
+        web().tisknoutDoPdf(browser, file, printer.pageLayout(), printer.pageRanges());
         WaitUntil([&] { return finished; }, 60000);
         QObject::disconnect(conn);
         return ok;
     }
-    const auto conn = QObject::connect(browser, &QWebEngineView::printFinished, browser, [&](bool success) {
+    const auto conn = web().poTisku(browser, [&](bool success) {
         finished = true;
         ok = success;
     });
-    browser->print(&printer);
+    web().tisknout(browser, &printer);
     WaitUntil([&] { return finished; }, 60000);
     QObject::disconnect(conn);
     return ok;
@@ -380,7 +390,7 @@ void TisknoutProhlizec(QWebEngineView *browser)
     if (!browser)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, browser->window());
+    QPrintDialog dialog(&printer, web().widget(browser)->window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!TisknoutNaTiskarnu(browser, printer))
@@ -395,12 +405,12 @@ QPoint VelikostStranky(QWebEngineView *browser)
         return {};
     bool done = false;
     QPoint size;
-    browser->page()->runJavaScript(
+    web().skript(web().stranka(browser),
         QStringLiteral("(function(){var e=document.documentElement,b=document.body;"
                        "if(!e&&!b)return [0,0];"
                        "var t=(e&&e.clientWidth&&e.clientHeight)?e:b;"
                        "return [Math.max(t.scrollWidth,b?b.scrollWidth:0),Math.max(t.scrollHeight,b?b.scrollHeight:0)];})()"),
-        QWebEngineScript::ApplicationWorld,   // also on pages whose own script is off
+        WebModul::Svet::Aplikace,   // also on pages whose own script is off
         [&](const QVariant &v) {
             const QVariantList l = v.toList();
             if (l.size() == 2)
@@ -417,24 +427,25 @@ QImage VykreslitStrankuDoBitmapy(QWebEngineView *browser, double scale)
     if (page.x() <= 0 || page.y() <= 0)
         return {};
     // The view is sized to the whole page and grabbed, then given its size back.
-    const QSize old = browser->size();
-    const bool wasHidden = !browser->isVisible();
-    browser->resize(page.x(), page.y());
+    QWidget *view = web().widget(browser);
+    const QSize old = view->size();
+    const bool wasHidden = !view->isVisible();
+    view->resize(page.x(), page.y());
     if (wasHidden)
-        browser->show();
+        view->show();
     // The renderer has drawn the new size once a second animation frame after the resize runs;
     // a busy machine takes longer than any fixed wait. Then the grab is taken when two agree.
-    browser->page()->runJavaScript(QStringLiteral(
+    web().skript(web().stranka(browser), QStringLiteral(
         "window.scrollTo(0,0);window.__snimek=0;"
         "requestAnimationFrame(function(){requestAnimationFrame(function(){window.__snimek=1;});});"),
-        QWebEngineScript::ApplicationWorld);
+        WebModul::Svet::Aplikace);
     QElapsedTimer limit;
     limit.start();
     bool drawn = false;
     while (!drawn && limit.elapsed() < 15000) {
         bool answered = false;
-        browser->page()->runJavaScript(QStringLiteral("window.__snimek"), QWebEngineScript::ApplicationWorld,
-                                       [&](const QVariant &v) {
+        web().skript(web().stranka(browser), QStringLiteral("window.__snimek"), WebModul::Svet::Aplikace,
+                     [&](const QVariant &v) {
             drawn = v.toInt() == 1;
             answered = true;
         });
@@ -443,16 +454,16 @@ QImage VykreslitStrankuDoBitmapy(QWebEngineView *browser, double scale)
             WaitUntil([] { return false; }, 50);
     }
     // Tiles are rasterized one by one after that: the picture is taken once it stops changing.
-    QImage shot = browser->grab().toImage();
+    QImage shot = view->grab().toImage();
     for (int same = 0; same < 3 && limit.elapsed() < 30000;) {
         WaitUntil([] { return false; }, 150);
-        QImage again = browser->grab().toImage();
+        QImage again = view->grab().toImage();
         same = again == shot ? same + 1 : 0;
         shot = std::move(again);
     }
     if (wasHidden)
-        browser->hide();
-    browser->resize(old);
+        view->hide();
+    view->resize(old);
     if (shot.isNull())
         return {};
     const int w = qRound(page.x() * scale), h = qRound(page.y() * scale);

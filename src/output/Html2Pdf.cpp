@@ -11,7 +11,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QUrl>
-#include <QWebEnginePage>
 #include <cmath>
 #include <memory>
 
@@ -23,7 +22,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "platform/EventWait.h"
-#include "platform/WebEngineGl.h"
+#include "output/WebPristup.h"
 #include "texts/Texty.h"
 
 namespace Html2Pdf {
@@ -166,7 +165,7 @@ int THtml2Pdf::measureContentWidth(int layoutWidth)
         int width = -1;
     };
     const auto odpoved = std::make_shared<Odpoved>();
-    Viewer->runJavaScript(script, [odpoved](const QVariant &v) {
+    Web::Modul()->skript(Viewer, script, WebModul::Svet::Stranky, [odpoved](const QVariant &v) {
         odpoved->width = v.isValid() ? v.toInt() : -1;
         odpoved->done = true;
     });
@@ -189,8 +188,9 @@ QByteArray THtml2Pdf::printPage(double zoom)
     const QString remove = QStringLiteral("(function(){var s=document.getElementById('%1');if(s)s.remove();})()")
                                .arg(QLatin1String(kPrintStyleId));
     const auto added = std::make_shared<bool>(false);
-    Viewer->runJavaScript(add, [added](const QVariant &) { *added = true; });
-    const auto odebrat = qScopeGuard([&] { Viewer->runJavaScript(remove); });
+    WebModul &web = *Web::Modul();
+    web.skript(Viewer, add, WebModul::Svet::Stranky, [added](const QVariant &) { *added = true; });
+    const auto odebrat = qScopeGuard([&] { web.skript(Viewer, remove, WebModul::Svet::Stranky); });
     wait([added] { return *added; });
 
     const QPageLayout layout = pageLayout(QMarginsF(CmToPoints(MarginLeft), CmToPoints(MarginTop),
@@ -200,12 +200,10 @@ QByteArray THtml2Pdf::printPage(double zoom)
         QByteArray pdf;
     };
     const auto tisk = std::make_shared<Tisk>();
-    Viewer->printToPdf(
-        [tisk](const QByteArray &data) {
-            tisk->pdf = data;
-            tisk->printed = true;
-        },
-        layout);
+    web.tisknoutDoPdf(Viewer, layout, [tisk](const QByteArray &data) {
+        tisk->pdf = data;
+        tisk->printed = true;
+    });
     wait([tisk] { return tisk->printed; });
     if (!tisk->printed || tisk->pdf.isEmpty())
         throw ChybaPdf(tr(u"sPdfTiskSelhal"));
@@ -304,7 +302,7 @@ int THtml2Pdf::RenderPages()
     const PageGeometry g = Geometry();
     if (DrawPageNumbers)
         PageNumberText(PageNumberFormat, 1, 1);   // a broken format stops before the engine works
-    const QUrl url = Viewer ? Viewer->url() : QUrl();
+    const QUrl url = Viewer ? Web::Modul()->url(Viewer) : QUrl();
     if (!Viewer || url.isEmpty() || url == QUrl(QStringLiteral("about:blank")))
         throw ChybaPdf(tr(u"sPdfBezStranek"));
     m_contentWidth = measureContentWidth(g.layoutWidth);
@@ -330,19 +328,22 @@ void THtml2Pdf::SaveToFile(const QString &file) const
 
 int RenderHtmlFileToPdf(const QString &htmlFile, const QString &pdfFile, const PdfSettings &settings)
 {
-    WebEngineGl::ensureShareContext();
-    QWebEnginePage page;
+    WebModul *web = Web::Modul();
+    if (!web)
+        throw ChybaPdf(ChybaWebu());
+    QWebEnginePage *page = web->novaStranka(nullptr);
+    const std::unique_ptr<QObject> vlastnik(web->objekt(page));
     bool loaded = false, ok = false;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool success) {
+    web->poNacteni(page, vlastnik.get(), [&](bool success) {
         loaded = true;
         ok = success;
     });
-    page.load(QUrl::fromLocalFile(htmlFile));
+    web->nacist(page, QUrl::fromLocalFile(htmlFile));
     WaitUntil([&] { return loaded; }, kEngineWaitMs);
     if (!ok)
         throw ChybaPdf(tr(u"sPdfStrankuNelzeNacist") + QStringLiteral("\n") + htmlFile);
     THtml2Pdf pdf;
-    pdf.Viewer = &page;
+    pdf.Viewer = page;
     pdf.Apply(settings);
     const int pages = pdf.RenderPages();
     pdf.SaveToFile(pdfFile);

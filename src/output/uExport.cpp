@@ -23,7 +23,6 @@
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
 #include <memory>
 
 #include "database/Databaze.h"
@@ -44,7 +43,7 @@
 #include "platform/KopieSouboru.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
-#include "platform/WebEngineGl.h"
+#include "output/WebPristup.h"
 #include "settings/Nastaveni.h"
 #include "settings/SettingsPages.h"
 #include "settings/uNastaveni.h"
@@ -760,6 +759,9 @@ void TFormExport::ExportDoPDF(bool knihy)
                                                volby.slozka);
     if (!QDir(web).removeRecursively() || !QDir().mkpath(volby.slozka))
         throw Html2Pdf::ChybaPdf(Texty::str(u"sPdfNelzeUlozit") + QStringLiteral("\n") + volby.slozka);
+    WebModul *engine = Web::Modul();
+    if (!engine)
+        throw Html2Pdf::ChybaPdf(ChybaWebu());
 
     auto status = std::make_unique<TFormStatus>(this);
     status->Preloz();
@@ -776,9 +778,8 @@ void TFormExport::ExportDoPDF(bool knihy)
         // A page with no widget: a web view made inside the shown dialog would have the dialog's
         // window made anew, which puts the dialog over the progress window.
         if (!Viewer) {
-            WebEngineGl::ensureShareContext();
-            Viewer = new QWebEnginePage(this);
-            Viewer->setObjectName(QStringLiteral("Viewer"));
+            Viewer = engine->novaStranka(this);
+            engine->objekt(Viewer)->setObjectName(QStringLiteral("Viewer"));
         }
         QWebEnginePage *view = Viewer;
         // The answer may come after a cancelled wait: it goes to state of its own.
@@ -786,12 +787,12 @@ void TFormExport::ExportDoPDF(bool knihy)
             bool loaded = false, ok = false;
         };
         const auto nacteni = std::make_shared<Nacteni>();
-        const auto conn = connect(view, &QWebEnginePage::loadFinished, this, [nacteni](bool success) {
+        const auto conn = engine->poNacteni(view, this, [nacteni](bool success) {
             nacteni->loaded = true;
             nacteni->ok = success;
         });
         const auto odpojit = qScopeGuard([conn] { disconnect(conn); });
-        view->load(QUrl::fromLocalFile(stranka));
+        engine->nacist(view, QUrl::fromLocalFile(stranka));
         bool zruseno = false;
         WaitUntil([&] { return nacteni->loaded || (zruseno = status->Zruseno); }, 10 * 60 * 1000);
         if (zruseno)

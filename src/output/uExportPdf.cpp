@@ -9,11 +9,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include "mainwindow/WebPanes.h"
 #include "output/PdfVystup.h"
+#include "output/WebPristup.h"
 #include "platform/EventWait.h"
 #include "platform/Paths.h"
 #include "platform/TaskDialog.h"
@@ -35,9 +36,20 @@ TFormExportPdf::TFormExportPdf(QWidget *owner) : QDialog(owner)
 
     TabItemExportDoPdf = named<QTabWidget>(this, "TabItemExportDoPdf");
     TabSheetExportDoPdf = addPage(TabItemExportDoPdf, "TabSheetExportDoPdf");
-    Viewer = named<QWebEngineView>(TabSheetExportDoPdf, "Viewer");
-    Viewer->setMinimumSize(790, 409);
-    Viewer->setContextMenuPolicy(Qt::NoContextMenu);
+    // The page's view; where the web module cannot be loaded, its reason in the view's place.
+    QWidget *viewer = nullptr;
+    if (WebModul *web = Web::Modul()) {
+        Viewer = web->novyProhlizec(TabSheetExportDoPdf);
+        viewer = web->widget(Viewer);
+    } else {
+        auto *chyba = new QLabel(ChybaWebu(), TabSheetExportDoPdf);
+        chyba->setWordWrap(true);
+        chyba->setAlignment(Qt::AlignCenter);
+        viewer = chyba;
+    }
+    viewer->setObjectName(QStringLiteral("Viewer"));
+    viewer->setMinimumSize(790, 409);
+    viewer->setContextMenuPolicy(Qt::NoContextMenu);
     ComboBoxPapir = named<QComboBox>(TabSheetExportDoPdf, "ComboBoxPapir");
     ComboBoxOrientace = named<QComboBox>(TabSheetExportDoPdf, "ComboBoxOrientace");
     CheckBoxPrizpusobit = named<QCheckBox>(TabSheetExportDoPdf, "CheckBoxPrizpusobit");
@@ -52,7 +64,7 @@ TFormExportPdf::TFormExportPdf(QWidget *owner) : QDialog(owner)
     PdfVystup::FillControls(controls());
 
     auto *sheet = new QVBoxLayout(TabSheetExportDoPdf);
-    sheet->addWidget(Viewer, 1);
+    sheet->addWidget(viewer, 1);
     auto *grid = new QGridLayout;
     grid->addWidget(ComboBoxPapir, 0, 0);
     grid->addWidget(ComboBoxOrientace, 1, 0);
@@ -103,12 +115,15 @@ void TFormExportPdf::Preloz()
 
 bool TFormExportPdf::NacistStranku(const QString &file)
 {
+    if (!Viewer)
+        return false;
+    WebModul &web = *Web::Modul();
     bool loaded = false, ok = false;
-    const auto conn = connect(Viewer, &QWebEngineView::loadFinished, this, [&](bool success) {
+    const auto conn = web.poNacteni(Viewer, this, [&](bool success) {
         loaded = true;
         ok = success;
     });
-    Viewer->load(QUrl::fromLocalFile(file));
+    web.nacist(Viewer, QUrl::fromLocalFile(file));
     WaitUntil([&] { return loaded; }, 60000);
     disconnect(conn);
     return ok;
@@ -147,12 +162,12 @@ void TFormExportPdf::FormActivate()
 
 void TFormExportPdf::ButtonExportPdfClick()
 {
-    if (!ButtonExportPdf->isEnabled())
+    if (!ButtonExportPdf->isEnabled() || !Viewer)
         return;
     const QString file = PdfVystup::ChoosePdfFile(this, {});
     if (file.isEmpty())
         return;
-    PdfVystup::SavePage(this, Viewer->page(),
+    PdfVystup::SavePage(this, Web::Modul()->stranka(Viewer),
                         PdfVystup::ReadControls(controls()), file, CheckBoxPoSkonceniExportuZobrazit->isChecked());
 }
 

@@ -21,9 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <thread>
-#ifdef TABULON_HAVE_WEBENGINE
-#include <QWebEngineView>
-#else
+#ifndef TABULON_HAVE_WEBENGINE
 #include <QTextBrowser>
 #endif
 
@@ -34,6 +32,7 @@
 #include "mainwindow/uStatus.h"
 #include "output/NewsMail.h"
 #include "output/NewsPage.h"
+#include "output/WebPristup.h"
 #include "output/PdfVystup.h"
 #include "platform/SmtpMail.h"
 #include "platform/SystemHelpers.h"
@@ -86,13 +85,27 @@ TFormInformovatONovinkach::TFormInformovatONovinkach(QWidget *owner) : QDialog(o
     TabSheetInformovatONovinkach = DialogHelpers::addPage(SpTBXTabControl1, "TabSheetInformovatONovinkach");
     LabelNahled = named<QLabel>(TabSheetInformovatONovinkach, "LabelNahled");
 #ifdef TABULON_HAVE_WEBENGINE
-    webbrowserZprava = named<QWebEngineView>(TabSheetInformovatONovinkach, "webbrowserZprava");
+    // The preview; where the web module cannot be loaded, its reason in the preview's place
+    // (the mail is sent all the same).
+    QWidget *nahled = nullptr;
+    webbrowserZprava = nullptr;
+    if (WebModul *web = Web::Modul()) {
+        webbrowserZprava = web->novyProhlizec(TabSheetInformovatONovinkach);
+        nahled = web->widget(webbrowserZprava);
+    } else {
+        auto *chyba = new QLabel(ChybaWebu(), TabSheetInformovatONovinkach);
+        chyba->setWordWrap(true);
+        chyba->setAlignment(Qt::AlignCenter);
+        nahled = chyba;
+    }
+    nahled->setObjectName(QStringLiteral("webbrowserZprava"));
 #else
     webbrowserZprava = named<QTextBrowser>(TabSheetInformovatONovinkach, "webbrowserZprava");
+    QWidget *nahled = webbrowserZprava;
 #endif
     auto *horni = new QVBoxLayout(TabSheetInformovatONovinkach);
     horni->addWidget(LabelNahled);
-    horni->addWidget(webbrowserZprava, 1);
+    horni->addWidget(nahled, 1);
 
     SpTBXTabControl2 = named<QTabWidget>(this, "SpTBXTabControl2");
     TabSheetZprava = DialogHelpers::addPage(SpTBXTabControl2, "TabSheetZprava");
@@ -223,7 +236,8 @@ void TFormInformovatONovinkach::navigovat(const QString &adresa)
     m_adresa = adresa;
     const QUrl url = adresa.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(adresa) : QUrl(adresa);
 #ifdef TABULON_HAVE_WEBENGINE
-    webbrowserZprava->setUrl(url);
+    if (webbrowserZprava)
+        Web::Modul()->nastavitUrl(webbrowserZprava, url);
 #else
     webbrowserZprava->setSource(url);
 #endif

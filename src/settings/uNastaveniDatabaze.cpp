@@ -1,9 +1,7 @@
 #include "settings/uNastaveni.h"
 #include "settings/uNastaveniCasti.h"
 
-#include <QWebEngineProfile>
-
-#include "platform/WebEngineGl.h"
+#include "output/WebPristup.h"
 
 // The import, catalogue and column pages: the pictures folder, the cover storage
 // commands and the lists of the grids' columns.
@@ -156,12 +154,14 @@ void TFormNastaveniProgramu::naplnitSloupce()
 QString TFormNastaveniProgramu::UserAgentProgramu()
 {
     // The identity the program's own browser sends, not that of the system's browser.
-    WebEngineGl::ensureShareContext();
-    return QWebEngineProfile::defaultProfile()->httpUserAgent();
+    WebModul *web = Web::Modul();
+    return web ? web->userAgent() : QString();
 }
 
 void TFormNastaveniProgramu::SpeedButtonZjistitUserAgentClick()
 {
+    if (!WebProFunkci(this))
+        return;
     ComboBoxUserAgent->setEditText(UserAgentProgramu());
     ComboBoxUserAgent->setFocus();
 }

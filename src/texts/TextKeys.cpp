@@ -240,6 +240,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sHesloNelzeUlozit", nullptr},
     {"STRINGS", "sUniverzalniObalNelzeNacist", nullptr},
     {"STRINGS", "sWebovyArchiv", nullptr},
+    {"STRINGS", "sWebNelzeNacist", nullptr},
     {"STRINGS", "sZalohaSeNezdarila", nullptr},
     {"STRINGS", "sObnovaSeNezdarila", nullptr},
     {"STRINGS", "sIndexyNelzeVytvorit", nullptr},

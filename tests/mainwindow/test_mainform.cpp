@@ -22,10 +22,10 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 #ifdef TABULON_HAVE_WEBENGINE
-#include <QWebEngineView>
 #endif
 #include <gtest/gtest.h>
 
@@ -57,6 +57,9 @@
 #include "platform/SystemHelpers.h"
 #include "output/uInformovatONovinkach.h"
 #include "platform/TaskDialog.h"
+#include "platform/WebModul.h"
+#include "platform/TextFile.h"
+#include "mainwindow/WebPanes.h"
 #include "settings/Nastaveni.h"
 #include "settings/SmtpPassword.h"
 #include "settings/uNastaveni.h"
@@ -623,6 +626,125 @@ TEST(FirstScreen, TheFirstPaintShowsTheWindowAsLaidOutAndTheLaterWorkFollowsIt)
     EXPECT_EQ(helper.finish(), 0);
 }
 
+namespace {
+
+// What of the web engine this process has loaded: its module, its libraries.
+QByteArray webLoaded()
+{
+    const QString maps = TextFile::read(QStringLiteral("/proc/self/maps"));
+    return "module=" + QByteArray::number(maps.contains(QLatin1String("/tabulon_web.so")))
+           + " engine=" + QByteArray::number(maps.contains(QLatin1String("libQt6WebEngineCore")));
+}
+
+// The main window on a one-film catalogue, started as the program starts; the Detail sheet of the
+// films is then clicked. Tells what of the engine was loaded at the window's first paint, and
+// what the click loaded and showed. With a folder given, the module is looked for there.
+const HelperProcess::Register webFirstUse("web-first-use", [](const QStringList &args) {
+    if (!args.isEmpty())
+        Web::NastavitSlozku(args.constFirst());
+    QStringList messages;
+    TaskDialogTest::setHook([&](const TaskDialogRequest &r) {
+        messages << r.text;
+        return TaskOk;
+    });
+    FreshUser user;
+    TDM dm;
+    DM = &dm;
+    const QString catalogue = user.documents() + QStringLiteral("Filmy.mdb");
+    Databaze::AdresarObrazku = user.documents();
+    if (!VytvoritDatabazi(catalogue))
+        return 1;
+    CatalogueFixture::exec(catalogue, {"INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Kolja\", 1)"});
+    user.writeSetting(QStringLiteral("Databaze"), catalogue);
+    user.writeSetting(QStringLiteral("KontrolovatAktualizace"), QStringLiteral("0"));
+    Nastaveni = NastaveniProgramu();
+    Nastaveni.Vzhled = QStringLiteral("gray");
+    TmainForm form(nullptr, TmainForm::Stavba::PoVykresleni);
+    form.FormCreate();
+    QByteArray atPaint;
+    EventSpy spy([&](QObject *o, QEvent *e) {
+        if (atPaint.isEmpty() && e->type() == QEvent::Paint && o->isWidgetType()
+            && static_cast<QWidget *>(o)->window() == &form)
+            atPaint = webLoaded();
+    });
+    form.show();
+    if (!QTest::qWaitFor([&] { return form.StavbaDokoncena(); }, 10000))
+        return 2;
+    HelperProcess::say("at-paint " + atPaint);
+
+    ListViews &v = *form.Views;
+    v.TabControlHlavni->setCurrentWidget(v.TabItemFilmy);
+    DM->ADOQueryDatabaze.First();
+    QTabBar *tabs = v.TabControlFilmy->tabBar();
+    QElapsedTimer clicked;
+    clicked.start();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(v.TabControlFilmy->indexOf(v.TabItemDetail)).center());
+    QWebEngineView *b = form.Prohlizece->WebBrowserDetail;
+    bool shown = false;
+    if (b) {
+        // The page the click asked for, loaded.
+        WebModul &web = *Web::Modul();
+        bool ok = false;
+        web.poNacteni(b, &form, [&](bool success) { ok = success; });
+        shown = QTest::qWaitFor([&] {
+            return ok && web.url(b).toLocalFile().endsWith(QLatin1String("Nahled/nahled.html"));
+        }, 60000);
+    }
+    // For the record only (stderr): the first web page's time from the click.
+    qInfo("first detail page shown %lld ms after the click", clicked.elapsed());
+    HelperProcess::say("after-click " + webLoaded() + " view=" + QByteArray::number(b != nullptr)
+                       + " shown=" + QByteArray::number(shown) + " messages=" + QByteArray::number(messages.size()));
+    for (const QString &m : messages)
+        HelperProcess::say("message " + m.toUtf8().replace('\n', ' '));
+    form.close();
+    DM = nullptr;
+    return 0;
+});
+
+// The helper's lines once it has ended; the exit code goes to `code`.
+QStringList helperLines(HelperProcess::Running &helper, int &code)
+{
+    code = helper.finish();
+    QStringList lines{helper.firstLine()};
+    for (const QByteArray &line : helper.process().readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << QString::fromUtf8(line.trimmed());
+    return lines;
+}
+
+} // namespace
+
+// The engine is loaded with the first web page, not with the program: the main window's first
+// paint comes with none of it, and the first click on a web sheet loads the module and shows the page.
+TEST(WebModule, TheEngineIsLoadedAtTheFirstWebPageAndNotBeforeTheFirstPaint)
+{
+    HelperProcess::Running helper("web-first-use", {});
+    int code = -1;
+    const QStringList lines = helperLines(helper, code);
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0].toStdString(), "at-paint module=0 engine=0");
+    EXPECT_EQ(lines[1].toStdString(), "after-click module=1 engine=1 view=1 shown=1 messages=0");
+}
+
+// A module that cannot be loaded: the web sheet says why, in the language file's words, and the
+// program goes on without a view.
+TEST(WebModule, AMissingModuleIsReportedWhereAWebPageIsAskedFor)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    HelperProcess::Running helper("web-first-use", {empty.path()});
+    int code = -1;
+    const QStringList lines = helperLines(helper, code);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0].toStdString(), "at-paint module=0 engine=0");
+    EXPECT_EQ(lines[1].toStdString(), "after-click module=0 engine=0 view=0 shown=0 messages=1");
+    Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));   // the helper's language
+    EXPECT_TRUE(lines[2].startsWith("message " + Texty::str(u"sWebNelzeNacist") + " ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QDir(empty.path()).filePath("tabulon_web.so"))) << lines[2].toStdString();
+}
+
 TEST(ProgramVersion, TheVersionInMemoryIsTheOneReadFromTheProgramFile)
 {
     EXPECT_FALSE(Program::VlastniVerze().isEmpty());
@@ -1124,7 +1246,7 @@ TEST_F(MainForm, TheNewsCommandOpensTheNewsWindowOnTheShownFilms)
             f.show();
 #ifdef TABULON_HAVE_WEBENGINE
             QEventLoop loop;
-            QObject::connect(f.webbrowserZprava, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+            Web::Modul()->poNacteni(f.webbrowserZprava, &loop, [&loop](bool) { loop.quit(); });
             QTimer::singleShot(15000, &loop, &QEventLoop::quit);
             f.SpTBXSpeedButton1->click();
             loop.exec();
