@@ -2,8 +2,9 @@
 
 #include <QSaveFile>
 #include <QUrl>
-#include <curl/curl.h>
 #include <mutex>
+
+#include "platform/CurlZaBehu.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ int progressed(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
 HttpResult perform(const QString &url, const HttpLimits &limits, const HttpProgress &progress, Sink &sink)
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { Curl::global_init(CURL_GLOBAL_DEFAULT); });
 
     HttpResult result;
     const QUrl parsed(url, QUrl::StrictMode);
@@ -96,7 +97,7 @@ HttpResult perform(const QString &url, const HttpLimits &limits, const HttpProgr
         result.failure = NetFailure::BadAddress;
         return result;
     }
-    CURL *curl = curl_easy_init();
+    CURL *curl = Curl::easy_init();
     if (!curl) {
         result.error = QStringLiteral("cannot start a download");
         result.failure = NetFailure::Other;
@@ -106,42 +107,42 @@ HttpResult perform(const QString &url, const HttpLimits &limits, const HttpProgr
     sink.limit = limits.maxBytes;
     Progress state{&progress};
     char message[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    Curl::easy_setopt(curl, CURLOPT_URL, address.constData());
     const QByteArray agent = limits.userAgent.toUtf8();
     if (!agent.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
+        Curl::easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+    Curl::easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl::easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl::easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl::easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    Curl::easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+    Curl::easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
     if (limits.stallTimeoutSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutSeconds);
+        Curl::easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        Curl::easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallTimeoutSeconds);
     }
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    Curl::easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
+    Curl::easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    Curl::easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl::easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    Curl::easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    Curl::easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     if (progress) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressed);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        Curl::easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressed);
+        Curl::easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+        Curl::easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = Curl::easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl::easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result.status = int(status);
     curl_off_t length = -1;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+    if (Curl::easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
         result.contentLength = qint64(length);
     char *effective = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    if (Curl::easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         result.finalUrl = QString::fromUtf8(effective);
-    curl_easy_cleanup(curl);
+    Curl::easy_cleanup(curl);
     if (code != CURLE_OK || sink.tooLarge || sink.writeFailed) {
         if (sink.tooLarge) {
             result.error = QStringLiteral("larger than the limit");
@@ -153,7 +154,7 @@ HttpResult perform(const QString &url, const HttpLimits &limits, const HttpProgr
             result.error = QStringLiteral("cancelled");
             result.failure = NetFailure::Cancelled;
         } else {
-            result.error = QString::fromUtf8(*message ? message : curl_easy_strerror(code));
+            result.error = QString::fromUtf8(*message ? message : Curl::easy_strerror(code));
             result.failure = failureOf(code);
         }
         return result;

@@ -4,11 +4,12 @@
 #include <QHash>
 #include <QLocale>
 #include <QUuid>
-#include <curl/curl.h>
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <sys/socket.h>
+
+#include "platform/CurlZaBehu.h"
 
 namespace SmtpMail {
 
@@ -327,7 +328,7 @@ Pokus poslatJednou(const Server &server, Tls tls, const QByteArray &od, curl_sli
                    const std::atomic_bool *zrusit)
 {
     Pokus p;
-    CURL *curl = curl_easy_init();
+    CURL *curl = Curl::easy_init();
     if (!curl) {
         p.rc = CURLE_FAILED_INIT;
         p.chyba = QStringLiteral("The mail library cannot start.");
@@ -343,52 +344,52 @@ Pokus poslatJednou(const Server &server, Tls tls, const QByteArray &od, curl_sli
     const QByteArray ca = server.certifikaty.toLocal8Bit();
     Cteni cteni{&zprava};
     char chyba[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    Curl::easy_setopt(curl, CURLOPT_URL, url.constData());
+    Curl::easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (tls == Tls::Vyzadovat)
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        Curl::easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     // The server's lines are read as they come: for an offer of TLS, and for the reply that
     // tells why a message was refused.
     p.sledovani.hlidat = tls == Tls::Bez;
-    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, soket);
-    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &p.sledovani);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, ladeni);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &p.sledovani);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl::easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, soket);
+    Curl::easy_setopt(curl, CURLOPT_SOCKOPTDATA, &p.sledovani);
+    Curl::easy_setopt(curl, CURLOPT_DEBUGFUNCTION, ladeni);
+    Curl::easy_setopt(curl, CURLOPT_DEBUGDATA, &p.sledovani);
+    Curl::easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    Curl::easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl::easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+        Curl::easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, heslo.constData());
+        Curl::easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        Curl::easy_setopt(curl, CURLOPT_PASSWORD, heslo.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, od.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(zprava.size()));
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, cist);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &cteni);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, server.limitSpojeni);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, server.limitOdpovedi);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, server.limitOdpovedi);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, chyba);
+    Curl::easy_setopt(curl, CURLOPT_MAIL_FROM, od.constData());
+    Curl::easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    Curl::easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    Curl::easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(zprava.size()));
+    Curl::easy_setopt(curl, CURLOPT_READFUNCTION, cist);
+    Curl::easy_setopt(curl, CURLOPT_READDATA, &cteni);
+    Curl::easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, server.limitSpojeni);
+    Curl::easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, server.limitOdpovedi);
+    Curl::easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl::easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, server.limitOdpovedi);
+    Curl::easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl::easy_setopt(curl, CURLOPT_ERRORBUFFER, chyba);
     if (zrusit) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, prubeh);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, zrusit);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        Curl::easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, prubeh);
+        Curl::easy_setopt(curl, CURLOPT_XFERINFODATA, zrusit);
+        Curl::easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
-    p.rc = curl_easy_perform(curl);
+    p.rc = Curl::easy_perform(curl);
     if (p.rc != CURLE_OK)
-        p.chyba = QString::fromUtf8(chyba[0] ? chyba : curl_easy_strerror(p.rc));
+        p.chyba = QString::fromUtf8(chyba[0] ? chyba : Curl::easy_strerror(p.rc));
     // The library says QUIT again when the handle goes, out of sight of `ladeni`: its answer is
     // not waited for either, and after a failure not even QUIT is said.
     curl_socket_t fd = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK && fd != CURL_SOCKET_BAD)
+    if (Curl::easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK && fd != CURL_SOCKET_BAD)
         ::shutdown(fd, p.rc == CURLE_OK ? SHUT_RD : SHUT_RDWR);
-    curl_easy_cleanup(curl);
+    Curl::easy_cleanup(curl);
     return p;
 }
 
@@ -397,7 +398,7 @@ Pokus poslatJednou(const Server &server, Tls tls, const QByteArray &od, curl_sli
 Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, const QByteArray &zprava)
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { Curl::global_init(CURL_GLOBAL_DEFAULT); });
     Vysledek v;
     v.selhani = Selhani::Jine;
     if (prijemci.isEmpty()) {
@@ -423,13 +424,13 @@ Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, 
     curl_slist *rcpt = nullptr;
     for (const QString &p : prijemci) {
         if (!PlatnaAdresa(p.trimmed())) {
-            curl_slist_free_all(rcpt);
+            Curl::slist_free_all(rcpt);
             v.selhani = Selhani::Adresa;
             v.adresa = bezZlomu(p);
             v.chyba = QStringLiteral("The address %1 is not valid.").arg(v.adresa);
             return v;
         }
-        rcpt = curl_slist_append(rcpt, ('<' + p.trimmed().toUtf8() + '>').constData());
+        rcpt = Curl::slist_append(rcpt, ('<' + p.trimmed().toUtf8() + '>').constData());
     }
     const QByteArray od = '<' + sender.toUtf8() + '>';
 
@@ -453,7 +454,7 @@ Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, 
             }
         }
     }
-    curl_slist_free_all(rcpt);
+    Curl::slist_free_all(rcpt);
 
     if (p.rc == CURLE_OK) {
         v.ok = true;

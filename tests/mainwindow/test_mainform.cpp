@@ -636,6 +636,12 @@ QByteArray webLoaded()
            + " engine=" + QByteArray::number(maps.contains(QLatin1String("libQt6WebEngineCore")));
 }
 
+// Whether the download and mail library is loaded (it comes with the first transfer).
+QByteArray curlLoaded()
+{
+    return "curl=" + QByteArray::number(TextFile::read(QStringLiteral("/proc/self/maps")).contains(QLatin1String("libcurl")));
+}
+
 // The main window on a one-film catalogue, started as the program starts; the Detail sheet of the
 // films is then clicked. Tells what of the engine was loaded at the window's first paint, and
 // what the click loaded and showed. With a folder given, the module is looked for there.
@@ -665,7 +671,7 @@ const HelperProcess::Register webFirstUse("web-first-use", [](const QStringList 
     EventSpy spy([&](QObject *o, QEvent *e) {
         if (atPaint.isEmpty() && e->type() == QEvent::Paint && o->isWidgetType()
             && static_cast<QWidget *>(o)->window() == &form)
-            atPaint = webLoaded();
+            atPaint = webLoaded() + ' ' + curlLoaded();
     });
     form.show();
     if (!QTest::qWaitFor([&] { return form.StavbaDokoncena(); }, 10000))
@@ -715,7 +721,7 @@ QStringList helperLines(HelperProcess::Running &helper, int &code)
 } // namespace
 
 // The engine is loaded with the first web page, not with the program: the main window's first
-// paint comes with none of it, and the first click on a web sheet loads the module and shows the page.
+// paint comes with none of it (nor with the download library, loaded at the first transfer), and the first click on a web sheet loads the module and shows the page.
 TEST(WebModule, TheEngineIsLoadedAtTheFirstWebPageAndNotBeforeTheFirstPaint)
 {
     HelperProcess::Running helper("web-first-use", {});
@@ -723,7 +729,7 @@ TEST(WebModule, TheEngineIsLoadedAtTheFirstWebPageAndNotBeforeTheFirstPaint)
     const QStringList lines = helperLines(helper, code);
     EXPECT_EQ(code, 0);
     ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[0].toStdString(), "at-paint module=0 engine=0");
+    EXPECT_EQ(lines[0].toStdString(), "at-paint module=0 engine=0 curl=0");
     EXPECT_EQ(lines[1].toStdString(), "after-click module=1 engine=1 view=1 shown=1 messages=0");
 }
 
@@ -738,7 +744,7 @@ TEST(WebModule, AMissingModuleIsReportedWhereAWebPageIsAskedFor)
     const QStringList lines = helperLines(helper, code);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[0].toStdString(), "at-paint module=0 engine=0");
+    EXPECT_EQ(lines[0].toStdString(), "at-paint module=0 engine=0 curl=0");
     EXPECT_EQ(lines[1].toStdString(), "after-click module=0 engine=0 view=0 shown=0 messages=1");
     Texty::NacistJazyk(Texty::languageFilePath(QStringLiteral("czech.ini")));   // the helper's language
     EXPECT_TRUE(lines[2].startsWith("message " + Texty::str(u"sWebNelzeNacist") + " ")) << lines[2].toStdString();
