@@ -2,7 +2,7 @@
 // to the films grid's first screen painted, against plain SQLite doing the same work on the
 // same file.
 //
-//   bench_filters [--films N] [--file PATH] [--keep] [--rounds N]
+//   bench_filters [--films N] [--file PATH] [--keep] [--rounds N] [--only TEXT]
 //
 // Builds (once, or takes --file) the catalogue bench_catalogue builds (default 100,000 films,
 // no covers needed here) with every tenth film carrying flag 1 and one title sorting last.
@@ -15,7 +15,8 @@
 // painter into a picture. The searches (to the found row) read the searched column in list
 // order up to the hit; the SQL box command ends at its reopened list's first 40 rows.
 // Rounds alternate (who goes first alternates too); median, minimum and ratio are printed, and
-// the peak memory after opening and after all the steps.
+// the peak memory after opening and after all the steps. --only TEXT runs only the steps whose
+// label holds TEXT.
 #include "database/Databaze.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
@@ -162,7 +163,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     bench::Options options;
     options.minRounds = 5;
-    if (!bench::parseOptions(app.arguments(), "bench_filters", options))
+    QStringList args = app.arguments();
+    const QString only = bench::takeOption(args, QStringLiteral("--only"));
+    const auto runs = [&](const char *label) { return only.isEmpty() || QString::fromUtf8(label).contains(only); };
+    if (!bench::parseOptions(args, "bench_filters", options))
         return 2;
     const int rounds = options.rounds;
     bench::CatalogueFile cat(options.file);
@@ -272,6 +276,8 @@ int main(int argc, char **argv)
 
     // A list command: warmed once, its composed statement then serves the plain side.
     auto krok = [&](const char *name, const std::function<void()> &prikaz, const std::function<void()> &pred) {
+        if (!runs(name))
+            return;
         pred();
         prikaz();
         const QString sql = films.SQL();
@@ -320,6 +326,8 @@ int main(int argc, char **argv)
     form.tbHledejComboBoxPolozka->setCurrentText(titulek("Nazev_filmu"));
     const QString sql = films.SQL();
     auto hledej = [&](const char *name, const QString &text, bool dalsi, int odRadku) {
+        if (!runs(name))
+            return;
         auto pred = [&] {
             films.setRecNo(odRadku + 1);
             form.tbHledejEdit->setText(text);
@@ -335,12 +343,13 @@ int main(int argc, char **argv)
     const QString vyber = QStringLiteral("SELECT Nazev_filmu, Rok_vydani, Cena_media FROM Seznam "
                                          "WHERE Rok_vydani BETWEEN 1990 AND 1999 ORDER BY Rok_vydani DESC");
     form.tbSQLComboBox->setEditText(vyber);
-    compare("SQL box SELECT", rounds, [&] { form.aSQL->trigger(); firstScreen(); },
-            [&] {
-                plain.list(vyber, QStringLiteral("SELECT Nazev_filmu, Rok_vydani, Cena_media FROM"));
-                plain.rows(QStringLiteral("Nazev_filmu, Rok_vydani, Cena_media"));
-            },
-            [&] { form.aSQLZrusit->trigger(); });
+    if (runs("SQL box SELECT"))
+        compare("SQL box SELECT", rounds, [&] { form.aSQL->trigger(); firstScreen(); },
+                [&] {
+                    plain.list(vyber, QStringLiteral("SELECT Nazev_filmu, Rok_vydani, Cena_media FROM"));
+                    plain.rows(QStringLiteral("Nazev_filmu, Rok_vydani, Cena_media"));
+                },
+                [&] { form.aSQLZrusit->trigger(); });
 
     std::printf("\npeak memory after the steps: %.0f MB\n", double(bench::peakRssKb()) / 1024);
     plain.close();
