@@ -30,12 +30,14 @@ public:
 
 private:
     static int onProgress(void *self);
+    static qint64 residentBytes(int statm);
 
     ::sqlite3 *m_db = nullptr;
     std::function<bool()> m_keepGoing;
     qint64 m_start = 0, m_maxGrowth = 0;
     int m_oldLength = -1;
     unsigned m_calls = 0;
+    int m_statm = -1; // the memory figure's file, kept open: a read is one system call
     Stop m_stop = Stop::None;
 };
 
