@@ -262,6 +262,32 @@ TEST_F(LargeSort, LongTextsAlikeInTheirBeginningsKeepTheEngineOrder)
         sameOrder(QStringLiteral("SELECT * FROM L "), c.ours, c.engine);
 }
 
+TEST_F(LargeSort, NumbersAloneKeepTheEngineOrder)
+{
+    // One sort column of numbers and NULLs only: many rows share a value, some differ only far
+    // down their bits (negative, fractional, huge, zero of either sign). Whole lists are read in
+    // parts, filtered ones in one pass, and with a small cache in parts as well.
+    const QString base = QStringLiteral("SELECT * FROM T ");
+    sameOrder(base, "ORDER BY Rok DESC", "ORDER BY Rok DESC, Id_radku", " (texts among the numbers)");
+    exec(QStringLiteral("UPDATE T SET Rok = CASE Id_radku % 13 WHEN 0 THEN NULL WHEN 1 THEN -0.0 WHEN 2 THEN 0 "
+                        "WHEN 3 THEN -(Id_radku % 5) - 0.25 WHEN 4 THEN 1e300 WHEN 5 THEN -1e300 WHEN 6 THEN 1990.5 "
+                        "WHEN 7 THEN -(Id_radku % 3) ELSE 1990 + Id_radku % 10 END"));
+    struct Case {
+        const char *ours, *engine;
+    } cases[] = {
+        {"ORDER BY Rok", "ORDER BY Rok, Id_radku"},
+        {"ORDER BY Rok DESC", "ORDER BY Rok DESC, Id_radku"},
+        {"WHERE Rok BETWEEN 1990 AND 1999 ORDER BY Rok DESC", "WHERE Rok BETWEEN 1990 AND 1999 ORDER BY Rok DESC, Id_radku"},
+        {"WHERE Nazev LIKE '%a%' ORDER BY Rok", "WHERE Nazev LIKE '%a%' ORDER BY Rok, Id_radku"},
+        {"WHERE Rok IS NULL OR Rok < 1 ORDER BY Rok DESC", "WHERE Rok IS NULL OR Rok < 1 ORDER BY Rok DESC, Id_radku"},
+    };
+    for (const char *cache : {"", "PRAGMA cache_size=-64"}) {
+        if (*cache) exec(QString::fromLatin1(cache));
+        for (const Case &c : cases)
+            EXPECT_FALSE(sameOrder(base, c.ours, c.engine, cache).isEmpty()) << c.ours;
+    }
+}
+
 TEST_F(LargeSort, UncommittedRowsAndFailuresOfTheScan)
 {
     // Rows written in this connection's open transaction are in the list.

@@ -15,7 +15,9 @@
 #include <QThreadPool>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -699,6 +701,17 @@ struct SortLess {
     }
 };
 
+// The connection's own lock held over a run of calls on it (a row's binds and step, a pass
+// over a table): each call then takes it again as its owner instead of afresh. Nothing while
+// it is held waits for another thread. A connection without a lock of its own has none to take.
+struct HeldConnection {
+    sqlite3_mutex *m;
+    explicit HeldConnection(sqlite3 *h) : m(sqlite3_db_mutex(h)) { sqlite3_mutex_enter(m); }
+    ~HeldConnection() { sqlite3_mutex_leave(m); }
+    HeldConnection(const HeldConnection &) = delete;
+    HeldConnection &operator=(const HeldConnection &) = delete;
+};
+
 // Runs fn(0) ... fn(n - 1), the first on the calling thread, the others on
 // the layer's threads, and returns when all are done; then throws the first
 // exception any of them threw.
@@ -1140,6 +1153,59 @@ quint64 keyBytes(const char *key, quint32 len, quint32 from)
     return qFromBigEndian(x);
 }
 
+// The records of a part whose one sort value is a NULL or a number in every row, put in the order
+// SortLess gives them: by that value alone through a stable radix sort of its bits, so that equal
+// values keep the order of the scan (a part's row numbers grow in it). False, leaving the records
+// as they are, when a row holds a text or a BLOB, or the part is too large for the sort's scratch
+// to be small beside its records.
+bool sortNumbersAlone(std::vector<SortRec> &order, bool desc)
+{
+    constexpr size_t kMostRows = size_t(1) << 16;
+    const size_t n = order.size();
+    if (n > kMostRows) return false;
+    struct Item {
+        quint64 key;
+        quint32 at;
+    };
+    std::vector<Item> items(n), spare(n);
+    std::array<std::array<quint32, 256>, 8> counts{};
+    for (size_t i = 0; i < n; ++i) {
+        const SortRec &r = order[i];
+        if (r.cls > 1) return false;
+        // NULL below every number; a number's bits turned so that they compare as the numbers do.
+        quint64 key = 0;
+        if (r.cls == 1) {
+            const quint64 bits = std::bit_cast<quint64>(r.num);
+            key = bits >> 63 ? ~bits : bits | (quint64(1) << 63);
+        }
+        if (desc) key = ~key;
+        items[i] = {key, quint32(i)};
+        for (int b = 0; b < 8; ++b) ++counts[size_t(b)][(key >> (8 * b)) & 0xff];
+    }
+    for (int b = 0; b < 8; ++b) {
+        std::array<quint32, 256> &c = counts[size_t(b)];
+        if (std::find(c.begin(), c.end(), quint32(n)) != c.end()) continue; // one value of this byte in all rows
+        quint32 at = 0;
+        for (quint32 &k : c) at += std::exchange(k, at);
+        for (const Item &it : items) spare[c[(it.key >> (8 * b)) & 0xff]++] = it;
+        items.swap(spare);
+    }
+    // The records moved to their places along the cycles of the permutation.
+    for (size_t i = 0; i < n; ++i) {
+        if (items[i].at == i || items[i].at > kMostRows) continue;
+        const SortRec first = order[i];
+        size_t to = i;
+        for (size_t from = items[to].at; from != i; from = items[to].at) {
+            order[to] = order[from];
+            items[to].at = quint32(kMostRows + 1); // placed
+            to = from;
+        }
+        order[to] = first;
+        items[to].at = quint32(kMostRows + 1);
+    }
+    return true;
+}
+
 // Reads the rows of a sort statement (rowid, then one column per item) into
 // part `partNo` and puts them in order. `rows`: about how many there are. `first`: the first
 // rowid of a statement that reads the rows of one range of rowids in their order and no others.
@@ -1156,6 +1222,8 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
     out.entries.reserve(rows * nEntries);
     repeated.resize(nItems);
     for (RepeatedTexts &r : repeated) r.restart();
+    // Each value is read through one column call, under the lock the engine itself would take.
+    const HeldConnection held(sqlite3_db_handle(st));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const size_t row = out.order.size();
@@ -1172,16 +1240,16 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
             quint8 cls = 0;
             double num = 0;
             std::string_view key;
-            const int at = int(c) + 1;
-            switch (sqlite3_column_type(st, at)) {
+            sqlite3_value *v = sqlite3_column_value(st, int(c) + 1);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
             case SQLITE_FLOAT:
                 cls = 1;
-                num = sqlite3_column_double(st, at) + 0.0; // -0 sorts as 0
+                num = sqlite3_value_double(v) + 0.0; // -0 sorts as 0
                 break;
             case SQLITE_TEXT: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, at));
-                const int n = sqlite3_column_bytes(st, at);
+                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                const int n = sqlite3_value_bytes(v);
                 cls = 2;
                 if (items[c].text) {
                     if (const size_t seen = repeated[c].find(p, size_t(n)); seen != RepeatedTexts::kNone) {
@@ -1208,8 +1276,9 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
             }
             case SQLITE_BLOB: {
                 cls = 3;
-                const int n = sqlite3_column_bytes(st, at);
-                key = std::string_view(static_cast<const char *>(sqlite3_column_blob(st, at)), size_t(n));
+                const void *b = sqlite3_value_blob(v);
+                const int n = sqlite3_value_bytes(v);
+                key = std::string_view(static_cast<const char *>(b), size_t(n));
                 g_scanBlobBytes += quint64(n);
                 break;
             }
@@ -1241,6 +1310,7 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
         out.order.push_back(rec);
     }
     if (rc != SQLITE_DONE) internal::throwSqlite(sqlite3_db_handle(st), rc);
+    if (nItems == 1 && sortNumbersAlone(out.order, items.front().desc)) return;
     std::sort(out.order.begin(), out.order.end(), SortLess{parts, items});
 }
 
@@ -2275,16 +2345,6 @@ struct Rewind {
     }
 };
 
-// The connection's own lock held over a run of calls on it (a row's binds and step, a pass
-// over a table): each call then takes it again as its owner instead of afresh. Nothing while
-// it is held waits for another thread. A connection without a lock of its own has none to take.
-struct HeldConnection {
-    sqlite3_mutex *m;
-    explicit HeldConnection(sqlite3 *h) : m(sqlite3_db_mutex(h)) { sqlite3_mutex_enter(m); }
-    ~HeldConnection() { sqlite3_mutex_leave(m); }
-    HeldConnection(const HeldConnection &) = delete;
-    HeldConnection &operator=(const HeldConnection &) = delete;
-};
 } // namespace
 
 void Query::Post()
