@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
@@ -204,6 +205,20 @@ public:
         const int i = column ? misto(column) : -1;
         return i < 0 ? null : m_r.at(i);
     }
+    // A guarded read of the column a table's writer reads in place `slot` of its column list
+    // `sloupce`: its place is found on the first row only.
+    const SourceValue &cist(const void *sloupce, size_t slot, const char *column) const
+    {
+        static const SourceValue null;
+        if (sloupce != m_sloupce) {
+            m_sloupce = sloupce;
+            m_poradi.clear();
+        }
+        if (slot >= m_poradi.size()) m_poradi.resize(slot + 1, kNeznamo);
+        int &i = m_poradi[slot];
+        if (i == kNeznamo) i = column ? misto(column) : -1;
+        return i < 0 ? null : m_r.at(i);
+    }
     // An unguarded read: a missing column fails the run.
     const SourceValue &nutne(const char *column) const
     {
@@ -231,7 +246,10 @@ private:
     }
 
     static constexpr size_t kSloty = 256;
+    static constexpr int kNeznamo = -2;
     const SourceRows &m_r;
+    mutable const void *m_sloupce = nullptr;
+    mutable std::vector<int> m_poradi;   // by slot: the column's place, -1 missing, kNeznamo not looked up
     mutable std::array<const char *, kSloty> m_jmena{};
     mutable std::array<int, kSloty> m_mista{};
     mutable size_t m_obsazeno = 0;
@@ -285,7 +303,13 @@ bool priznak(const SourceValue &v)
     }
 }
 
-bool sUvozovkami(const QString &t) { return t.contains(u'\'') || t.contains(u'"'); }
+// One pass over the text for both quotes: most texts are short and hold neither.
+bool sUvozovkami(const QString &t)
+{
+    for (const QChar c : t)
+        if (c == u'\'' || c == u'"') return true;
+    return false;
+}
 
 // A value's text; a text value is given as it is, any other made into `jiny`.
 const QString &textHodnoty(const SourceValue &v, QString &jiny)
@@ -322,7 +346,7 @@ public:
         for (size_t i = 0; i < sloupce.size(); ++i) {
             const Sloupec &s = sloupce[i];
             db::Field &f = *m_pole[i];
-            const SourceValue &v = cist(r, s.stary);
+            const SourceValue &v = r.cist(sloupce.data(), i, s.stary);
             try {
                 if (!zapsatHodnotu(f, r, s, v))
                     continue;

@@ -2,6 +2,7 @@
 #include "DbFixture.h"
 
 #include <QFile>
+#include "platform/db/JetSql.h"
 #include <sqlite3.h>
 
 using db::DbError;
@@ -317,7 +318,7 @@ TEST_F(QueryTest, RowsSavedInTurnKeepTheirOwnTexts)
 TEST_F(QueryTest, TextsInsertedInTurnAreStoredAsTheirUtf8)
 {
     const auto units = [](std::initializer_list<char16_t> u) { return QString(reinterpret_cast<const QChar *>(u.begin()), qsizetype(u.size())); };
-    const QStringList texts{
+    QStringList texts{
         QStringLiteral("dlouhý popis prvního filmu, který zabere místo"),
         QStringLiteral("x"),
         QStringLiteral("Čeština ŽLUŤOUČKÝ kůň"),
@@ -330,6 +331,11 @@ TEST_F(QueryTest, TextsInsertedInTurnAreStoredAsTheirUtf8)
         QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"),
         QStringLiteral("konec"),
     };
+    // Plain letters read four at a time: one other unit at each place of a block, and the tails.
+    for (const QString &other : {QString(QChar(0x80)), QString(QChar(0xE9)), QString(QChar(0x7FF)), QString(QChar(0x20AC)),
+                                 units({0xD83C, 0xDFAC}), units({0xDC00})})
+        for (int at = 0; at < 9; ++at)
+            texts << QString(at, u'a') + other + QString(7 - at % 4, u'b');
     Query q(&conn);
     q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
     q.Open();
@@ -355,6 +361,76 @@ TEST_F(QueryTest, TextsInsertedInTurnAreStoredAsTheirUtf8)
     for (const QString &t : texts)
         expected << t.toUtf8().toHex() + "|text|film";
     EXPECT_EQ(got, expected);
+}
+
+// Numbers given as text to a whole-number column, and dates saved in turn into the room the
+// date of the row before left, are stored as the general conversion stores them.
+TEST_F(QueryTest, NumbersAndDatesSavedInTurnAreStoredAsTheGeneralConversionGivesThem)
+{
+    const QStringList numbers{
+        QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("0080"), QStringLiteral("1950"),
+        QStringLiteral("123456789012345678"), QStringLiteral("999999999999999999"),
+        QStringLiteral("1234567890123456789"), QStringLiteral("99999999999999999999"),
+        QStringLiteral("-5"), QStringLiteral("+5"), QStringLiteral(" 42"), QStringLiteral("42 "),
+        QStringLiteral("4a"), QStringLiteral("1.5"), QStringLiteral("1e3"),
+        QString(QChar(0x0663)), QStringLiteral("\uFF11\uFF12"), QStringLiteral("/"), QStringLiteral(":"),
+    };
+    const QList<QDateTime> dates{
+        QDateTime(QDate(2004, 2, 3), QTime(18, 5, 7)), QDateTime(QDate(2011, 3, 14), QTime(0, 0)),
+        QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59)), QDateTime(QDate(12000, 1, 1), QTime(1, 2, 3)),
+        QDateTime(QDate(2020, 1, 1), QTime(0, 0)),
+    };
+    Query q(&conn);
+    q.setSQL(QStringLiteral("SELECT * FROM Seznam"));
+    q.Open();
+    // Each number twice: by setAsString in turn, then as the general conversion of a value.
+    QStringList refused;
+    for (const bool general : {false, true})
+        for (const QString &t : numbers) {
+            q.Append();
+            q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(general ? QStringLiteral("general") : QStringLiteral("text"));
+            try {
+                if (general) q.FieldByName(QStringLiteral("Rok_vydani")).setValue(QVariant(t));
+                else q.FieldByName(QStringLiteral("Rok_vydani")).setAsString(t);
+            } catch (const DbError &) {
+                refused << (general ? QStringLiteral("general ") : QStringLiteral("text ")) + t;
+            }
+            q.Post();
+        }
+    for (const QDateTime &d : dates) {
+        q.Append();
+        q.FieldByName(QStringLiteral("Nazev_filmu")).setAsString(QStringLiteral("date"));
+        q.FieldByName(QStringLiteral("Datum_vlozeni")).setAsDateTime(d);
+        q.Post();
+    }
+
+    sqlite3_stmt *s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(conn.handle(), "SELECT Nazev_filmu, quote(Rok_vydani), typeof(Datum_vlozeni), "
+                                                "Datum_vlozeni FROM Seznam ORDER BY Id_radku", -1, &s, nullptr), SQLITE_OK);
+    QList<QByteArray> asText, general, stored;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const QByteArray kind = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+        if (kind == "date")
+            stored << QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 2))) + '|'
+                          + QByteArray(static_cast<const char *>(sqlite3_column_blob(s, 3)), sqlite3_column_bytes(s, 3));
+        else
+            (kind == "text" ? asText : general) << reinterpret_cast<const char *>(sqlite3_column_text(s, 1));
+    }
+    sqlite3_finalize(s);
+    ASSERT_EQ(asText.size(), numbers.size());
+    EXPECT_EQ(asText, general);
+    EXPECT_EQ(asText.mid(0, 7), (QList<QByteArray>{"0", "7", "80", "1950", "123456789012345678", "999999999999999999",
+                                                  "1234567890123456789"}));
+    QStringList refusedAsText, refusedGeneral;
+    for (const QString &r : refused)
+        (r.startsWith(u't') ? refusedAsText : refusedGeneral) << r.section(u' ', 1);
+    EXPECT_EQ(refusedAsText, refusedGeneral);
+    EXPECT_TRUE(refusedAsText.contains(QStringLiteral("99999999999999999999")));
+    QList<QByteArray> expected;
+    for (const QDateTime &d : dates)
+        expected << "text|" + db::jet::isoDateTime(d).toUtf8();
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(stored[1], "text|2011-03-14");
 }
 
 TEST_F(QueryTest, CoverIsNotReadUntilAsked)

@@ -137,6 +137,20 @@ QByteArray utf8Into(QByteArray &&room, const QString &s)
     auto *out = reinterpret_cast<unsigned char *>(room.data());
     const char16_t *in = reinterpret_cast<const char16_t *>(s.utf16()), *end = in + n;
     while (in < end) {
+        // Four ASCII units at a time: most of a catalogue's text is plain letters.
+        if (end - in >= 4) {
+            quint64 w;
+            std::memcpy(&w, in, sizeof w);
+            if (!(w & 0xFF80FF80FF80FF80ULL)) {
+                out[0] = static_cast<unsigned char>(in[0]);
+                out[1] = static_cast<unsigned char>(in[1]);
+                out[2] = static_cast<unsigned char>(in[2]);
+                out[3] = static_cast<unsigned char>(in[3]);
+                in += 4;
+                out += 4;
+                continue;
+            }
+        }
         const char32_t u = *in++;
         if (u < 0x80) {
             *out++ = static_cast<unsigned char>(u);
@@ -1366,6 +1380,8 @@ struct Query::Impl {
     std::map<QString, Stmt> postStmts;
     std::vector<int> lastInsertColumns;   // the columns of the last insert and its text
     QString lastInsertTable, lastInsertSql;
+    // The lists of a save's columns, whose allocations serve the next save.
+    std::vector<int> postColumns, postCoverColumns;
     Stmt &postStatement(sqlite3 *h, const QString &sql)
     {
         if (h != postDb) {
@@ -2354,7 +2370,16 @@ void Query::Post()
     d->raise(BeforePost);
     sqlite3 *h = d->db();
     QStringList names, coverNames;
-    std::vector<int> idx, coverIdx;
+    // Borrowed for this save and given back however it ends.
+    struct Borrowed {
+        std::vector<int> &home;
+        std::vector<int> v;
+        explicit Borrowed(std::vector<int> &h) : home(h), v(std::move(h)) { v.clear(); }
+        ~Borrowed() { home = std::move(v); }
+        Borrowed(const Borrowed &) = delete;
+        Borrowed &operator=(const Borrowed &) = delete;
+    } keptIdx(d->postColumns), keptCoverIdx(d->postCoverColumns);
+    std::vector<int> &idx = keptIdx.v, &coverIdx = keptCoverIdx.v;
     for (size_t c = 0; c < d->cols.size(); ++c)
         if (d->modified[c] && !d->cols[c].table.isEmpty() && d->cols[c].kind != FieldKind::AutoInc)
             (d->cols[c].apart ? coverIdx : idx).push_back(int(c));
@@ -3158,13 +3183,18 @@ QByteArray blobBytes(Query &q, int index)
     return v.b;
 }
 
+[[noreturn]] Q_DECL_COLD_FUNCTION void refuseFieldVal(const Query::Impl &d, int index)
+{
+    if (!d.editing()) throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
+    throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(d.cols[size_t(index)].name));
+}
+
+// Called for every value a row is given: its refusals are kept out of line.
 void setFieldVal(Query &q, int index, Val v)
 {
     Query::Impl &d = q.impl();
     d.checkActive();
-    if (!d.editing()) throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
-    if (d.cols[size_t(index)].kind == FieldKind::AutoInc)
-        throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(d.cols[size_t(index)].name));
+    if (!d.editing() || d.cols[size_t(index)].kind == FieldKind::AutoInc) refuseFieldVal(d, index);
     d.editRow[size_t(index)] = std::move(v);
     d.modified[size_t(index)] = true;
     d.anyModified = true;
@@ -3283,6 +3313,23 @@ void Field::setAsString(const QString &v)
         setFieldVal(*m_query, m_index, Val());
         return;
     }
+    // A whole number written in plain digits (a year, a length) is read here: an import gives
+    // every number column of every row as text.
+    if (c.kind == FieldKind::Integer && v.size() <= 18) {
+        qint64 x = 0;
+        bool digits = true;
+        for (const QChar ch : v) {
+            if (ch < u'0' || ch > u'9') {
+                digits = false;
+                break;
+            }
+            x = x * 10 + (ch.unicode() - u'0');
+        }
+        if (digits) {
+            setFieldVal(*m_query, m_index, intVal(x));
+            return;
+        }
+    }
     setFieldVal(*m_query, m_index, toStorage(c, v));
 }
 
@@ -3295,8 +3342,21 @@ void Field::setAsFloat(double v) { setFieldVal(*m_query, m_index, toStorage(colO
 void Field::setAsDateTime(const QDateTime &v)
 {
     const ColInfo &c = colOf(*m_query, m_index);
-    if (!v.isValid()) setFieldVal(*m_query, m_index, Val());
-    else setFieldVal(*m_query, m_index, c.kind == FieldKind::DateTime ? textVal(jet::isoDateTime(v)) : toStorage(c, QVariant(v)));
+    if (!v.isValid()) {
+        setFieldVal(*m_query, m_index, Val());
+    } else if (c.kind == FieldKind::DateTime) {
+        // Written into the room the column's date of the row before left, as texts are.
+        Query::Impl &d = m_query->impl();
+        Val x;
+        x.type = SQLITE_TEXT;
+        if (size_t(m_index) < d.textRoom.size() && !d.textRoom[size_t(m_index)].isNull())
+            x.b = utf8Into(std::move(d.textRoom[size_t(m_index)]), jet::isoDateTime(v));
+        else
+            x.b = jet::isoDateTime(v).toUtf8();
+        setFieldVal(*m_query, m_index, std::move(x));
+    } else {
+        setFieldVal(*m_query, m_index, toStorage(c, QVariant(v)));
+    }
 }
 void Field::setAsBoolean(bool v)
 {
