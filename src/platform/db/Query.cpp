@@ -1360,7 +1360,7 @@ struct Query::Impl {
     bool bof = true, eof = true;
 
     Row editRow;
-    std::vector<bool> modified;
+    std::vector<char> modified;   // by column: given a value in this edit (bytes: read and set for every value)
     bool anyModified = false;
     int insertPos = 0;
     // Each column's UTF-8 room of the last row inserted, which the next row's text of that
@@ -2323,7 +2323,7 @@ void Query::Edit()
     d->checkCanModify();
     d->raise(BeforeEdit);
     d->editRow = d->rowAt(d->cur);
-    d->modified.assign(d->cols.size(), false);
+    d->modified.assign(d->cols.size(), 0);
     d->anyModified = false;
     m_state = DataSetState::dsEdit;
     d->raise(AfterEdit);
@@ -2336,7 +2336,7 @@ static void startInsert(Query &q, Query::Impl &d, bool append, DataSetState &sta
     d.raise(q.BeforeInsert);
     d.raise(q.BeforeScroll);
     d.editRow.assign(d.cols.size(), Val());
-    d.modified.assign(d.cols.size(), false);
+    d.modified.assign(d.cols.size(), 0);
     d.anyModified = false;
     d.insertPos = append ? d.count() : (d.count() == 0 ? 0 : d.cur);
     state = DataSetState::dsInsert;
@@ -3196,7 +3196,7 @@ void setFieldVal(Query &q, int index, Val v)
     d.checkActive();
     if (!d.editing() || d.cols[size_t(index)].kind == FieldKind::AutoInc) refuseFieldVal(d, index);
     d.editRow[size_t(index)] = std::move(v);
-    d.modified[size_t(index)] = true;
+    d.modified[size_t(index)] = 1;
     d.anyModified = true;
 }
 
