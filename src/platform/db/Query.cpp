@@ -3190,7 +3190,7 @@ QByteArray blobBytes(Query &q, int index)
 }
 
 // Called for every value a row is given: its refusals are kept out of line.
-void setFieldVal(Query &q, int index, Val v)
+void setFieldVal(Query &q, int index, Val &&v)
 {
     Query::Impl &d = q.impl();
     d.checkActive();
