@@ -224,7 +224,13 @@ void importPlain(sqlite3 *db, const Dump &d)
     for (const char *c : kCodeLists)
         sql += QByteArray(", ") + c;
     sql += ", Nazev_filmu FROM Seznam ORDER BY rowid";
-    std::vector<std::unordered_set<std::string>> texts(lists), pieces(lists);
+    // Texts looked up by view, as the import looks them up: a text met before costs no copy.
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    std::vector<std::unordered_set<std::string, ViewHash, std::equal_to<>>> texts(lists);
+    std::vector<std::unordered_set<std::string>> pieces(lists);
     std::vector<std::vector<std::string>> found(lists);
     qint64 titleBytes = 0;
     bench::check(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
@@ -232,8 +238,9 @@ void importPlain(sqlite3 *db, const Dump &d)
         for (size_t i = 0; i < lists; ++i) {
             const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, int(i) + 1));
             const std::string_view text(p ? p : "", size_t(sqlite3_column_bytes(s, int(i) + 1)));
-            if (text.empty() || !texts[i].emplace(text).second)
+            if (text.empty() || texts[i].contains(text))
                 continue;
+            texts[i].emplace(text);
             for (size_t from = 0; from <= text.size();) {
                 size_t to = text.find(',', from);
                 if (to == std::string_view::npos)
