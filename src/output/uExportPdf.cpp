@@ -37,16 +37,7 @@ TFormExportPdf::TFormExportPdf(QWidget *owner) : QDialog(owner)
     TabItemExportDoPdf = named<QTabWidget>(this, "TabItemExportDoPdf");
     TabSheetExportDoPdf = addPage(TabItemExportDoPdf, "TabSheetExportDoPdf");
     // The page's view; where the web module cannot be loaded, its reason in the view's place.
-    QWidget *viewer = nullptr;
-    if (WebModul *web = Web::Modul()) {
-        Viewer = web->novyProhlizec(TabSheetExportDoPdf);
-        viewer = web->widget(Viewer);
-    } else {
-        auto *chyba = new QLabel(ChybaWebu(), TabSheetExportDoPdf);
-        chyba->setWordWrap(true);
-        chyba->setAlignment(Qt::AlignCenter);
-        viewer = chyba;
-    }
+    QWidget *viewer = ProhlizecNeboDuvod(TabSheetExportDoPdf, Viewer);
     viewer->setObjectName(QStringLiteral("Viewer"));
     viewer->setMinimumSize(790, 409);
     viewer->setContextMenuPolicy(Qt::NoContextMenu);

@@ -87,17 +87,7 @@ TFormInformovatONovinkach::TFormInformovatONovinkach(QWidget *owner) : QDialog(o
 #ifdef TABULON_HAVE_WEBENGINE
     // The preview; where the web module cannot be loaded, its reason in the preview's place
     // (the mail is sent all the same).
-    QWidget *nahled = nullptr;
-    webbrowserZprava = nullptr;
-    if (WebModul *web = Web::Modul()) {
-        webbrowserZprava = web->novyProhlizec(TabSheetInformovatONovinkach);
-        nahled = web->widget(webbrowserZprava);
-    } else {
-        auto *chyba = new QLabel(ChybaWebu(), TabSheetInformovatONovinkach);
-        chyba->setWordWrap(true);
-        chyba->setAlignment(Qt::AlignCenter);
-        nahled = chyba;
-    }
+    QWidget *nahled = ProhlizecNeboDuvod(TabSheetInformovatONovinkach, webbrowserZprava);
     nahled->setObjectName(QStringLiteral("webbrowserZprava"));
 #else
     webbrowserZprava = named<QTextBrowser>(TabSheetInformovatONovinkach, "webbrowserZprava");

@@ -557,20 +557,28 @@ TEST_F(MainForm, WhatTheFirstScreenDoesNotShowIsBuiltAfterItsPaintOrWhenACommand
 
 namespace {
 
+// A one-film catalogue in the user's documents, set as the one the program opens at its start.
+bool OneFilmToStartWith(FreshUser &user)
+{
+    const QString catalogue = user.documents() + QStringLiteral("Filmy.mdb");
+    Databaze::AdresarObrazku = user.documents();
+    if (!VytvoritDatabazi(catalogue))
+        return false;
+    CatalogueFixture::exec(catalogue, {"INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Kolja\", 1)"});
+    user.writeSetting(QStringLiteral("Databaze"), catalogue);
+    user.writeSetting(QStringLiteral("KontrolovatAktualizace"), QStringLiteral("0"));
+    Nastaveni = NastaveniProgramu();
+    return true;
+}
+
 // The start as the program makes it, on the display given: which widgets its first paint showed
 // somewhere else than where they stay, and whether the work left for after that paint waited.
 const HelperProcess::Register firstScreen("first-screen", [](const QStringList &) {
     FreshUser user;
     TDM dm;
     DM = &dm;
-    const QString catalogue = user.documents() + QStringLiteral("Filmy.mdb");
-    Databaze::AdresarObrazku = user.documents();
-    if (!VytvoritDatabazi(catalogue))
+    if (!OneFilmToStartWith(user))
         return 1;
-    CatalogueFixture::exec(catalogue, {"INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Kolja\", 1)"});
-    user.writeSetting(QStringLiteral("Databaze"), catalogue);
-    user.writeSetting(QStringLiteral("KontrolovatAktualizace"), QStringLiteral("0"));
-    Nastaveni = NastaveniProgramu();
     TmainForm form(nullptr, TmainForm::Stavba::PoVykresleni);
     form.FormCreate();
     QHash<QWidget *, QRect> firstPainted;
@@ -656,14 +664,8 @@ const HelperProcess::Register webFirstUse("web-first-use", [](const QStringList 
     FreshUser user;
     TDM dm;
     DM = &dm;
-    const QString catalogue = user.documents() + QStringLiteral("Filmy.mdb");
-    Databaze::AdresarObrazku = user.documents();
-    if (!VytvoritDatabazi(catalogue))
+    if (!OneFilmToStartWith(user))
         return 1;
-    CatalogueFixture::exec(catalogue, {"INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES (\"Kolja\", 1)"});
-    user.writeSetting(QStringLiteral("Databaze"), catalogue);
-    user.writeSetting(QStringLiteral("KontrolovatAktualizace"), QStringLiteral("0"));
-    Nastaveni = NastaveniProgramu();
     Nastaveni.Vzhled = QStringLiteral("gray");
     TmainForm form(nullptr, TmainForm::Stavba::PoVykresleni);
     form.FormCreate();
