@@ -13,6 +13,11 @@
 // three times the rounds, for a verdict.
 // --only TEXT runs, after the opening, only the steps whose label holds TEXT.
 //
+// "peak RSS, list steps" is the program's own peak in a process of its own that takes the
+// user's steps: it opens the catalogue, then runs the program's side of each list step as many
+// times as the rounds do (each after the step's preparation), with nothing of the plain side and
+// no eager opening in it. It prints the largest peak of a step and the step that reached it.
+//
 // The plain side is sqlite3 with the catalogue's Czech collation and LIKE
 // registered (any program reading the file in the program's order needs them)
 // and the page cache of the program's connection:
@@ -33,6 +38,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -116,6 +122,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     bench::Options options;
     QStringList args = app.arguments();
+    // The child that measures the list steps' peak (see above).
+    const bool session = args.removeAll(QStringLiteral("--peak-session"));
     const bool covers = !args.removeAll(QStringLiteral("--no-covers"));
     const QString only = bench::takeOption(args, QStringLiteral("--only"));
     const auto runs = [&](const QString &label) { return only.isEmpty() || label.contains(only); };
@@ -132,13 +140,15 @@ int main(int argc, char **argv)
     if (!cat.reuse && !bench::build(file, options.films, covers))
         return 1;
     bench::savedSort();
-    // A first opening moves covers of an earlier layout and reclaims the space, untimed.
-    Databaze::CestaDatabaze = file;
-    NacistDatabazi(Databaze::CestaDatabaze);
-    UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
-    KomprimovatDatabazi(file);
-    std::printf("file %.1f MB, %d rounds, median and minimum in ms\n\n", QFile(file).size() / 1048576.0, rounds);
-    bench::header();
+    if (!session) {
+        // A first opening moves covers of an earlier layout and reclaims the space, untimed.
+        Databaze::CestaDatabaze = file;
+        NacistDatabazi(Databaze::CestaDatabaze);
+        UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+        KomprimovatDatabazi(file);
+        std::printf("file %.1f MB, %d rounds, median and minimum in ms\n\n", QFile(file).size() / 1048576.0, rounds);
+        bench::header();
+    }
 
     db::Query &films = dm.ADOQueryDatabaze;
     QString shown; // the columns a screen shows: every column but the covers
@@ -159,6 +169,8 @@ int main(int argc, char **argv)
     QStringList allLists{QStringLiteral("SELECT * FROM Seznam")}; // the actors' films
     for (int i = PocetSeznamu - 1; i >= 0; --i)
         allLists << SestavitDotaz(SeznamPodleIndexu(i)); // the films' list last: its keys serve the screen
+    // The grid's text columns that hold values, each clicked in a step below from the saved sort by title.
+    QStringList textColumns;
     {
         // Every column of the films but the covers (where ever the file keeps them).
         Plain p;
@@ -169,12 +181,29 @@ int main(int argc, char **argv)
         while (sqlite3_step(st) == SQLITE_ROW)
             names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
-        p.close();
         shown = names.join(u',');
+        QSet<QString> textual;
+        check(sqlite3_prepare_v2(p.db, "SELECT name FROM pragma_table_info('Seznam') WHERE type LIKE 'TEXT%' OR type IN ('MEMO', 'LONGTEXT')", -1,
+                                 &st, nullptr), p.db);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            textual << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const SloupecMrizky &c : GridColumns::navrh(GridColors::Mrizka::Filmy)) {
+            if (!c.viditelny || !textual.contains(c.pole))
+                continue;
+            const QByteArray probe = QStringLiteral("SELECT 1 FROM Seznam WHERE %1 <> '' LIMIT 1").arg(c.pole).toUtf8();
+            check(sqlite3_prepare_v2(p.db, probe.constData(), -1, &st, nullptr), p.db);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                textColumns << c.pole;
+            sqlite3_finalize(st);
+        }
+        p.close();
     }
     long peakOpen = 0;
     const quint64 coverReads0 = db::Query::coverReads(), scanned0 = db::Query::scanBlobBytes();
-    for (const bool all : {false, true})
+    for (const bool all : {false, true}) {
+        if (session)
+            break; // the child only opens, as the user does
         compare(all ? "open, every list at once" : "open to first screen", rounds,
                 [&] {
                     resetPeakRss();
@@ -198,15 +227,17 @@ int main(int argc, char **argv)
                     if (!Databaze::CestaDatabaze.isEmpty())
                         UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
                 });
+    }
     if (Databaze::CestaDatabaze.isEmpty() || !dm.ADOConnectionDatabaze.Connected()) {
         Databaze::CestaDatabaze = file;
         NacistDatabazi(Databaze::CestaDatabaze);
     }
-    plain.open(file);
+    if (session)
+        firstScreen(0);
+    else
+        plain.open(file);
 
-    // The process's own peak over the program's side of the steps below, and the step that reached
-    // it: taken from one more run of each step with the plain side's connection closed, so that
-    // its page cache is no part of it.
+    // The session's peak over the program's side of the steps below, and the step that reached it.
     std::pair<long, QString> peakSteps{0, QString()};
     // `repeat` > 1: each round runs the step that many times on each side, alternated run by run,
     // and there are three times the rounds, so that a short step gives enough work for a verdict
@@ -224,20 +255,25 @@ int main(int argc, char **argv)
             films.Open();
             firstScreen(0);
         };
-        compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds, ours,
-                [&] {
-                    plain.list(sql);
-                    plain.rows("Seznam", shown, 0);
-                },
-                prepare, repeat);
-        plain.close();
-        if (prepare)
-            prepare();
-        resetPeakRss();
-        ours();
-        if (const long peak = peakRssKb(); peak > peakSteps.first)
-            peakSteps = {peak, label};
-        plain.open(file);
+        if (!session) {
+            compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds, ours,
+                    [&] {
+                        plain.list(sql);
+                        plain.rows("Seznam", shown, 0);
+                    },
+                    prepare, repeat);
+            return;
+        }
+        // As many runs as the rounds give the program's side (a warm-up and one a round), for what
+        // the allocator keeps from one run to the next.
+        for (int r = 0; r <= rounds; ++r) {
+            if (prepare)
+                prepare();
+            resetPeakRss();
+            ours();
+            if (const long peak = peakRssKb(); peak > peakSteps.first)
+                peakSteps = {peak, label};
+        }
     };
     // How many runs of a step fill about 800 ms of the plain side's processor time.
     auto repeatsFor = [&](const QString &where) {
@@ -253,26 +289,6 @@ int main(int argc, char **argv)
     const auto save = [&] {
         films.connection()->Execute(QStringLiteral("UPDATE Seznam SET Hodnoceni = %1 WHERE Id_radku = 1").arg(++saves % 100));
     };
-    // The grid's text columns that hold values, each clicked from the saved sort by title.
-    QStringList textColumns;
-    {
-        QSet<QString> textual;
-        sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(plain.db, "SELECT name FROM pragma_table_info('Seznam') WHERE type LIKE 'TEXT%' OR type IN ('MEMO', 'LONGTEXT')", -1,
-                                 &st, nullptr), plain.db);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            textual << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        for (const SloupecMrizky &c : GridColumns::navrh(GridColors::Mrizka::Filmy)) {
-            if (!c.viditelny || !textual.contains(c.pole))
-                continue;
-            const QByteArray probe = QStringLiteral("SELECT 1 FROM Seznam WHERE %1 <> '' LIMIT 1").arg(c.pole).toUtf8();
-            check(sqlite3_prepare_v2(plain.db, probe.constData(), -1, &st, nullptr), plain.db);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                textColumns << c.pole;
-            sqlite3_finalize(st);
-        }
-    }
     for (const QString &column : textColumns) {
         PoleRazeniT razeni{};
         razeni[0] = {QStringLiteral("Nazev_filmu"), QStringLiteral("ASC")};
@@ -289,8 +305,16 @@ int main(int argc, char **argv)
     for (const auto &[name, where] : {std::pair{"letter filter (K)", QStringLiteral("Nazev_filmu LIKE \"K%\"")},
                                       std::pair{"LIKE search (%škola%)", QStringLiteral("Nazev_filmu LIKE \"%škola%\"")}})
         if (runs(QString::fromUtf8(name)))
-            step(name, where, QStringLiteral("Nazev_filmu ASC"), {}, repeatsFor(where));
+            step(name, where, QStringLiteral("Nazev_filmu ASC"), {}, session ? 1 : repeatsFor(where));
     step("re-sort back by title", {}, QStringLiteral("Nazev_filmu ASC"));
+    if (session) {
+        // To the parent: the peak in KB and the step.
+        std::printf("%ld %s\n", peakSteps.first, qPrintable(peakSteps.second));
+        UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+        dm.HlavniOkno = nullptr;
+        DM = nullptr;
+        return 0;
+    }
     if (runs(QStringLiteral("jump to end")))
         compare("jump to end", rounds,
                 [&] {
@@ -303,9 +327,28 @@ int main(int argc, char **argv)
     std::printf("%-34s %9llu\n", "cover bytes read by list scans", (unsigned long long)(db::Query::scanBlobBytes() - scanned0));
     std::printf("%-34s %9llu\n", "covers read by key (preview)", (unsigned long long)(db::Query::coverReads() - coverReads0));
     std::printf("%-34s %9ld MB\n", "peak RSS, open to first screen", peakOpen / 1024);
-    if (peakSteps.first)
-        std::printf("%-34s %9ld MB (%s)\n", "peak RSS, list steps", peakSteps.first / 1024, qPrintable(peakSteps.second));
     plain.close();
+    {
+        // The list steps' peak from a session of its own, the catalogue closed here meanwhile.
+        UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList childArgs{QStringLiteral("--file"), file, QStringLiteral("--rounds"), QString::number(rounds), QStringLiteral("--peak-session")};
+        if (!only.isEmpty())
+            childArgs << QStringLiteral("--only") << only;
+        child.start(QCoreApplication::applicationFilePath(), childArgs);
+        child.waitForFinished(-1);
+        const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed().section(u'\n', -1);
+        const long peak = out.section(u' ', 0, 0).toLong();
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || peak < 0) {
+            std::fprintf(stderr, "the session measuring the list steps' peak failed: %s\n", qPrintable(out));
+            return 1;
+        }
+        if (peak > 0) // none when --only chose no list step
+            std::printf("%-34s %9ld MB (%s)\n", "peak RSS, list steps", peak / 1024, qPrintable(out.section(u' ', 1)));
+        Databaze::CestaDatabaze = file;
+        NacistDatabazi(Databaze::CestaDatabaze);
+    }
 
     // Exit: closing the catalogue and the check whether compaction is due (nothing to reclaim
     // here, so nothing is compacted; bench_db_bench times a real compaction).
