@@ -474,7 +474,10 @@ void Connection::Close()
 {
     if (!m_handle) return;
     const auto queries = m_queries;
-    for (Query *q : queries) q->Close();
+    for (Query *q : queries) {
+        q->Close();
+        q->releaseKeptStorage();
+    }
     m_handle.reset();
 }
 

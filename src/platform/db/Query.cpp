@@ -2150,6 +2150,13 @@ void Query::Close()
     d->raise(AfterClose);
 }
 
+void Query::releaseKeptStorage()
+{
+    if (d->active) return;
+    d->keys = std::vector<qint64>();
+    d->sortScratch = std::vector<SortPart>();
+}
+
 bool Query::Active() const { return d->active; }
 
 int Query::ExecSQL()

@@ -99,6 +99,9 @@ public:
     // that returns no rows is executed and then the open fails.
     void Open();
     void Close();
+    // A closed query keeps the storage of its keys and of its last sort for its next opening
+    // (a re-sort closes and opens again); its connection's Close() gives it back.
+    void releaseKeptStorage();
     bool Active() const;
     void setActive(bool on) { on ? Open() : Close(); }
     // Re-runs the SQL and goes to the first row (after-scroll raised).
