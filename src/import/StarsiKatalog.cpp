@@ -205,18 +205,25 @@ public:
         const int i = column ? misto(column) : -1;
         return i < 0 ? null : m_r.at(i);
     }
-    // A guarded read of the column a table's writer reads in place `slot` of its column list
-    // `sloupce`: its place is found on the first row only.
-    const SourceValue &cist(const void *sloupce, size_t slot, const char *column) const
+    // The places of the columns of a static list (a table's columns, a set of flags) by their
+    // names `jmeno(item)`, found on the first row only; -1 for a column the table lacks.
+    template <class T, class Jmeno>
+    const int *mista(std::span<const T> seznam, Jmeno jmeno) const
+    {
+        for (const auto &[klic, mista] : m_seznamy)
+            if (klic == seznam.data()) return mista.data();
+        std::vector<int> nove;
+        for (const T &t : seznam) {
+            const char *column = jmeno(t);
+            nove.push_back(column ? misto(column) : -1);
+        }
+        // A list's places stay where they are when the lists grow.
+        return m_seznamy.emplace_back(seznam.data(), std::move(nove)).second.data();
+    }
+    // A guarded read by a place `mista` gave.
+    const SourceValue &naMiste(int i) const
     {
         static const SourceValue null;
-        if (sloupce != m_sloupce) {
-            m_sloupce = sloupce;
-            m_poradi.clear();
-        }
-        if (slot >= m_poradi.size()) m_poradi.resize(slot + 1, kNeznamo);
-        int &i = m_poradi[slot];
-        if (i == kNeznamo) i = column ? misto(column) : -1;
         return i < 0 ? null : m_r.at(i);
     }
     // An unguarded read: a missing column fails the run.
@@ -246,10 +253,8 @@ private:
     }
 
     static constexpr size_t kSloty = 256;
-    static constexpr int kNeznamo = -2;
     const SourceRows &m_r;
-    mutable const void *m_sloupce = nullptr;
-    mutable std::vector<int> m_poradi;   // by slot: the column's place, -1 missing, kNeznamo not looked up
+    mutable std::vector<std::pair<const void *, std::vector<int>>> m_seznamy;   // per list, its places
     mutable std::array<const char *, kSloty> m_jmena{};
     mutable std::array<int, kSloty> m_mista{};
     mutable size_t m_obsazeno = 0;
@@ -343,10 +348,11 @@ public:
             m_dotaz = &q;
             m_sloupce = sloupce.data();
         }
+        const int *mista = r.mista(sloupce, [](const Sloupec &s) { return s.stary; });
         for (size_t i = 0; i < sloupce.size(); ++i) {
             const Sloupec &s = sloupce[i];
             db::Field &f = *m_pole[i];
-            const SourceValue &v = r.cist(sloupce.data(), i, s.stary);
+            const SourceValue &v = r.naMiste(mista[i]);
             try {
                 if (!zapsatHodnotu(f, r, s, v))
                     continue;
@@ -419,8 +425,8 @@ private:
         }
         case P::Priznak: f.setAsBoolean(priznak(v)); return true;
         case P::Nastaveni: f.setAsString(QString::number(m_moznosti.vychoziVlastniHodnoceni)); return true;
-        case P::Zvuk: f.setAsString(slozene(0, r, ZvukFlagy, s.stary)); return true;
-        case P::Titulky: f.setAsString(slozene(1, r, TitulkyFlagy, s.stary)); return true;
+        case P::Zvuk: f.setAsString(slozene(0, r, ZvukFlagy, s.stary, v)); return true;
+        case P::Titulky: f.setAsString(slozene(1, r, TitulkyFlagy, s.stary, v)); return true;
         case P::HodnoceniKnihy: {
             const QString hodnota = v.asText();
             const auto h = HodnoceniKnihy(hodnota);
@@ -438,16 +444,16 @@ private:
     // The sound or subtitle text: rows without their own text repeat a few flag sets, whose
     // texts are made once.
     const QString &slozene(int ktery, const Radek &r, std::span<const std::pair<const char *, const char *>> flagy,
-                           const char *ostatni)
+                           const char *ostatni, const SourceValue &o)
     {
-        const SourceValue &o = cist(r, ostatni);
         if (o.kind != SourceValue::Kind::Null && !(o.kind == SourceValue::Kind::Text && o.text.isEmpty())) {
             m_slozeny = NahraditUvozovky(slozit(r, flagy, ostatni));
             return m_slozeny;
         }
+        const int *mista = r.mista(flagy, [](const auto &f) { return f.first; });
         unsigned maska = 0;
         for (size_t i = 0; i < flagy.size(); ++i)
-            if (priznak(cist(r, flagy[i].first))) maska |= 1u << i;
+            if (priznak(r.naMiste(mista[i]))) maska |= 1u << i;
         auto &text = m_slozene[size_t(ktery)][maska];
         if (!text) text = NahraditUvozovky(slozit(r, flagy, ostatni));
         return *text;

@@ -339,6 +339,45 @@ TEST(StarsiKatalog, ItemsOnlyImportsNoLoansReservationsOrContacts)
     EXPECT_EQ(count("Ciselnik_Zanr"), 0);
 }
 
+// Rows without their own sound or subtitle text share the text of their set of flags: each
+// flag alone on a film of its own gives that film its own label.
+TEST(StarsiKatalog, EachSoundAndSubtitleFlagNamesItsOwnLabel)
+{
+    CatalogueFixture f(false);
+    f.open();
+    struct Case { const char *flag, *sound, *subtitles; };
+    const Case cases[] = {
+        {"Zvuk_dts_cesky", "DTS česky, ", ""}, {"Zvuk_51_cesky", "5.1 česky, ", ""},
+        {"Zvuk_2ch_cesky", "2ch česky, ", ""}, {"Zvuk_dts_anglicky", "DTS anglicky, ", ""},
+        {"Zvuk_51_anglicky", "5.1 anglicky, ", ""}, {"Zvuk_2ch_anglicky", "2ch anglicky, ", ""},
+        {"Zvuk_51_francouzsky", "5.1 francouzsky, ", ""}, {"Zvuk_51_spanelsky", "5.1 španělsky, ", ""},
+        {"Titulky_ceske", "", "české, "}, {"Titulky_anglicke", "", "anglické, "},
+        {"Titulky_slovenske", "", "slovenské, "}, {"Titulky_francouzske", "", "francouzské, "},
+        {"Titulky_nemecke", "", "německé, "}, {"Titulky_polske", "", "polské, "}, {"Titulky_ruske", "", "ruské, "},
+        {nullptr, "", ""},
+    };
+    FakeSource items;
+    auto &seznam = items.table("Seznam", FilmColumns);
+    items.table("Pujceni", LoanColumns);
+    items.table("Rezervace", ReservationColumns);
+    int number = 0;
+    for (const Case &c : cases) {
+        QHash<QString, SourceValue> film{{"Cislo_disku", I(++number)}, {"Cesky_nazev_filmu", T("Film")}};
+        if (c.flag) film.insert(QLatin1String(c.flag), F(true));
+        FakeSource::add(seznam, film);
+    }
+    Moznosti m = options(f);
+    m.jenPolozky = true;
+    m.naplnitCiselniky = false;
+    ASSERT_EQ(Importovat(Druh::Film, f.dm(), items, nullptr, m).polozky, int(std::size(cases)));
+    number = 0;
+    for (const Case &c : cases) {
+        const QVariantMap r = row(QStringLiteral("SELECT * FROM Seznam WHERE Cislo_disku = %1").arg(++number));
+        EXPECT_EQ(r.value("Zvuk").toString(), QString::fromUtf8(c.sound)) << (c.flag ? c.flag : "none");
+        EXPECT_EQ(r.value("Titulky").toString(), QString::fromUtf8(c.subtitles)) << (c.flag ? c.flag : "none");
+    }
+}
+
 TEST(StarsiKatalog, AFailurePartWayLeavesTheCatalogueAsItWas)
 {
     CatalogueFixture f;   // with sample rows

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <cstring>
 
 namespace db {
 namespace sql {
@@ -796,37 +797,63 @@ Statement translateStatement(const QString &jetSql)
     return st;
 }
 
-QString isoDateTime(const QDateTime &dt)
+namespace {
+// The text of isoDateTime in code units of type C, or 0 for a year it leaves to the general
+// formatter (and for an invalid value).
+template <class C>
+int isoDateTimeUnits(const QDateTime &dt, C (&b)[19])
+{
+    if (!dt.isValid()) return 0;
+    const QTime t = dt.time();
+    int y, m, d;
+    dt.date().getDate(&y, &m, &d);
+    if (y < 0 || y > 9999) return 0;
+    // Written by hand: the locale-aware formatter cost more than the rest of storing a date.
+    const auto dva = [&b](int at, int v) {
+        b[at] = C('0' + v / 10);
+        b[at + 1] = C('0' + v % 10);
+    };
+    dva(0, y / 100);
+    dva(2, y % 100);
+    b[4] = C('-');
+    dva(5, m);
+    b[7] = C('-');
+    dva(8, d);
+    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0) return 10;
+    b[10] = C(' ');
+    dva(11, t.hour());
+    b[13] = C(':');
+    dva(14, t.minute());
+    b[16] = C(':');
+    dva(17, t.second());
+    return 19;
+}
+
+QString isoDateTimeOutOfRange(const QDateTime &dt)
 {
     if (!dt.isValid()) return {};
     const QTime t = dt.time();
     const bool bezCasu = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
-    int y, m, d;
-    dt.date().getDate(&y, &m, &d);
-    if (y < 0 || y > 9999) {
-        return bezCasu ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))
-                       : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    // Written by hand: the locale-aware formatter cost more than the rest of storing a date.
+    return bezCasu ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+} // namespace
+
+QString isoDateTime(const QDateTime &dt)
+{
     char16_t b[19];
-    const auto dva = [&b](int at, int v) {
-        b[at] = char16_t(u'0' + v / 10);
-        b[at + 1] = char16_t(u'0' + v % 10);
-    };
-    dva(0, y / 100);
-    dva(2, y % 100);
-    b[4] = u'-';
-    dva(5, m);
-    b[7] = u'-';
-    dva(8, d);
-    if (bezCasu) return QString(reinterpret_cast<const QChar *>(b), 10);
-    b[10] = u' ';
-    dva(11, t.hour());
-    b[13] = u':';
-    dva(14, t.minute());
-    b[16] = u':';
-    dva(17, t.second());
-    return QString(reinterpret_cast<const QChar *>(b), 19);
+    const int n = isoDateTimeUnits(dt, b);
+    return n ? QString(reinterpret_cast<const QChar *>(b), n) : isoDateTimeOutOfRange(dt);
+}
+
+QByteArray isoDateTimeUtf8(const QDateTime &dt, QByteArray &&room)
+{
+    char b[19];
+    const int n = isoDateTimeUnits(dt, b);
+    if (!n) return isoDateTimeOutOfRange(dt).toUtf8();
+    if (!room.isDetached()) room = QByteArray();
+    room.resize(n);
+    std::memcpy(room.data(), b, size_t(n));
+    return std::move(room);
 }
 
 QDateTime parseIsoDateTime(const QString &s)

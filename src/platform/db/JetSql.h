@@ -77,6 +77,8 @@ private:
 
 // Formats a date-time for storage: "YYYY-MM-DD" at midnight, else with time.
 QString isoDateTime(const QDateTime &dt);
+// The same text in UTF-8, written into `room` (whose allocation serves again when it is its own).
+QByteArray isoDateTimeUtf8(const QDateTime &dt, QByteArray &&room = {});
 QDateTime parseIsoDateTime(const QString &s);
 
 } // namespace db::jet

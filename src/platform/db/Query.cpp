@@ -3356,10 +3356,8 @@ void Field::setAsDateTime(const QDateTime &v)
         Query::Impl &d = m_query->impl();
         Val x;
         x.type = SQLITE_TEXT;
-        if (size_t(m_index) < d.textRoom.size() && !d.textRoom[size_t(m_index)].isNull())
-            x.b = utf8Into(std::move(d.textRoom[size_t(m_index)]), jet::isoDateTime(v));
-        else
-            x.b = jet::isoDateTime(v).toUtf8();
+        x.b = size_t(m_index) < d.textRoom.size() ? jet::isoDateTimeUtf8(v, std::move(d.textRoom[size_t(m_index)]))
+                                                  : jet::isoDateTimeUtf8(v);
         setFieldVal(*m_query, m_index, std::move(x));
     } else {
         setFieldVal(*m_query, m_index, toStorage(c, QVariant(v)));
