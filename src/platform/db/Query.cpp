@@ -3304,6 +3304,12 @@ void Field::setAsString(const QString &v)
     const ColInfo &c = colOf(*m_query, m_index);
     // Text into a text column is stored as it is: an import writes millions of them.
     if (isTextKind(c.kind)) {
+        if (v.isNull()) {   // an import's missing values: no bytes to convert
+            Val x;
+            x.type = SQLITE_TEXT;
+            setFieldVal(*m_query, m_index, std::move(x));
+            return;
+        }
         Query::Impl &d = m_query->impl();
         if (size_t(m_index) >= d.textRoom.size() || d.textRoom[size_t(m_index)].isNull()) {
             setFieldVal(*m_query, m_index, textStorage(c, v));
