@@ -394,7 +394,9 @@ private:
             case SourceValue::Kind::Money: f.setAsFloat(double(v.integer) / 10000.0); return true;
             case SourceValue::Kind::Real: f.setAsFloat(v.real); return true;
             default: {
-                const QString t = NahraditUvozovky(v.asText()).trimmed();
+                QString t = v.asText();
+                if (sUvozovkami(t)) t = NahraditUvozovky(t);
+                t = std::move(t).trimmed();
                 if (t.isEmpty()) return false;
                 f.setAsString(t);
                 return true;
@@ -424,7 +426,7 @@ private:
             return true;
         }
         case P::Priznak: f.setAsBoolean(priznak(v)); return true;
-        case P::Nastaveni: f.setAsString(QString::number(m_moznosti.vychoziVlastniHodnoceni)); return true;
+        case P::Nastaveni: f.setAsString(m_vychoziHodnoceni); return true;
         case P::Zvuk: f.setAsString(slozene(0, r, ZvukFlagy, s.stary, v)); return true;
         case P::Titulky: f.setAsString(slozene(1, r, TitulkyFlagy, s.stary, v)); return true;
         case P::HodnoceniKnihy: {
@@ -464,6 +466,7 @@ public:
 
 private:
     const Moznosti &m_moznosti;
+    const QString m_vychoziHodnoceni = QString::number(m_moznosti.vychoziVlastniHodnoceni);
     Vysledek &m_vysledek;
     const db::Query *m_dotaz = nullptr;
     const Sloupec *m_sloupce = nullptr;
