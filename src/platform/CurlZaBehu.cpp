@@ -43,6 +43,9 @@ const Api &api()
         resolve(lib, "curl_easy_getinfo", a.getinfo);
         a.complete = a.global_init && a.easy_init && a.easy_cleanup && a.easy_perform && a.easy_strerror
                      && a.slist_append && a.slist_free_all && a.setopt && a.getinfo;
+        // Before any handle, and once: the library's own start is not safe to run twice at once.
+        if (a.complete)
+            a.global_init(CURL_GLOBAL_DEFAULT);
         return a;
     }();
     return loaded;
@@ -50,7 +53,6 @@ const Api &api()
 
 } // namespace
 
-CURLcode global_init(long flags) { return api().complete ? api().global_init(flags) : CURLE_FAILED_INIT; }
 CURL *easy_init() { return api().complete ? api().easy_init() : nullptr; }
 void easy_cleanup(CURL *curl)
 {

@@ -1,12 +1,11 @@
 #pragma once
 // libcurl is loaded at the first transfer, not with the program: with its TLS, Kerberos and LDAP
 // libraries it would be loaded and relocated before every start's first paint. The calls below
-// stand for libcurl's own of the same names; without the library, no handle is made and the
+// stand for libcurl's own of the same names (its global start is made with the loading); without the library, no handle is made and the
 // error text says why.
 #include <curl/curl.h>
 
 namespace Curl {
-CURLcode global_init(long flags);
 CURL *easy_init();
 void easy_cleanup(CURL *curl);
 CURLcode easy_perform(CURL *curl);

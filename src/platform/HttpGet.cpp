@@ -2,7 +2,6 @@
 
 #include <QSaveFile>
 #include <QUrl>
-#include <mutex>
 
 #include "platform/CurlZaBehu.h"
 
@@ -86,8 +85,6 @@ int progressed(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
 
 HttpResult perform(const QString &url, const HttpLimits &limits, const HttpProgress &progress, Sink &sink)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { Curl::global_init(CURL_GLOBAL_DEFAULT); });
 
     HttpResult result;
     const QUrl parsed(url, QUrl::StrictMode);

@@ -6,7 +6,6 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <sys/socket.h>
 
 #include "platform/CurlZaBehu.h"
@@ -397,8 +396,6 @@ Pokus poslatJednou(const Server &server, Tls tls, const QByteArray &od, curl_sli
 
 Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, const QByteArray &zprava)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { Curl::global_init(CURL_GLOBAL_DEFAULT); });
     Vysledek v;
     v.selhani = Selhani::Jine;
     if (prijemci.isEmpty()) {
