@@ -193,7 +193,10 @@ TEST_F(NewsWindow, CancelStopsTheSendAndSaysHowManyWentOut)
                                      "(5, 'C', 'C', 'c@example.org', True)"});
     fx.open();
     LocalSmtpServer::Options o{"shop", "secret"};
-    o.greetingDelayMs = 200;
+    // Cancel is pressed while the next message's connection waits for its greeting: pressed
+    // between the server taking a message and the sender reading its reply, it would leave
+    // the count in doubt.
+    o.greetingDelayMs = 500;
     LocalSmtpServer server(o);
     mailSettings(server.port());
     TaskDialogRecorder recorder;
@@ -201,9 +204,14 @@ TEST_F(NewsWindow, CancelStopsTheSendAndSaysHowManyWentOut)
         f.ComboBoxTypZpravy->setCurrentIndex(1);
         f.CheckBoxPoslatJakoJednuZpravu->setChecked(false);
         QTimer watch;
+        int firstMessagesConnections = 0;
         watch.callOnTimeout([&] {
             auto *status = f.findChild<TFormStatus *>();
-            if (server.received() < 1 || !status || !status->isVisible())
+            if (server.received() < 1) {
+                firstMessagesConnections = server.connections();
+                return;
+            }
+            if (!status || !status->isVisible() || server.connections() <= firstMessagesConnections)
                 return;
             EXPECT_TRUE(status->isModal());
             status->ButtonStorno->click();
@@ -213,11 +221,9 @@ TEST_F(NewsWindow, CancelStopsTheSendAndSaysHowManyWentOut)
         f.ButtonPoslat->click();
         EXPECT_FALSE(watch.isActive());
     });
-    const int sent = server.received();
-    EXPECT_GE(sent, 1);
-    EXPECT_LT(sent, 4);
+    EXPECT_EQ(server.received(), 1);
     ASSERT_EQ(recorder.seen.size(), 1);
-    EXPECT_EQ(recorder.seen[0].text, Texty::pocty(u"STRINGS", u"sOdesilaniPreruseno", {{2, 4}}).arg(sent).arg(4));
+    EXPECT_EQ(recorder.seen[0].text, Texty::pocty(u"STRINGS", u"sOdesilaniPreruseno", {{2, 4}}).arg(1).arg(4));
 }
 
 // Every new film of the PDF stays whole on its page: its title and its last words together.
