@@ -1,4 +1,5 @@
 #include "mainwindow/CheckPrevious.h"
+#include "mainwindow/uMainForm.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 
 namespace {
 const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
+const QByteArray EndingAnswer = QByteArrayLiteral("ending\n");
 constexpr qsizetype kNejdelsiCestaSoketu = 100; // sun_path holds 108 bytes with the final zero
 
 // A folder only this user can enter, made when missing; false for anything else
@@ -87,15 +89,27 @@ bool InstanceGuard::anotherInstanceRuns()
     // Only a dead owner makes the lock stale, never its age: an instance may run for days.
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
-        if (m_lock->error() == QLockFile::LockFailedError) {
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            // The folder cannot hold a lock: run without the single-instance service.
             m_lock.reset();
-            askRunningInstance();
+            return false;
+        }
+        if (askRunningInstance() != Odpoved::Konci) {
+            m_lock.reset();
             return true;
         }
-        // The folder cannot hold a lock: run without the single-instance service.
-        m_lock.reset();
-        return false;
+        // An ending instance keeps no window to show: this start waits for it to end,
+        // so that the two never share the catalogue, then goes on.
+        if (!m_lock->tryLock(CekaniNaKonecMs)) {
+            m_lock.reset();
+            return false;
+        }
     }
+    return becomeFirst();
+}
+
+bool InstanceGuard::becomeFirst()
+{
     if (socketPath().isEmpty())
         return false;   // no place for the socket: run without handing over
     QLocalServer::removeServer(socketPath());   // left behind by a killed instance
@@ -109,10 +123,17 @@ bool InstanceGuard::anotherInstanceRuns()
     return false;
 }
 
-bool InstanceGuard::askRunningInstance()
+int InstanceGuard::CekaniNaKonecMs = 60000;
+
+void InstanceGuard::stopHandingOver()
+{
+    m_konci = true;
+}
+
+InstanceGuard::Odpoved InstanceGuard::askRunningInstance()
 {
     if (socketPath().isEmpty())
-        return false;
+        return Odpoved::Nic;
     // The first instance takes the lock a moment before it listens; give it that moment.
     const QDeadlineTimer deadline(3000);
     while (!deadline.hasExpired()) {
@@ -120,14 +141,21 @@ bool InstanceGuard::askRunningInstance()
         socket.connectToServer(socketPath());
         if (socket.waitForConnected(500)) {
             socket.write(RaiseRequest);
-            const bool sent = socket.waitForBytesWritten(1000);
-            socket.waitForReadyRead(1000);   // the first instance answers once it has acted
+            if (!socket.waitForBytesWritten(1000))
+                return Odpoved::Nic;
+            // The first instance answers once it has acted; one that is closing its
+            // catalogue may take a few seconds to.
+            QByteArray answer;
+            const QDeadlineTimer answered(10000);
+            while (!answer.endsWith('\n') && !answered.hasExpired()
+                   && socket.waitForReadyRead(int(answered.remainingTime())))
+                answer += socket.readAll();
             socket.disconnectFromServer();
-            return sent;
+            return answer == EndingAnswer ? Odpoved::Konci : Odpoved::Predano;
         }
         QThread::msleep(50);
     }
-    return false;
+    return Odpoved::Nic;
 }
 
 void InstanceGuard::onNewConnection()
@@ -138,6 +166,11 @@ void InstanceGuard::onNewConnection()
             if (!socket->canReadLine())
                 return;
             const QByteArray line = socket->readLine();
+            if (m_konci) {
+                socket->write(EndingAnswer);
+                socket->flush();
+                return;
+            }
             if (line == RaiseRequest)
                 Q_EMIT raiseRequested();
             socket->write("ok\n");
@@ -156,4 +189,15 @@ bool KontrolaPredchoziInstance(InstanceGuard *&guard)
         return true;
     }
     return false;
+}
+
+void SpojitKonecSOknem(TmainForm &form, InstanceGuard *guard)
+{
+    if (guard) {
+        QObject::connect(guard, &InstanceGuard::raiseRequested, &form, &TmainForm::PrivestDoPopredi);
+        QObject::connect(&form, &TmainForm::zaviraSe, guard, &InstanceGuard::stopHandingOver);
+    }
+    // Not the toolkit's "last window closed": a box or window still open, or hidden
+    // but refusing to close, would keep a process without a window alive.
+    QObject::connect(&form, &TmainForm::zavreno, qApp, [] { QCoreApplication::exit(0); });
 }

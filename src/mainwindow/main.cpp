@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
         TmainForm form(nullptr, TmainForm::Stavba::PoVykresleni);
         mainForm = &form;
         ConversionProgressWindow::install(&form);
-        QObject::connect(guard, &InstanceGuard::raiseRequested, &form, &TmainForm::PrivestDoPopredi);
+        SpojitKonecSOknem(form, guard);
         form.FormCreate();
         form.showMaximized();
         rc = app.exec();

@@ -982,7 +982,11 @@ void TmainForm::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
+        Q_EMIT zaviraSe();
         FormClose();
+        event->accept();
+        Q_EMIT zavreno();
+        return;
     }
     event->accept();
 }

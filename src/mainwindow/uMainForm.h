@@ -324,6 +324,10 @@ public Q_SLOTS:
 Q_SIGNALS:
     // A statistics computation has ended (filled, or failed and reported).
     void statistikaSpoctena();
+    // The window's close has begun: it will not be shown again.
+    void zaviraSe();
+    // The close has done its work (settings, catalogue, compaction, work folder).
+    void zavreno();
 
 protected:
     void showEvent(QShowEvent *event) override;

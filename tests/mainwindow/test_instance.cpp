@@ -80,6 +80,43 @@ TEST(InstanceGuard, NextStartAfterAnOrderlyEndIsFirstAgain)
     EXPECT_TRUE(next.registered());
 }
 
+// A start while the first instance is ending (its window closed) is not handed over to
+// it: it waits for that instance to end and goes on as the first; an instance that does
+// not end within the wait is not waited for longer.
+TEST(InstanceGuard, AStartWhileTheFirstIsEndingWaitsForItAndGoesOn)
+{
+    for (const bool firstEnds : {true, false}) {
+        SCOPED_TRACE(firstEnds);
+        QTemporaryDir dir;
+        const QString key = QStringLiteral("/opt/a/tabulon");
+        auto first = std::make_unique<InstanceGuard>(key, dir.path());
+        ASSERT_FALSE(first->anotherInstanceRuns());
+        first->stopHandingOver();
+        QSignalSpy raised(first.get(), &InstanceGuard::raiseRequested);
+        const int wait = InstanceGuard::CekaniNaKonecMs;
+        InstanceGuard::CekaniNaKonecMs = firstEnds ? 20000 : 500;
+        bool secondEnds = true, secondRegistered = false;
+        QThread *t = QThread::create([&] {
+            InstanceGuard second(key, dir.path());
+            secondEnds = second.anotherInstanceRuns();
+            secondRegistered = second.registered();
+        });
+        t->start();
+        if (firstEnds) {
+            QTest::qWait(700);
+            EXPECT_FALSE(t->isFinished()) << "the second start did not wait for the ending instance";
+            first.reset();
+        }
+        while (!t->isFinished())
+            QTest::qWait(10);
+        delete t;
+        InstanceGuard::CekaniNaKonecMs = wait;
+        EXPECT_FALSE(secondEnds);
+        EXPECT_EQ(raised.count(), 0);
+        EXPECT_EQ(secondRegistered, firstEnds);
+    }
+}
+
 namespace {
 // The program under test, offscreen, with its own runtime folder so that a
 // developer's running copy is never contacted.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMessageBox>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
@@ -40,6 +41,7 @@
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "database/ZamekKatalogu.h"
+#include "mainwindow/CheckPrevious.h"
 #include "mainwindow/CommandRegister.h"
 #include "mainwindow/GridNahledu.h"
 #include "mainwindow/ListGrid.h"
@@ -462,6 +464,56 @@ TEST_F(MainForm, ExitWritesStateRemovesTheWorkFolderAndCompactsWhenAsked)
         const IniFile ini(settingsFile());
         EXPECT_EQ(ini.ReadString(QStringLiteral("SETTINGS"), QStringLiteral("Databaze"), {}), catalogue);
         EXPECT_TRUE(ini.ValueExists(QStringLiteral("SETTINGS"), QStringLiteral("ZobrazitTabSheetFilmy")));
+    }
+}
+
+// Once the window's close has done its work the program ends, whatever else is open or
+// hidden: a window of its own, a box open over the window, a hidden box that refuses to close.
+TEST_F(MainForm, TheProgramEndsOnceItsWindowHasClosedWhateverElseIsOpen)
+{
+    enum Stav { JineOkno, OtevrenaOtazka, SkrytaOtazka };
+    for (const Stav stav : {JineOkno, OtevrenaOtazka, SkrytaOtazka}) {
+        SCOPED_TRACE(int(stav));
+        TmainForm form;
+        form.FormCreate();
+        showAndSettle(form);
+        SpojitKonecSOknem(form, nullptr);
+        QWidget jine;
+        std::unique_ptr<QMessageBox> skryta;
+        bool otazkaSkoncila = false;
+        switch (stav) {
+        case JineOkno: jine.show(); break;
+        case OtevrenaOtazka:
+            QTimer::singleShot(0, &form, [&] {
+                QMessageBox box(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                                QMessageBox::Yes | QMessageBox::No, &form);
+                box.exec();
+                otazkaSkoncila = true;
+            });
+            break;
+        case SkrytaOtazka:
+            // Without an escape button a message box refuses every close.
+            skryta = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                                                   QMessageBox::Yes | QMessageBox::YesToAll);
+            skryta->show();
+            QCoreApplication::processEvents();
+            skryta->hide();
+            break;
+        }
+        QTimer::singleShot(50, &form, [&] { form.close(); });
+        bool zustal = false;
+        QTimer hlidac;
+        hlidac.setSingleShot(true);
+        QObject::connect(&hlidac, &QTimer::timeout, [&] {
+            zustal = true;
+            QCoreApplication::exit(1);
+        });
+        hlidac.start(10000);
+        EXPECT_EQ(qApp->exec(), 0);
+        EXPECT_FALSE(zustal) << "the program went on after its window had closed";
+        EXPECT_TRUE(form.isHidden());
+        if (stav == OtevrenaOtazka)
+            EXPECT_TRUE(otazkaSkoncila);
     }
 }
 
