@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace Karta {
 
@@ -82,6 +85,36 @@ QString doIni(const QString &value)
     const bool uvozovky = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
                           && value.back() == value.front();
     return okraje || uvozovky ? u'"' + value + u'"' : value;
+}
+
+QString prilisDlouha(const QString &klic, qsizetype mez)
+{
+    return Texty::pocty(u"STRINGS", u"sKartaHodnotaPrilisDlouha", {{2, mez}}).arg(klic).arg(mez);
+}
+
+QString prilisVelka(const QString &soubor, qint64 velikost, qint64 mez)
+{
+    const QLocale locale;
+    return ZpravyDatabaze::PolozkaPrilisVelka().arg(soubor, locale.formattedDataSize(velikost),
+                                                     locale.formattedDataSize(mez));
+}
+
+// Whether the file has more than `mez` lines, counted without reading it whole.
+bool viceRadku(const QString &soubor, qsizetype mez)
+{
+    QFile f(soubor);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray blok(1 << 16, Qt::Uninitialized);
+    qsizetype radku = 0;
+    char posledni = '\n';
+    for (qint64 n; (n = f.read(blok.data(), blok.size())) > 0;) {
+        radku += std::count(blok.constData(), blok.constData() + n, '\n');
+        posledni = blok.at(n - 1);
+        if (radku > mez)
+            return true;
+    }
+    return radku + (posledni != '\n' ? 1 : 0) > mez;
 }
 
 // A cover key is a plain file name of the card; anything with a folder part is no cover.
@@ -217,6 +250,8 @@ void ZapsatKartu(db::Query &q, bool knihy, const QString &katalog, const QString
         if (bezKlice(name))
             continue;
         const QString value = prazdny ? QString() : q.FieldByName(name).AsString();
+        if (value.size() > NejdelsiHodnota)
+            throw ChybaKarty(prilisDlouha(name, NejdelsiHodnota));
         const QString written = Escapovat(value);
         if (written != value)
             escaped << name;
@@ -259,6 +294,11 @@ void ZapsatKartu(db::Query &q, bool knihy, const QString &katalog, const QString
     }
     if (!ini.UpdateFile())
         throw ChybaKarty(ini.errorString());
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files)) {
+        const qint64 mez = f.fileName() == kIni ? NejvetsiIni : qint64(NejvetsiPolozka);
+        if (f.size() > mez)
+            throw ChybaKarty(prilisVelka(f.fileName(), f.size(), mez));
+    }
 }
 
 namespace {
@@ -292,19 +332,20 @@ OtevrenaKarta::OtevrenaKarta(const QString &file, const QString &zaklad) : soubo
         archiv.MaxTotalSize = NejvetsiKarta;
         archiv.RozbalitArchiv(file, folder, true, true);
     } catch (const ArchiveError &e) {
-        throw ChybaKarty(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), e.message()));
+        const bool poskozena = e.kind() == ArchiveError::Kind::Read || e.kind() == ArchiveError::Kind::Decompression;
+        throw ChybaKarty(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(),
+                                                      poskozena ? Texty::str(u"sKartaNeniKarta") : e.message()));
     }
     const QString jmeno = QFileInfo(file).fileName();
     const QString iniPath = QDir(folder).filePath(kIni);
     const QFileInfo info(iniPath);
     if (info.isSymLink() || !info.isFile())
-        throw ChybaKarty(QStringLiteral("%1: no %2").arg(jmeno, kIni));
-    if (info.size() > NejvetsiIni) {
-        const QLocale locale;
+        throw ChybaKarty(QStringLiteral("%1: %2").arg(jmeno, Texty::str(u"sKartaNeniKarta")));
+    if (info.size() > NejvetsiIni)
+        throw ChybaKarty(QStringLiteral("%1: %2").arg(jmeno, prilisVelka(kIni, info.size(), NejvetsiIni)));
+    if (viceRadku(iniPath, NejviceRadkuIni))
         throw ChybaKarty(QStringLiteral("%1: %2").arg(
-            jmeno, ZpravyDatabaze::PolozkaPrilisVelka().arg(kIni, locale.formattedDataSize(info.size()),
-                                                            locale.formattedDataSize(NejvetsiIni))));
-    }
+            jmeno, Texty::pocty(u"STRINGS", u"sKartaPrilisMnohoRadku", {{2, NejviceRadkuIni}}).arg(kIni).arg(NejviceRadkuIni)));
     IniFile ini(iniPath);
     ini.setReadWholeValues(true);
     nazevDB = ini.ReadString(kSettings, QStringLiteral("NazevDB"), QString());
@@ -324,8 +365,7 @@ OtevrenaKarta::OtevrenaKarta(const QString &file, const QString &zaklad) : soubo
             const QString v = ini.ReadString(sekce, k, QString());
             QString hodnota = escaped.contains(key) ? Odescapovat(v) : v;
             if (hodnota.size() > NejdelsiHodnota)
-                throw ChybaKarty(QStringLiteral("%1: %2").arg(
-                    jmeno, Texty::pocty(u"STRINGS", u"sKartaHodnotaPrilisDlouha", {{2, NejdelsiHodnota}}).arg(k).arg(NejdelsiHodnota)));
+                throw ChybaKarty(QStringLiteral("%1: %2").arg(jmeno, prilisDlouha(k, NejdelsiHodnota)));
             z.hodnoty.insert(key, std::move(hodnota));
         }
         if (z.nazev().isEmpty())
@@ -427,7 +467,7 @@ qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, con
                 f->setAsFloat(*d);
             } else {
                 if (f->Kind() == db::FieldKind::Text && f->Size() > 0 && v.size() > f->Size())
-                    throw chyba(Texty::pocty(u"STRINGS", u"sKartaHodnotaPrilisDlouha", {{2, f->Size()}}).arg(klic).arg(f->Size()));
+                    throw chyba(prilisDlouha(klic, f->Size()));
                 f->setAsString(v);
             }
         }
@@ -474,14 +514,31 @@ qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, con
     }
 }
 
+QString OmezitJmeno(const QString &zaklad, const QString &pripona)
+{
+    const qsizetype volno = NejdelsiJmenoSouboru - QFile::encodeName(pripona).size();
+    if (QFile::encodeName(zaklad).size() <= volno)
+        return zaklad + pripona;
+    // Whole characters only: a letter keeps its accents.
+    QTextBoundaryFinder hranice(QTextBoundaryFinder::Grapheme, zaklad);
+    qsizetype konec = 0, bajtu = 0;
+    for (qsizetype p = hranice.toNextBoundary(); p > 0; p = hranice.toNextBoundary()) {
+        bajtu += QFile::encodeName(zaklad.mid(konec, p - konec)).size();
+        if (bajtu > volno)
+            break;
+        konec = p;
+    }
+    return zaklad.left(konec).trimmed() + pripona;
+}
+
 QString NazvySouboru::dalsi(const QString &nazev, qint64 idRadku)
 {
     QString base = OdstranZakazaneZnaky(nazev).trimmed();
     if (base.isEmpty())
         base = QString::number(idRadku);
-    QString name = base + QStringLiteral(".vmc");
+    QString name = OmezitJmeno(base, QStringLiteral(".vmc"));
     for (int n = 2; m_pouzite.contains(name.toLower()); ++n)
-        name = base + QStringLiteral(" (%1).vmc").arg(n);
+        name = OmezitJmeno(base, QStringLiteral(" (%1).vmc").arg(n));
     m_pouzite.insert(name.toLower());
     return name;
 }

@@ -30,6 +30,12 @@ inline constexpr quint64 NejvetsiPolozka = quint64(64) * 1024 * 1024;
 inline constexpr quint64 NejvetsiKarta = quint64(256) * 1024 * 1024;
 inline constexpr qint64 NejvetsiIni = qint64(32) * 1024 * 1024;
 extern const qsizetype NejdelsiHodnota;
+// Each line of card.ini costs its own entry when read, so the lines are bounded too. A card of
+// ours has about 75 (every value is one line); one from the Windows program carries its memos'
+// line breaks as they are, and even a long cast or a long list of files stays far below this.
+inline constexpr qsizetype NejviceRadkuIni = 100000;
+// A file name in bytes, as the file systems take it.
+inline constexpr qsizetype NejdelsiJmenoSouboru = 255;
 
 // What differs between the film and the book half of a card.
 struct PopisDruhu {
@@ -64,7 +70,8 @@ std::optional<double> CistCislo(const QString &text);
 
 // Writes card.ini and the covers of the query's current row into `folder` (which exists).
 // `katalog`: the open catalogue's path. Throws ChybaKarty or ChybaBlobuObalu (a cover of an
-// unregistered kind), or the database layer's error.
+// unregistered kind), or the database layer's error. A card the loader would refuse (a value
+// or a file beyond the bounds above) is not written: ChybaKarty names the value or the file.
 void ZapsatKartu(db::Query &q, bool knihy, const QString &katalog, const QString &folder);
 
 // A fresh work folder of its own below `zaklad` (made when missing), removed with everything
@@ -126,8 +133,13 @@ struct CilObalu {
 qint64 VlozitZaznam(db::Query &q, const ZaznamKarty &z, const CilObalu &cil, const QString &soubor,
                     DenikObalu *denik = nullptr);
 
+// `zaklad` + `pripona` as a file name: `zaklad` cut at a character so that the name fits in
+// NejdelsiJmenoSouboru bytes.
+QString OmezitJmeno(const QString &zaklad, const QString &pripona);
+
 // File names of a save-all run: the title without forbidden characters, " (2)", " (3)"...
-// for a name used before in the run, the row's Id_radku for an empty title.
+// for a name used before in the run, the row's Id_radku for an empty title; never longer
+// than a file name may be.
 class NazvySouboru {
 public:
     QString dalsi(const QString &nazev, qint64 idRadku);

@@ -368,6 +368,25 @@ void chybaKarty(TmainForm &okno, const QString &pricina)
     chyba(okno, TextSPricinou(t(u"sKartaSeNezdarila"), pricina));
 }
 
+// The cards a run passed over, one line each ("file: why"), and what ended the run early.
+void chybyKaret(TmainForm &okno, const char16_t *nadpis, const QStringList &karty, const QString &pricina)
+{
+    QStringList text;
+    if (!karty.isEmpty()) {
+        // A long list of the same failure says no more than its first lines and the count.
+        constexpr qsizetype kRadku = 30;
+        text << Texty::str(nadpis).arg(karty.size());
+        for (const QString &k : karty.first(std::min(karty.size(), kRadku)))
+            text << k.simplified();
+        if (karty.size() > kRadku)
+            text << QStringLiteral("...");
+    }
+    if (!pricina.isEmpty())
+        text << TextSPricinou(t(u"sKartaSeNezdarila"), pricina);
+    if (!text.isEmpty())
+        chyba(okno, text.join(u'\n'));
+}
+
 // The card's values into the editing window's controls, as the window keeps them.
 void naplnitOkno(TFormEditaceZaznamu &okno, const Karta::ZaznamKarty &z)
 {
@@ -627,7 +646,7 @@ void KartaUlozitZaznam(TmainForm &okno)
         return;
     const bool knihy = *cil == C::Knihy;
     const QString nazev = q->IsEmpty() ? QString() : q->FieldByName(QLatin1String(Karta::Popis(knihy).sloupecNazvu)).AsString();
-    const QString soubor = vybratKartu(&okno, true, nazev + QStringLiteral(".vmc"));
+    const QString soubor = vybratKartu(&okno, true, Karta::OmezitJmeno(nazev, QStringLiteral(".vmc")));
     if (soubor.isEmpty())
         return;
     try {
@@ -652,6 +671,7 @@ void KartaUlozitVse(TmainForm &okno)
     db::ControlsHeld drzet(*q);
     const qint64 id = q->IsEmpty() ? -1 : q->FieldByName(QStringLiteral("Id_radku")).AsLargeInt();
     QString pricina;
+    QStringList neulozene;
     {
         const int n = q->RecordCount();
         Prubeh prubeh(&okno, n);
@@ -662,7 +682,14 @@ void KartaUlozitVse(TmainForm &okno)
                 const QString nazev = q->FieldByName(sloupecNazvu).AsString();
                 prubeh.krok(nazev);
                 const QString jmeno = nazvy.dalsi(nazev, q->FieldByName(QStringLiteral("Id_radku")).AsLargeInt());
-                Karta::UlozitKartu(*q, knihy, Databaze::CestaDatabaze, ZakladKaret(), QDir(slozka).filePath(jmeno));
+                // One card that cannot be written does not keep the others from being written.
+                try {
+                    Karta::UlozitKartu(*q, knihy, Databaze::CestaDatabaze, ZakladKaret(), QDir(slozka).filePath(jmeno));
+                } catch (const Karta::ChybaKarty &e) {
+                    neulozene << jmeno + QStringLiteral(": ") + e.text();
+                } catch (const std::exception &e) {
+                    neulozene << jmeno + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                }
                 q->Next();
             }
         } catch (const std::exception &e) {
@@ -680,8 +707,7 @@ void KartaUlozitVse(TmainForm &okno)
         if (pricina.isEmpty())
             pricina = QString::fromUtf8(e.what());
     }
-    if (!pricina.isEmpty())
-        chybaKarty(okno, pricina);
+    chybyKaret(okno, u"sKartyNeulozeny", neulozene, pricina);
 }
 
 void KartaNacistZaznam(TmainForm &okno)
@@ -724,6 +750,7 @@ void KartaNacistVse(TmainForm &okno)
     db::Query &knihy = DM->ADOQueryDatabazeKnihy;
     const Karta::CilObalu cil{Nastaveni.UkladatObrazky, Databaze::AdresarObrazku, Databaze::CestaDatabaze};
     QString pricina;
+    QStringList nenactene;
     {
         Prubeh prubeh(&okno, int(soubory.size()));
         Rezim rezimFilmu(Editace::RezimEditaceFilmu, QStringLiteral("novy"));
@@ -737,20 +764,23 @@ void KartaNacistVse(TmainForm &okno)
         try {
             for (const QString &jmeno : soubory) {
                 const QString soubor = QDir(slozka).filePath(jmeno);
-                Karta::OtevrenaKarta karta(soubor, ZakladKaret());
-                if (karta.film) {
-                    Databaze::ObnovitMiniatury = true;
-                    prubeh.krok(karta.film->nazev());
-                    Karta::VlozitZaznam(filmy, *karta.film, cil, soubor, &denik);
-                }
-                if (karta.kniha) {
-                    Databaze::ObnovitMiniaturyKnihy = true;
-                    prubeh.krok(karta.kniha->nazev());
-                    Karta::VlozitZaznam(knihy, *karta.kniha, cil, soubor, &denik);
+                // A card refused is named at the end; the run goes on with the next one.
+                try {
+                    Karta::OtevrenaKarta karta(soubor, ZakladKaret());
+                    if (karta.film) {
+                        Databaze::ObnovitMiniatury = true;
+                        prubeh.krok(karta.film->nazev());
+                        Karta::VlozitZaznam(filmy, *karta.film, cil, soubor, &denik);
+                    }
+                    if (karta.kniha) {
+                        Databaze::ObnovitMiniaturyKnihy = true;
+                        prubeh.krok(karta.kniha->nazev());
+                        Karta::VlozitZaznam(knihy, *karta.kniha, cil, soubor, &denik);
+                    }
+                } catch (const Karta::ChybaKarty &e) {
+                    nenactene << e.text();
                 }
             }
-        } catch (const Karta::ChybaKarty &e) {
-            pricina = e.text();
         } catch (const std::exception &e) {
             pricina = QString::fromUtf8(e.what());
         }
@@ -768,8 +798,7 @@ void KartaNacistVse(TmainForm &okno)
                 pricina = QString::fromUtf8(e.what());
         }
     }
-    if (!pricina.isEmpty())
-        chybaKarty(okno, pricina);
+    chybyKaret(okno, u"sKartyNenacteny", nenactene, pricina);
 }
 
 } // namespace PrikazyZaznamu

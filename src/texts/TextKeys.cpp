@@ -305,7 +305,11 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sNelzeSmazatPujcenePolozky", nullptr},
     {"STRINGS", "sNelzeSmazatKontaktSPujckami", nullptr},
     {"STRINGS", "sKartaSeNezdarila", nullptr},
+    {"STRINGS", "sKartaNeniKarta", nullptr},
     {"STRINGS", "sKartaHodnotaPrilisDlouha", nullptr},
+    {"STRINGS", "sKartaPrilisMnohoRadku", nullptr},
+    {"STRINGS", "sKartyNeulozeny", nullptr},
+    {"STRINGS", "sKartyNenacteny", nullptr},
     {"STRINGS", "sWebVyrobce", nullptr},
     // Our own texts of the update check.
     {"STRINGS", "sAktualizace", nullptr},

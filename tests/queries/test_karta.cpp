@@ -19,6 +19,7 @@
 #include "platform/TextFile.h"
 #include "platform/db/Query.h"
 #include "queries/KartaZaznamu.h"
+#include "texts/Pocty.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -225,6 +226,50 @@ TEST(CardValues, SaveAllNamesAreUniqueAndNeverEmpty)
     EXPECT_EQ(n.dalsi("noc den", 3), "noc den (3).vmc");
     EXPECT_EQ(n.dalsi("", 57), "57.vmc");
     EXPECT_EQ(n.dalsi("???", 8), "8.vmc");
+}
+
+// A title of 199 letters can be more bytes than a file name may hold.
+QString repeated(const QString &piece, qsizetype size)
+{
+    QString s;
+    while (s.size() < size)
+        s += piece;
+    return s.left(size);
+}
+
+TEST(CardValues, SaveAllNamesFitAFileNameCutAtAWholeLetterKeepingTheNumbering)
+{
+    const struct {
+        const char *what;
+        QString title;
+        const char *lastLetter;   // what the cut name's base ends with
+    } cases[] = {
+        {"Czech", repeated("Příliš žluťoučký kůň úpěl ďábelské ódy ", 199), nullptr},
+        {"four-byte letters", repeated("🎬", 200), "🎬"},
+        {"letters with separate accents", repeated("e\u0301", 200), "\u0301"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.title.toUtf8().size(), 255);
+        Karta::NazvySouboru n;
+        const QString first = n.dalsi(c.title, 1), second = n.dalsi(c.title, 2);
+        for (const QString &name : {first, second}) {
+            EXPECT_LE(QFile::encodeName(name).size(), 255) << name.toStdString();
+            EXPECT_GT(QFile::encodeName(name).size(), 240) << name.toStdString();
+            EXPECT_TRUE(name.isValidUtf16());
+        }
+        ASSERT_TRUE(first.endsWith(".vmc"));
+        ASSERT_TRUE(second.endsWith(" (2).vmc"));
+        const QString base = first.chopped(4);
+        EXPECT_TRUE(c.title.startsWith(base));
+        EXPECT_TRUE(c.title.startsWith(second.chopped(8)));
+        if (c.lastLetter)
+            EXPECT_TRUE(base.endsWith(QString::fromUtf8(c.lastLetter))) << base.toStdString();
+        // A file of that name can be made.
+        QTemporaryDir dir;
+        QFile f(dir.filePath(first));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << f.errorString().toStdString();
+    }
 }
 
 TEST_F(CardTest, SavedCardsLoadIntoAnotherCatalogueAsEqualRowsWithTheLoanCleared)
@@ -448,6 +493,85 @@ TEST_F(CardTest, HostileCardsWriteNothingOutsideTheirWorkFolder)
     for (const QString &f : added)
         EXPECT_TRUE(f.startsWith("deep/base/Card-")) << f.toStdString();
     EXPECT_FALSE(QFile::exists("/tmp/absolutni.jpg"));
+}
+
+TEST_F(CardTest, TheWriterNeverWritesACardTheLoaderRefusesAndNamesWhatIsTooLong)
+{
+    Texty::NacistJazyk(Texty::languageFilePath("czech.ini"));
+    gotoTitle(films(), "Nazev_filmu", "Pelíšky");
+    // The longest value a card carries goes and comes back whole.
+    const QString longest = repeated("Dlouhý popis\n", Karta::NejdelsiHodnota);
+    films().Edit();
+    films().FieldByName("Popis").setAsString(longest);
+    films().Post();
+    const QString base = work.filePath("base");
+    const QString card = work.filePath("nejdelsi.vmc");
+    Karta::UlozitKartu(films(), false, cat.path, base, card);
+    EXPECT_EQ(Karta::OtevrenaKarta(card, base).film->hodnota("Popis"), longest);
+
+    // One character more, or a cover file larger than a card may unpack, and no card is written.
+    QFile big(cat.picturesDir + "velky.jpg");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(Karta::NejvetsiPolozka) + 1));
+    big.close();
+    const struct {
+        const char *column;
+        QString value;
+        QString names;
+    } cases[] = {
+        {"Poznamka_film", longest + "x",
+         Texty::pocty(u"STRINGS", u"sKartaHodnotaPrilisDlouha", {{2, Karta::NejdelsiHodnota}})
+             .arg("Poznamka_film")
+             .arg(Karta::NejdelsiHodnota)},
+        {"Obal2_umisteni", big.fileName(), "velky.jpg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        films().Edit();
+        films().FieldByName(c.column).setAsString(c.value);
+        films().Post();
+        const QString refused = work.filePath("odmitnuta.vmc");
+        try {
+            Karta::UlozitKartu(films(), false, cat.path, base, refused);
+            ADD_FAILURE() << "the card was written";
+        } catch (const Karta::ChybaKarty &e) {
+            EXPECT_TRUE(e.text().contains(c.names)) << e.text().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(refused));
+        EXPECT_TRUE(TestFiles::filesBelow(base).isEmpty());
+        films().Edit();
+        films().FieldByName(c.column).Clear();
+        films().Post();
+    }
+}
+
+TEST_F(CardTest, ACardIniOfMoreLinesThanACardHoldsIsRefusedBeforeItIsRead)
+{
+    Texty::NacistJazyk(Texty::languageFilePath("czech.ini"));
+    // A card of the Windows program carries its memos' line breaks: a cast of many lines loads.
+    QByteArray ini = "[SETTINGS]\nNazevDB=C:\\Filmy.mdb\n[Film]\nNazev_filmu=Seriál\nHlavni_role=Herec 1\n";
+    qsizetype lines = 5;
+    for (; lines < Karta::NejviceRadkuIni; ++lines)
+        ini += "Herec " + QByteArray::number(lines) + " = role\n";
+    const QString base = work.filePath("base");
+    const QString most = packCard(work.path(), "nejvic.vmc", {{"card.ini", ini}});
+    Karta::OtevrenaKarta k(most, base);
+    ASSERT_TRUE(k.film);
+    EXPECT_EQ(k.film->nazev(), "Seriál");
+    EXPECT_EQ(k.film->hodnota("Hlavni_role"), "Herec 1");
+
+    // One line more (with or without its line break) and the card is refused, naming the bound.
+    for (const QByteArray &more : {QByteArray("x=y\n"), QByteArray("x=y")}) {
+        const QString card = packCard(work.path(), "vic.vmc", {{"card.ini", ini + more}});
+        try {
+            Karta::OtevrenaKarta refused(card, base);
+            ADD_FAILURE() << "the card was read";
+        } catch (const Karta::ChybaKarty &e) {
+            EXPECT_EQ(e.text(), "vic.vmc: "
+                                    + Texty::pocty(u"STRINGS", u"sKartaPrilisMnohoRadku", {{2, Karta::NejviceRadkuIni}})
+                                          .arg("card.ini")
+                                          .arg(Karta::NejviceRadkuIni));
+        }
+    }
 }
 
 TEST_F(CardTest, FilesThatAreNoCardStopTheLoad)

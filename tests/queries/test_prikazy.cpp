@@ -90,6 +90,12 @@ QByteArray entryOf(const QByteArray &name, const Naplneni &data)
     return char(0) + (char(name.size()) + name) + u32(data.size) + u32(quint64(data.stream.size())) + data.stream;
 }
 
+// The message for a card value longer than `limit` characters.
+QString tooLong(const char *key, qint64 limit)
+{
+    return Texty::pocty(u"STRINGS", u"sKartaHodnotaPrilisDlouha", {{2, limit}}).arg(key).arg(limit);
+}
+
 struct Prikazy : ::testing::Test {
     FreshUser user;
     CatalogueFixture cat;
@@ -540,10 +546,69 @@ TEST_F(Prikazy, ACardBeyondWhatACardHoldsIsRefusedNamingItsFileBeforeItIsReadWho
     asked.clear();
     form->aKartaNacistVse->trigger();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].text, TextSPricinou(Texty::str(u"sKartaSeNezdarila"),
-                                           "b.vmc: " + Texty::pocty(u"STRINGS", u"sKartaHodnotaPrilisDlouha", {{2, 255}}).arg("Rezie").arg(255)));
+    EXPECT_EQ(asked[0].text, Texty::str(u"sKartyNenacteny").arg(1) + "\nb.vmc: " + tooLong("Rezie", 255));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Nazev_filmu = \"Dobra\""), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Nazev_filmu = \"Bomba\""), 0);
+}
+
+TEST_F(Prikazy, SaveAllGoesOnPastACardItCannotWriteAndNamesItAtTheEnd)
+{
+    // The first film's title is 199 letters and more bytes than a file name holds; the second
+    // one's description is longer than a card carries.
+    QString title;
+    while (title.size() < 199)
+        title += "Příliš žluťoučký kůň úpěl ďábelské ódy ";
+    title.truncate(199);
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Nazev_filmu = \"" + title + "\" WHERE Cislo_disku = 1"});
+    StavDotazu[Seznam::Filmy].PoleRazeni[0] = {"Cislo_disku", "ASC"};
+    SestavitRazeni(Seznam::Filmy);
+    open();
+    show(v().TabItemFilmy, v().TabItemDatabaze);
+    ASSERT_TRUE(films().Locate("Nazev_filmu", QString("Kolja")));
+    films().Edit();
+    films().FieldByName("Popis").setAsString(QString(Karta::NejdelsiHodnota + 1, 'x'));
+    films().Post();
+
+    const QString folder = work.filePath("karty");
+    QDir().mkpath(folder);
+    PrikazyZaznamu::VybratSlozku = [&](QWidget *, bool) { return folder; };
+    form->aKartaUlozitVse->trigger();
+    const QStringList written = QDir(folder).entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 2) << written.join(", ").toStdString();
+    EXPECT_TRUE(written.contains("Árie prérie.vmc"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sKartyNeulozeny").arg(1) + "\nKolja.vmc: " + tooLong("Popis", Karta::NejdelsiHodnota));
+
+    // The long title comes back whole from its card.
+    asked.clear();
+    form->aKartaNacistVse->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Nazev_filmu = \"" + title + "\""), 2);
+}
+
+TEST_F(Prikazy, LoadAllGoesOnPastTheCardsItRefusesAndNamesThemAtTheEnd)
+{
+    open();
+    show(v().TabItemFilmy, v().TabItemDatabaze);
+    // A file that is no card and a card whose director is longer than its column, before two
+    // good cards.
+    const QString folder = work.filePath("karty");
+    TestFiles::put(folder + "/0 smeti.vmc", "junk");
+    TestFiles::put(folder + "/1 dlouha.vmc", entryOf("card.ini", deflated("[Film]\nNazev_filmu=Dlouha\nRezie=", 'R', 300, "\n")));
+    TestFiles::put(folder + "/2 dobra.vmc", entryOf("card.ini", deflated("[Film]\nNazev_filmu=Dobra\n")));
+    TestFiles::put(folder + "/3 dalsi.vmc", entryOf("card.ini", deflated("[Book]\nNazev_knihy=Dalsi\n")));
+    PrikazyZaznamu::VybratSlozku = [&](QWidget *, bool) { return folder; };
+    form->aKartaNacistVse->trigger();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam WHERE Nazev_filmu = \"Dobra\""), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SeznamKnih WHERE Nazev_knihy = \"Dalsi\""), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Seznam"), CatalogueFixture::Films + 1);
+    ASSERT_EQ(asked.size(), 1);
+    const QStringList lines = asked[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 3) << asked[0].text.toStdString();
+    EXPECT_EQ(lines[0], Texty::str(u"sKartyNenacteny").arg(2));
+    EXPECT_EQ(lines[1], "0 smeti.vmc: " + Texty::str(u"sKartaNeniKarta"));
+    EXPECT_EQ(lines[2], "1 dlouha.vmc: " + tooLong("Rezie", 255));
+    EXPECT_TRUE(TestFiles::filesBelow(PrikazyZaznamu::ZakladKaret()).isEmpty());
 }
 
 TEST_F(Prikazy, EachLauncherOpensAFreshDialogWithItsTextsAndClearsItsReferenceAfterAnError)
