@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "database/Databaze.h"
@@ -147,9 +148,10 @@ public:
             }
         }
         const bool znackaUtf8 = m_data.startsWith("\xEF\xBB\xBF");
-        if (znackaUtf8) m_data = m_data.sliced(3);
-        else if (m_data.contains('\0')) {
-            prevest(m_data, 2, utf16BezZnacky(m_data));
+        if (znackaUtf8) {
+            m_data = m_data.sliced(3);
+        } else if (const std::optional<bool> le = utf16BezZnacky(m_data)) {
+            prevest(m_data, 2, *le);
             return;
         }
         // A Windows-1250 text shows a valid UTF-8 character only by chance among its many bytes
@@ -226,14 +228,17 @@ private:
     {
         return 1 + int(std::count(b.begin(), b.begin() + at, konecRadku(b)));
     }
-    // UTF-16 without its mark, little-endian when so: a text's characters below 256 put their
-    // zero byte after the other in little-endian order, before it in big-endian order.
-    bool utf16BezZnacky(QByteArrayView b) const
+    // UTF-16 without its mark (little-endian or not), or none: a text's characters below 256
+    // (its separators, line ends, digits) put their zero byte after the other in little-endian
+    // order, before it in big-endian order. A stray zero byte in another text is no such sign.
+    static std::optional<bool> utf16BezZnacky(QByteArrayView b)
     {
+        if (b.size() % 2 || !b.contains('\0')) return std::nullopt;
         qsizetype sude = 0, liche = 0;
         for (qsizetype i = 0; i < b.size(); ++i)
             if (b[i] == '\0') ++(i % 2 ? liche : sude);
-        if (sude == liche) nezname();
+        const qsizetype vic = std::max(sude, liche), min = std::min(sude, liche);
+        if (vic < b.size() / 2 / 16 || min * 4 > vic) return std::nullopt;
         return liche > sude;
     }
     // UTF-16 or UTF-32 (units of `sirka` bytes) into UTF-8. A text holds no zero character, no

@@ -422,6 +422,8 @@ TEST_F(CsvImport, EveryEncodingGivesTheCzechTitles)
         {"UTF-32 BE with its mark", QByteArray("\0\0\xFE\xFF", 4) + utf32(text, false)},
         {"lines ended by CR only", cr.toUtf8()},
         {"Windows-1250, lines ended by CR only", TextFile::toWindows1250(cr)},
+        {"UTF-8 with a stray zero byte in a field not imported",
+         text.toUtf8().replace("1999\n", QByteArray("1999;\0\n", 7))},
         {"lines ended by CR LF", QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8()},
     };
     for (const auto &c : citelne) {
@@ -451,7 +453,6 @@ TEST_F(CsvImport, EveryEncodingGivesTheCzechTitles)
         {"a stray byte among UTF-8 letters", zblouda, "line 3 holds bytes that are not UTF-8"},
         {"a stray byte after the UTF-8 mark", "\xEF\xBB\xBF" "Title\nK\xF9n\n", "line 2 holds bytes that are not UTF-8"},
         {"UTF-16 cut in the middle of a letter", lichy, "not text in any encoding"},
-        {"zero bytes of no text", QByteArray("\0\0\x01\x02Title\n\0\0", 12), "not text in any encoding"},
         {"a lone UTF-16 surrogate", "\xFF\xFE" + utf16(QStringLiteral("T\nx"), true) + QByteArray("\x00\xD8\n\0", 4),
          "not text in any encoding"},
     };
