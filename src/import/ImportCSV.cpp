@@ -1,9 +1,11 @@
 #include "import/ImportCSV.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "database/Databaze.h"
@@ -113,71 +115,172 @@ QString textNastaveni(const Vychozi &v, const NastaveniProgramu &n)
         v);
 }
 
-// The bytes of a file, mapped when the system allows (a large file costs no memory then), in
-// UTF-8 or Windows-1250 as TextFile decides; a UTF-16 file is turned into UTF-8 first.
+// Lines end at LF (a CR before it is no part of the last field); in a file without any, at CR.
+char konecRadku(QByteArrayView data) { return data.contains('\n') || !data.contains('\r') ? '\n' : '\r'; }
+
+// The bytes of a file, read whole (a file mapped into memory that shrinks on a removable drive
+// or a share kills the program), in UTF-8 or Windows-1250; a file that marks itself as UTF-16
+// or UTF-32, or holds the zero bytes of UTF-16 without a mark, is turned into UTF-8 first.
+// Bytes that fit none of these are refused before anything is read from them.
 class Bajty {
 public:
     explicit Bajty(const QString &soubor) : m_f(soubor)
     {
         if (soubor.isEmpty() || !m_f.open(QIODevice::ReadOnly)) chyba();
-        const qint64 velikost = m_f.size();
-        if (velikost > 0) {
-            if (uchar *p = m_f.map(0, velikost)) {
-                m_data = QByteArrayView(reinterpret_cast<const char *>(p), velikost);
-            } else {
-                m_kopie = m_f.readAll();
-                if (m_f.error() != QFileDevice::NoError) chyba();
-                m_data = m_kopie;
+        m_velikost = m_f.size();
+        m_zmena = m_f.fileTime(QFileDevice::FileModificationTime);
+        m_kopie = m_f.readAll();
+        if (m_f.error() != QFileDevice::NoError) chyba();
+        if (m_kopie.size() != m_velikost) zmeneny();
+        m_data = m_kopie;
+        struct Znacka {
+            const char *bajty;
+            int sirka;   // of a character's unit, in bytes, as long as the mark
+            bool le;
+        };
+        // UTF-32 LE before UTF-16 LE, whose mark begins its own.
+        static const Znacka znacky[] = {
+            {"\xFF\xFE\0\0", 4, true}, {"\0\0\xFE\xFF", 4, false}, {"\xFF\xFE", 2, true}, {"\xFE\xFF", 2, false}};
+        for (const Znacka &z : znacky) {
+            if (m_data.startsWith(QByteArrayView(z.bajty, z.sirka))) {
+                prevest(m_data.sliced(z.sirka), z.sirka, z.le);
+                return;
             }
         }
-        if (m_data.startsWith("\xFF\xFE")) {
-            m_kopie = TextFile::decode(m_data.toByteArray()).toUtf8();
-            m_data = m_kopie;
-        } else if (m_data.startsWith("\xEF\xBB\xBF")) {
+        const bool znackaUtf8 = m_data.startsWith("\xEF\xBB\xBF");
+        if (znackaUtf8) {
             m_data = m_data.sliced(3);
-        } else {
-            m_utf8 = jeUtf8(m_data);
+        } else if (const std::optional<bool> le = utf16BezZnacky(m_data)) {
+            prevest(m_data, 2, *le);
+            return;
         }
+        // A Windows-1250 text shows a valid UTF-8 character only by chance among its many bytes
+        // that are none; letters in UTF-8 with as many bytes or fewer among them that are not
+        // would be stored wrong read either way.
+        const Sekvence s = utf8(m_data);
+        m_utf8 = s.chybne == 0;
+        if (s.chybne > 0 && (znackaUtf8 || s.vicebajtove >= s.chybne))
+            throw ChybaSouboru(QStringLiteral("%1: %2")
+                                   .arg(soubor, Texty::str(u"sImportCSVNeniUtf8").arg(radek(m_data, s.prvniChybna)))
+                                   .toStdString());
     }
     QByteArrayView data() const { return m_data; }
     QString text(QByteArrayView b) const
     {
         return m_utf8 ? QString::fromUtf8(b) : TextFile::fromWindows1250(b.toByteArray());
     }
-    // As TextFile::decode judges a whole file: UTF-8 unless it breaks the rules.
-    static bool jeUtf8(QByteArrayView b)
+    // The file is no longer what was read (another program, a drive taken out): its rows are
+    // not to be kept.
+    void overitNezmeneny() const
     {
-        const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+        const QFileInfo ted(m_f.fileName());
+        if (!ted.exists() || ted.size() != m_velikost || ted.lastModified() != m_zmena) zmeneny();
+    }
+private:
+    struct Sekvence {
+        qsizetype vicebajtove = 0;   // characters of more than one byte
+        qsizetype chybne = 0;        // bytes that begin no character
+        qsizetype prvniChybna = -1;
+    };
+    static Sekvence utf8(QByteArrayView b)
+    {
+        Sekvence out;
+        const auto *const z = reinterpret_cast<const unsigned char *>(b.data());
+        const auto *p = z;
         const auto *const e = p + b.size();
         while (p < e) {
             if (*p < 0x80) {
                 ++p;
                 continue;
             }
-            int n;
-            char32_t c;
-            if ((*p & 0xE0) == 0xC0) n = 1, c = *p & 0x1F;
-            else if ((*p & 0xF0) == 0xE0) n = 2, c = *p & 0x0F;
-            else if ((*p & 0xF8) == 0xF0) n = 3, c = *p & 0x07;
-            else return false;
-            if (e - p <= n) return false;
-            for (int i = 1; i <= n; ++i) {
-                if ((p[i] & 0xC0) != 0x80) return false;
-                c = (c << 6) | (p[i] & 0x3F);
+            const int n = delkaZnaku(p, e);
+            if (n == 0) {
+                if (out.prvniChybna < 0) out.prvniChybna = p - z;
+                ++out.chybne;
+                ++p;
+                continue;
             }
-            static constexpr char32_t nejmensi[] = {0, 0x80, 0x800, 0x10000};
-            if (c < nejmensi[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-            p += n + 1;
+            ++out.vicebajtove;
+            p += n;
         }
-        return true;
+        return out;
     }
-
-private:
+    // The length of the UTF-8 character at p beginning with a byte over 0x7F; 0 if none begins there.
+    static int delkaZnaku(const unsigned char *p, const unsigned char *e)
+    {
+        int n;
+        char32_t c;
+        if ((*p & 0xE0) == 0xC0) n = 1, c = *p & 0x1F;
+        else if ((*p & 0xF0) == 0xE0) n = 2, c = *p & 0x0F;
+        else if ((*p & 0xF8) == 0xF0) n = 3, c = *p & 0x07;
+        else return 0;
+        if (e - p <= n) return 0;
+        for (int i = 1; i <= n; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return 0;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        static constexpr char32_t nejmensi[] = {0, 0x80, 0x800, 0x10000};
+        if (c < nejmensi[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+        return n + 1;
+    }
+    // The line the byte at `at` is on.
+    static int radek(QByteArrayView b, qsizetype at)
+    {
+        return 1 + int(std::count(b.begin(), b.begin() + at, konecRadku(b)));
+    }
+    // UTF-16 without its mark (little-endian or not), or none: a text's characters below 256
+    // (its separators, line ends, digits) put their zero byte after the other in little-endian
+    // order, before it in big-endian order. A stray zero byte in another text is no such sign.
+    static std::optional<bool> utf16BezZnacky(QByteArrayView b)
+    {
+        if (b.size() % 2 || !b.contains('\0')) return std::nullopt;
+        qsizetype sude = 0, liche = 0;
+        for (qsizetype i = 0; i < b.size(); ++i)
+            if (b[i] == '\0') ++(i % 2 ? liche : sude);
+        const qsizetype vic = std::max(sude, liche), min = std::min(sude, liche);
+        if (vic < b.size() / 2 / 16 || min * 4 > vic) return std::nullopt;
+        return liche > sude;
+    }
+    // UTF-16 or UTF-32 (units of `sirka` bytes) into UTF-8. A text holds no zero character, no
+    // half of a character and none beyond Unicode: those are the bytes of some other file.
+    void prevest(QByteArrayView b, int sirka, bool le)
+    {
+        if (b.size() % sirka) nezname();
+        const auto *p = reinterpret_cast<const unsigned char *>(b.data());
+        QString text;
+        text.reserve(b.size() / sirka);
+        for (qsizetype i = 0; i < b.size(); i += sirka) {
+            char32_t c = 0;
+            for (int k = 0; k < sirka; ++k) c |= char32_t(p[i + k]) << (8 * (le ? k : sirka - 1 - k));
+            if (c == 0 || c > 0x10FFFF || (sirka == 4 && QChar::isSurrogate(c))) nezname();
+            if (QChar::requiresSurrogates(c)) {
+                text += QChar(QChar::highSurrogate(c));
+                text += QChar(QChar::lowSurrogate(c));
+            } else {
+                text += QChar(char16_t(c));
+            }
+        }
+        if (!text.isValidUtf16()) nezname();
+        m_kopie = text.toUtf8();
+        m_data = m_kopie;
+    }
+    [[noreturn]] void nezname() const
+    {
+        throw ChybaSouboru(
+            QStringLiteral("%1: %2").arg(m_f.fileName(), Texty::str(u"sImportCSVNeznameKodovani")).toStdString());
+    }
+    [[noreturn]] void zmeneny() const
+    {
+        throw ChybaSouboru(
+            QStringLiteral("%1: %2").arg(m_f.fileName(), Texty::str(u"sImportCSVSouborSeZmenil")).toStdString());
+    }
     [[noreturn]] void chyba() const
     {
         throw ChybaSouboru(QStringLiteral("%1: %2").arg(m_f.fileName(), m_f.errorString()).toStdString());
     }
     QFile m_f;
+    qint64 m_velikost = 0;
+    QDateTime m_zmena;
     QByteArray m_kopie;
     QByteArrayView m_data;
     bool m_utf8 = true;
@@ -187,7 +290,7 @@ private:
 class Cteni {
 public:
     enum class Chyba { Zadna, Dlouhy, Neukonceny };
-    explicit Cteni(QByteArrayView data) : m_data(data) {}
+    explicit Cteni(QByteArrayView data) : m_data(data), m_konec(konecRadku(data)) {}
 
     // The next record; false at the end of the data. A record over NejdelsiRadek, or with a quote
     // the data never closes, is passed over whole, its fields not kept.
@@ -216,7 +319,7 @@ public:
                 for (;;) {
                     const auto *q = static_cast<const char *>(std::memchr(d + i, '"', size_t(n - i)));
                     const qsizetype k = q ? q - d : n;
-                    m_dalsiRadek += int(std::count(d + i, d + k, '\n'));
+                    m_dalsiRadek += int(std::count(d + i, d + k, m_konec));
                     if (hlidat(k)) m_kopie.append(d + i, k - i);
                     if (!q) {
                         i = n;
@@ -235,14 +338,14 @@ public:
                     m_chyba = Chyba::Neukonceny;
                     break;
                 }
-                const qsizetype e = konecPole(d, i, n);
+                const qsizetype e = konecPole(d, i, n, m_konec);
                 if (hlidat(e)) {
                     m_kopie.append(d + i, e - i);
                     m_kusy.push_back({-1 - kus, m_kopie.size() - kus});
                 }
                 i = e;
             } else {
-                const qsizetype e = konecPole(d, i, n);
+                const qsizetype e = konecPole(d, i, n, m_konec);
                 if (hlidat(e)) m_kusy.push_back({i, e - i});
                 i = e;
             }
@@ -252,16 +355,16 @@ public:
             }
             break;
         }
-        if (i < n) {   // the LF ending the line; a CR before it is no part of the last field
+        if (i < n) {   // the line's end
             ++m_dalsiRadek;
             ++i;
-            if (m_chyba == Chyba::Zadna) {
+            if (m_chyba == Chyba::Zadna && m_konec == '\n') {
                 auto &posledni = m_kusy.back();
                 if (posledni.second > 0 && pole(m_kusy.size() - 1).back() == '\r') --posledni.second;
             }
         }
         m_pos = i;
-        m_posledni = m_dalsiRadek - (i > 0 && d[i - 1] == '\n' ? 1 : 0);
+        m_posledni = m_dalsiRadek - (i > 0 && d[i - 1] == m_konec ? 1 : 0);
         if (m_chyba != Chyba::Zadna) m_kusy.clear();
         for (size_t k = 0; k < m_kusy.size(); ++k) m_pole.push_back(pole(k));
         return true;
@@ -274,10 +377,10 @@ public:
     const std::vector<QByteArrayView> &pole() const { return m_pole; }
 
 private:
-    // The end of an unquoted field: the next ";" or LF.
-    static qsizetype konecPole(const char *d, qsizetype i, qsizetype n)
+    // The end of an unquoted field: the next ";" or line end.
+    static qsizetype konecPole(const char *d, qsizetype i, qsizetype n, char konec)
     {
-        while (i < n && d[i] != ';' && d[i] != '\n') ++i;
+        while (i < n && d[i] != ';' && d[i] != konec) ++i;
         return i;
     }
     QByteArrayView pole(size_t k) const
@@ -288,6 +391,7 @@ private:
     }
 
     QByteArrayView m_data;
+    char m_konec;
     qsizetype m_pos = 0;
     int m_radek = 1, m_dalsiRadek = 1, m_posledni = 1;
     Chyba m_chyba = Chyba::Zadna;
@@ -507,6 +611,7 @@ Vysledek Importovat(TDM &dm, int cislo, const QString &soubor, const QList<Prira
             }
             if (prubeh) prubeh(i, v.radku, nazev);
         }
+        bajty.overitNezmeneny();
         c.CommitTrans();
         obnova.zapsano = v.ulozeno > 0;
     } catch (...) {

@@ -73,7 +73,8 @@ struct Prirazeni {
     int cil = 0;   // position in the list's fields
 };
 
-// The file cannot be read.
+// The file cannot be read, its bytes fit no text encoding the import reads, or it changed
+// while it was read.
 class ChybaSouboru : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

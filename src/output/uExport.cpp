@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -41,6 +42,7 @@
 #include "platform/Paths.h"
 #include "platform/IniFile.h"
 #include "platform/KopieSouboru.h"
+#include "platform/PictureLimits.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "output/WebPristup.h"
@@ -101,12 +103,13 @@ QLabel *nahled(QWidget *parent, const char *name)
 
 void nacistNahled(QLabel *label, const QString &path)
 {
-    QPixmap pm;
-    if (path.isEmpty() || !pm.load(path)) {
+    QImageReader reader(path);
+    const QImage image = path.isEmpty() ? QImage() : PictureLimits::read(reader);
+    if (image.isNull()) {
         label->clear();
         return;
     }
-    label->setPixmap(pm.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    label->setPixmap(QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // A tab's progress bar by rows done, painted at most every 50 ms and at the end: painting

@@ -1,7 +1,8 @@
 #pragma once
 // What a picture decode may cost. Covers come from files, catalogues, cards and downloads
-// that anyone may have made: a picture is refused before decoding when its own structure
-// declares more than it holds, and no decode may allocate more than a cover ever needs.
+// that anyone may have made: a picture is refused before decoding when its own structure, or
+// that of a picture it holds (an icon's PNG), declares more than it holds, whatever its name
+// says it is; and no decode may allocate more than a cover ever needs.
 #include <QByteArray>
 #include <QImage>
 #include <QString>

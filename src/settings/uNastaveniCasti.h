@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,7 @@
 #include "mainwindow/uStatus.h"
 #include "platform/DateHelper.h"
 #include "platform/Paths.h"
+#include "platform/PictureLimits.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
@@ -238,10 +240,11 @@ inline void varovani(QWidget *owner, const char16_t *key, const QString &value)
 
 inline bool nacistObrazek(QLabel *label, const QString &path)
 {
-    QPixmap pm;
-    if (path.isEmpty() || !pm.load(path))
+    QImageReader reader(path);
+    const QImage image = path.isEmpty() ? QImage() : PictureLimits::read(reader);
+    if (image.isNull())
         return false;
-    label->setPixmap(pm.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    label->setPixmap(QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     return true;
 }
 

@@ -374,3 +374,126 @@ TEST_F(CsvImport, EveryListComesBackFromItsExport)
     EXPECT_EQ(r[0].value("Datum_vlozeni"), dnes());
     EXPECT_EQ(r[0].value("Datum_pujceni"), "-");
 }
+
+namespace {
+
+QByteArray utf16(const QString &s, bool le)
+{
+    QByteArray out;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        const char hi = char(u >> 8), lo = char(u & 0xff);
+        out.append(le ? lo : hi).append(le ? hi : lo);
+    }
+    return out;
+}
+
+QByteArray utf32(const QString &s, bool le)
+{
+    QByteArray out;
+    for (const char32_t u : s.toUcs4())
+        for (int k = 0; k < 4; ++k) out.append(char(u >> (8 * (le ? k : 3 - k))));
+    return out;
+}
+
+} // namespace
+
+// However the file writes its letters, the films get their Czech titles; a file whose bytes fit
+// no encoding the import reads is refused with the reason before a row is stored.
+TEST_F(CsvImport, EveryEncodingGivesTheCzechTitles)
+{
+    f.open();
+    const QStringList nazvy = {QStringLiteral("Žluťoučký kůň"), QStringLiteral("Příliš úpěl ďábelské ódy")};
+    const QString text = QStringLiteral("Název;Rok\n") + nazvy[0] + ";1999\n" + nazvy[1] + ";2000\n";
+    QString cr = text;
+    cr.replace(u'\n', u'\r');
+    const struct {
+        const char *nazev;
+        QByteArray obsah;
+    } citelne[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"Windows-1250", TextFile::toWindows1250(text)},
+        {"UTF-16 LE with its mark", "\xFF\xFE" + utf16(text, true)},
+        {"UTF-16 BE with its mark", "\xFE\xFF" + utf16(text, false)},
+        {"UTF-16 LE without a mark", utf16(text, true)},
+        {"UTF-16 BE without a mark", utf16(text, false)},
+        {"UTF-32 LE with its mark", QByteArray("\xFF\xFE\0\0", 4) + utf32(text, true)},
+        {"UTF-32 BE with its mark", QByteArray("\0\0\xFE\xFF", 4) + utf32(text, false)},
+        {"lines ended by CR only", cr.toUtf8()},
+        {"Windows-1250, lines ended by CR only", TextFile::toWindows1250(cr)},
+        {"UTF-8 with a stray zero byte in a field not imported",
+         text.toUtf8().replace("1999\n", QByteArray("1999;\0\n", 7))},
+        {"lines ended by CR LF", QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8()},
+    };
+    for (const auto &c : citelne) {
+        SCOPED_TRACE(c.nazev);
+        const QString p = soubor(c.obsah);
+        EXPECT_EQ(ImportCSV::NacistHlavicku(p), QStringList({QStringLiteral("Název"), "Rok"}));
+        DM->ADOConnectionDatabaze.Execute(QStringLiteral("DELETE FROM Seznam"));
+        const ImportCSV::Vysledek v = ImportCSV::Importovat(*DM, 0, p, {pole(0, 1), pole(1, 15)}, Nastaveni);
+        EXPECT_EQ(v.ulozeno, 2);
+        const auto r = radky("Seznam");
+        ASSERT_EQ(r.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(r[i].value("Nazev_filmu"), nazvy[i]);
+            EXPECT_EQ(r[i].value("Rok_vydani"), QString::number(1999 + i));
+        }
+    }
+
+    QByteArray zblouda = text.toUtf8();
+    zblouda.insert(zblouda.indexOf("Příliš"), '\xE8');   // one Windows-1250 "č" in UTF-8 letters
+    QByteArray lichy = "\xFF\xFE" + utf16(text, true);
+    lichy.chop(1);
+    const struct {
+        const char *nazev;
+        QByteArray obsah;
+        const char *duvod;
+    } nectitelne[] = {
+        {"a stray byte among UTF-8 letters", zblouda, "line 3 holds bytes that are not UTF-8"},
+        {"a stray byte after the UTF-8 mark", "\xEF\xBB\xBF" "Title\nK\xF9n\n", "line 2 holds bytes that are not UTF-8"},
+        {"UTF-16 cut in the middle of a letter", lichy, "not text in any encoding"},
+        {"a lone UTF-16 surrogate", "\xFF\xFE" + utf16(QStringLiteral("T\nx"), true) + QByteArray("\x00\xD8\n\0", 4),
+         "not text in any encoding"},
+    };
+    DM->ADOConnectionDatabaze.Execute(QStringLiteral("DELETE FROM Seznam"));
+    for (const auto &c : nectitelne) {
+        SCOPED_TRACE(c.nazev);
+        const QString p = soubor(c.obsah);
+        for (const bool hlavicka : {true, false}) {
+            try {
+                if (hlavicka) ImportCSV::NacistHlavicku(p);
+                else ImportCSV::Importovat(*DM, 0, p, {pole(0, 1)}, Nastaveni);
+                ADD_FAILURE() << "read";
+            } catch (const ImportCSV::ChybaSouboru &e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(p + ": ")) << e.what();
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.duvod))) << e.what();
+            }
+        }
+        EXPECT_EQ(radky("Seznam").size(), 0);
+    }
+}
+
+// A file that shrinks while its lines go in (a drive taken out, another program) ends the run
+// with its name and the reason; nothing of it is kept and the program goes on.
+TEST_F(CsvImport, AFileThatShrinksDuringTheImportIsNamedAndNothingIsKept)
+{
+    f.open();
+    QByteArray obsah = "Title;Year\n";
+    for (int i = 0; i < 3000; ++i) obsah += "A film with a fairly long title number " + QByteArray::number(i) + ";2000\n";
+    const QString p = soubor(obsah);
+    int volani = 0;
+    try {
+        ImportCSV::Importovat(*DM, 0, p, {pole(0, 1)}, Nastaveni, [&](int hotovo, int, const QString &) {
+            ++volani;
+            if (hotovo == 10) QFile::resize(p, 100);
+        });
+        ADD_FAILURE() << "imported";
+    } catch (const ImportCSV::ChybaSouboru &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), p + ": the file changed while it was being read");
+    }
+    EXPECT_GE(volani, 10);
+    EXPECT_EQ(radky("Seznam").size(), 0);
+    // The file as it is now imports as it is.
+    EXPECT_EQ(ImportCSV::Importovat(*DM, 0, p, {pole(0, 1)}, Nastaveni).ulozeno, 2);
+}

@@ -225,3 +225,20 @@ TEST(ImportCsvPage, Screenshots)
     F.grab().save(folder + "/csv_imported.png");
     EXPECT_EQ(column("SELECT Typ_media FROM Seznam"), QStringList({"DVD", "DVD", "DVD"}));
 }
+
+// A file whose letters would be read wrong is refused when it is chosen, with its name and the
+// line, and nothing of it is listed or stored.
+TEST(ImportCsvPage, AFileOfMixedEncodingsIsRefusedWhenChosen)
+{
+    CsvPage p;
+    const QString soubor = p.write("mixed.csv", "N\xC3\xA1zev;Rok\n\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD;1999\nK\xF9\xF2;2000\n");
+    p.rec.seen.clear();
+    p.choose(soubor);
+    ASSERT_EQ(p.rec.seen.size(), 1);
+    EXPECT_EQ(p.rec.seen[0].text, "The import failed. The database was left unchanged.\n" + soubor
+                                      + ": the file is written in UTF-8, but line 3 holds bytes that are not UTF-8, so its "
+                                        "letters would be stored wrong; save the file again in UTF-8");
+    EXPECT_EQ(p.form.ListBoxCSV->count(), 0);
+    EXPECT_TRUE(p.form.EditCSV->text().isEmpty());
+    EXPECT_TRUE(column("SELECT Nazev_filmu FROM Seznam").isEmpty());
+}
