@@ -24,8 +24,10 @@
 #include "database/Editace.h"
 #include "database/uDM.h"
 #include "mainwindow/ProgramValues.h"
+#include "mainwindow/uMainForm.h"
 #include "output/CsvExport.h"
 #include "output/HtmlExport.h"
+#include "platform/IniFile.h"
 #include "platform/KopieSouboru.h"
 #include "platform/db/Query.h"
 #include "queries/KartaZaznamu.h"
@@ -187,4 +189,49 @@ TEST(FullDriveWriters, TheOldFileStaysWholeAndTheUserIsToldWhy)
             c.more();
     }
     Editace::RezimEditaceFilmu.clear();
+}
+
+// Quitting on a full drive: the settings file keeps what it held and the user hears of it
+// once, with the file and the cause.
+TEST(FullDriveWriters, QuittingOnAFullDriveKeepsTheSettingsAndSaysSo)
+{
+    TINY_DRIVE_OR_RERUN(drive)
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(drive + QStringLiteral("/config")));
+    Program::NastavitSlozky();
+    Nastaveni = NastaveniProgramu();
+    Databaze::CestaDatabaze.clear();
+    {
+        IniFile ini(Program::SouborNastaveni);
+        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("LanguageFile"), QStringLiteral("czech.ini"));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    TDM dm;
+    DM = &dm;
+    {
+        TaskDialogRecorder shown;
+        shown.answer = 101;   // the question a window without a catalogue asks is declined
+        TmainForm form;
+        form.FormCreate();
+        form.show();
+        QCoreApplication::processEvents();
+        form.close();   // what a quit writes, written once with room to spare
+        const QByteArray kept = TestFiles::get(Program::SouborNastaveni);
+        ASSERT_GT(kept.size(), 1000);
+
+        TmainForm again;
+        again.FormCreate();
+        again.show();
+        QCoreApplication::processEvents();
+        Nastaveni.VypujcitNa = 11;   // a change the quit would write
+        TinyDrive::fill(drive);
+        shown.seen.clear();
+        again.close();
+        ASSERT_EQ(shown.seen.size(), 1) << shown.texts().join(" / ").toStdString();
+        EXPECT_EQ(shown.seen[0].icon, TaskIcon::Error);
+        EXPECT_EQ(shown.seen[0].text, Texty::str(u"sNastaveniNelzeUlozit")
+                                          .arg(native(Program::SouborNastaveni), fullDrive(Program::SouborNastaveni)));
+        EXPECT_TRUE(TestFiles::get(Program::SouborNastaveni) == kept) << "the settings file is whole";
+        EXPECT_EQ(leftovers(QFileInfo(Program::SouborNastaveni).path()), QStringList());
+    }
+    DM = nullptr;
 }
