@@ -26,6 +26,7 @@
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uMainForm.h"
 #include "output/CsvExport.h"
+#include "output/ExportObalu.h"
 #include "output/HtmlExport.h"
 #include "platform/IniFile.h"
 #include "platform/KopieSouboru.h"
@@ -109,7 +110,7 @@ TEST(FullDriveWriters, TheOldFileStaysWholeAndTheUserIsToldWhy)
     const QString settings = drive + "/config/Settings.ini", covers = drive + "/obrazky/Filmy_2.png",
                   csv = drive + "/export/seznam.csv", card = drive + "/karty/film.card",
                   report = drive + "/Report/movie/Seznam.fr3", backup = drive + "/zalohy/backup.bck",
-                  web = drive + "/web/html/index.html";
+                  web = drive + "/web/html/index.html", coverExport = drive + "/obaly/Kolja.png";
     const Case cases[] = {
         {"the settings at exit", settings,
          [](const QString &file) {
@@ -146,6 +147,15 @@ TEST(FullDriveWriters, TheOldFileStaysWholeAndTheUserIsToldWhy)
              });
          },
          {noSpace}},
+        {"a cover export", coverExport,
+         [&](const QString &file) {
+             ExportObalu::Moznosti m;
+             m.slozka = QFileInfo(file).path();
+             m.obaly = {true, false, false};
+             const ExportObalu::Vysledek v = ExportObalu::Exportovat(films, m);
+             return Outcome{v.zapsano > 0 || v.chyby.isEmpty(), ExportObalu::ZpravaODokonceni(v)};
+         },
+         {Texty::str(u"sDiskPlny").section(QLatin1Char('%'), 0, 0)}},
         {"a record card", card,
          [&](const QString &file) {
              return thrown([&] { Karta::UlozitKartu(films, false, cat.path, work.filePath(QStringLiteral("karta")), file); });
