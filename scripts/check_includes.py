@@ -5,7 +5,8 @@ Usage: check_includes.py [--root DIR] [--qt-widgets DIR]
   --root        the tree (holds ARCHITECTURE.md and src/); default: this script's parent
   --qt-widgets  the QtWidgets include folder, to tell a widget header from others
 A line "only <folders>: <prefixes>" keeps the headers (<...>) whose names start with a prefix
-to those folders.
+to those folders; a line "word <files>: <names>" keeps the names (as whole words, in includes and
+code, not in // comments) to those files under src/.
 Exits 1 and lists every offending line when a rule is broken.
 """
 import argparse
@@ -23,13 +24,17 @@ def read_rules(architecture):
     block = re.search(r'```include-rules\n(.*?)```', text, re.S)
     if not block:
         raise SystemExit(f'{architecture}: no ```include-rules block')
-    allowed, no_widgets, only = {}, set(), []
+    allowed, no_widgets, only, words = {}, set(), [], []
     for line in block.group(1).splitlines():
         line = line.strip()
         if not line:
             continue
         if line.startswith('no-widgets:'):
             no_widgets.update(line.split(':', 1)[1].split())
+            continue
+        if line.startswith('word ') and ':' in line:
+            files, names = line[len('word '):].split(':', 1)
+            words.append((set(files.split()), re.compile(r'\b(' + '|'.join(map(re.escape, names.split())) + r')\b')))
             continue
         if line.startswith('only ') and ':' in line:
             folders, prefixes = line[len('only '):].split(':', 1)
@@ -41,7 +46,7 @@ def read_rules(architecture):
         for folder in left.split():
             allowed.setdefault(folder, set()).update(right.split())
             allowed[folder].add(folder)
-    return allowed, no_widgets, only
+    return allowed, no_widgets, only, words
 
 
 def folder_of(src, path):
@@ -51,7 +56,7 @@ def folder_of(src, path):
 
 def check(root, qt_widgets):
     src = os.path.join(root, 'src')
-    allowed, no_widgets, only = read_rules(os.path.join(root, 'ARCHITECTURE.md'))
+    allowed, no_widgets, only, words = read_rules(os.path.join(root, 'ARCHITECTURE.md'))
     widget_headers = set(os.listdir(qt_widgets)) if qt_widgets and os.path.isdir(qt_widgets) else set()
     problems = []
     for entry in sorted(os.listdir(src)):
@@ -66,8 +71,13 @@ def check(root, qt_widgets):
             if own not in allowed:
                 continue
             rel = os.path.relpath(path, root)
+            own_file = os.path.relpath(path, src).replace(os.sep, '/')
             with open(path, encoding='utf-8', errors='replace') as f:
                 for number, line in enumerate(f, 1):
+                    for files, pattern in words:
+                        w = pattern.search(line.split('//', 1)[0])
+                        if w and own_file not in files:
+                            problems.append(f'{rel}:{number}: only {" ".join(sorted(files))} may use {w.group(1)}')
                     m = INCLUDE.match(line)
                     if not m:
                         continue
@@ -100,7 +110,9 @@ def self_test(qt_widgets):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, 'w', encoding='utf-8') as f:
                 f.write(text)
-        write('ARCHITECTURE.md', '```include-rules\nlow ->\nhigh -> low\nno-widgets: low\nonly low: QEngine\n```\n')
+        write('ARCHITECTURE.md', '```include-rules\nlow ->\nhigh -> low\nno-widgets: low\nonly low: QEngine\n'
+                                 'word low/Save.cpp: QSaveFile\n```\n')
+        write('src/low/Save.cpp', '#include <QSaveFile>\nQSaveFile f;\n')
         write('src/low/A.h', '#pragma once\n#include "low/B.h"\n#include <QString>\n')
         write('src/low/B.h', '#pragma once\n')
         write('src/high/W.h', '#pragma once\n#include "low/A.h"\n#include "W2.h"\n#include <QLabel>\n')
@@ -121,6 +133,12 @@ def self_test(qt_widgets):
         if len(check(root, qt_widgets)) != 2:
             return 'a header kept to one folder was not caught elsewhere'
         os.remove(os.path.join(root, 'src/high/E.cpp'))
+        write('src/high/S.cpp', '#include "low/A.h"\n// not QSaveFile: it loses the last bytes\nvoid f() { QSaveFile x; }\n')
+        write('src/low/S.h', '#include <QSaveFile>\n')
+        if len(check(root, qt_widgets)) != 2:
+            return 'a name kept to one file was not caught elsewhere'
+        os.remove(os.path.join(root, 'src/high/S.cpp'))
+        os.remove(os.path.join(root, 'src/low/S.h'))
         os.makedirs(os.path.join(root, 'src/stray'))
         if len(check(root, qt_widgets)) != 1:
             return 'a folder outside every layer was not caught'

@@ -1,6 +1,7 @@
 #include "database/ArchivSlozky.h"
 
 #include "database/DatabazeText.h"
+#include "platform/KopieSouboru.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -134,7 +134,7 @@ bool TJvZlibMultiple::isSafeEntry(const QString &folderText, const QString &name
 
 class TJvZlibMultiple::Writer {
 public:
-    Writer(TJvZlibMultiple &owner, QSaveFile &out) : z(owner), out(out) {}
+    Writer(TJvZlibMultiple &owner, CelySoubor &out) : z(owner), out(out) {}
 
     void walk(const QString &root, const QString &relative, bool recursive)
     {
@@ -244,26 +244,32 @@ public:
         const qint64 end = out.pos();
         putU32(sizes + 4, quint32(compressed));
         if (!out.seek(sizeAt))
-            fail(ArchiveError::Kind::Write, out.errorString());
+            writeFailed();
         write(sizes + 4, 4);
         if (!out.seek(end))
-            fail(ArchiveError::Kind::Write, out.errorString());
+            writeFailed();
     }
 
     void write(const char *data, qint64 size)
     {
         if (size > 0 && out.write(data, size) != size)
-            fail(ArchiveError::Kind::Write,
-                 QStringLiteral("Cannot write file \"%1\". %2").arg(out.fileName(), out.errorString()));
+            writeFailed();
+    }
+
+    // Going back writes what was held back, so it fails as a write does.
+    [[noreturn]] void writeFailed()
+    {
+        fail(ArchiveError::Kind::Write,
+             QStringLiteral("Cannot write file \"%1\". %2").arg(out.fileName(), out.errorString()));
     }
 
     TJvZlibMultiple &z;
-    QSaveFile &out;
+    CelySoubor &out;
 };
 
 void TJvZlibMultiple::ZabalitSlozku(const QString &folder, bool recursive, const QString &archiveFile)
 {
-    QSaveFile out(archiveFile);
+    CelySoubor out(archiveFile);
     if (!out.open(QIODevice::WriteOnly))
         fail(ArchiveError::Kind::Create,
              QStringLiteral("Cannot create file \"%1\". %2").arg(archiveFile, out.errorString()));
@@ -280,7 +286,7 @@ void TJvZlibMultiple::ZabalitSlozku(const QString &folder, bool recursive, const
 
 void TJvZlibMultiple::packFiles(const QList<Source> &files, const QString &archiveFile)
 {
-    QSaveFile out(archiveFile);
+    CelySoubor out(archiveFile);
     if (!out.open(QIODevice::WriteOnly))
         fail(ArchiveError::Kind::Create,
              QStringLiteral("Cannot create file \"%1\". %2").arg(archiveFile, out.errorString()));

@@ -3,6 +3,7 @@
 #include "database/ArchivSlozky.h"
 #include "database/DatabazeText.h"
 #include "platform/IniFile.h"
+#include "platform/KopieSouboru.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/db/CatalogueLock.h"
@@ -17,7 +18,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -113,7 +113,7 @@ void copyInto(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw BackupError(QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString()));
-    QSaveFile out(target);
+    CelySoubor out(target);
     if (!out.open(QIODevice::WriteOnly))
         throw BackupError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()));
     QByteArray buf(1 << 16, Qt::Uninitialized);
@@ -533,7 +533,7 @@ void writeJournal(const QString &path, const Journal &j)
     for (const Move &m : j.moves)
         text += "move " + QByteArray(m.existed ? "1 " : "0 ") + enc(m.destination) + ' ' + enc(m.staged) + ' '
                 + enc(m.aside) + '\n';
-    QSaveFile f(path);
+    CelySoubor f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit())
         throw BackupError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
     syncAll(path);

@@ -1,4 +1,5 @@
 #include "editing/uNajdiObrazek.h"
+#include "platform/KopieSouboru.h"
 #include "platform/PictureLimits.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QToolBar>
 #include <QUrl>
@@ -320,7 +320,7 @@ void TFormNajdiObrazek::storeDownloads(int generation, const QList<QPair<QString
         } catch (const ChybaBlobuObalu &) {
             continue;
         }
-        QSaveFile file(folder + QString::number(++m_counter) + PriponaObrazku(*kind));
+        CelySoubor file(folder + QString::number(++m_counter) + PriponaObrazku(*kind));
         if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
             file.commit();
     }

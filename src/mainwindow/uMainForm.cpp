@@ -62,6 +62,7 @@
 #include "mainwindow/uUlozitRozlozeni.h"
 #include "mainwindow/WebPanes.h"
 #include "mainwindow/MainWindowTexts.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/PricinaZdroje.h"
 #include "mainwindow/ProgramValues.h"
 #include "import/uImportDatabaze.h"
@@ -993,12 +994,17 @@ void TmainForm::closeEvent(QCloseEvent *event)
 
 void TmainForm::FormClose()
 {
-    UlozitRozlozeniTabulek();
-    Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
-    ulozitStavOkna();
+    // Each write keeps the file whole when it fails; the user hears of it once, with the file.
     QString chyba;
-    if (!UlozitNastaveniPriUkonceni(Program::SouborNastaveni, Databaze::CestaDatabaze, &chyba))
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);
+    bool zapsano = UlozitRozlozeniTabulek();
+    Nastaveni.ZobrazitPanelStatistiky = dpStatistika->isVisible();
+    zapsano = ulozitStavOkna(&chyba) && zapsano;
+    zapsano = UlozitNastaveniPriUkonceni(Program::SouborNastaveni, Databaze::CestaDatabaze, &chyba) && zapsano;
+    if (!zapsano)
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
+                    Texty::str(u"sNastaveniNelzeUlozit")
+                        .arg(QDir::toNativeSeparators(Program::SouborNastaveni),
+                             Texty::PricinaZapisu(Program::SouborNastaveni, chyba)));
     hide();
     QCoreApplication::processEvents();
     if (DM)
@@ -1089,10 +1095,13 @@ void TmainForm::NacistRozlozeniTabulek()
         SekceRozlozeni::NacistRozlozeniTabulky(neopraveny ? *neopraveny : ini, *g, g->objectName() + QLatin1Char('.'));
 }
 
-void TmainForm::UlozitRozlozeniTabulek()
+bool TmainForm::UlozitRozlozeniTabulek()
 {
+    bool vse = true;
     for (ListGrid *g : MrizkySRozlozenim())
-        SekceRozlozeni::UlozitRozlozeniTabulky(Program::SouborNastaveni, *g, g->objectName() + QLatin1Char('.'));
+        vse = SekceRozlozeni::UlozitRozlozeniTabulky(Program::SouborNastaveni, *g, g->objectName() + QLatin1Char('.'))
+              && vse;
+    return vse;
 }
 
 void TmainForm::nacistStavOkna()
@@ -1117,7 +1126,7 @@ void TmainForm::nacistStavOkna()
     NacistRozlozeniNastroju(AutomatickeRozlozeni());
 }
 
-void TmainForm::ulozitStavOkna()
+bool TmainForm::ulozitStavOkna(QString *chyba)
 {
     IniFile ini(Program::SouborNastaveni);
     RozlozeniNastroju::UlozitStav(ini, {saveGeometry(), saveState(), Skin});
@@ -1134,7 +1143,10 @@ void TmainForm::ulozitStavOkna()
         else
             ini.DeleteKey(sekce, k);
     }
-    ini.UpdateFile();
+    if (ini.UpdateFile())
+        return true;
+    *chyba = ini.errorString();
+    return false;
 }
 
 QList<QAction *> TmainForm::prikazyZkratek() const

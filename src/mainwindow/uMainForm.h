@@ -193,10 +193,10 @@ public:
     VychoziRozlozeni::Strana StranaNahledu() const;
     // The list grids' card layouts at start: their layout files, or the default layouts.
     void NacistRozlozeniKaret();
-    // Table layouts of the seven list grids in Settings.ini.
+    // Table layouts of the seven list grids in Settings.ini (saving: false when one was not written).
     QList<ListGrid *> MrizkySRozlozenim() const;
     void NacistRozlozeniTabulek();
-    void UlozitRozlozeniTabulek();
+    bool UlozitRozlozeniTabulek();
     // Named layouts of the toolbars and docked panels (with the skin) in Settings.ini.
     // The layout the window keeps by itself from one run to the next is named by this text.
     static QString AutomatickeRozlozeni();
@@ -387,7 +387,7 @@ private:
     // The same for a dialog made, translated and shown here; `odkaz` points to it meanwhile.
     template <class Form> void modalniOkno(Form **odkaz = nullptr);
     void nacistStavOkna();
-    void ulozitStavOkna();
+    bool ulozitStavOkna(QString *chyba);
     void ulozitFiltry();
     // Writes a combo's list to a section of the settings file and to the settings value.
     void ulozitSeznam(QComboBox *combo, const QString &sekce, QStringList &hodnoty);

@@ -1,9 +1,9 @@
 #include "output/CsvExport.h"
 
-#include <QSaveFile>
 #include <stdexcept>
 
 #include "output/BehExportu.h"
+#include "platform/KopieSouboru.h"
 #include "texts/PricinaZapisu.h"
 #include "platform/db/ColumnTexts.h"
 #include "platform/db/Field.h"
@@ -95,7 +95,7 @@ QList<Sloupec> ExportovaneSloupce(const QList<SloupecMrizky> &sloupce, const std
 
 namespace {
 
-[[noreturn]] void chyba(const QSaveFile &f)
+[[noreturn]] void chyba(const CelySoubor &f)
 {
     // A full disk comes back as a short write with no error of its own: asked of the drive.
     throw std::runtime_error(Texty::PricinaZapisu(f.fileName(), QStringLiteral("The file %1 cannot be written: %2")
@@ -106,7 +106,7 @@ namespace {
 // Rows are gathered and written a block at a time: a write per row would cost more than the row.
 class Vystup {
 public:
-    explicit Vystup(QSaveFile &f) : m_f(f) { m_text = "\xEF\xBB\xBF"; }   // spreadsheets read UTF-8 by its mark
+    explicit Vystup(CelySoubor &f) : m_f(f) { m_text = "\xEF\xBB\xBF"; }   // spreadsheets read UTF-8 by its mark
     void bunka(QByteArrayView text, bool textovy = false)
     {
         const qsizetype od = m_text.size();
@@ -135,7 +135,7 @@ public:
 
 private:
     static constexpr qsizetype kBlok = 1 << 18;
-    QSaveFile &m_f;
+    CelySoubor &m_f;
     QByteArray m_text;
     qsizetype m_zacatek = 0;
 };
@@ -158,7 +158,7 @@ void Zapsat(db::Query &seznam, QString &rezim, const QList<Sloupec> &sloupce, co
         druhy.append(!TextovySloupec(f.Kind()) ? 0 : f.Kind() == db::FieldKind::Unknown ? 2 : 1);
     }
 
-    QSaveFile f(soubor);
+    CelySoubor f(soubor);
     if (!f.open(QIODevice::WriteOnly))
         chyba(f);
     Vystup vystup(f);

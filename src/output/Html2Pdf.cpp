@@ -7,7 +7,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QUrl>
@@ -23,6 +22,7 @@
 
 #include "platform/EventWait.h"
 #include "output/WebPristup.h"
+#include "platform/KopieSouboru.h"
 #include "texts/Texty.h"
 
 namespace Html2Pdf {
@@ -321,7 +321,7 @@ void THtml2Pdf::SaveToFile(const QString &file) const
 {
     if (m_pdf.isEmpty())
         throw ChybaPdf(tr(u"sPdfBezStranek"));
-    QSaveFile out(file);
+    CelySoubor out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(m_pdf) != m_pdf.size() || !out.commit())
         throw ChybaPdf(tr(u"sPdfNelzeUlozit") + QStringLiteral("\n") + file);
 }

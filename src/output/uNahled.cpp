@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "output/UpravyObrazku.h"
 #include "output/uTisk.h"
 #include "platform/IniFile.h"
+#include "platform/KopieSouboru.h"
 #include "platform/TaskDialog.h"
 #include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
@@ -334,7 +334,7 @@ void TFormNahled::aUlozitJakoExecute()
         obrazek = UpravyObrazku::PrevestNaDruh(*m_obrazek, *podleNazvu);
     }
     // The old file stays until the new one is whole.
-    QSaveFile file(soubor);
+    CelySoubor file(soubor);
     if (!obrazek || !file.open(QIODevice::WriteOnly) || file.write(obrazek->data) != obrazek->data.size()
         || !file.commit()) {
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),

@@ -1,9 +1,9 @@
 #include "platform/HttpGet.h"
 
-#include <QSaveFile>
 #include <QUrl>
 
 #include "platform/CurlZaBehu.h"
+#include "platform/KopieSouboru.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ NetFailure failureOf(CURLcode code)
 
 struct Sink {
     QByteArray *data = nullptr;   // into memory, or
-    QSaveFile *file = nullptr;    // into a file
+    CelySoubor *file = nullptr;    // into a file
     qint64 limit = 0;
     qint64 received = 0;
     bool tooLarge = false;
@@ -175,7 +175,7 @@ HttpResult HttpGet(const QString &url, const HttpLimits &limits, const HttpProgr
 HttpResult HttpGetFile(const QString &url, const QString &path, const HttpLimits &limits,
                        const HttpProgress &progress)
 {
-    QSaveFile file(path);
+    CelySoubor file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         HttpResult r;
         r.error = file.errorString();

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QHash>
-#include <QSaveFile>
 #include <atomic>
 #include <sys/stat.h>
 

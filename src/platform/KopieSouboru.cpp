@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -72,37 +73,160 @@ bool kopirovatObsah(int z, int c)
     }
 }
 
-// Creates the new name beside the target, writes it through `zapsat` and renames it.
-template <class Zapis>
-bool zapsatPresNovyNazev(const QString &cil, QString *chyba, Zapis zapsat)
+}  // namespace
+
+namespace {
+constexpr qint64 kBuffer = 1 << 16;
+}
+
+CelySoubor::CelySoubor(const QString &cil, NaDisk naDisk) : m_cil(cil), m_naDisk(naDisk) {}
+
+CelySoubor::~CelySoubor()
+{
+    zahodit();
+}
+
+bool CelySoubor::selhani(int err)
+{
+    if (!m_chyba)
+        m_chyba = err ? err : EIO;
+    setErrorString(popis(m_chyba));
+    return false;
+}
+
+void CelySoubor::zahodit()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_docasny.constData());
+        m_fd = -1;
+    }
+    m_buffer.clear();
+    if (isOpen())
+        QIODevice::close();
+}
+
+bool CelySoubor::open(OpenMode mode)
 {
     static std::atomic<unsigned> citac{0};
-    const QByteArray cesta = QFile::encodeName(cil);
-    QByteArray docasny;
-    int fd = -1;
-    for (int pokus = 0; pokus < 100 && fd < 0; ++pokus) {
-        docasny = cesta + ".part" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(++citac);
-        fd = ::open(docasny.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return selhalo(chyba, errno);
+    if (isOpen() || (mode & (ReadOnly | Append)) || !(mode & WriteOnly)) {
+        setErrorString(popis(EINVAL));
+        return false;
     }
-    if (fd < 0)
-        return selhalo(chyba, EEXIST);
-    if (!zapsat(fd)) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(docasny.constData());
-        return selhalo(chyba, err);
+    m_chyba = 0;
+    m_bufferOd = m_velikost = 0;
+    // A link stays a link: the file it leads to is the one replaced.
+    QFileInfo konecny(m_cil);
+    for (int hloubka = 0; hloubka < 40 && konecny.isSymLink(); ++hloubka)
+        konecny.setFile(konecny.symLinkTarget());
+    m_konecny = QFile::encodeName(konecny.isSymLink() ? m_cil : konecny.filePath());
+    struct stat puvodni {};
+    const bool byl = ::stat(m_konecny.constData(), &puvodni) == 0;
+    if (byl && S_ISDIR(puvodni.st_mode)) {
+        setErrorString(popis(EISDIR));
+        return false;
     }
-    if (::close(fd) != 0 || ::rename(docasny.constData(), cesta.constData()) != 0) {
-        const int err = errno;
-        ::unlink(docasny.constData());
-        return selhalo(chyba, err);
+    // The new name is the target's, cut where a name of the longest length would not take the ending.
+    const qsizetype lomitko = m_konecny.lastIndexOf('/') + 1;
+    const QByteArray zacatek = m_konecny.left(lomitko) + m_konecny.mid(lomitko).left(NAME_MAX - 28);
+    for (int pokus = 0; pokus < 100 && m_fd < 0; ++pokus) {
+        m_docasny = zacatek + ".part" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(++citac);
+        m_fd = ::open(m_docasny.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST) {
+            setErrorString(popis(errno));
+            return false;
+        }
     }
+    if (m_fd < 0) {
+        setErrorString(popis(EEXIST));
+        return false;
+    }
+    if (byl)
+        ::fchmod(m_fd, puvodni.st_mode & 07777);   // as the file it replaces
+    return QIODevice::open(mode | Unbuffered);
+}
+
+bool CelySoubor::vyprazdnit()
+{
+    if (m_chyba)
+        return false;
+    const char *data = m_buffer.constData();
+    qint64 zbyva = m_buffer.size();
+    while (zbyva > 0) {
+        const ssize_t n = ::pwrite(m_fd, data, size_t(std::min<qint64>(zbyva, 1 << 30)), m_bufferOd);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            return selhani(n < 0 ? errno : ENOSPC);
+        }
+        data += n;
+        zbyva -= n;
+        m_bufferOd += n;
+    }
+    m_buffer.resize(0);
     return true;
 }
 
-}  // namespace
+qint64 CelySoubor::writeData(const char *data, qint64 len)
+{
+    if (m_fd < 0 || m_chyba)
+        return -1;
+    if (m_buffer.size() + len > kBuffer && !vyprazdnit())
+        return -1;
+    if (len >= kBuffer) {
+        m_buffer = QByteArray::fromRawData(data, qsizetype(len));
+        const bool ok = vyprazdnit();
+        m_buffer = QByteArray();
+        if (!ok)
+            return -1;
+    } else {
+        m_buffer.append(data, qsizetype(len));
+    }
+    m_velikost = std::max(m_velikost, m_bufferOd + m_buffer.size());
+    return len;
+}
+
+bool CelySoubor::seek(qint64 pos)
+{
+    if (m_fd < 0 || pos < 0 || !vyprazdnit())
+        return false;
+    m_bufferOd = pos;
+    return QIODevice::seek(pos);
+}
+
+qint64 CelySoubor::size() const
+{
+    return m_velikost;
+}
+
+bool CelySoubor::commit()
+{
+    if (m_fd < 0) {
+        if (!m_chyba)
+            selhani(EBADF);
+        return false;
+    }
+    bool ok = vyprazdnit();
+    if (ok && m_naDisk == NaDisk::Ano && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        ok = selhani(errno);
+    if (::close(m_fd) != 0 && ok)
+        ok = selhani(errno);
+    m_fd = -1;
+    if (ok && ::rename(m_docasny.constData(), m_konecny.constData()) != 0)
+        ok = selhani(errno);
+    if (!ok)
+        ::unlink(m_docasny.constData());
+    m_buffer.clear();
+    QIODevice::close();
+    return ok;
+}
+
+void CelySoubor::cancelWriting()
+{
+    if (!m_chyba)
+        m_chyba = ECANCELED;
+    zahodit();
+}
 
 bool KopirovatSoubor(const QString &zdroj, const QString &cil, QString *chyba)
 {
@@ -115,14 +239,24 @@ bool KopirovatSoubor(const QString &zdroj, const QString &cil, QString *chyba)
         ::close(z);
         return selhalo(chyba, err);
     }
-    const bool ok = zapsatPresNovyNazev(cil, chyba, [z](int c) { return kopirovatObsah(z, c); });
+    CelySoubor c(cil, CelySoubor::NaDisk::Ne);
+    bool ok = c.open();
+    if (ok && !kopirovatObsah(z, c.m_fd))
+        ok = c.selhani(errno);
     ::close(z);
+    ok = ok && c.commit();
+    if (!ok && chyba)
+        *chyba = c.errorString();
     return ok;
 }
 
-bool ZapsatSoubor(const QString &cil, const QByteArray &data, QString *chyba)
+bool ZapsatSoubor(const QString &cil, const QByteArray &data, QString *chyba, CelySoubor::NaDisk naDisk)
 {
-    return zapsatPresNovyNazev(cil, chyba, [&data](int c) { return zapsatVse(c, data.constData(), data.size()); });
+    CelySoubor c(cil, naDisk);
+    const bool ok = c.open() && c.write(data) == data.size() && c.commit();
+    if (!ok && chyba)
+        *chyba = c.errorString();
+    return ok;
 }
 
 namespace {

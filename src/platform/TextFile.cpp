@@ -1,8 +1,9 @@
 #include "platform/TextFile.h"
 
+#include "platform/KopieSouboru.h"
+
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -108,25 +109,7 @@ QString read(const QString &path, QString *errorString)
 
 bool write(const QString &path, const QString &text, QString *errorString)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (errorString)
-            *errorString = f.errorString();
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size()) {
-        if (errorString)
-            *errorString = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (errorString)
-            *errorString = f.errorString();
-        return false;
-    }
-    return true;
+    return ZapsatSoubor(path, text.toUtf8(), errorString, CelySoubor::NaDisk::Ano);
 }
 
 }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -15,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/IniFile.h"
+#include "platform/KopieSouboru.h"
 #include "platform/SystemHelpers.h"
 
 UpdateInfo ParseUpdateInfo(const QString &page)
@@ -249,7 +249,7 @@ QStringList InstallDefinitions(const QString &downloadFolder, const QString &use
         QFile source(downloaded);
         if (!QDir().mkpath(userFolder) || !source.open(QIODevice::ReadOnly))
             continue;
-        QSaveFile target(QDir(userFolder).filePath(name));
+        CelySoubor target(QDir(userFolder).filePath(name));
         if (target.open(QIODevice::WriteOnly) && target.write(source.readAll()) >= 0 && target.commit())
             installed << name;
     }

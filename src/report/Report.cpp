@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include "platform/DateHelper.h"
+#include "platform/KopieSouboru.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
 
 namespace report {
@@ -500,7 +500,7 @@ void PreparedReport::paintAll(QPagedPaintDevice &device, const PageProgress &pro
 
 void PreparedReport::exportPdf(const QString &path, const QString &title, const PageProgress &progress) const
 {
-    QSaveFile file(path);
+    CelySoubor file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
     {

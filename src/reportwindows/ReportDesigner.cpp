@@ -1,7 +1,9 @@
 #include "reportwindows/ReportDesigner.h"
 
+#include "platform/KopieSouboru.h"
 #include "platform/TaskDialog.h"
 #include "report/ReportTemplate.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -105,10 +106,11 @@ bool TFormNavrhSestavy::ButtonUlozitClick()
     if (!zkontrolovat(false))
         return false;
     QDir().mkpath(QFileInfo(m_target).absolutePath());
-    QSaveFile f(m_target);
+    CelySoubor f(m_target);
     if (!f.open(QIODevice::WriteOnly) || f.write(MemoSablona->toPlainText().toUtf8()) < 0 || !f.commit()) {
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
-                    TextSPricinou(t(QStringLiteral("sNelzeUlozit")).arg(m_target), f.errorString()));
+                    TextSPricinou(t(QStringLiteral("sNelzeUlozit")).arg(m_target),
+                                  Texty::PricinaZapisu(m_target, f.errorString())));
         return false;
     }
     MemoSablona->document()->setModified(false);

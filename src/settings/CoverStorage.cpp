@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
 
@@ -11,6 +10,7 @@
 #include "database/Editace.h"
 #include "database/StavDotazu.h"
 #include "database/uDM.h"
+#include "platform/KopieSouboru.h"
 #include "platform/db/Query.h"
 #include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
@@ -192,7 +192,7 @@ Result toFiles(TDM &dm, const QString &picturesFolder, const QString &catalogue,
                 const QString name = NazevSouboruObalu(picturesFolder, catalogue, books, n + 1,
                                                        q.FieldByName(QStringLiteral("Id_radku")).AsInteger(),
                                                        picture.druh);
-                QSaveFile file(name);
+                CelySoubor file(name);
                 if (!file.open(QIODevice::WriteOnly) || file.write(picture.data) != picture.data.size() || !file.commit())
                     throw std::runtime_error(
                         Texty::PricinaZapisu(name, name + QStringLiteral(": ") + file.errorString()).toStdString());

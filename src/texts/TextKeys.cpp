@@ -121,6 +121,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sPrilisDlouhyText", nullptr},
     {"STRINGS", "sObalNelzeUlozit", nullptr},
     {"STRINGS", "sRozlozeniNelzeUlozit", nullptr},
+    {"STRINGS", "sNastaveniNelzeUlozit", nullptr},
     {"STRINGS", "sZaznamNeexistuje", nullptr},
     {"STRINGS", "sPolozkaJeVyrazena", nullptr},
     {"STRINGS", "sPujcit", nullptr},
