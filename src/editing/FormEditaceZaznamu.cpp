@@ -714,7 +714,12 @@ void TFormEditaceZaznamu::FormShow()
 void TFormEditaceZaznamu::setVisible(bool visible)
 {
     QDialog::setVisible(visible);
-    if (visible) opravitVelikost();
+    if (!visible) return;
+    opravitVelikost();
+    // The dialog's opening focus selects the whole field with the cursor at its end: the
+    // selection stays, the field shows its value from the start.
+    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()); e && !e->text().isEmpty() && e->selectedText() == e->text())
+        e->setSelection(int(e->text().size()), -int(e->text().size()));
 }
 
 // Once the real frame shows, the window takes the stored outer size with it.

@@ -14,6 +14,7 @@
 #include "platform/TextHelpers.h"
 #include "platform/db/QueryModel.h"
 #include "texts/Texty.h"
+#include "widgets/RadkyMrizky.h"
 
 #include <QAction>
 #include <QApplication>
@@ -364,7 +365,7 @@ void TFormCiselnik::showEvent(QShowEvent *e)
 
 void TFormCiselnik::FormActivate()
 {
-    DBGridCiselnik->verticalHeader()->setDefaultSectionSize(Nastaveni.VyskaRadkuVTabulce);
+    RadkyMrizky::nastavit(DBGridCiselnik, QApplication::font(DBGridCiselnik), Nastaveni.VyskaRadkuVTabulce);
     DBGridCiselnik->setUpdatesEnabled(false);
     HeaderCiselnik->setSectionsMovable(Nastaveni.PovolitPretazeniSloupcu);
     DBGridCiselnik->setShowGrid(Nastaveni.ZobrazitMrizku);

@@ -33,6 +33,7 @@
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
 #include "texts/PricinaZdroje.h"
+#include "widgets/ZkracenyPopisek.h"
 
 TFormImport *FormImport = nullptr;
 
@@ -269,7 +270,8 @@ void TFormImport::vytvoritStranu(Strana &s, QWidget *page, bool knihy)
         s.LabelNapoveda[i]->setObjectName(QStringLiteral("LabelNapoveda%1").arg(i + 1) + k);
         s.LabelNapoveda[i]->setWordWrap(true);
     }
-    s.LabelStatus = label("LabelStatus");
+    s.LabelStatus = new ZkracenyPopisek(page);
+    s.LabelStatus->setObjectName(QStringLiteral("LabelStatus") + k);
     s.LabelCelkem = label("LabelCelkem");
     s.ProgressBarDatabaze = new QProgressBar(page);
     s.ProgressBarDatabaze->setObjectName(QStringLiteral("ProgressBarDatabaze") + k);
@@ -320,7 +322,7 @@ void TFormImport::vytvoritStranuCSV()
     LabelUdajeVCSV = label("LabelUdajeVCSV");
     LabelUdajeVTabulce = label("LabelUdajeVTabulce");
     LabelVlastniHodnota = label("LabelVlastniHodnota");
-    LabelStatus2 = label("LabelStatus2");
+    LabelStatus2 = DialogHelpers::named<ZkracenyPopisek>(page, "LabelStatus2");
     LabelCelkem2 = label("LabelCelkem2");
     EditDatabazeCSV = DialogHelpers::named<QLineEdit>(page, "EditDatabazeCSV");
     EditDatabazeCSV->setReadOnly(true);

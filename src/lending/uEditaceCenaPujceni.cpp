@@ -10,7 +10,9 @@
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
+#include "widgets/RadkyMrizky.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -265,7 +267,7 @@ void TFormPujcovne::FormActivate()
     Cenik::RezimCeniku.clear();
     DM->FormularPujcovny = this;
 
-    DBGridPujcovne->verticalHeader()->setDefaultSectionSize(Nastaveni.VyskaRadkuVTabulce);
+    RadkyMrizky::nastavit(DBGridPujcovne, QApplication::font(DBGridPujcovne), Nastaveni.VyskaRadkuVTabulce);
     DBGridPujcovne->horizontalHeader()->setSectionsMovable(Nastaveni.PovolitPretazeniSloupcu);
     DBGridPujcovne->setShowGrid(Nastaveni.ZobrazitMrizku);
     QPalette p = DBGridPujcovne->palette();

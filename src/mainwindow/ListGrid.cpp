@@ -9,6 +9,7 @@
 #include "mainwindow/GridState.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "widgets/RadkyMrizky.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -81,9 +82,9 @@ ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
     : QTableView(parent), m_mrizka(mrizka), m_sloupce(GridColumns::navrh(mrizka)),
       m_model(new ListGridModel(this))
 {
-    QFont f(QStringLiteral("Calibri"));
-    f.setPixelSize(13);
-    setFont(f);
+    m_pismo = QFont(QStringLiteral("Calibri"));
+    m_pismo.setPixelSize(13);
+    setFont(m_pismo);
     setHorizontalHeader(new ListGridHeader(this));
     setItemDelegate(new ListGridDelegate(this));
     // Before the model: with its columns, the scroll mode would lay the grid out once more.
@@ -96,7 +97,7 @@ ListGrid::ListGrid(Mrizka mrizka, QWidget *parent)
     setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_vyskaTabulky = QFontMetrics(f).height() + 6;
+    m_vyskaTabulky = QFontMetrics(m_pismo).height() + 6;
     verticalHeader()->setDefaultSectionSize(m_vyskaTabulky);
     horizontalHeader()->setDefaultSectionSize(GridColumns::kVychoziSirka);
     horizontalHeader()->setSectionsMovable(true);
@@ -145,7 +146,23 @@ void ListGrid::resizeEvent(QResizeEvent *e)
 void ListGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    if (m_styl == Styl::Slidy) {
+        // A card wider than the pane scrolls across; the columns' widths do not count here.
+        QScrollBar *h = horizontalScrollBar();
+        h->setPageStep(viewport()->width());
+        h->setSingleStep(20);
+        h->setRange(0, std::max(0, sirkaKarty() - viewport()->width()));
+    }
     umistitZamrzle();
+}
+
+int ListGrid::sirkaKarty() const
+{
+    int sirka = 0;
+    for (const SloupecMrizky &s : m_sloupce)
+        if (s.viditelny)
+            sirka = std::max(sirka, s.slide.meze.right() + 1);
+    return sirka + 4;
 }
 
 void ListGrid::focusInEvent(QFocusEvent *e)
@@ -167,7 +184,7 @@ void ListGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
     const int vodorovne = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);
     if (m_styl == Styl::Slidy) {
-        horizontalScrollBar()->setValue(0); // a card is as wide as the grid
+        horizontalScrollBar()->setValue(vodorovne); // another card comes in at the same place across
         return;
     }
     if (!zamrzleSloupce() || !index.isValid())
@@ -329,14 +346,24 @@ void ListGrid::setVyskaRadku(int h)
 {
     if (h <= 0)
         return; // a row needs some height; a broken setting keeps the current one
-    m_vyskaTabulky = h;
-    if (m_styl == Styl::Slidy)
-        return;
-    verticalHeader()->setMinimumSectionSize(std::min(h, verticalHeader()->minimumSectionSize()));
-    verticalHeader()->setDefaultSectionSize(h);
+    m_nastavenaVyska = h;
+    m_vyskaTabulky = std::max(h, RadkyMrizky::potrebnaVyska(RadkyMrizky::pismoProVysku(m_pismo, h)));
+    if (m_styl != Styl::Slidy)
+        pouzitVyskuRadku();
+}
+
+void ListGrid::pouzitVyskuRadku()
+{
+    if (m_nastavenaVyska <= 0) {
+        verticalHeader()->setMinimumSectionSize(std::min(m_vyskaTabulky, verticalHeader()->minimumSectionSize()));
+        verticalHeader()->setDefaultSectionSize(m_vyskaTabulky);
+    } else {
+        m_vyskaTabulky = RadkyMrizky::nastavit(this, m_pismo, m_nastavenaVyska);
+    }
     if (m_zamrzle) {
+        m_zamrzle->setFont(font());
         m_zamrzle->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
-        m_zamrzle->verticalHeader()->setDefaultSectionSize(h);
+        m_zamrzle->verticalHeader()->setDefaultSectionSize(m_vyskaTabulky);
     }
 }
 
@@ -345,12 +372,14 @@ void ListGrid::setStyl(Styl s)
     m_styl = s;
     const bool slidy = s == Styl::Slidy;
     horizontalHeader()->setVisible(!slidy);
-    setHorizontalScrollBarPolicy(slidy ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    if (slidy)
+    if (slidy) {
         horizontalScrollBar()->setValue(0);
-    const int vyska = slidy ? m_velikostSlidu : m_vyskaTabulky;
-    verticalHeader()->setMinimumSectionSize(std::min(vyska, verticalHeader()->minimumSectionSize()));
-    verticalHeader()->setDefaultSectionSize(vyska);
+        verticalHeader()->setMinimumSectionSize(std::min(m_velikostSlidu, verticalHeader()->minimumSectionSize()));
+        verticalHeader()->setDefaultSectionSize(m_velikostSlidu);
+    } else {
+        pouzitVyskuRadku();
+    }
+    updateGeometries();
     obnovitZamrzle();
     if (currentIndex().isValid())
         scrollTo(currentIndex());
@@ -370,8 +399,10 @@ void ListGrid::setVelikostSlidu(int vyska)
 
 void ListGrid::kartyZmeneny()
 {
-    if (m_styl == Styl::Slidy)
-        viewport()->update();
+    if (m_styl != Styl::Slidy)
+        return;
+    updateGeometries();
+    viewport()->update();
 }
 
 QModelIndex ListGrid::indexAt(const QPoint &pos) const
@@ -381,7 +412,7 @@ QModelIndex ListGrid::indexAt(const QPoint &pos) const
     const int r = rowAt(pos.y());
     if (r < 0)
         return {};
-    int c = SlideCard::sloupecNaBode(m_sloupce, pos - QPoint(0, rowViewportPosition(r)));
+    int c = SlideCard::sloupecNaBode(m_sloupce, pos + QPoint(horizontalScrollBar()->value(), -rowViewportPosition(r)));
     if (c < 0)
         c = sloupecKurzoru();
     return m_model->index(r, c);
@@ -473,7 +504,8 @@ void ListGrid::kresliKarty(QPaintEvent *e)
         posledni = n - 1;
     const QItemSelectionModel *vyber = selectionModel();
     for (int r = prvni; r <= posledni; ++r) {
-        const QRect karta(0, rowViewportPosition(r), viewport()->width(), rowHeight(r));
+        const QRect karta(-horizontalScrollBar()->value(), rowViewportPosition(r),
+                          std::max(viewport()->width(), sirkaKarty()), rowHeight(r));
         const bool vybrana = vyber && vyber->isRowSelected(r, QModelIndex());
         SlideCard::kresliKartu(&p, karta, oblast, m_sloupce,
                                [&](int c) { return bunkaKarty(r, c, vybrana); }, palette(), vybrana, hasFocus());

@@ -10,6 +10,7 @@
 #include "platform/db/QueryModel.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -160,13 +161,17 @@ private:
     void obnovitPole();
     void kresliKarty(QPaintEvent *e);
     QImage obalKarty(int row, int column) const;
+    void pouzitVyskuRadku();
+    int sirkaKarty() const;
 
     GridColors::Mrizka m_mrizka;
     QList<SloupecMrizky> m_sloupce;
     ListGridModel *m_model;
     Styl m_styl = Styl::Tabulka;
     int m_velikostSlidu = 150;
-    int m_vyskaTabulky = 0;
+    int m_vyskaTabulky = 0;   // a table row's height, as drawn
+    int m_nastavenaVyska = 0; // the height the settings give; 0 until they do
+    QFont m_pismo;            // the grid's font before it is fitted to its rows
     int m_zamknute = 0;
     class FrozenColumnsView *m_zamrzle = nullptr;
     bool m_synchronizaceZamrzlych = false;

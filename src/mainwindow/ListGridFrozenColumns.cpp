@@ -100,6 +100,7 @@ void ListGrid::obnovitZamrzle()
     }
     fh->setSectionsMovable(h->sectionsMovable());
     m_zamrzle->setShowGrid(showGrid());
+    m_zamrzle->setFont(font());
     m_zamrzle->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
     m_zamrzle->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     m_synchronizaceZamrzlych = false;

@@ -187,8 +187,22 @@ QByteArray THtml2Pdf::printPage(double zoom)
                             .arg(QLatin1String(kPrintStyleId), css);
     const QString remove = QStringLiteral("(function(){var s=document.getElementById('%1');if(s)s.remove();})()")
                                .arg(QLatin1String(kPrintStyleId));
+    // A box kept whole that is taller than a page would leave the page before it empty and be
+    // cut all the same: it starts where it stands. Measured at the printed width, in the
+    // page's units at this zoom.
+    const PageGeometry g = Geometry();
+    const QString vysoke = QStringLiteral(
+        "(function(w,h){var e=document.documentElement,b=document.body;if(!e||!b)return 0;"
+        "var old=e.style.cssText;e.style.width=w+'px';var n=0,all=b.getElementsByTagName('*');"
+        "for(var i=0;i<all.length;i++){var el=all[i],s=getComputedStyle(el);"
+        "if((s.breakInside=='avoid'||s.pageBreakInside=='avoid')&&el.getBoundingClientRect().height>h){"
+        "el.style.breakInside='auto';el.style.pageBreakInside='auto';++n;}}"
+        "e.style.cssText=old;return n;})(%1,%2)")
+                                .arg(g.printableWidth * 96.0 / 72 / zoom, 0, 'f', 2)
+                                .arg(g.printableHeight * 96.0 / 72 / zoom, 0, 'f', 2);
     const auto added = std::make_shared<bool>(false);
     WebModul &web = *Web::Modul();
+    web.skript(Viewer, vysoke, WebModul::Svet::Stranky);
     web.skript(Viewer, add, WebModul::Svet::Stranky, [added](const QVariant &) { *added = true; });
     const auto odebrat = qScopeGuard([&] { web.skript(Viewer, remove, WebModul::Svet::Stranky); });
     wait([added] { return *added; });

@@ -31,6 +31,7 @@
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
+#include "widgets/RadkyMrizky.h"
 
 TFormStatistiky *FormStatistiky = nullptr;
 
@@ -121,7 +122,7 @@ void pripravitMrizku(QTableView *g)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setShowGrid(true);
     g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(20);
+    RadkyMrizky::nastavit(g, QApplication::font(g), 20);
 }
 
 QWidget *strankaMrizky(QWidget *mrizka)

@@ -2,6 +2,7 @@
 
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
+#include "widgets/DialogHelpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -66,6 +67,7 @@ PrubehStran::PrubehStran(QWidget *owner, const QString &text)
 {
     m_okno->setObjectName(QStringLiteral("FormPrubehStran"));
     m_okno->setWindowTitle(Texty::text(u"FORMSTATUS", u"FormStatus"));
+    m_okno->setMinimumWidth(DialogHelpers::widthForTitle(m_okno, m_okno->windowTitle()));
     m_okno->setWindowModality(Qt::WindowModal);
     m_okno->setAutoReset(false);
     m_okno->setAutoClose(false);
@@ -184,7 +186,7 @@ TFormNahledSestavy::TFormNahledSestavy(const report::PreparedReport &pages, cons
     for (QAction *a : {aPrvniStrana, aPredchoziStrana, aDalsiStrana, aPosledniStrana, aTisknout, aExportPdf, aZavrit})
         ToolBar->widgetForAction(a)->setObjectName(a->objectName() + QStringLiteral("Button"));
     aTisknout->setShortcut(QKeySequence::Print);
-    aZavrit->setShortcut(Qt::Key_Escape);
+    // Escape is the dialog's own: an open zoom list takes it first and closes only itself.
 
     View = new ReportView(this);
     View->setObjectName(QStringLiteral("View"));

@@ -1,6 +1,8 @@
 #include "widgets/DialogHelpers.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QDialog>
 #include <QPainter>
 #include <QPixmap>
@@ -16,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "platform/IniFile.h"
+
+#include <algorithm>
 
 namespace DialogHelpers {
 
@@ -34,6 +38,17 @@ QIcon eyeIcon(bool open)
         p.drawLine(QPointF(2, 14), QPointF(14, 2));
     return QIcon(pm);
 }
+}
+
+int widthForTitle(const QWidget *window, const QString &title)
+{
+    // The window manager draws the title in its own font, commonly a bold one of the desktop's
+    // size; its buttons and icon take about a title bar's height each.
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const int knoflik = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
+                                 QFontMetrics(f).height() + 6);
+    return QFontMetrics(f).horizontalAdvance(title) + 4 * knoflik + 24;
 }
 
 QAction *maskedWithReveal(QLineEdit *field, const char *actionName)

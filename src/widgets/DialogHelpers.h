@@ -44,6 +44,9 @@ void addPathRows(QGridLayout *grid, int row, QLabel *label, QLineEdit *field, QT
 // left, the others at the right.
 void layOut(QDialog *dialog, QTabWidget *pages, QPushButton *left, std::initializer_list<QPushButton *> right);
 
+// The least width of a window whose frame shows `title` whole beside the frame's buttons.
+int widthForTitle(const QWidget *window, const QString &title);
+
 // A password field: its text masked, and a trailing eye that shows it while checked.
 QAction *maskedWithReveal(QLineEdit *field, const char *actionName);
 

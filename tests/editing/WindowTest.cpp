@@ -522,6 +522,37 @@ TEST_F(WindowTest, OpenersShowModallyAndClearTheReference)
     EXPECT_EQ(FormEditaceHudba, nullptr);
 }
 
+// The window opens with the title field focused: a title longer than the field shows from its
+// start, still all selected so that typing replaces it.
+TEST_F(WindowTest, TheFocusedTitleOpensShowingItsStart)
+{
+    const QString title = "Pelíšky aneb Vánoce v jednom pražském domě na konci šedesátých let, "
+                          "kdy se dva otcové nemohli shodnout vůbec na ničem";
+    exec("UPDATE Seznam SET Nazev_filmu = '" + title + "'");
+    DM->ADOQueryDatabaze.Requery();
+    struct {
+        QString text, selected;
+        int start = -1;
+        bool focused = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FormEditace, nullptr);
+        auto *e = FormEditace->najit<QLineEdit>("EditNazevFilmu");
+        seen.text = e->text();
+        seen.focused = FormEditace->focusWidget() == e;
+        seen.selected = e->selectedText();
+        e->grab();   // painted as the user sees it
+        seen.start = e->cursorPositionAt(QPoint(e->contentsRect().left() + 2, e->height() / 2));
+        FormEditace->ButtonStornoClick();
+    });
+    OtevritEditaci(Zaznam::Druh::Film, Otevreni::Editace, nullptr);
+    ASSERT_EQ(seen.text, title);
+    ASSERT_GT(QFontMetrics(QApplication::font()).horizontalAdvance(title), 600) << "longer than the field";
+    EXPECT_TRUE(seen.focused);
+    EXPECT_EQ(seen.selected, title);
+    EXPECT_LE(seen.start, 1) << "the field shows the end of the title";
+}
+
 TEST_F(WindowTest, ACopyOfALentFilmIsNeverLent)
 {
     exec("UPDATE Seznam SET Datum_pujceni = #1/2/2024#, Datum_vraceni = #1/9/2024# WHERE Id_radku = 2");

@@ -1,4 +1,5 @@
 #include "CodeListFixture.h"
+#include "common/InkRows.h"
 
 #include "database/Databaze.h"
 #include "database/Editace.h"
@@ -48,6 +49,32 @@ TEST_F(CodeListForm, TheFieldsValuesArePickedAddedAndTheListSorted)
     EXPECT_EQ(result, "Drama, Western");
     EXPECT_EQ(list("Zanr"), (QStringList{"Komedie", "Melodrama", "Drama", "Western"}));
     EXPECT_TRUE(dialogs->seen.isEmpty());
+}
+
+// At the row height the settings give, a value's accented capitals show whole.
+TEST_F(CodeListForm, RowsShowTheAccentsOfCapitalsWhole)
+{
+    const QString value = QStringLiteral("ČŘŠŽĚĎŤŇÁ");
+    setList("Zanr", {"Drama", value});
+    ASSERT_EQ(Nastaveni.VyskaRadkuVTabulce, 16);
+    pick("Zanr", "", [&](TFormCiselnik &form) {
+        form.show();
+        QTableView *g = form.DBGridCiselnik;
+        const int column = form.query().FieldByName(Ciselnik::NazevCiselniku).Index();
+        moveTo(form, "Drama");   // the row unselected
+        int row = -1;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, column).data().toString() == value) row = r;
+        ASSERT_GE(row, 0);
+        g->setColumnWidth(column, 300);
+        EXPECT_EQ(g->rowHeight(row), 16);
+        const QImage shot = g->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect cell = g->visualRect(g->model()->index(row, column));
+        const QStringList cut = InkRows::missing(InkRows::rows(shot, cell, shot.pixel(cell.right() - 1, cell.center().y())),
+                                                 InkRows::free(g->font(), value));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u", ").toStdString();
+        form.aStornoExecute();
+    });
 }
 
 TEST_F(CodeListForm, OkCancelAndQuotesDecideTheFieldsText)

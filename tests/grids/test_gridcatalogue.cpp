@@ -1,4 +1,5 @@
 // The list grids and the tab change on a real catalogue opened by the data module.
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListView>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/CatalogueFixture.h"
+#include "common/InkRows.h"
 #include "database/Databaze.h"
 #include "database/BlobObalu.h"
 #include "database/uDM.h"
@@ -207,6 +209,41 @@ TEST(GridCatalogue, ActorsFilmsMatchTheNameLiterally)
     ListGrids::StavFilmuHerce = TStavFilmuHerce();
 }
 
+// Czech titles start with accented capitals: at the row height the settings give, the grids
+// draw them whole, carons and all, as the same text drawn with nothing around it.
+TEST(GridCatalogue, RowsShowTheAccentsOfCapitalsWhole)
+{
+    const QString title = QStringLiteral("ČŘŠŽĚĎŤŇÁ");
+    Katalog k({QStringLiteral("INSERT INTO Seznam (Nazev_filmu, Cislo_disku) VALUES ('%1', 7)").arg(title)});
+    const NastaveniProgramu puvodni = Nastaveni;
+    Nastaveni = NastaveniProgramu();
+    ASSERT_EQ(Nastaveni.VyskaRadkuVTabulce, 16);
+    for (const int vyska : {16, 12}) {
+        SCOPED_TRACE(vyska);
+        Nastaveni.VyskaRadkuVTabulce = vyska;
+        k.v->PouzitNastaveniMrizek();
+        k.window.show();
+        ListGrid *g = k.v->DBGridDatabaze;
+        g->query()->Requery();
+        const int nazev = g->indexPole(QStringLiteral("Nazev_filmu"));
+        int row = -1;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, nazev).data().toString() == title) row = r;
+        ASSERT_GE(row, 0);
+        g->setColumnWidth(nazev, 300);
+        g->setCurrentIndex(g->model()->index(row == 0 ? 1 : 0, nazev));   // the row unselected
+        g->scrollTo(g->model()->index(row, nazev));
+        EXPECT_GE(g->rowHeight(row), vyska);
+        if (vyska == 16) EXPECT_EQ(g->rowHeight(row), 16) << "the default row keeps its height";
+        const QImage shot = g->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect cell = g->visualRect(g->model()->index(row, nazev));
+        const QStringList cut = InkRows::missing(InkRows::rows(shot, cell, shot.pixel(cell.right() - 1, cell.center().y())),
+                                                 InkRows::free(g->font(), title));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u", ").toStdString();
+    }
+    Nastaveni = puvodni;
+}
+
 TEST(GridCatalogue, PaintingReadsNoCover)
 {
     Katalog k;
@@ -377,6 +414,41 @@ TEST(GridCatalogue, SlideCardsFieldsAtTheirBoundsAndNavigation)
     EXPECT_EQ(g->styl(), ListGrid::Styl::Tabulka);
     EXPECT_EQ(g->rowHeight(0), g->vyskaRadku());
     EXPECT_FALSE(g->horizontalHeader()->isHidden());
+}
+
+// In a pane narrower than the card, every field of the card can be brought into view: the
+// view scrolls across and a click there still names the field under it.
+TEST(GridCatalogue, ANarrowPaneScrollsTheCardAcross)
+{
+    Katalog k;
+    k.window.resize(420, 600);
+    k.window.show();
+    ListViews &v = *k.v;
+    ListGrid *g = v.DBGridDatabaze;
+    v.aPodrobnostiExecute();
+    QApplication::processEvents();
+    const int sirka = g->viewport()->width();
+    QScrollBar *h = g->horizontalScrollBar();
+    int shown = 0;
+    for (int c = 0; c < g->pocetSloupcu(); ++c) {
+        const SloupecMrizky &s = g->sloupec(c);
+        if (!s.viditelny) continue;
+        ++shown;
+        SCOPED_TRACE(s.pole.toStdString());
+        const QRect m = s.slide.meze;
+        // Scrolled as far as the scroll bar goes towards the field, the field lies within the pane.
+        h->setValue(std::min(h->maximum(), std::max(0, m.right() + 1 - sirka)));
+        EXPECT_GE(m.left() - h->value(), 0);
+        EXPECT_LE(m.right() + 1 - h->value(), sirka) << "out of reach: " << m.right() << " of " << sirka << " + " << h->maximum();
+        if (m.width() < 4 || m.height() < 4) continue;
+        const QPoint bod = m.center() - QPoint(h->value(), -g->rowViewportPosition(0));
+        QList<SloupecMrizky> vse;
+        for (int i = 0; i < g->pocetSloupcu(); ++i) vse << g->sloupec(i);
+        EXPECT_EQ(g->indexAt(bod), g->model()->index(0, SlideCard::sloupecNaBode(vse, m.center())));
+    }
+    EXPECT_GT(shown, 5);
+    EXPECT_GT(h->maximum(), 0) << "the card is wider than the pane";
+    EXPECT_FALSE(h->isHidden());
 }
 
 TEST(GridCatalogue, SlideCoversByTheirRule)

@@ -332,6 +332,43 @@ TEST(ImportDialog, TheCheckOfAChosenFileLetsTheWindowGoOn)
     EXPECT_TRUE(d.form.ButtonStorno->isEnabled());
 }
 
+// A long path being checked does not widen the window: the status line shortens it in its
+// middle, keeping the file's name in sight.
+TEST(ImportDialog, ALongPathCheckedKeepsTheWindowsSize)
+{
+    CatalogueFixture f(false);
+    f.open();
+    Dialog d;
+    TaskDialogRecorder rec;
+    const auto otevrit = TFormImport::OtevritZdroj;
+    TFormImport::OtevritZdroj = [otevrit](const QString &path) {
+        QThread::msleep(300);
+        return otevrit(path);
+    };
+    auto &F = d.form.Filmy;
+    d.form.show();
+    QCoreApplication::processEvents();
+    const QSize size = d.form.size();
+    for (int depth : {6, 12, 24}) {
+        SCOPED_TRACE(depth);
+        const QString path = "/" + QString("sbirka_filmu_z_devadesatych_let/").repeated(depth) + "filmy.mdb";
+        d.files.insert(path, films(3, 1, 1));
+        QSize during;
+        bool nameShown = false;
+        QTimer::singleShot(100, &d.form, [&] {
+            during = d.form.size();
+            const QImage label = F.LabelStatus->grab().toImage();
+            nameShown = F.LabelStatus->text().endsWith("filmy.mdb") && F.LabelStatus->isVisible() && !label.isNull();
+        });
+        d.choose(F.ProchazetPolozky, path);
+        EXPECT_TRUE(nameShown);
+        EXPECT_EQ(during, size);
+        EXPECT_EQ(d.form.size(), size);
+        EXPECT_LE(d.form.minimumSizeHint().width(), size.width());
+    }
+    EXPECT_TRUE(rec.seen.isEmpty());
+}
+
 TEST(ImportDialog, EscapeClosesIt)
 {
     Dialog d;

@@ -272,6 +272,35 @@ TEST_F(NewsWindow, ThePdfKeepsEachFilmWholeOnItsPage)
         EXPECT_EQ(titleOn.value(id, -1), endOn.value(id, -2)) << "film " << id.toStdString();
 }
 
+// A film taller than a page starts on page 1 under the header, where it stands, instead of
+// leaving that page empty.
+TEST_F(NewsWindow, AFilmTallerThanAPageStartsWhereItStands)
+{
+    fx.close();
+    QString popis;
+    for (int i = 0; i < 150; ++i)
+        popis += QString("Line %1 of the description.\n").arg(i);
+    CatalogueFixture::exec(fx.path, {QString("UPDATE Seznam SET Datum_porizeni = Date(), Popis = \"%1\", "
+                                             "Poznamka_film = \"End1\" WHERE Id_radku = 1").arg(popis)});
+    fx.open();
+    Nastaveni.VzhledPosta = "pdf";
+    LocalSmtpServer server({"shop", "secret"});
+    mailSettings(server.port());
+    TaskDialogRecorder recorder;
+    otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) { f.ButtonPoslat->click(); });
+    ASSERT_EQ(server.messages().size(), 1) << recorder.texts().join('|').toStdString();
+    QTemporaryDir dir;
+    MimeSummary(server.messages()[0].data, dir.path());
+    const QString pdf = dir.filePath(Texty::str(u"sSouborNovinekPdf"));
+    ASSERT_GT(PdfTools::pages(pdf), 1);
+    ASSERT_TRUE(DM->ADOQueryDatabaze.Locate("Id_radku", 1));
+    const QString title = DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString();
+    const QString first = PdfTools::text(pdf, 1);
+    EXPECT_TRUE(first.contains(title)) << first.toStdString();
+    EXPECT_TRUE(first.contains("Line 0 of the description")) << first.toStdString();
+    EXPECT_TRUE(PdfTools::text(pdf).contains(QRegularExpression("End1\\b")));
+}
+
 // Cancel ends the message the server keeps waiting after its data, not at the time limit.
 TEST_F(NewsWindow, CancelEndsTheMessageOnTheWay)
 {

@@ -17,7 +17,9 @@
 #include "reportwindows/ReportPreview.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
+#include "widgets/DialogHelpers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -240,6 +242,42 @@ TEST_F(PrintForm, FullPreviewShowsEveryPageSavesPdfAndBringsPageOneBack)
     });
 }
 
+// Escape with the zoom list open closes the list; the preview stays, and the next Escape closes it.
+TEST_F(PrintForm, EscapeInTheOpenZoomListClosesTheListOnly)
+{
+    films(3);
+    Nastaveni.TiskZobrazitNahled = true;
+    withForm([&](TFormTisk &f) {
+        bool open = false, stayed = false, closedList = false;
+        ReportWindows::ModalHook = [&](QDialog &d) {
+            auto &preview = dynamic_cast<TFormNahledSestavy &>(d);
+            preview.show();
+            QApplication::setActiveWindow(&preview);
+            preview.ComboBoxZvetseni->setFocus();
+            QApplication::processEvents();
+            preview.ComboBoxZvetseni->showPopup();
+            QApplication::processEvents();
+            open = preview.ComboBoxZvetseni->view()->isVisible();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+            closedList = !preview.ComboBoxZvetseni->view()->isVisible();
+            stayed = preview.isVisible() && preview.result() == 0;
+            if (stayed) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QApplication::processEvents();
+            }
+            const bool closed = !preview.isVisible();
+            EXPECT_TRUE(closed) << "the second Escape closes the preview";
+            if (!closed) preview.reject();
+            return preview.result();
+        };
+        f.ButtonTiskClick();
+        EXPECT_TRUE(open);
+        EXPECT_TRUE(closedList);
+        EXPECT_TRUE(stayed) << "Escape in the zoom list closed the preview";
+    });
+}
+
 // The accent of a capital rises above its line: the full preview shows it whole at each zoom
 // the user picks, as the same text drawn with nothing around it has it.
 TEST_F(PrintForm, ThePreviewShowsTheAccentsOfCapitalsWhole)
@@ -347,6 +385,7 @@ TEST_F(PrintForm, PreparingAndSavingShowTheirProgressAndCancelStopsThem)
             for (auto *save : QApplication::topLevelWidgets())
                 if (auto *d = qobject_cast<QProgressDialog *>(save); d && d->isVisible() && !d->wasCanceled()) {
                     cancelled << d->labelText();
+                    EXPECT_GE(d->width(), DialogHelpers::widthForTitle(d, d->windowTitle())) << "the title is cut";
                     d->cancel();
                 }
         });
