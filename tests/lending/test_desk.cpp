@@ -517,6 +517,38 @@ TEST_F(DeskTest, ReturningAllLeavesTheItemsWithoutAPriceLent)
     close(*desk);
 }
 
+// The loan price that a number lookup puts into the amount box is no fine the operator typed:
+// the return after an unfinished "return all" asks as on a fresh desk.
+TEST_F(DeskTest, AReturnAfterReturningAllAsksForTheFineAgain)
+{
+    // nine days late: the price list has no 9-day row
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Datum_vraceni = " + jet(today().addDays(-9)) + " WHERE Cislo_disku = 3"});
+    auto desk = open(Seznam::Kontakty);
+    ASSERT_TRUE(showActive(desk.get()));
+    desk->Filmy.EditCisloKontaktu->setText("1");
+    desk->DokoncitHledani();
+    answers = {100};
+    QTest::mouseClick(desk->ButtonVratitVse, Qt::LeftButton);
+    ASSERT_EQ(row("Seznam", film(3)).value("Pujceno"), "True");
+
+    // the operator types the film's number; its lookup proposes the loan price
+    desk->Filmy.EditCislo->clear();
+    desk->Filmy.EditCislo->setFocus();
+    QTest::keyClicks(desk->Filmy.EditCislo, "3");
+    desk->DokoncitHledani();
+    EXPECT_EQ(desk->EditTrzba->currentText(), "45");   // 50 for five days, less Jan's 10 %
+    asked.clear();
+    answers = {100};
+    QTest::mouseClick(desk->ButtonVratit, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sPolozkaSeVraciPoTerminu") + " 9 " + lr::SlovoDni(9) + ".");
+    EXPECT_EQ(asked[1].text, Texty::strPocet(u"sCenikNemaRadek", 9));
+    EXPECT_EQ(row("Seznam", film(3)).value("Pujceno"), "True");
+    EXPECT_EQ(idOf("Pujceni", "Typ_media = 'Pokuta'"), 0);
+    EXPECT_EQ(desk->EditTrzba->currentText(), "");
+    close(*desk);
+}
+
 } // namespace
 
 namespace {
