@@ -489,6 +489,10 @@ void TFormPujceniVraceni::ButtonVratitClick()
     const auto polozka = jedinaPolozka(d, karta(d).EditCislo->text());
     if (!polozka || !polozka->pujceno) return;
     if (ZjistitPokutu(*polozka, false) == Pokuta::BezCeny) return;   // the operator types the fine first
+    if (CheckBoxPokuta->isChecked() && !castka(true)) {
+        m_rucniPokuta = polozka->id;   // a fine that cannot be written is corrected first, in the box
+        return;
+    }
     bool pokuta = CheckBoxPokuta->isChecked();
     if (otazka(str(u"sVratit") + u'\n' + nazevSCislem(*polozka) + u'?', {}, pokuta ? &pokuta : nullptr,
                textPokuty(EditTrzba->currentText())) != 100)
