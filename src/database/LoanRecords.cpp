@@ -1,12 +1,12 @@
 #include "database/LoanRecords.h"
 
 #include "platform/DateHelper.h"
+#include "platform/Penize.h"
 #include "platform/SystemHelpers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "texts/Texty.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace LoanRecords {
@@ -143,11 +143,11 @@ template <class F> auto vTransakci(db::Connection &c, F prace)
     }
 }
 
-// Money written into a row is never below 0 (nor not a number).
+// Money written into a row is never below 0, nor past what the money columns hold.
 void castkaNeniZaporna(double castka)
 {
-    if (!(castka >= 0) || !std::isfinite(castka))
-        throw db::DbError(QStringLiteral("An amount below 0 is not written: %1").arg(castka));
+    if (!(castka >= 0) || !Penize::VRozsahu(castka))
+        throw db::DbError(QStringLiteral("An amount below 0 or past the range of money is not written: %1").arg(castka));
 }
 
 double naMenu(double castka) { return std::round(castka * 10000.0) / 10000.0; }
@@ -354,19 +354,11 @@ QString CenaZaDny(db::Connection &c, int dny)
 
 std::optional<double> Castka(const QString &text)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return 0.0;
-    const QChar oddelovac = DateHelper::decimalSeparator();
-    // Plain decimals only: the C reader would also take exponents ("1e3"), which nobody types as
-    // money; and no sign: a price, fee, fine or deposit is never below 0.
-    const QRegularExpression tvar(QStringLiteral("^\\+?([0-9]+(%1[0-9]*)?|%1[0-9]+)$")
-                                      .arg(QRegularExpression::escape(QString(oddelovac))));
-    if (!tvar.match(t).hasMatch()) return std::nullopt;
-    t.replace(oddelovac, u'.');
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    // Plain decimals only (no exponent, no "-": a price, fee, fine or deposit is never below 0),
+    // and none past what the money columns hold.
+    const auto v = Penize::Precist(text);
+    if (!v) return std::nullopt;
+    return double(*v) / 10000.0;
 }
 
 std::optional<double> Sleva(const QString &text)
@@ -378,9 +370,8 @@ std::optional<double> Sleva(const QString &text)
 
 QString TextCastky(double castka)
 {
+    if (Penize::VRozsahu(castka)) return Penize::Text(Penize::NaDesetitisiciny(castka));
     QString t = QString::number(castka, 'g', 15);
-    if (t.contains(u'e') || t.contains(u'E')) t = QString::number(castka, 'f', 4);
-    if (t == QLatin1String("-0")) t = QStringLiteral("0");
     t.replace(u'.', DateHelper::decimalSeparator());
     return t;
 }

@@ -104,9 +104,10 @@ QStringList Cenik(db::Connection &c);
 QString CenaZaDny(db::Connection &c, int dny);
 
 // Amounts: decimal texts in the locale, never below 0; an empty text is 0; nullopt when not a
-// number or signed "-". The writers below refuse (throw) an amount below 0.
+// number, signed "-" or past the range of money. The writers below refuse (throw) an amount
+// below 0 or past that range.
 std::optional<double> Castka(const QString &text);
-QString TextCastky(double castka);   // up to 15 significant digits, locale separator
+QString TextCastky(double castka);   // exact to the ten-thousandth, locale separator
 // A discount in percent, 0 to 100; an empty text is 0; nullopt otherwise.
 std::optional<double> Sleva(const QString &text);
 // p - p / 100 * s rounded to the currency's decimals; nullopt when either is not a number or the

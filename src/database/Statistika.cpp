@@ -77,8 +77,14 @@ QString SqlSouhrnuSeznamu(const QString &sqlRadku, const QStringList &sloupce)
         return ma(nazev) ? QStringLiteral("SUM(%1)").arg(vyraz) : QStringLiteral("0");
     };
     auto cele = [&](const char *nazev) { return soucet(nazev, CeleCisloSql(QLatin1String(nazev))); };
-    const QString cena = QStringLiteral(
-        "(CASE WHEN typeof(Cena_media) IN ('integer', 'real') THEN CAST(round(Cena_media * 10000) AS INTEGER) ELSE 0 END)");
+    // A price past the range of money (written by another program) is no amount: it is counted
+    // apart, and the sums it would falsify cannot be shown.
+    const QString vRozsahu = QStringLiteral(
+        "typeof(Cena_media) IN ('integer', 'real') AND Cena_media BETWEEN -922337203685477.5807 AND 922337203685477.5807");
+    const QString cena =
+        QStringLiteral("(CASE WHEN %1 THEN CAST(round(Cena_media * 10000) AS INTEGER) ELSE 0 END)").arg(vRozsahu);
+    const QString mimo = QStringLiteral(
+        "SUM(CASE WHEN typeof(Cena_media) IN ('integer', 'real') AND NOT (%1) THEN 1 ELSE 0 END)").arg(vRozsahu);
     // The empty date stands for "not filled in"; it is no acquisition.
     const QString datum = QStringLiteral(
         "(CASE WHEN typeof(Datum_porizeni) = 'text' AND Datum_porizeni <> '' "
@@ -88,7 +94,7 @@ QString SqlSouhrnuSeznamu(const QString &sqlRadku, const QStringList &sloupce)
     // the list's SQL is the catalogue's dialect, where it joins texts).
     return QStringLiteral("SELECT COUNT(*) AS Pocet, %1 AS Disky, %2 AS Pujceno, %3 AS Prvni, %4 AS Posledni, "
                           "%5 AS CenaVyssi, %14 AS CenaNizsi, %6 AS BezCeny, %7 AS Roky, %8 AS BezRoku, %9 AS Hodnoceni, "
-                          "%10 AS VlastniHodnoceni, %11 AS Delka, %12 AS Stran FROM (%13) AS Seznam_statistiky")
+                          "%10 AS VlastniHodnoceni, %11 AS Delka, %12 AS Stran, %15 AS CenaMimo FROM (%13) AS Seznam_statistiky")
         .arg(cele("Pocet_disku"), soucet("Pujceno", QStringLiteral("CASE WHEN Pujceno <> 0 THEN 1 ELSE 0 END")),
              ma("Datum_porizeni") ? QStringLiteral("MIN(%1)").arg(datum) : QStringLiteral("NULL"),
              ma("Datum_porizeni") ? QStringLiteral("MAX(%1)").arg(datum) : QStringLiteral("NULL"),
@@ -98,7 +104,8 @@ QString SqlSouhrnuSeznamu(const QString &sqlRadku, const QStringList &sloupce)
              ma("Rok_vydani") ? QStringLiteral("SUM(%1 = 0)").arg(CeleCisloSql(QStringLiteral("Rok_vydani")))
                               : QStringLiteral("COUNT(*)"),
              cele("Hodnoceni"), cele("Vlastni_hodnoceni"), cele("Delka_filmu"))
-        .arg(cele("Pocet_stran"), sqlRadku, soucet("Cena_media", QStringLiteral("(%1 - ((%1 >> 32) << 32))").arg(cena)));
+        .arg(cele("Pocet_stran"), sqlRadku, soucet("Cena_media", QStringLiteral("(%1 - ((%1 >> 32) << 32))").arg(cena)),
+             ma("Cena_media") ? mimo : QStringLiteral("0"));
 }
 
 namespace {
@@ -122,6 +129,7 @@ SouhrnSeznamu secist(db::Connection *spojeni, const QString &sqlRadku, const QSt
     s.posledni = datumPole("Posledni");
     s.cena = __int128(cislo("CenaVyssi")) * (__int128(1) << 32) + cislo("CenaNizsi");
     s.bezCeny = int(cislo("BezCeny"));
+    s.cenaMimo = int(cislo("CenaMimo"));
     s.roky = cislo("Roky");
     s.bezRoku = int(cislo("BezRoku"));
     s.hodnoceni = cislo("Hodnoceni");

@@ -27,6 +27,7 @@ struct SouhrnSeznamu {
     // top of the money range add up past 64 bits.
     __int128 cena = 0;
     int bezCeny = 0;                   // rows priced 0 or not at all
+    int cenaMimo = 0;                  // rows priced past the range of money (not in `cena`)
     qint64 roky = 0;                   // Rok_vydani
     int bezRoku = 0;                   // rows whose year reads 0
     qint64 hodnoceni = 0, vlastniHodnoceni = 0, delka = 0, stran = 0;

@@ -466,10 +466,15 @@ QList<std::pair<QString, QString>> TextyStatistik(const UdajeStatistik *u, const
     const auto dejZ = [&](const char *label, const QString &hodnota) { dej(label, k.spocitano(zdroj) ? hodnota : QString()); };
     const auto ceny = [&](const SouhrnSeznamu &s, const char *celkem, const char *prumerna, const char *bezNul,
                           const QString &zavorka) {
-        // A total beyond what one amount holds has no text; the averages still have theirs.
+        // A total beyond what one amount holds says so; the averages still have theirs. A price
+        // past the range of money leaves no figure of prices true.
         const bool vejdeSe = s.cena >= std::numeric_limits<qint64>::min() && s.cena <= std::numeric_limits<qint64>::max();
-        dejZ(celkem, vejdeSe ? DateHelper::formatCurrency(qint64(s.cena)) : QString());
-        if (s.cena != 0) {
+        const QString nelze = DatabazeText(QStringLiteral("sNelzeZobrazit"));
+        dejZ(celkem, vejdeSe && s.cenaMimo == 0 ? DateHelper::formatCurrency(qint64(s.cena)) : nelze);
+        if (s.cenaMimo > 0) {
+            dejZ(prumerna, nelze);
+            dejZ(bezNul, nelze + zavorka);
+        } else if (s.cena != 0) {
             dejZ(prumerna, DateHelper::formatCurrency(PrumernaCastka(s.cena, s.pocet)));
             dejZ(bezNul, DateHelper::formatCurrency(PrumernaCastka(s.cena, s.pocet - s.bezCeny)) + zavorka);
         } else {

@@ -8,6 +8,7 @@
 #include "import/DoplnitCiselnik.h"
 #include "settings/Nastaveni.h"
 #include "platform/DateHelper.h"
+#include "platform/Penize.h"
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
@@ -494,6 +495,12 @@ QString Editor::Duplicity() const
 QString Editor::kontrolaDelek(db::Query &q) const
 {
     for (const Pole &p : m_popis.pole) {
+        if (p.typ == Typ::Cena) {
+            // A number past the range of money is refused, not stored falsified.
+            double v = 0;
+            if (cislo(f.text(s(p.ovladac)), &v) && !Penize::VRozsahu(v)) return Texty::str(u"sCenaNeniCislo");
+            continue;
+        }
         if (p.typ != Typ::Text && p.typ != Typ::Radky) continue;
         const db::Field &pole = q.FieldByName(s(p.sloupec));
         if (pole.Size() <= 0) continue;

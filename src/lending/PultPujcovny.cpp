@@ -4,6 +4,7 @@
 #include "database/Editace.h"
 #include "database/uDM.h"
 #include "platform/DateHelper.h"
+#include "platform/Penize.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
@@ -612,7 +613,9 @@ void TPultPujcovny::filtrovatCastku(QWidget *e)
 
 void TPultPujcovny::pridatDoCelkem(double castka)
 {
-    EditCelkem->setText(lr::TextCastky(lr::Castka(EditCelkem->text()).value_or(0) + castka));
+    // Exact, and past the range one amount may hold: a total is no stored amount.
+    const Penize::Desetitisiciny celkem = Penize::PrecistCislo(EditCelkem->text()).value_or(0);
+    EditCelkem->setText(Penize::Text(celkem + Penize::NaDesetitisiciny(castka)));
 }
 
 void TPultPujcovny::ObnovitSeznam(db::Query &q, Seznam s, qint64 id)

@@ -1,6 +1,7 @@
 #include "lending/uEditaceCenaPujceni.h"
 
 #include "database/Databaze.h"
+#include "database/LoanRecords.h"
 #include "database/uDM.h"
 #include "import/DoplnitCiselnik.h"
 #include "lending/uPujceniVraceni.h"
@@ -87,12 +88,11 @@ bool maRadky()
 
 QString ChybaCeny(int pocetDni, const QString &cenaText, qint64 idRadku, double *cena)
 {
-    bool ok = false;
-    const double c = DateHelper::locale().toDouble(cenaText.trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> c = LoanRecords::Castka(cenaText);
+    if (!c || cenaText.trimmed().isEmpty())
         return Texty::str(u"sCenaNeniCislo");
     if (cena)
-        *cena = c;
+        *cena = *c;
     db::Query q(&codeListConnection());
     q.setSQL(QStringLiteral("SELECT Id_radku FROM Ciselnik_Cena_pujceni WHERE Pocet_dni = :dni AND Id_radku <> :id"));
     q.ParamByName(QStringLiteral("dni")).Value = pocetDni;

@@ -186,7 +186,14 @@ QString TFormPujceniVraceni::cenaSeSlevou(int dny)
     return cena;
 }
 
-void TFormPujceniVraceni::cenaZaDny(int dny) { EditTrzba->setEditText(cenaSeSlevou(dny)); }
+void TFormPujceniVraceni::cenaZaDny(int dny) { nabidnoutCastku(cenaSeSlevou(dny)); }
+
+void TFormPujceniVraceni::nabidnoutCastku(const QString &castka)
+{
+    // The box no longer holds what the operator typed for a fine.
+    m_rucniPokuta = 0;
+    EditTrzba->setEditText(castka);
+}
 
 QString TFormPujceniVraceni::textPokuty(const QString &castka) const
 {
@@ -224,14 +231,14 @@ void TFormPujceniVraceni::PoHledaniKontaktu()
 
 void TFormPujceniVraceni::OznamitRezervaci(Druh d)
 {
-    EditTrzba->setEditText(QString());
+    nabidnoutCastku(QString());
     db::Query &q = dotaz(d);
     const lr::PopisDruhu &p = lr::Popis(d);
     const auto cislo = lr::Cislo(q.FieldByName(QString::fromLatin1(p.cislo)).AsString());
     const auto r = cislo ? lr::NajitRezervaciDnes(spojeni(), d, *cislo, q.FieldByName(QString::fromLatin1(p.nazev)).AsString())
                          : std::nullopt;
     if (r) {
-        EditTrzba->setEditText(r->zaloha);
+        nabidnoutCastku(r->zaloha);
         TaskMessage(this, TaskIcon::Information, str(u"sInformace"),
                     str(u"sTatoPolozkaJeNaDnesniDenRezervovana") + u'\n' + str(u"sPrijataZaloha") + u' ' + r->zaloha +
                         u' ' + DM->LMDSysInfo1.CurrencySymbol() + QStringLiteral("\n\n") + r->nazev + u'\n' + r->jmeno +
@@ -482,6 +489,10 @@ void TFormPujceniVraceni::ButtonVratitClick()
     const auto polozka = jedinaPolozka(d, karta(d).EditCislo->text());
     if (!polozka || !polozka->pujceno) return;
     if (ZjistitPokutu(*polozka, false) == Pokuta::BezCeny) return;   // the operator types the fine first
+    if (CheckBoxPokuta->isChecked() && !castka(true)) {
+        m_rucniPokuta = polozka->id;   // a fine that cannot be written is corrected first, in the box
+        return;
+    }
     bool pokuta = CheckBoxPokuta->isChecked();
     if (otazka(str(u"sVratit") + u'\n' + nazevSCislem(*polozka) + u'?', {}, pokuta ? &pokuta : nullptr,
                textPokuty(EditTrzba->currentText())) != 100)

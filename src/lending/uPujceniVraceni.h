@@ -55,6 +55,8 @@ private:
     // The price list's price for a number of days less the contact's discount (empty: none).
     QString cenaSeSlevou(int dny);
     void cenaZaDny(int dny);
+    // An amount the desk proposes (a price, a deposit) put into the amount box.
+    void nabidnoutCastku(const QString &castka);
     // "Record a fine" with the amount and the currency.
     QString textPokuty(const QString &castka) const;
     enum class Pokuta { Zadna, Zapsat, BezCeny };

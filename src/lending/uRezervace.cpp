@@ -2,6 +2,7 @@
 
 #include "database/Databaze.h"
 #include "database/uDM.h"
+#include "platform/Penize.h"
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
@@ -103,7 +104,7 @@ void TFormRezervace::ButtonRezervovatClick()
     };
     if (odmitnuto(lr::ZkontrolovatRezervaci(spojeni(), r).odmitnuti)) return;
     if (otazka(otazkaKomu(str(u"sRezervovat"), *polozka, *kontakt)) != 100) return;
-    if (!lr::Castka(EditCelkem->text())) return varovani(str(u"sCastkaNeniCislo"));
+    if (!Penize::PrecistCislo(EditCelkem->text())) return varovani(str(u"sCastkaNeniCislo"));
 
     qint64 id = 0;
     try {

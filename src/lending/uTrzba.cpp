@@ -6,6 +6,7 @@
 #include "database/uDM.h"
 #include "output/uTisk.h"
 #include "platform/DateHelper.h"
+#include "platform/Penize.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
@@ -35,15 +36,15 @@ QString VyberObdobi(const Obdobi &o)
            + QStringLiteral(" AND Datum_pujceni < ") + literal(o.do_.addDays(1));
 }
 
-qint64 Soucet(db::Query &q)
+Penize::Soucet Soucet(db::Query &q)
 {
-    qint64 soucet = 0;
+    Penize::Soucet soucet;
     if (q.RecordCount() == 0)
-        return 0;
+        return soucet;
     for (q.First(); !q.Eof(); q.Next()) {
         const db::Field &f = q.FieldByName(QStringLiteral("Trzba"));
         if (!f.IsNull())
-            soucet += std::llround(f.AsCurrency() * 10000.0);
+            soucet.pridat(f.AsCurrency());
     }
     return soucet;
 }
@@ -140,7 +141,7 @@ void TFormTrzba::ButtonUkazClick()
         return;
     const Trzba::Obdobi obdobi = Trzba::UpravitObdobi(MonthCalendarOd->selectedDate(), MonthCalendarDo->selectedDate());
     db::Query &q = DM->ADOQueryPujceni;
-    qint64 soucet = 0;
+    Penize::Soucet soucet;
     QString chyba;
     {
         Pozastavit pozastavit(q);
@@ -166,11 +167,16 @@ void TFormTrzba::ButtonUkazClick()
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);
         return;
     }
+    const QString obdobiText = Texty::str(u"sTrzbaZaObdobi") + QLatin1Char(' ') + DateHelper::formatDate(obdobi.od)
+                               + QStringLiteral(" - ") + DateHelper::formatDate(obdobi.do_);
+    if (!soucet.lzeZobrazit()) {
+        TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
+                    obdobiText + QLatin1Char('\n') + Texty::str(u"sSoucetNelzeZobrazit"));
+        return;
+    }
     TaskMessage(this, TaskIcon::Information, Texty::str(u"sInformace"),
-                Texty::str(u"sTrzbaZaObdobi") + QLatin1Char(' ') + DateHelper::formatDate(obdobi.od)
-                    + QStringLiteral(" - ") + DateHelper::formatDate(obdobi.do_) + QLatin1Char(' ')
-                    + Texty::str(u"sJe") + QLatin1Char(' ') + LoanRecords::TextCastky(double(soucet) / 10000.0) + QLatin1Char(' ')
-                    + DM->LMDSysInfo1.CurrencySymbol());
+                obdobiText + QLatin1Char(' ') + Texty::str(u"sJe") + QLatin1Char(' ') + Penize::Text(soucet.hodnota())
+                    + QLatin1Char(' ') + DM->LMDSysInfo1.CurrencySymbol());
 }
 
 void TFormTrzba::ButtonTiskClick()

@@ -1,5 +1,7 @@
 #pragma once
 // The revenue of loans over a period: the sum of the loan rows' takings between two days.
+#include "platform/Penize.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -22,8 +24,8 @@ Obdobi UpravitObdobi(const QDate &od, const QDate &do_);
 // of day it carries.
 QString VyberObdobi(const Obdobi &o);
 // The sum of the rows' Trzba in ten-thousandths, the stored amounts' own unit, so decimals
-// add up exactly.
-qint64 Soucet(db::Query &q);
+// add up exactly; it cannot be shown when a row holds no amount of the money range.
+Penize::Soucet Soucet(db::Query &q);
 }
 
 class TFormTrzba : public QDialog {

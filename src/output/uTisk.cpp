@@ -514,6 +514,7 @@ bool TFormTisk::pripravit(bool sPrubehem)
         for (QWidget *w : prikazy)
             w->setEnabled(true);
     });
+    frxReport1.sumCannotBeShown = Texty::str(u"sNelzeZobrazit");
     try {
         frxReport1.prepare();
         return true;

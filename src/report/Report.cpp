@@ -1,7 +1,7 @@
 #include "report/Report.h"
 
-#include "platform/DateHelper.h"
 #include "platform/KopieSouboru.h"
+#include "platform/Penize.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -113,7 +113,7 @@ private:
     double y = 0, bottom = 0;
     int pageNo = 0;
     bool bodyOnPage = false;
-    QHash<QString, qint64> sums;   // ten-thousandths, the stored amounts' own unit
+    QHash<QString, Penize::Soucet> sums;   // exact, in the stored amounts' own unit
 
     db::Query &query(const QString &name) const
     {
@@ -132,7 +132,7 @@ private:
                 auto it = sumPattern().globalMatch(o.text);
                 while (it.hasNext()) {
                     const auto m = it.next();
-                    sums.insert(sumKey(m.captured(1), m.captured(2)), 0);
+                    sums.insert(sumKey(m.captured(1), m.captured(2)), Penize::Soucet());
                 }
             }
     }
@@ -146,7 +146,7 @@ private:
             const QString field = key.mid(dataSet.size() + 1);
             const db::Field &f = q.FieldByName(field);
             if (!f.IsNull())
-                *it += std::llround(f.AsFloat() * 10000.0);
+                it->pridat(f.AsFloat());
         }
     }
 
@@ -171,7 +171,8 @@ private:
         while (it.hasNext()) {
             const auto m = it.next();
             out += text.mid(from, m.capturedStart() - from);
-            out += DateHelper::formatNumber(double(sums.value(sumKey(m.captured(1), m.captured(2)))) / 10000.0);
+            const Penize::Soucet s = sums.value(sumKey(m.captured(1), m.captured(2)));
+            out += s.lzeZobrazit() ? Penize::Text(s.hodnota()) : report.sumCannotBeShown;
             from = m.capturedEnd();
         }
         text = out + text.mid(from);

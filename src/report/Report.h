@@ -119,6 +119,8 @@ public:
     std::function<void(ObjectInstance &)> beforePrint;
     // Called as each page begins, with its number from 1; it may move the master query.
     std::function<void(int page)> progress;
+    // Printed in place of a sum over a value that is no amount of the money range.
+    QString sumCannotBeShown;
 
     // Loads a template; a missing file loads an empty report (nothing is prepared).
     void loadFromFile(const QString &path);

@@ -144,6 +144,8 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sTatoPolozkaJeNaDnesniDenRezervovana", nullptr},
     {"STRINGS", "sTrzbaZaObdobi", nullptr},
     {"STRINGS", "sJe", nullptr},
+    {"STRINGS", "sSoucetNelzeZobrazit", nullptr},
+    {"STRINGS", "sNelzeZobrazit", nullptr},
     {"STRINGS", "sPolozkaSeVraciPoTerminu", nullptr},
     {"STRINGS", "sZpet", nullptr},
     {"STRINGS", "sNeuplneUdajeProOdeslaniPostyNastavte", nullptr},

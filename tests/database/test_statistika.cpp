@@ -298,10 +298,29 @@ TEST_F(StatistikyOkna, PricesPastSixtyFourBitsLeaveEveryOtherFigure)
     const QHash<QString, QString> t = texty(&u);
     EXPECT_EQ(t.value("LabelPocetFilmuNO"), "4");
     EXPECT_EQ(t.value("LabelPujcenoPolozekNO"), "3");
-    EXPECT_EQ(t.value("LabelCelkovaCenaMediiNO"), "") << "no amount holds the total";
+    EXPECT_EQ(t.value("LabelCelkovaCenaMediiNO"), Texty::str(u"sNelzeZobrazit")) << "no amount holds the total";
+    EXPECT_FALSE(t.value("LabelCelkovaCenaMediiNO").isEmpty());
     EXPECT_EQ(t.value("LabelPrumernaCenaMediaNO"), DateHelper::formatCurrency(2305843009214194002));
     EXPECT_TRUE(t.value("LabelPrumernaCenaMediaBez0NO").startsWith(DateHelper::formatCurrency(4611686018428388004)));
     EXPECT_EQ(t.value("LabelCelkovaCenaKnihNO"), DateHelper::formatCurrency(0));
+}
+
+// A price past the range of money, as another program may write it, falsifies every figure of
+// prices: none is shown as a number, none below 0; the books' prices keep theirs.
+TEST_F(StatistikyOkna, APricePastTheRangeOfMoneyLeavesNoPriceFigure)
+{
+    for (const char *cena : {"100000000000000000000000000", "-100000000000000000000000000"}) {
+        CatalogueFixture::exec(c.path, {QStringLiteral("UPDATE Seznam SET Cena_media = %1 WHERE Nazev_filmu = \"Alfa\"").arg(cena)});
+        c.dm().ADOQueryDatabaze.Requery();
+        const UdajeStatistik u = SpocitatUdajeStatistik(c.dm(), c.path, 30);
+        const QHash<QString, QString> t = texty(&u);
+        const QString nelze = Texty::str(u"sNelzeZobrazit");
+        EXPECT_EQ(t.value("LabelCelkovaCenaMediiNO"), nelze) << cena;
+        EXPECT_EQ(t.value("LabelPrumernaCenaMediaNO"), nelze) << cena;
+        EXPECT_TRUE(t.value("LabelPrumernaCenaMediaBez0NO").startsWith(nelze + " (")) << cena;
+        EXPECT_EQ(t.value("LabelCelkovaCenaKnihNO"), DateHelper::formatCurrency(0));
+        EXPECT_EQ(t.value("LabelPocetFilmuNO"), "4");
+    }
 }
 
 TEST_F(StatistikyOkna, AveragesRoundTiesToEven)

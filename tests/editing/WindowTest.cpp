@@ -158,6 +158,40 @@ TEST_F(WindowTest, DuplicateNoKeepsTheFormForEachButton)
     }
 }
 
+// Twenty-six nines typed into a film's or a book's price: the save is refused with the price's
+// warning, the row keeps its price and the window stays open.
+TEST_F(WindowTest, APricePastTheRangeOfMoneyIsRefused)
+{
+    const auto check = [this](TFormEditaceZaznamu &w, db::Query &list, const char *table) {
+        const qint64 id = list.FieldByName("Id_radku").AsLargeInt();
+        const QString before = row(table, id).value("Cena_media");
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.EditCenaMedia->clear();
+        QTest::mouseClick(w.EditCenaMedia, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QString(26, u'9'));
+        ASSERT_EQ(w.EditCenaMedia->text(), QString(26, u'9'));
+        asked.clear();
+        w.ButtonUlozitClick();
+        ASSERT_EQ(asked.size(), 1) << table;
+        EXPECT_EQ(asked[0].text, Texty::str(u"sCenaNeniCislo")) << table;
+        EXPECT_EQ(row(table, id).value("Cena_media"), before) << table;
+        EXPECT_TRUE(w.isVisible()) << table;
+        // the top of the range is a price
+        w.EditCenaMedia->setText("922337203685477,5807");
+        asked.clear();
+        w.ButtonUlozitClick();
+        EXPECT_TRUE(asked.isEmpty()) << table;
+        EXPECT_NE(row(table, id).value("Cena_media"), before) << table;
+    };
+    DM->ADOQueryDatabaze.First();
+    auto film = open<TFormEditace>(Otevreni::Editace);
+    check(*film, DM->ADOQueryDatabaze, "Seznam");
+    DM->ADOQueryDatabazeKnihy.First();
+    auto book = open<TFormEditaceKnihy>(Otevreni::Editace);
+    check(*book, DM->ADOQueryDatabazeKnihy, "SeznamKnih");
+}
+
 TEST_F(WindowTest, RequiredFieldsWarnAndColour)
 {
     auto w = open<TFormEditace>(Otevreni::Novy);

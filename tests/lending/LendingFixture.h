@@ -1,7 +1,9 @@
 #pragma once
 // A small lending catalogue open in DM at a fixed today (Friday 18.12.2026 10:00), the Czech
 // texts, and scripted answers for the task dialogs (with their verification check boxes).
+#include <QApplication>
 #include <QMap>
+#include <QTest>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -97,6 +99,15 @@ protected:
         w->FormShow();
         w->FormActivate();
         return w;
+    }
+
+    // Shows a window and makes it the active one, as the user sees it before typing.
+    static ::testing::AssertionResult showActive(QWidget *w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        if (!QTest::qWaitForWindowActive(w)) return ::testing::AssertionFailure() << "the window is not active";
+        return ::testing::AssertionSuccess();
     }
 
     // A reservation of film/book `cislo` with `nazev` for `den` by contact (jmeno, prijmeni, c).

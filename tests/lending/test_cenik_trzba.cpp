@@ -8,6 +8,7 @@
 #include "platform/DateHelper.h"
 #include "settings/Nastaveni.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,6 +187,28 @@ TEST_F(PriceList, ADayCountTakenTwiceOrAPriceThatIsNoAmountIsRefused)
     EXPECT_EQ(rows(), (QStringList{"1:20", "7:110"}));
 }
 
+// Twenty-six nines typed into the price: refused with the price's warning, the list unchanged.
+TEST_F(PriceList, APricePastTheRangeOfMoneyIsRefused)
+{
+    open();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->ButtonNovy->click();
+    form->EditPocetDni->setValue(9);
+    QTest::mouseClick(form->EditCena, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QString(26, u'9'));
+    ASSERT_EQ(form->EditCena->text(), QString(26, u'9'));
+    takeAsked();
+    form->ButtonUlozit->click();
+    EXPECT_EQ(takeAsked(), QStringList{str(u"sCenaNeniCislo")});
+    EXPECT_EQ(rows(), (QStringList{"1:20", "7:100"}));
+    // the top of the range is a price
+    form->EditCena->setText("922337203685477,5807");
+    form->ButtonUlozit->click();
+    EXPECT_EQ(takeAsked(), QStringList());
+    EXPECT_EQ(rows().size(), 3);
+}
+
 TEST_F(PriceList, HeaderClicksSortAndThePriceEditTakesOnlyAnAmount)
 {
     exec("INSERT INTO Ciselnik_Cena_pujceni (Pocet_dni, Cena) VALUES (3, 5)");
@@ -275,6 +298,25 @@ TEST_F(Revenue, TheSumAddsEveryRowOfThePeriodExactly)
         loan("02/28/2015", "1000");   // before the period
         open();
         EXPECT_EQ(shown(), notice("1.3.2015", "17.3.2015", c.sum)) << c.amounts.join('+').toStdString();
+        form->close();
+    }
+}
+
+// Amounts written by another program: a sum past what 64 bits of ten-thousandths hold is shown
+// exactly, and one over a value that is no amount of the money range says it cannot be shown.
+TEST_F(Revenue, HugeStoredAmountsAreSummedExactlyOrNotShown)
+{
+    for (const char *a : {"900000000000000", "900000000000000", "0.0001"})
+        loan("03/02/2015", a);
+    open();
+    EXPECT_EQ(shown(), notice("1.3.2015", "17.3.2015", "1800000000000000,0001"));
+    form->close();
+    for (const char *past : {"100000000000000000000000000", "-100000000000000000000000000"}) {
+        exec("DELETE FROM Pujceni");
+        loan("03/02/2015", "5");
+        loan("03/03/2015", past);
+        open();
+        EXPECT_EQ(shown(), str(u"sTrzbaZaObdobi") + " 1.3.2015 - 17.3.2015\n" + str(u"sSoucetNelzeZobrazit")) << past;
         form->close();
     }
 }

@@ -384,6 +384,53 @@ TEST_F(DeskTest, TheAmountTakesDigitsAndTheSeparatorOnlyAndNoPathWritesLessThanN
     close(*desk);
 }
 
+// Twenty-six nines typed into the amount: a loan, a fine and a fee are refused with the amount's
+// warning and write nothing; amounts at the top of the range are written and totalled exactly.
+TEST_F(DeskTest, AmountsPastTheRangeOfMoneyAreRefusedAndTheTotalStaysExact)
+{
+    Nastaveni.Pujcovna = true;
+    auto desk = open(Seznam::Kontakty);
+    ASSERT_TRUE(showActive(desk.get()));
+    desk->Filmy.EditCislo->setText("1");
+    desk->Filmy.EditCisloKontaktu->setText("2");
+    desk->DokoncitHledani();
+    const QStringList before = dumpAll();
+    for (QCheckBox *box : {static_cast<QCheckBox *>(nullptr), desk->CheckBoxPokuta, desk->CheckBoxRegistrace}) {
+        if (box) box->setChecked(true);
+        desk->EditTrzba->setEditText(QString());
+        QTest::mouseClick(desk->EditTrzba->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QString(26, u'9'));
+        ASSERT_EQ(desk->EditTrzba->currentText(), QString(26, u'9'));
+        asked.clear();
+        answers = {100, 100};
+        QTest::mouseClick(desk->ButtonPujcit, Qt::LeftButton);
+        const std::string road = box ? box->objectName().toStdString() : "loan";
+        ASSERT_EQ(asked.size(), 1) << road;
+        EXPECT_EQ(asked[0].text, Texty::str(u"sCastkaNeniCislo")) << road;
+        EXPECT_EQ(dumpAll(), before) << road;
+        EXPECT_EQ(desk->EditCelkem->text(), "0") << road;
+        if (box) box->setChecked(false);
+    }
+
+    // the top of the range is an amount; two of them add up past it, exactly
+    desk->CheckBoxRegistrace->setChecked(true);
+    for (int i = 0; i < 2; ++i) {
+        desk->EditTrzba->setEditText("900000000000000");
+        answers = {100};
+        desk->ButtonPujcitClick();
+    }
+    const QStringList fees = dump("Pujceni").filter("|Registrace|");
+    ASSERT_EQ(fees.size(), 2);
+    EXPECT_EQ(desk->EditCelkem->text(), "1800000000000000");
+    desk->EditTrzba->setEditText("922337203685477,5807");
+    answers = {100};
+    desk->ButtonPujcitClick();
+    EXPECT_EQ(dump("Pujceni").filter("|Registrace|").size(), 3);
+    EXPECT_FALSE(desk->EditCelkem->text().startsWith(u'-'));
+    EXPECT_TRUE(desk->EditCelkem->text().startsWith("2722337203685477,")) << desk->EditCelkem->text().toStdString();
+    close(*desk);
+}
+
 TEST_F(DeskTest, ALateReturnOffersTheFineAndRecordsIt)
 {
     DM->ADOQueryDatabaze.Locate("Cislo_disku", 3);
@@ -514,6 +561,58 @@ TEST_F(DeskTest, ReturningAllLeavesTheItemsWithoutAPriceLent)
     EXPECT_EQ(idOf("Pujceni", "Typ_media = 'Pokuta'"), 0);
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked.last().text, Texty::str(u"sNevracenoBezCeny") + "\nObecná škola");
+    close(*desk);
+}
+
+// The loan price that a number lookup puts into the amount box is no fine the operator typed:
+// the return after an unfinished "return all" asks as on a fresh desk.
+TEST_F(DeskTest, AReturnAfterReturningAllAsksForTheFineAgain)
+{
+    // nine days late: the price list has no 9-day row
+    CatalogueFixture::exec(cat.path, {"UPDATE Seznam SET Datum_vraceni = " + jet(today().addDays(-9)) + " WHERE Cislo_disku = 3"});
+    auto desk = open(Seznam::Kontakty);
+    ASSERT_TRUE(showActive(desk.get()));
+    desk->Filmy.EditCisloKontaktu->setText("1");
+    desk->DokoncitHledani();
+    answers = {100};
+    QTest::mouseClick(desk->ButtonVratitVse, Qt::LeftButton);
+    ASSERT_EQ(row("Seznam", film(3)).value("Pujceno"), "True");
+
+    // the operator types the film's number; its lookup proposes the loan price
+    desk->Filmy.EditCislo->clear();
+    desk->Filmy.EditCislo->setFocus();
+    QTest::keyClicks(desk->Filmy.EditCislo, "3");
+    desk->DokoncitHledani();
+    EXPECT_EQ(desk->EditTrzba->currentText(), "45");   // 50 for five days, less Jan's 10 %
+    asked.clear();
+    answers = {100};
+    QTest::mouseClick(desk->ButtonVratit, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sPolozkaSeVraciPoTerminu") + " 9 " + lr::SlovoDni(9) + ".");
+    EXPECT_EQ(asked[1].text, Texty::strPocet(u"sCenikNemaRadek", 9));
+    EXPECT_EQ(row("Seznam", film(3)).value("Pujceno"), "True");
+    EXPECT_EQ(idOf("Pujceni", "Typ_media = 'Pokuta'"), 0);
+    EXPECT_EQ(desk->EditTrzba->currentText(), "");
+
+    // a fine typed past the range of money is refused before the item is taken back
+    QTest::keyClicks(QApplication::focusWidget(), QString(26, u'9'));
+    ASSERT_EQ(desk->EditTrzba->currentText(), QString(26, u'9'));
+    asked.clear();
+    answers = {100};
+    QTest::mouseClick(desk->ButtonVratit, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, Texty::str(u"sCastkaNeniCislo"));
+    EXPECT_EQ(row("Seznam", film(3)).value("Pujceno"), "True");
+    EXPECT_EQ(idOf("Pujceni", "Typ_media = 'Pokuta'"), 0);
+    // corrected, it is the fine
+    QTest::keyClicks(QApplication::focusWidget(), "20");
+    asked.clear();
+    answers = {100};
+    QTest::mouseClick(desk->ButtonVratit, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].verificationText, Texty::str(u"sZapsatPokutu") + " 20 " + DM->LMDSysInfo1.CurrencySymbol());
+    EXPECT_NE(row("Seznam", film(3)).value("Pujceno"), "True");
+    EXPECT_EQ(row("Pujceni", idOf("Pujceni", "Typ_media = 'Pokuta'")).value("Trzba"), "20");
     close(*desk);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/DateHelper.h"
 #include "platform/SystemHelpers.h"
 
+#include <cmath>
 #include <sqlite3.h>
 
 using LoanRecordsTest = LendingTest;
@@ -35,6 +36,11 @@ TEST_F(LoanRecordsTest, PricesAndDiscountsInCzechAndEnglish)
         EXPECT_FALSE(lr::Sleva(bad)) << bad;
     EXPECT_FALSE(lr::SlevnenaCena("50", "150", 2));
     EXPECT_FALSE(lr::Castka("1e3"));
+    // the range of money ends where the columns' ten-thousandths fill 64 bits
+    EXPECT_FALSE(lr::Castka(QString(26, u'9')));
+    EXPECT_FALSE(lr::Castka("922337203685477,5808"));
+    EXPECT_EQ(lr::Castka("922337203685477,5807"), 922337203685477.5807);
+    EXPECT_EQ(lr::Castka("12,34565"), 12.3457);   // rounded to the ten-thousandth, as stored
     EXPECT_EQ(lr::Sleva("100"), 100.0);
     EXPECT_EQ(lr::Sleva(",5"), 0.5);
     EXPECT_EQ(lr::Sleva(""), 0.0);
@@ -147,6 +153,14 @@ TEST_F(LoanRecordsTest, RefusalsWriteNothing)
     EXPECT_THROW(lr::ZapsatPoplatek(conn(), contact(1), "Pokuta", -3), std::exception);
     EXPECT_THROW(lr::ZapsatRezervaci(conn(), {lr::Druh::Film, film(12), contact(1), today().addDays(1), -0.5}),
                  std::exception);
+    // nor one past the range of money: the column would hold it falsified
+    for (const double past : {1e26, std::nextafter(922337203685477.5807, 1e300), HUGE_VAL, double(NAN)}) {
+        EXPECT_THROW(lr::ZapsatVypujcku(conn(), {lr::Druh::Film, film(12), contact(1), today().addDays(5), past}),
+                     std::exception) << past;
+        EXPECT_THROW(lr::ZapsatPoplatek(conn(), contact(1), "Pokuta", past), std::exception) << past;
+        EXPECT_THROW(lr::ZapsatRezervaci(conn(), {lr::Druh::Film, film(12), contact(1), today().addDays(1), past}),
+                     std::exception) << past;
+    }
     EXPECT_EQ(dumpAll(), before);
     // the reserving contact herself may lend it
     EXPECT_EQ(lr::ZapsatVypujcku(conn(), {lr::Druh::Film, film(1), contact(2), today().addDays(5), 0}).odmitnuti,

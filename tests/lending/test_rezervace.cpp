@@ -7,6 +7,7 @@
 #include "platform/DateHelper.h"
 #include "settings/Nastaveni.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
@@ -212,6 +213,42 @@ TEST_F(ReservationTest, TheDeskThenLendsTheItemOnlyToItsHolder)
     EXPECT_TRUE(lr::NajitVypujcku(conn(), lr::Druh::Film, film(1)));
     EXPECT_EQ(reservations(), 0);   // her reservation is taken with the loan
     desk->FormClose();
+}
+
+// A deposit of twenty-six nines typed into the deposit box is refused with the amount's warning;
+// one at the top of the range is written, and the total adds exactly past it.
+TEST_F(ReservationTest, ADepositPastTheRangeOfMoneyIsRefused)
+{
+    Nastaveni.Pujcovna = true;
+    auto w = open(Seznam::Kontakty);
+    ASSERT_TRUE(showActive(w.get()));
+    w->Filmy.EditCislo->setText("1");
+    w->Filmy.EditCisloKontaktu->setText("2");
+    w->Filmy.MonthCalendar->setSelectedDate(today().addDays(2));
+    w->EditZaloha->clear();
+    QTest::mouseClick(w->EditZaloha, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QString(26, u'9'));
+    ASSERT_EQ(w->EditZaloha->text(), QString(26, u'9'));
+    const QStringList before = dumpAll();
+    asked.clear();
+    answers = {100};
+    QTest::mouseClick(w->ButtonRezervovat, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, str(u"sCastkaNeniCislo"));
+    EXPECT_EQ(dumpAll(), before);
+    EXPECT_EQ(w->EditCelkem->text(), "0");
+
+    answers = {100};
+    reserveIn(*w, "1", "2", today().addDays(2), "900000000000000");
+    answers = {100};
+    reserveIn(*w, "1", "2", today().addDays(3), "900000000000000");
+    EXPECT_EQ(reservations(), 2);
+    EXPECT_EQ(w->EditCelkem->text(), "1800000000000000");
+    answers = {100};
+    reserveIn(*w, "1", "2", today().addDays(4), "1");   // a total past the range still adds
+    EXPECT_EQ(reservations(), 3);
+    EXPECT_EQ(w->EditCelkem->text(), "1800000000000001");
+    w->FormClose();
 }
 
 TEST_F(ReservationTest, WidthKeysNewContactAndClosing)

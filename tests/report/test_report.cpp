@@ -231,13 +231,18 @@ TEST_F(ReportTest, SummaryBandPrintsTheSumOfTheRowsPrinted)
         QStringList amounts;
         QString total;
     } cases[] = {{{"30", "20", "100"}, "Total: 150"}, {{"12.5", "7.25"}, "Total: 19.75"}, {{}, "Total: 0"},
-                 {{"10", "NULL", "5"}, "Total: 15"}};
+                 {{"10", "NULL", "5"}, "Total: 15"},
+                 // past 64 bits of ten-thousandths, exactly; over a value that is no amount, not at all
+                 {{"900000000000000", "900000000000000", "0.0001"}, "Total: 1800000000000000.0001"},
+                 {{"5", "100000000000000000000000000"}, "Total: cannot be shown"},
+                 {{"5", "-100000000000000000000000000"}, "Total: cannot be shown"}};
     for (const auto &c : cases) {
         exec(QStringLiteral("DELETE FROM Pujceni"));
         for (const QString &a : c.amounts)
             exec(QStringLiteral("INSERT INTO Pujceni (Jmeno, Trzba) VALUES ('Eva', %1)").arg(a));
         auto q = open(QStringLiteral("SELECT * FROM Pujceni"));
         Report r;
+        r.sumCannotBeShown = QStringLiteral("cannot be shown");
         r.setDataSet(QStringLiteral("frxPujceni"), q.get());
         r.setTemplate(parseTemplate(tpl));
         r.prepare();
