@@ -13,16 +13,28 @@
 // three times the rounds, for a verdict.
 // --only TEXT runs, after the opening, only the steps whose label holds TEXT.
 //
-// "peak RSS, list steps" is the program's own peak in a process of its own that takes the
-// user's steps: it opens the catalogue, then runs the program's side of each list step as many
-// times as the rounds do (each after the step's preparation), with nothing of the plain side and
-// no eager opening in it. It prints the largest peak of a step and the step that reached it.
+// The first sorts (by each text column the films grid shows with values, and by the year) are
+// timed as the user waits for the first click after the start: each run is a process of its own
+// that has done only the start (the program's: its main window built, the catalogue opened from
+// the settings, shown, and the work left for after its first paint done), from the click on the
+// header until the grid has painted; the plain side's process has read the start's sorted list
+// and drawn its first screen, and draws the new one.
+// "re-sort after a letter" runs the program's window too: sorted by the original title, the
+// disc number and the title, filtered to the letter K, it times the click on the title again
+// until the grid has painted.
+//
+// "peak RSS, list steps" is the program's own peak over its list steps, window included: the
+// first sorts' processes, and a process of its own that starts the program's window and runs the
+// list steps below through it, as many times as the rounds do, with nothing of the plain side in
+// it. The start's own peak is not counted, its resident memory is. It prints the largest peak
+// and the step that reached it.
 //
 // The plain side is sqlite3 with the catalogue's Czech collation and LIKE
 // registered (any program reading the file in the program's order needs them)
 // and the page cache of the program's connection:
 // it collects the row keys of the same statement, in the same order, and reads
-// the same columns of the rows a first screen shows (40).
+// the same columns of the rows a first screen shows (40); where the program's side paints its
+// grid, it draws the same cells with a painter.
 #include "database/BlobObalu.h"
 #include "database/Databaze.h"
 #include "database/StavDotazu.h"
@@ -34,8 +46,14 @@
 
 #include "BenchSupport.h"
 #include "CatalogueFill.h"
+#include "common/ProgramWindow.h"
+#include "mainwindow/StylSIkonami.h"
+#include "platform/TaskDialog.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QToolBar>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -43,6 +61,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <random>
 #include <sqlite3.h>
@@ -115,15 +135,210 @@ struct Plain {
     }
 };
 
+// ---- processes of their own ----------------------------------------------
+
+// The figures a timed child prints on its first line: wall and processor time in ms, peak in KB.
+struct ChildRun {
+    double wall = 0, cpu = 0;
+    long peakKb = 0;
+    QStringList more; // its further lines
+};
+
+// The program's window as it starts, with a task dialog answered at once (none is expected).
+void asTheProgram(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("Tabulon"));
+    app.setOrganizationName(QStringLiteral("Vemdo"));
+    QApplication::setStyle(new StylSIkonami);
+    TaskDialogTest::setHook([](const TaskDialogRequest &) { return TaskOk; });
+}
+
+void printRun(const bench::Watch &w)
+{
+    std::printf("%.3f %.3f %ld\n", w.wall(), w.cpu(), peakRssKb());
+}
+
+// --first-sort ours FIELD: the program's start, then the click on FIELD's header until the grid
+// has painted. Prints the run's figures, the statement the list then has and the grid's layout.
+// --first-sort plain FILE START SORT LAYOUT: plain sqlite3 reads the start's list and draws its
+// first screen, then reads SORT's list and draws its first screen (timed).
+// `a`: the arguments after --first-sort.
+int firstSortChild(const QStringList &a)
+{
+    if (a.value(0) == QLatin1String("ours")) {
+        bench::ProgramWindow w;
+        if (!w.start())
+            return 1;
+        resetPeakRss(); // the start's own peak is not the step's
+        const bench::Watch watch;
+        if (!w.clickHeader(a.value(1)))
+            return 1;
+        printRun(watch);
+        std::printf("%s\n%s\n", qPrintable(w.films().SQL()), qPrintable(bench::GridLayout::of(w.grid()).toText()));
+        return 0;
+    }
+    const bench::GridLayout layout = bench::GridLayout::fromText(a.value(4));
+    Plain plain;
+    plain.open(a.value(1));
+    plain.list(a.value(2));
+    plain.rows("Seznam", layout.fields.join(u','), 0);
+    layout.paint(plain.screen);
+    resetPeakRss();
+    const bench::Watch watch;
+    plain.list(a.value(3));
+    plain.rows("Seznam", layout.fields.join(u','), 0);
+    layout.paint(plain.screen);
+    printRun(watch);
+    plain.close();
+    return 0;
+}
+
+// Runs this program with `args`; its lines, or none when it failed.
+QStringList runChild(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    child.waitForFinished(-1);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+std::optional<ChildRun> parseRun(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return std::nullopt;
+    const QStringList f = lines.front().split(u' ');
+    if (f.size() != 3)
+        return std::nullopt;
+    return ChildRun{f[0].toDouble(), f[1].toDouble(), f[2].toLong(), lines.mid(1)};
+}
+
+// The list steps through the program's window, started as the program starts it.
+// --window-steps compare FILE ROUNDS ONLY: "re-sort after a letter" against the plain side.
+// --window-steps peak FILE ROUNDS ONLY: the program's side of the list steps alone, each run as
+// many times as the rounds do; prints the largest peak in KB and its step.
+// `a`: the arguments after --window-steps.
+int windowStepsChild(const QStringList &a)
+{
+    const bool peak = a.value(0) == QLatin1String("peak");
+    const QString file = a.value(1), only = a.value(3);
+    const int rounds = a.value(2).toInt();
+    const auto runs = [&](const QString &label) { return only.isEmpty() || label.contains(only); };
+    bench::ProgramWindow w;
+    if (!w.start())
+        return 1;
+    TmainForm &form = *w.form;
+    ListViews &v = *form.Views;
+    const bench::GridLayout layout = bench::GridLayout::of(w.grid());
+    const QString gridColumns = layout.fields.join(u',');
+    QAction *letterK = nullptr;
+    for (QAction *act : form.tbRychlyFiltr->actions())
+        if (act->text() == QLatin1String("K"))
+            letterK = act;
+    if (!letterK)
+        return 1;
+    // Every list piece off, sorted by title.
+    const auto backToTitle = [&] {
+        return w.untilPainted([&] {
+            form.aZrusitFiltr->trigger();
+            v.ZmenitSeznam(Seznam::Filmy, [](StavSeznamu &st) {
+                st.PoleRazeni = {};
+                st.PoleRazeni[0] = {QStringLiteral("Nazev_filmu"), QStringLiteral("ASC")};
+                st.KlauzuleRazeni = SestavitRazeni(st.PoleRazeni);
+            });
+        });
+    };
+    // Sorted by the original title, the disc number and the title, then filtered to K.
+    const auto toLetter = [&] {
+        backToTitle();
+        for (const char *field : {"Puvodni_nazev", "Cislo_disku", "Nazev_filmu"})
+            w.clickHeader(QLatin1String(field));
+        w.untilPainted([&] { letterK->trigger(); });
+    };
+    const auto resortAfterLetter = [&] {
+        if (!w.clickHeader(QStringLiteral("Nazev_filmu")))
+            std::exit(1);
+    };
+    const QString resortLabel = QStringLiteral("re-sort after a letter (K)");
+    if (!peak) {
+        if (!runs(resortLabel))
+            return 0;
+        toLetter();
+        resortAfterLetter();
+        const QString sql = w.films().SQL();
+        Plain plain;
+        plain.open(file);
+        bench::compare(qPrintable(resortLabel), rounds, resortAfterLetter,
+                       [&] {
+                           plain.list(sql);
+                           plain.rows("Seznam", gridColumns, 0);
+                           layout.paint(plain.screen);
+                       },
+                       toLetter);
+        plain.close();
+        return 0;
+    }
+    // The list steps of the parent (the first sorts have processes of their own), each the
+    // statement the program composes, through the window's list.
+    struct Step {
+        const char *name;
+        QString where, order;
+        std::function<void()> run; // instead of the statement
+    };
+    const std::vector<Step> steps{
+        {"re-sort by title, order kept", {}, QStringLiteral("Nazev_filmu DESC"), {}},
+        {"letter filter (K)", QStringLiteral("Nazev_filmu LIKE \"K%\""), QStringLiteral("Nazev_filmu ASC"), {}},
+        {"LIKE search (%škola%)", QStringLiteral("Nazev_filmu LIKE \"%škola%\""), QStringLiteral("Nazev_filmu ASC"), {}},
+        {"re-sort back by title", {}, QStringLiteral("Nazev_filmu ASC"), {}},
+        {"re-sort after a letter (K)", {}, {}, resortAfterLetter},
+    };
+    std::pair<long, QString> most{0, QString()};
+    for (const Step &st : steps) {
+        const QString label = QString::fromUtf8(st.name);
+        if (!runs(label))
+            continue;
+        for (int r = 0; r <= rounds; ++r) {
+            if (st.run)
+                toLetter();
+            resetPeakRss();
+            if (st.run) {
+                st.run();
+            } else if (!w.untilPainted([&] {
+                           v.ZmenitSeznam(Seznam::Filmy, [&](StavSeznamu &state) {
+                               state.FiltrPanelu = st.where.isEmpty() ? QString() : QStringLiteral("(") + st.where + QStringLiteral(")");
+                               state.KlauzuleRazeni = QStringLiteral(" ORDER BY ") + st.order;
+                           });
+                       })) {
+                return 1;
+            }
+            if (const long kb = peakRssKb(); kb > most.first)
+                most = {kb, label};
+        }
+    }
+    std::printf("%ld %s\n", most.first, qPrintable(most.second));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const bool firstSort = qstrcmp(argv[i], "--first-sort") == 0;
+        if (!firstSort && qstrcmp(argv[i], "--window-steps") != 0)
+            continue;
+        bench::offscreenByDefault();
+        QApplication app(argc, argv);
+        asTheProgram(app);
+        const QStringList rest = app.arguments().mid(i + 1);
+        return firstSort ? firstSortChild(rest) : windowStepsChild(rest);
+    }
     QCoreApplication app(argc, argv);
     bench::Options options;
     QStringList args = app.arguments();
-    // The child that measures the list steps' peak (see above).
-    const bool session = args.removeAll(QStringLiteral("--peak-session"));
     const bool covers = !args.removeAll(QStringLiteral("--no-covers"));
     const QString only = bench::takeOption(args, QStringLiteral("--only"));
     const auto runs = [&](const QString &label) { return only.isEmpty() || label.contains(only); };
@@ -140,7 +355,7 @@ int main(int argc, char **argv)
     if (!cat.reuse && !bench::build(file, options.films, covers))
         return 1;
     bench::savedSort();
-    if (!session) {
+    {
         // A first opening moves covers of an earlier layout and reclaims the space, untimed.
         Databaze::CestaDatabaze = file;
         NacistDatabazi(Databaze::CestaDatabaze);
@@ -202,8 +417,6 @@ int main(int argc, char **argv)
     long peakOpen = 0;
     const quint64 coverReads0 = db::Query::coverReads(), scanned0 = db::Query::scanBlobBytes();
     for (const bool all : {false, true}) {
-        if (session)
-            break; // the child only opens, as the user does
         compare(all ? "open, every list at once" : "open to first screen", rounds,
                 [&] {
                     resetPeakRss();
@@ -232,12 +445,9 @@ int main(int argc, char **argv)
         Databaze::CestaDatabaze = file;
         NacistDatabazi(Databaze::CestaDatabaze);
     }
-    if (session)
-        firstScreen(0);
-    else
-        plain.open(file);
+    plain.open(file);
 
-    // The session's peak over the program's side of the steps below, and the step that reached it.
+    // The program's peak over the list steps, window included, and the step that reached it.
     std::pair<long, QString> peakSteps{0, QString()};
     // `repeat` > 1: each round runs the step that many times on each side, alternated run by run,
     // and there are three times the rounds, so that a short step gives enough work for a verdict
@@ -255,25 +465,12 @@ int main(int argc, char **argv)
             films.Open();
             firstScreen(0);
         };
-        if (!session) {
-            compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds, ours,
-                    [&] {
-                        plain.list(sql);
-                        plain.rows("Seznam", shown, 0);
-                    },
-                    prepare, repeat);
-            return;
-        }
-        // As many runs as the rounds give the program's side (a warm-up and one a round), for what
-        // the allocator keeps from one run to the next.
-        for (int r = 0; r <= rounds; ++r) {
-            if (prepare)
-                prepare();
-            resetPeakRss();
-            ours();
-            if (const long peak = peakRssKb(); peak > peakSteps.first)
-                peakSteps = {peak, label};
-        }
+        compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds, ours,
+                [&] {
+                    plain.list(sql);
+                    plain.rows("Seznam", shown, 0);
+                },
+                prepare, repeat);
     };
     // How many runs of a step fill about 800 ms of the plain side's processor time.
     auto repeatsFor = [&](const QString &where) {
@@ -283,38 +480,78 @@ int main(int argc, char **argv)
         plain.rows("Seznam", shown, 0);
         return std::clamp(int(800.0 / std::max(1.0, w.cpu())), 1, 400);
     };
-    // A film saved between rounds: the file changed, so no order read before serves (both sides
-    // read the changed pages again). This is the first click on a header, as the user waits for it.
-    int saves = 0;
-    const auto save = [&] {
-        films.connection()->Execute(QStringLiteral("UPDATE Seznam SET Hodnoceni = %1 WHERE Id_radku = 1").arg(++saves % 100));
+    // The first click on a header after the start, from the saved sort by title: each run in a
+    // process of its own that has done only the start (see above).
+    QTemporaryDir users;
+    int user = 0;
+    const auto firstSort = [&](const QString &label, const QString &field) {
+        if (!runs(label))
+            return true;
+        // Each run a user of its own, as the program's first start of the day finds it.
+        const auto ours = [&] {
+            return parseRun(runChild({QStringLiteral("--first-sort"), QStringLiteral("ours"), field},
+                                     bench::userFor(users.filePath(QString::number(++user)), file)));
+        };
+        const std::optional<ChildRun> warm = ours();
+        if (!warm || warm->more.size() < 2) {
+            std::fprintf(stderr, "the program's first sort by %s failed\n", qPrintable(field));
+            return false;
+        }
+        const QStringList plainArgs{QStringLiteral("--first-sort"), QStringLiteral("plain"), file, SestavitDotaz(Seznam::Filmy),
+                                    warm->more[0], warm->more[1]};
+        if (!parseRun(runChild(plainArgs)))
+            return false;
+        std::vector<double> wall[2], cpu[2];
+        for (int r = 0; r < rounds; ++r)
+            for (int side = 0; side < 2; ++side) {
+                const bool oursNow = (side == 0) == (r % 2 == 0);
+                const std::optional<ChildRun> run = oursNow ? ours() : parseRun(runChild(plainArgs));
+                if (!run)
+                    return false;
+                wall[oursNow ? 0 : 1].push_back(run->wall);
+                cpu[oursNow ? 0 : 1].push_back(run->cpu);
+                if (oursNow && run->peakKb > peakSteps.first)
+                    peakSteps = {run->peakKb, label};
+            }
+        bench::row(qPrintable(label), wall[0], wall[1], cpu[0], cpu[1]);
+        return true;
     };
-    for (const QString &column : textColumns) {
-        PoleRazeniT razeni{};
-        razeni[0] = {QStringLiteral("Nazev_filmu"), QStringLiteral("ASC")};
-        KliknutiNaZahlavi(razeni, column, false);
-        const QString clause = SestavitRazeni(razeni).mid(int(qstrlen(" ORDER BY ")));
-        step(qPrintable(QStringLiteral("first sort: %1").arg(column)), {}, clause, save);
-    }
+    // The catalogue is closed here meanwhile, as another program's copy would find it.
+    UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+    for (const QString &column : textColumns)
+        if (!firstSort(QStringLiteral("first sort: %1").arg(column), column))
+            return 1;
+    if (!firstSort(QStringLiteral("first sort by year"), QStringLiteral("Rok_vydani")))
+        return 1;
+    // The steps below in this process.
+    Databaze::CestaDatabaze = file;
+    NacistDatabazi(Databaze::CestaDatabaze);
+
     // The same sort again with nothing changed: the order read before serves.
     films.Close();
     films.setSQL(QStringLiteral("SELECT * FROM Seznam ORDER BY Nazev_filmu DESC"));
     films.Open();
     step("re-sort by title, order kept", {}, QStringLiteral("Nazev_filmu DESC"));
-    step("first sort by year", {}, QStringLiteral("Rok_vydani ASC"), save);
     for (const auto &[name, where] : {std::pair{"letter filter (K)", QStringLiteral("Nazev_filmu LIKE \"K%\"")},
                                       std::pair{"LIKE search (%škola%)", QStringLiteral("Nazev_filmu LIKE \"%škola%\"")}})
         if (runs(QString::fromUtf8(name)))
-            step(name, where, QStringLiteral("Nazev_filmu ASC"), {}, session ? 1 : repeatsFor(where));
+            step(name, where, QStringLiteral("Nazev_filmu ASC"), {}, repeatsFor(where));
     step("re-sort back by title", {}, QStringLiteral("Nazev_filmu ASC"));
-    if (session) {
-        // To the parent: the peak in KB and the step.
-        std::printf("%ld %s\n", peakSteps.first, qPrintable(peakSteps.second));
-        UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
-        dm.HlavniOkno = nullptr;
-        DM = nullptr;
-        return 0;
+    // Through the program's window in a process of its own, the catalogue closed here meanwhile.
+    const QStringList windowArgs{file, QString::number(rounds), only};
+    UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
+    if (runs(QStringLiteral("re-sort after a letter (K)"))) {
+        const QStringList lines = runChild(QStringList{QStringLiteral("--window-steps"), QStringLiteral("compare")} + windowArgs,
+                                           bench::userFor(users.filePath(QString::number(++user)), file));
+        if (lines.isEmpty()) {
+            std::fprintf(stderr, "the re-sort after a letter failed\n");
+            return 1;
+        }
+        for (const QString &line : lines)
+            std::printf("%s\n", qPrintable(line));
     }
+    Databaze::CestaDatabaze = file;
+    NacistDatabazi(Databaze::CestaDatabaze);
     if (runs(QStringLiteral("jump to end")))
         compare("jump to end", rounds,
                 [&] {
@@ -326,26 +563,22 @@ int main(int argc, char **argv)
     // Scans must read no cover byte; the preview reads the current film's covers by its key.
     std::printf("%-34s %9llu\n", "cover bytes read by list scans", (unsigned long long)(db::Query::scanBlobBytes() - scanned0));
     std::printf("%-34s %9llu\n", "covers read by key (preview)", (unsigned long long)(db::Query::coverReads() - coverReads0));
-    std::printf("%-34s %9ld MB\n", "peak RSS, open to first screen", peakOpen / 1024);
+    std::printf("%-34s %9.1f MiB\n", "peak RSS, open to first screen", peakOpen / 1024.0);
     plain.close();
     {
-        // The list steps' peak from a session of its own, the catalogue closed here meanwhile.
+        // The window's list steps' peak from a process of its own, the catalogue closed here meanwhile.
         UzavritDatabazi(Databaze::CestaDatabaze, false, false, true);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList childArgs{QStringLiteral("--file"), file, QStringLiteral("--rounds"), QString::number(rounds), QStringLiteral("--peak-session")};
-        if (!only.isEmpty())
-            childArgs << QStringLiteral("--only") << only;
-        child.start(QCoreApplication::applicationFilePath(), childArgs);
-        child.waitForFinished(-1);
-        const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed().section(u'\n', -1);
-        const long peak = out.section(u' ', 0, 0).toLong();
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || peak < 0) {
-            std::fprintf(stderr, "the session measuring the list steps' peak failed: %s\n", qPrintable(out));
+        const QStringList lines = runChild(QStringList{QStringLiteral("--window-steps"), QStringLiteral("peak")} + windowArgs,
+                                           bench::userFor(users.filePath(QString::number(++user)), file));
+        const QString out = lines.value(lines.size() - 1);
+        if (lines.isEmpty()) {
+            std::fprintf(stderr, "the process measuring the list steps' peak failed\n");
             return 1;
         }
-        if (peak > 0) // none when --only chose no list step
-            std::printf("%-34s %9ld MB (%s)\n", "peak RSS, list steps", peak / 1024, qPrintable(out.section(u' ', 1)));
+        if (const long peak = out.section(u' ', 0, 0).toLong(); peak > peakSteps.first)
+            peakSteps = {peak, out.section(u' ', 1)};
+        if (peakSteps.first > 0) // none when --only chose no list step
+            std::printf("%-34s %9.1f MiB (%s)\n", "peak RSS, list steps", peakSteps.first / 1024.0, qPrintable(peakSteps.second));
         Databaze::CestaDatabaze = file;
         NacistDatabazi(Databaze::CestaDatabaze);
     }

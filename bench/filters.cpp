@@ -34,6 +34,7 @@
 
 #include "BenchSupport.h"
 #include "CatalogueFill.h"
+#include "common/ProgramWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,27 +94,6 @@ struct Plain {
             keys.push_back(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
     }
-    // The texts of the visible cells drawn as the grid lays them out: a header row, then rows
-    // of `rowHeight` in columns of `widths`, into a picture of `size`.
-    void paint(const QList<int> &widths, int rowHeight, QSize size, int headerHeight)
-    {
-        QPixmap picture(size);
-        picture.fill(Qt::white);
-        QPainter p(&picture);
-        const int n = int(widths.size());
-        const int shownRows = std::min<int>(int(screen.size()) / std::max(1, n), (size.height() - headerHeight) / rowHeight + 1);
-        int x = 0;
-        for (int c = 0; c < n && x < size.width(); x += widths[c], ++c) {
-            p.drawRect(x, 0, widths[c], headerHeight);
-            p.drawText(QRect(x + 2, 0, widths[c] - 4, headerHeight), Qt::AlignLeft | Qt::AlignVCenter, headers.value(c));
-            for (int r = 0; r < shownRows; ++r) {
-                const QRect cell(x, headerHeight + r * rowHeight, widths[c], rowHeight);
-                p.drawLine(cell.bottomLeft(), cell.bottomRight());
-                p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, screen[r * n + c]);
-            }
-        }
-    }
-    QStringList headers;
 
     void rows(const QString &shown = {})
     {
@@ -221,28 +201,16 @@ int main(int argc, char **argv)
     Plain plain;
     plain.open(file);
     // The grid's visible text columns as laid out now; the plain side draws the same cells.
-    QStringList gridFields;
-    QList<int> widths;
-    for (int i = 0; i < grid.pocetSloupcu(); ++i) {
-        const SloupecMrizky &c = grid.sloupec(i);
-        if (c.viditelny && c.druh != DruhSloupce::Graphic && !c.pole.isEmpty()) {
-            gridFields << c.pole;
-            widths << grid.sirkaSloupce(i);
-            plain.headers << c.titulek;
-        }
-    }
-    const QString gridColumns = gridFields.join(u',');
-    const int rowHeight = grid.verticalHeader()->defaultSectionSize();
-    const int headerHeight = grid.horizontalHeader()->height();
-    const QSize gridSize = grid.size();
-    std::printf("grid %dx%d, %lld text columns, rows of %d px\n\n", gridSize.width(), gridSize.height(),
-                qlonglong(gridFields.size()), rowHeight);
+    const bench::GridLayout layout = bench::GridLayout::of(grid);
+    const QString gridColumns = layout.fields.join(u',');
+    std::printf("grid %dx%d, %lld text columns, rows of %d px\n\n", layout.size.width(), layout.size.height(),
+                qlonglong(layout.fields.size()), layout.rowHeight);
     bench::header();
     // What the user waits for after a command: the grid painted.
     const auto painted = [&] { grid.grab(); };
     const auto plainPainted = [&] {
         plain.rows(gridColumns);
-        plain.paint(widths, rowHeight, gridSize, headerHeight);
+        layout.paint(plain.screen);
     };
 
     auto titulek = [&](const char *pole) {

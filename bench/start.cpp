@@ -19,7 +19,7 @@
 #include "CatalogueFill.h"
 #include "database/uDM.h"
 #include "common/OwnDisplay.h"
-#include "platform/IniFile.h"
+#include "common/ProgramWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,21 +100,11 @@ void runShell(const QString &file, Side &out)
     out.cpu.push_back(childrenCpuMs() - cpu);
 }
 
-// A user whose settings open `file` at start, with no update check and no compaction at exit.
+// A user whose settings open `file` at start, on `platform`, the program ending after its rows
+// are on the screen.
 QProcessEnvironment userFor(const QString &root, const QString &file, const QString &platform, const QString &display)
 {
-    QDir().mkpath(root + QStringLiteral("/home/Documents"));
-    QDir().mkpath(root + QStringLiteral("/config/Vemdo/Tabulon"));
-    QDir().mkpath(root + QStringLiteral("/tmp"));
-    IniFile ini(root + QStringLiteral("/config/Vemdo/Tabulon/Settings.ini"));
-    ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("Databaze"), file);
-    ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("KontrolovatAktualizace"), QStringLiteral("0"));
-    ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("OptimalizovatDatabaziPriVypnutiProgramu"), QStringLiteral("0"));
-    ini.UpdateFile();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    QProcessEnvironment env = bench::userFor(root, file);
     env.insert(QStringLiteral("TABULON_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (!display.isEmpty())

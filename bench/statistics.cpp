@@ -17,13 +17,15 @@
 //   under the catalogue's own case-insensitive collation, ordering each result as the window
 //   shows it (rankings: equal counts by title in that collation) and reading every row.
 // Prints median, minimum and the ratio, processor time beside wall time (the window's threads
-// included), and the peak resident memory of one more opening of the window alone.
+// included), the time from the window's opening until its progress bar first moves, and the peak
+// resident memory of one more opening of the window alone.
 #include "database/Databaze.h"
 #include "database/Statistika.h"
 #include "database/StavDotazu.h"
 #include "database/UdajeStatistik.h"
 #include "database/uDM.h"
 #include "mainwindow/ProgramValues.h"
+#include "mainwindow/uStatus.h"
 #include "output/uStatistiky.h"
 #include "platform/DateHelper.h"
 #include "platform/db/JetSql.h"
@@ -35,6 +37,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProgressBar>
 #include <QTableView>
 
 int main(int argc, char **argv)
@@ -130,14 +133,24 @@ int main(int argc, char **argv)
     // The window as the user opens it: shown at once, done when its figures are there.
     int shownRankingRows = 0;
     QString topGenre;
+    std::vector<double> firstMoves; // from the opening until its bar first moves, ms
     const auto openWindow = [&] {
+        QElapsedTimer t;
+        t.start();
         TFormStatistiky f;
         f.Preloz();
         QEventLoop loop;
         QObject::connect(&f, &TFormStatistiky::Spocteno, &loop, &QEventLoop::quit);
         f.show();
+        double moved = -1;
+        if (f.Status)
+            QObject::connect(f.Status->ProgressBarStatus, &QProgressBar::valueChanged, &loop, [&](int value) {
+                if (value > 0 && moved < 0)
+                    moved = bench::ms(t);
+            });
         if (f.Pocita())
             loop.exec();
+        firstMoves.push_back(moved < 0 ? bench::ms(t) : moved);
         shownRankingRows = f.Grid(QStringLiteral("GridNejpujcovanejsi"))->model()->rowCount();
         topGenre = f.Grid(QStringLiteral("GridZanr"))->model()->index(0, 0).data().toString();
         f.close();
@@ -164,6 +177,8 @@ int main(int argc, char **argv)
                            sqlite3_finalize(s);
                        }
                    });
+    firstMoves.erase(firstMoves.begin(), firstMoves.end() - options.rounds); // the rounds' own
+    bench::row("statistics window, bar's first move", firstMoves, {});
     const UdajeStatistik u = SpocitatUdajeStatistik(dm, file, 30);
     qint64 ourRows = 0;
     for (const auto &rows : u.rozdeleni)

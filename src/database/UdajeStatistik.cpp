@@ -330,16 +330,20 @@ UdajeStatistik SpocitatUdajeStatistik(const ZadaniUdajuStatistik &z, const std::
     u.verze = z.verze;
     // The pieces, longest first; each reads the whole list it counts, so they run side by side,
     // each on a connection of its own.
+    // `radky`: the rows its scans step through (0: not known), for the bar to move meanwhile.
     struct Kus {
         int vaha;
+        qint64 radky;
         std::function<void(db::Connection &)> prace;
     };
+    const auto radkySeznamu = [](const SeznamKeSpocitani &s) { return qint64(std::max(s.otevreno, 0)); };
     std::vector<Kus> kusy;
-    kusy.push_back({4, [&](db::Connection &c) { u.katalog = SpocitatStatistiku(z.katalog, c, zruseno); }});
+    kusy.push_back({4, radkySeznamu(z.katalog.filmy) + radkySeznamu(z.katalog.knihy),
+                    [&](db::Connection &c) { u.katalog = SpocitatStatistiku(z.katalog, c, zruseno); }});
     for (const auto &[s, seznam] : {std::pair{SeznamDM::Filmy, &z.katalog.filmy}, {SeznamDM::Knihy, &z.katalog.knihy}}) {
         const bool filmy = s == SeznamDM::Filmy;
         for (const bool poradi : {true, false}) {
-            kusy.push_back({filmy ? 3 : 1, [&, s, seznam, poradi](db::Connection &c) {
+            kusy.push_back({filmy ? 3 : 1, radkySeznamu(*seznam), [&, s, seznam, poradi](db::Connection &c) {
                                 const std::vector<size_t> mrizky = mrizkySeznamu(s, poradi);
                                 if (poradi) {
                                     std::vector<RadkyRozdeleni> r = seradit(c, *seznam, popisy(mrizky));
@@ -353,7 +357,7 @@ UdajeStatistik SpocitatUdajeStatistik(const ZadaniUdajuStatistik &z, const std::
                             }});
         }
     }
-    kusy.push_back({1, [&](db::Connection &c) {
+    kusy.push_back({1, 0, [&](db::Connection &c) {
                         u.ciselnikyFilmu = VelikostiCiselniku(c, false, z.nazvyCiselnikuFilmu);
                         u.ciselnikyKnih = VelikostiCiselniku(c, true, z.nazvyCiselnikuKnih);
                     }});
@@ -361,25 +365,46 @@ UdajeStatistik SpocitatUdajeStatistik(const ZadaniUdajuStatistik &z, const std::
     for (const Kus &k : kusy)
         celkem += k.vaha;
 
+    const int vlaken = int(std::clamp<unsigned>(std::thread::hardware_concurrency() / 2, 1, 3));
+    // The work done in thousandths of a weight: the pieces ended, and each thread's piece as far
+    // as its scans came (a piece's rows are read first, grouped or ordered after).
+    constexpr qint64 kDilu = 1000;
+    std::atomic<qint64> hotovo{0};
+    std::vector<std::atomic<qint64>> rozpracovano(static_cast<size_t>(vlaken));
+    const auto ohlasit = [&] {
+        qint64 h = hotovo;
+        for (const std::atomic<qint64> &r : rozpracovano)
+            h += r;
+        postup(int(KrokuStatistik * std::min<qint64>(h, celkem * kDilu) / (celkem * kDilu)));
+    };
     std::atomic<size_t> dalsi{0};
-    std::atomic<int> hotovo{0};
     std::mutex zamek;
     QString chyba;
     int kodChyby = 0;
     std::atomic<bool> selhalo{false};
-    const auto pracovat = [&] {
+    const auto pracovat = [&](int vlakno) {
         try {
             db::Connection spojeni;
             spojeni.setConnectionString(db::Connection::forPath(z.katalog.cesta));
             spojeni.OpenReader(zruseno);
             // Several of these run at once, each sorting a whole list.
             db::LimitSortMemory(spojeni, 2048);
+            std::atomic<qint64> &rozdelano = rozpracovano[size_t(vlakno)];
             for (size_t i; !selhalo && (i = dalsi++) < kusy.size();) {
                 zastavitPriZruseni(zruseno);
-                kusy[i].prace(spojeni);
-                const int h = hotovo += kusy[i].vaha;
+                const Kus &kus = kusy[i];
+                if (postup && kus.radky > 0)
+                    db::WatchScans(spojeni, [&](qint64 radky) {
+                        rozdelano = kus.vaha * kDilu * std::min(radky, kus.radky) / kus.radky;
+                        ohlasit();
+                    });
+                kus.prace(spojeni);
+                db::WatchScans(spojeni, {});
+                // Never counted twice: a report between the two lines only falls short.
+                rozdelano = 0;
+                hotovo += kus.vaha * kDilu;
                 if (postup)
-                    postup(KrokuStatistik * h / celkem);
+                    ohlasit();
             }
         } catch (const db::DbError &e) {
             const std::lock_guard l(zamek);
@@ -393,11 +418,10 @@ UdajeStatistik SpocitatUdajeStatistik(const ZadaniUdajuStatistik &z, const std::
                 chyba = QString::fromUtf8(e.what());
         }
     };
-    const int vlaken = int(std::clamp<unsigned>(std::thread::hardware_concurrency() / 2, 1, 3));
     std::vector<std::thread> vlakna;
     for (int v = 1; v < vlaken; ++v)
-        vlakna.emplace_back(pracovat);
-    pracovat();
+        vlakna.emplace_back(pracovat, v);
+    pracovat(0);
     for (std::thread &v : vlakna)
         v.join();
     if (selhalo)

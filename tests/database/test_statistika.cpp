@@ -1,6 +1,8 @@
 #include <QDate>
 #include <QHash>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -165,6 +167,25 @@ TEST_F(Statistika, ATakenRequestCountsTheSameOnAnotherThreadAndStopsWhenCancelle
     } catch (const db::DbError &e) {
         EXPECT_EQ(e.sqliteCode(), 9 /* interrupted */);
     }
+}
+
+TEST_F(Statistika, TheBarMovesWhileTheLargestListsAreStillRead)
+{
+    CatalogueFixture::exec(c.path, {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                    "INSERT INTO Seznam (Nazev_filmu, Zanr, Zeme) SELECT 'Film ' || i, 'Žánr ' || (i % 7), 'Země ' || (i % 5) FROM n"});
+    c.open();
+    std::mutex zamek;
+    std::vector<int> kroky;
+    const UdajeStatistik u = SpocitatUdajeStatistik(ZadatUdajeStatistik(c.dm(), c.path, 30), nullptr, [&](int hotovo) {
+        const std::lock_guard l(zamek);
+        kroky.push_back(hotovo);
+    });
+    EXPECT_EQ(u.katalog.filmy, c.dm().ADOQueryDatabaze.RecordCount());
+    ASSERT_FALSE(kroky.empty());
+    // Even the smallest piece of the work is more than a twentieth of the bar.
+    EXPECT_LT(*std::min_element(kroky.begin(), kroky.end()), KrokuStatistik / 20) << "the first move waited for a whole piece";
+    EXPECT_GE(std::set<int>(kroky.begin(), kroky.end()).size(), 20u);
+    EXPECT_EQ(*std::max_element(kroky.begin(), kroky.end()), KrokuStatistik);
 }
 
 TEST_F(Statistika, EmptyListsHaveNoLatestDate)

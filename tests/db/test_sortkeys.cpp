@@ -166,8 +166,11 @@ TEST_F(LargeSort, PartsReadAtOnceGiveTheEngineOrder)
         {"ORDER BY Nazev", "ORDER BY Nazev COLLATE NOCASE, Id_radku"},
         {"ORDER BY Nazev DESC", "ORDER BY Nazev COLLATE NOCASE DESC, Id_radku"},
         {"ORDER BY Rok DESC, Nazev", "ORDER BY Rok DESC, Nazev COLLATE NOCASE, Id_radku"},
+        // The orders before, kept, serve their reverses, whose equal values keep the order of the rows.
+        {"ORDER BY Rok, Nazev DESC", "ORDER BY Rok, Nazev COLLATE NOCASE DESC, Id_radku"},
         {"WHERE Nazev LIKE '%a%' ORDER BY Nazev", "WHERE Nazev LIKE '%a%' ORDER BY Nazev COLLATE NOCASE, Id_radku"},
         {"WHERE Rok >= :od ORDER BY Nazev DESC", "WHERE Rok >= :od ORDER BY Nazev COLLATE NOCASE DESC, Id_radku"},
+        {"WHERE Rok >= :od ORDER BY Rok, Nazev DESC", "WHERE Rok >= :od ORDER BY Rok, Nazev COLLATE NOCASE DESC, Id_radku"},
         {"WHERE Id_radku > 29990 OR Id_radku < 3 ORDER BY Rok", "WHERE Id_radku > 29990 OR Id_radku < 3 ORDER BY Rok, Id_radku"},
     };
     // A filtered list is read in one pass while the file fits the connection's cache, in parts beyond.

@@ -12,7 +12,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace db {
 
@@ -116,14 +119,50 @@ using internal::Stmt;
 using namespace internal;
 
 // One physical handle per file, shared by every logical connection to it.
+class SharedHandle;
+namespace {
+// The handles opened as readers, by their engine handle (WatchScans).
+std::mutex g_readersLock;
+std::unordered_map<sqlite3 *, SharedHandle *> g_readers;
+void forgetReader(sqlite3 *db)
+{
+    const std::lock_guard l(g_readersLock);
+    g_readers.erase(db);
+}
+} // namespace
+
 class SharedHandle {
 public:
     sqlite3 *db = nullptr;
     QString path;
     int txDepth = 0;
+    // A reader's stop flag and the watch of its scans (WatchScans).
+    const std::atomic<bool> *cancel = nullptr;
+    std::function<void(qint64)> scanned;
+    qint64 scannedBefore = 0; // by the statements that ran before the running one
+    const sqlite3_stmt *scanning = nullptr;
+    qint64 scanningRows = 0;
+
+    // The rows the full scans of the running statement stepped through, with those of the
+    // statements before it.
+    void reportScan()
+    {
+        for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+            if (!sqlite3_stmt_busy(s)) continue;
+            const qint64 rows = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+            if (s != scanning || rows < scanningRows) { // another statement, or one made anew where it lay
+                scannedBefore += scanningRows;
+                scanning = s;
+            }
+            scanningRows = rows;
+            scanned(scannedBefore + rows);
+            return;
+        }
+    }
     ~SharedHandle()
     {
         if (!db) return;
+        forgetReader(db);
         internal::dropHandleScans(db);
         sqlite3_close_v2(db);
     }
@@ -186,9 +225,12 @@ std::shared_ptr<SharedHandle> openHandle(const QString &path)
     return h;
 }
 
-int stopWhenCancelled(void *flag)
+// Now and then while a reader's statement runs: how far its scans came, and whether to stop.
+int readerProgress(void *handle)
 {
-    return static_cast<const std::atomic<bool> *>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+    auto *h = static_cast<SharedHandle *>(handle);
+    if (h->scanned) h->reportScan();
+    return h->cancel && h->cancel->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 std::shared_ptr<SharedHandle> openReaderHandle(const QString &path, const std::atomic<bool> *cancel)
@@ -205,7 +247,10 @@ std::shared_ptr<SharedHandle> openReaderHandle(const QString &path, const std::a
     exec(h->db, QStringLiteral("PRAGMA cache_size=-16384"));
     exec(h->db, QStringLiteral("PRAGMA temp_store=MEMORY"));
     jet::registerFunctions(h->db);
-    if (cancel) sqlite3_progress_handler(h->db, 1000, stopWhenCancelled, const_cast<std::atomic<bool> *>(cancel));
+    h->cancel = cancel;
+    sqlite3_progress_handler(h->db, 1000, readerProgress, h.get());
+    const std::lock_guard l(g_readersLock);
+    g_readers[h->db] = h.get();
     return h;
 }
 
@@ -583,5 +628,19 @@ void Connection::attach(Query *q)
 }
 
 void Connection::detach(Query *q) { m_queries.removeAll(q); }
+
+void WatchScans(Connection &connection, std::function<void(qint64)> rows)
+{
+    SharedHandle *h = nullptr;
+    {
+        const std::lock_guard l(g_readersLock);
+        const auto it = g_readers.find(connection.handle());
+        if (it != g_readers.end()) h = it->second;
+    }
+    if (!h) throw DbError(QStringLiteral("Only a reader's scans are watched"));
+    h->scanned = std::move(rows);
+    h->scannedBefore = h->scanningRows = 0;
+    h->scanning = nullptr;
+}
 
 } // namespace db

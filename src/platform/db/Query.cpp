@@ -633,11 +633,31 @@ struct SortPart {
 // A whole table's rows in the order of one ORDER BY, as read at one version of the file: a
 // filter on a list in that order keeps the rows that match instead of sorting again, and a
 // sort back to that order takes it as it is. Rowids are kept as offsets from the smallest.
+// Which rows hold the same values as the row before lets the order serve its reverse too
+// (every direction turned), where such rows still keep the order of the scan.
 struct TableOrder {
     unsigned version = 0;
     QString table, orderBy;
     qint64 lo = 0;
     std::vector<quint32> rows;
+    std::vector<quint64> ties; // bit r: row r holds the values of row r - 1
+
+    // fn(row) for each row in this order, or in its reverse.
+    template <class Fn>
+    void forEach(bool reversed, Fn fn) const
+    {
+        if (!reversed) {
+            for (quint32 r : rows) fn(r);
+            return;
+        }
+        const auto tie = [&](size_t i) { return (ties[i / 64] >> (i % 64) & 1) != 0; };
+        for (size_t end = rows.size(); end > 0;) {
+            size_t start = end - 1;
+            while (start > 0 && tie(start)) --start;
+            for (size_t i = start; i < end; ++i) fn(rows[i]);
+            end = start;
+        }
+    }
 };
 
 // Changes with every commit to the file, of this connection or any other (read inside a read
@@ -712,6 +732,23 @@ struct SortLess {
             if (r) return items[c + 1].desc ? r > 0 : r < 0;
         }
         return a.part != b.part ? a.part < b.part : a.row < b.row;
+    }
+
+    // Whether two rows hold the same values, which only the order of the scan tells apart.
+    bool same(const SortRec &a, const SortRec &b) const
+    {
+        if (a.cls != b.cls) return false;
+        if (a.cls == 1 && a.num != b.num) return false;
+        const SortPart &pa = parts[a.part], &pb = parts[b.part];
+        if (a.cls >= 2
+            && (a.prefix != b.prefix || a.prefix2 != b.prefix2 || a.prefix3 != b.prefix3
+                || compareKeyTails(pa.arena, a.off, a.len, pb.arena, b.off, b.len, kRecKeyBytes) != 0))
+            return false;
+        const size_t n = items.size() - 1;
+        const SortEntry *ea = pa.entries.data() + size_t(a.row) * n, *eb = pb.entries.data() + size_t(b.row) * n;
+        for (size_t c = 0; c < n; ++c)
+            if (compareSortEntries(ea[c], pa.arena, eb[c], pb.arena) != 0) return false;
+        return true;
     }
 };
 
@@ -1009,14 +1046,28 @@ void dropHandleScans(sqlite3 *db) { HandleScans::instance().drop(db); }
 
 // Merges the sorted parts into the keys of the rows in order: the output is cut at splitters
 // drawn from the parts into slices, each merged by a thread of its own straight from the parts.
-void mergeSortParts(const std::vector<SortPart> &parts, const SortLess &less, std::vector<qint64> &keys)
+// `ties`, when given, gets bit r set where row r holds the values of row r - 1.
+void mergeSortParts(const std::vector<SortPart> &parts, const SortLess &less, std::vector<qint64> &keys,
+                    std::vector<quint64> *ties = nullptr)
 {
     const size_t nParts = parts.size();
     size_t total = 0;
     for (const SortPart &p : parts) total += p.order.size();
     keys.resize(total);
+    // One byte a row while the slices are merged side by side, packed into bits at the end.
+    std::vector<quint8> same(ties ? total : 0);
+    const auto packTies = [&] {
+        if (!ties) return;
+        ties->assign((total + 63) / 64, 0);
+        for (size_t r = 0; r < total; ++r)
+            if (same[r]) (*ties)[r / 64] |= quint64(1) << (r % 64);
+    };
     if (nParts == 1) {
-        for (size_t r = 0; r < total; ++r) keys[r] = parts[0].rowid(parts[0].order[r]);
+        const std::vector<SortRec> &o = parts[0].order;
+        for (size_t r = 0; r < total; ++r) keys[r] = parts[0].rowid(o[r]);
+        if (ties)
+            for (size_t r = 1; r < total; ++r) same[r] = less.same(o[r - 1], o[r]);
+        packTies();
         return;
     }
     const size_t slices = nParts;
@@ -1040,6 +1091,8 @@ void mergeSortParts(const std::vector<SortPart> &parts, const SortLess &less, st
         at[t + 1] = at[t];
         for (size_t p = 0; p < nParts; ++p) at[t + 1] += cut[p * (slices + 1) + t + 1] - cut[p * (slices + 1) + t];
     }
+    // The last row of each slice and the first, for the ties where slices meet.
+    std::vector<const SortRec *> firstOf(slices, nullptr), lastOf(slices, nullptr);
     runParallel(int(slices), [&](int t) {
         // A tree of losers over the parts' runs: each row out costs one compare a level.
         struct Run {
@@ -1074,15 +1127,32 @@ void mergeSortParts(const std::vector<SortPart> &parts, const SortLess &less, st
             loser[n] = aWins ? b : a;
         }
         size_t top = winner[1];
+        const SortRec *previous = nullptr;
         while (top != k && runs[top].next != runs[top].end) {
-            *out++ = parts[runs[top].next->part].rowid(*runs[top].next);
+            const SortRec *rec = runs[top].next;
+            if (ties) {
+                if (previous) same[size_t(out - keys.data())] = less.same(*previous, *rec);
+                else firstOf[size_t(t)] = rec;
+                previous = rec;
+            }
+            *out++ = parts[rec->part].rowid(*rec);
             ++runs[top].next;
             size_t w = top;
             for (size_t n = (leaves + top) / 2; n >= 1; n /= 2)
                 if (!play(w, loser[n])) std::swap(w, loser[n]);
             top = w;
         }
+        lastOf[size_t(t)] = previous;
     });
+    if (ties) {
+        const SortRec *before = nullptr;
+        for (size_t t = 0; t < slices; ++t) {
+            if (!firstOf[t]) continue;
+            if (before) same[at[t]] = less.same(*before, *firstOf[t]);
+            before = lastOf[t];
+        }
+    }
+    packTies();
 }
 
 // The collation keys a part has made, by the texts they were made of: a text that repeats (a
@@ -1807,21 +1877,31 @@ struct Query::Impl {
         Stmt lock;
         std::vector<std::pair<qint64, qint64>> ranges = planScanParts(h, table, lock);
 
-        // The whole table in this order, read before at the file's present version.
-        QStringList orderBy;
-        for (const SortItem &it : items) orderBy.append(all[size_t(it.col)].name + (it.desc ? QStringLiteral(" DESC") : QString()));
+        // The whole table in this order, or in its reverse, read before at the file's present version.
+        QStringList orderBy, reverseBy;
+        for (const SortItem &it : items) {
+            orderBy.append(all[size_t(it.col)].name + (it.desc ? QStringLiteral(" DESC") : QString()));
+            reverseBy.append(all[size_t(it.col)].name + (it.desc ? QString() : QStringLiteral(" DESC")));
+        }
         const unsigned version = ranges.empty() ? 0 : fileVersion(h);
-        if (const auto known = ranges.empty() ? nullptr : HandleScans::instance().order(h, version, table, orderBy.join(u','))) {
+        bool reversed = false;
+        std::shared_ptr<const TableOrder> known;
+        if (!ranges.empty() && !(known = HandleScans::instance().order(h, version, table, orderBy.join(u',')))) {
+            known = HandleScans::instance().order(h, version, table, reverseBy.join(u','));
+            reversed = known != nullptr;
+        }
+        if (known) {
             keys.clear();
             if (where < 0) {
                 keys.reserve(known->rows.size());
-                for (quint32 r : known->rows) keys.push_back(known->lo + r);
+                known->forEach(reversed, [&](quint32 r) { keys.push_back(known->lo + r); });
             } else {
                 QString from, cond;
                 for (int k = 0; k < where; ++k) from += tokens[k].text;
                 for (int k = where + 1; k < sig[order]; ++k) cond += tokens[k].text;
-                keepMatching(h, *known, ranges, internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid ") + from
-                                                                                   + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2 AND (") + cond + u')'));
+                keepMatching(h, *known, reversed, ranges,
+                             internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid ") + from + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2 AND (")
+                                                                + cond + u')'));
             }
             return true;
         }
@@ -1882,16 +1962,18 @@ struct Query::Impl {
         });
         lock.reset();
 
-        // The parts' orders merged into one.
-        mergeSortParts(sortParts, SortLess{sortParts, items}, keys);
+        // The parts' orders merged into one; a whole table's is kept for later.
+        const bool keepOrder = !ranges.empty() && where < 0 && ranges.back().second - ranges.front().first <= qint64(UINT32_MAX);
+        std::vector<quint64> ties;
+        mergeSortParts(sortParts, SortLess{sortParts, items}, keys, keepOrder ? &ties : nullptr);
         // The sort's scratch (its keys, values and orders: many times the size of the list's
         // keys) serves the next sort while it is small; a large list keeps only its keys.
         size_t scratch = 0;
         for (const SortPart &part : sortParts) scratch += part.capacityBytes();
         if (scratch <= kKeptSortScratch) sortScratch = std::move(sortParts);
         sortParts = std::vector<SortPart>();
-        if (!ranges.empty() && where < 0 && ranges.back().second - ranges.front().first <= qint64(UINT32_MAX)) {
-            auto o = std::make_shared<TableOrder>(TableOrder{version, table, orderBy.join(u','), ranges.front().first, {}});
+        if (keepOrder) {
+            auto o = std::make_shared<TableOrder>(TableOrder{version, table, orderBy.join(u','), ranges.front().first, {}, std::move(ties)});
             o->rows.reserve(keys.size());
             for (qint64 k : keys) o->rows.push_back(quint32(k - o->lo));
             HandleScans::instance().keep(h, std::move(o));
@@ -1899,8 +1981,9 @@ struct Query::Impl {
         return true;
     }
 
-    // The keys of the rows `rowidScan` gives (a rowid range in ?1 and ?2), in the known order.
-    void keepMatching(sqlite3 *h, const TableOrder &o, const std::vector<std::pair<qint64, qint64>> &ranges, const QString &rowidScan)
+    // The keys of the rows `rowidScan` gives (a rowid range in ?1 and ?2), in the known order or its reverse.
+    void keepMatching(sqlite3 *h, const TableOrder &o, bool reversed, const std::vector<std::pair<qint64, qint64>> &ranges,
+                      const QString &rowidScan)
     {
         const qint64 span = ranges.back().second - o.lo + 1;
         std::vector<std::vector<quint32>> hits(ranges.size());
@@ -1923,8 +2006,9 @@ struct Query::Impl {
             for (quint32 at : part) match[at / 64] |= quint64(1) << (at % 64);
         }
         keys.reserve(total);
-        for (quint32 r : o.rows)
+        o.forEach(reversed, [&](quint32 r) {
             if (r < span && (match[r / 64] >> (r % 64) & 1)) keys.push_back(o.lo + r);
+        });
     }
 
     void loadMaterialized(sqlite3 *h, const QString &sqliteSql)

@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -36,5 +37,10 @@ private:
 // rest in a temporary file, and gives the connection a cache of `cacheKb`: for one pass over a
 // large list, where a sort held whole in memory would cost more than the list itself.
 void LimitSortMemory(Connection &connection, int cacheKb);
+
+// On a connection opened with OpenReader: `rows` is called now and then while a statement runs,
+// on its thread, with the rows that the full scans of the statements since this call have stepped
+// through (a scan by an index's keys counts none); nothing: no more calls.
+void WatchScans(Connection &connection, std::function<void(qint64 rows)> rows);
 
 } // namespace db
