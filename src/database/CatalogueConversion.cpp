@@ -316,6 +316,19 @@ bool sameFile(const QString &a, const QString &b)
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The new file is open to whoever the original was (a catalogue shared through its mode or group).
+void keepPermissions(const QString &original, const QString &copy)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(original).constData(), &st) != 0) return;
+    const QByteArray c = QFile::encodeName(copy);
+    // Only the groups of this user can be given; any other leaves the user's own.
+    if (::chown(c.constData(), uid_t(-1), st.st_gid) != 0 && errno != EPERM)
+        throw ChybaDatabaze(ZpravyDatabaze::PrevodSelhal() + QLatin1Char(' ') + QString::fromLocal8Bit(strerror(errno)));
+    if (::chmod(c.constData(), st.st_mode & 0777) != 0)
+        throw ChybaDatabaze(ZpravyDatabaze::PrevodSelhal() + QLatin1Char(' ') + QString::fromLocal8Bit(strerror(errno)));
+}
+
 // Keeps the original under `kept` without changing a byte: a second name of the same file
 // where the file system allows it, else a checked copy.
 void keepOriginal(const QString &original, const QString &kept)
@@ -480,6 +493,7 @@ Result ConvertFile(const QString &path, ProgressView *progress)
         if (!fault.isEmpty()) throw ChybaDatabaze(ZpravyDatabaze::PrevodSelhal() + QLatin1Char(' ') + fault);
     }
     source.reset();
+    keepPermissions(real, temp);
     syncFile(temp);
 
     const QString kept = KeptOriginalName(real);

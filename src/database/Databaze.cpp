@@ -48,13 +48,17 @@ QString RetezecPripojeniSchematu(const QString &path)
 
 QString SlozkaObrazku(const QString &ulozeno, const QString &katalog)
 {
+    // A catalogue opened through a link keeps its pictures beside the file the link names.
+    QFileInfo soubor(katalog);
+    for (int i = 0; i < 40 && soubor.isSymLink(); ++i)
+        soubor = QFileInfo(soubor.symLinkTarget());
     // Catalogues of other programs leave the folder empty; covers then go beside the catalogue,
     // never wherever the program happens to run.
-    const QString slozkaKatalogu = QFileInfo(katalog).absolutePath() + QLatin1Char('/');
+    const QString slozkaKatalogu = soubor.absolutePath() + QLatin1Char('/');
     const auto vychozi = [&] {
         QString nazev = DatabazeText(QStringLiteral("sVychoziAdresarProObrazky"));
         if (nazev.isEmpty()) nazev = Texty::defaultText(u"STRINGS", u"sVychoziAdresarProObrazky");
-        return slozkaKatalogu + nazev + QLatin1Char('/');
+        return Paths::matchingCase(slozkaKatalogu + nazev + QLatin1Char('/'));
     };
     if (ulozeno.isEmpty())
         return vychozi();
@@ -62,14 +66,16 @@ QString SlozkaObrazku(const QString &ulozeno, const QString &katalog)
         static const QRegularExpression oddelovace(QStringLiteral("[\\\\/]"));
         const QStringList casti = ulozeno.split(oddelovace, Qt::SkipEmptyParts);
         const QString posledni = casti.isEmpty() ? QString() : casti.last();
-        if (!posledni.contains(QLatin1Char(':')) && posledni != QLatin1String("..") && posledni != QLatin1String(".")
-            && QFileInfo(slozkaKatalogu + posledni).isDir())
-            return slozkaKatalogu + posledni + QLatin1Char('/');
+        if (!posledni.contains(QLatin1Char(':')) && posledni != QLatin1String("..") && posledni != QLatin1String(".")) {
+            const QString slozka = Paths::matchingCase(slozkaKatalogu + posledni);
+            if (QFileInfo(slozka).isDir())
+                return slozka + QLatin1Char('/');
+        }
         return vychozi();
     }
     if (QFileInfo(ulozeno).isRelative())
-        return slozkaKatalogu + ulozeno;
-    return ulozeno;
+        return Paths::matchingCase(slozkaKatalogu + ulozeno);
+    return Paths::matchingCase(ulozeno);
 }
 
 bool JeCestaWindows(const QString &cesta)
@@ -88,12 +94,14 @@ QString JmenoSouboru(const QString &cesta)
 
 QString SouborObalu(const QString &ulozeno, const QString &slozka)
 {
-    if (!JeCestaWindows(ulozeno) || slozka.isEmpty())
+    if (!JeCestaWindows(ulozeno))
+        return Paths::matchingCase(ulozeno);
+    if (slozka.isEmpty())
         return ulozeno;
     const QString jmeno = JmenoSouboru(ulozeno);
     if (jmeno.isEmpty() || jmeno == QLatin1String("..") || jmeno == QLatin1String("."))
         return {};
-    return Paths::withSlash(slozka) + jmeno;
+    return Paths::matchingCase(Paths::withSlash(slozka) + jmeno);
 }
 
 }  // namespace Databaze

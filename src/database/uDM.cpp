@@ -32,9 +32,11 @@ const char *formatPodlePripony(const QString &cesta)
     return nullptr;
 }
 
-QImage nacistSoubor(const QString &cesta)
+// `ulozeno` as the record keeps it chooses the reader; the file read may differ from it in
+// letter case (Databaze::SouborObalu).
+QImage nacistSoubor(const QString &cesta, const QString &ulozeno)
 {
-    const char *format = formatPodlePripony(cesta);
+    const char *format = formatPodlePripony(ulozeno);
     if (!format)
         return {};
     QImageReader reader(cesta, format);
@@ -278,7 +280,7 @@ QImage TDM::ObalZaznamu(const QString &cesta, const std::function<QByteArray()> 
                         const QString &univerzalniObal)
 {
     if (!cesta.isEmpty()) {
-        QImage obrazek = nacistSoubor(Databaze::SouborObalu(cesta));
+        QImage obrazek = nacistSoubor(Databaze::SouborObalu(cesta), cesta);
         if (!obrazek.isNull())
             return obrazek;
     } else if (ulozeny) {
@@ -291,14 +293,14 @@ QImage TDM::ObalZaznamu(const QString &cesta, const std::function<QByteArray()> 
             }
         }
     }
-    return nacistSoubor(univerzalniObal);
+    return nacistSoubor(univerzalniObal, univerzalniObal);
 }
 
 std::optional<ObrazekObalu> TDM::ObrazekProProhlizec(db::Query &query)
 {
     const QString cesta = query.FieldByName(QStringLiteral("Obal_umisteni")).AsString();
     if (!cesta.isEmpty()) {
-        const QImage obrazek = nacistSoubor(Databaze::SouborObalu(cesta));
+        const QImage obrazek = nacistSoubor(Databaze::SouborObalu(cesta), cesta);
         if (obrazek.isNull())
             return std::nullopt;
         try {

@@ -23,6 +23,7 @@
 #include "platform/SystemHelpers.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
+#include "widgets/MemoEdit.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -79,7 +80,7 @@ void NastavitTextOvladace(QWidget *w, const QString &t)
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
         e->setText(t);
         e->setCursorPosition(0);   // a value longer than its field shows from its start
-    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) m->setPlainText(t);
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) MemoEdit::setText(m, t);
     else if (auto *c = qobject_cast<QComboBox *>(w)) c->setCurrentText(t);
     else if (auto *l = qobject_cast<QLabel *>(w)) l->setText(t);
 }

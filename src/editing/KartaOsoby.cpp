@@ -14,6 +14,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
 #include "texts/Texty.h"
+#include "widgets/MemoEdit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -85,7 +86,7 @@ TKartaOsoby::TKartaOsoby(DruhOsoby druh, QWidget *owner) : QDialog(owner), popis
     EditDatumUmrti = pojmenovat(new QLineEdit, "EditDatumUmrti");
     EditMistoNarozeni = pojmenovat(new QLineEdit, "EditMistoNarozeni");
     EditOceneni = pojmenovat(new QLineEdit, "EditOceneni");
-    MemoZivotopis = pojmenovat(new QPlainTextEdit, "MemoZivotopis");
+    MemoZivotopis = pojmenovat(new MemoEdit, "MemoZivotopis");
     MemoZivotopis->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     for (auto [edit, name] : {std::pair{EditDatumNarozeni, "SpTBXFormPopupMenu1"}, {EditDatumUmrti, "SpTBXFormPopupMenu2"}}) {
@@ -184,7 +185,7 @@ void TKartaOsoby::Nacti()
     EditDatumUmrti->setText(datum("Datum_umrti"));
     EditMistoNarozeni->setText(q.FieldByName(QStringLiteral("Misto_narozeni")).AsString());
     EditOceneni->setText(q.FieldByName(QStringLiteral("Oceneni")).AsString());
-    MemoZivotopis->setPlainText(q.FieldByName(QStringLiteral("Zivotopis")).AsString());
+    MemoEdit::setText(MemoZivotopis, q.FieldByName(QStringLiteral("Zivotopis")).AsString());
     Zapamatuj();
 }
 

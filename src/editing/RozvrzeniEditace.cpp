@@ -1,4 +1,5 @@
 #include "editing/RozvrzeniEditace.h"
+#include "widgets/MemoEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -105,7 +106,7 @@ QWidget *pole(QWidget *stranka, const PrvekOkna &p, Ramec &r)
         auto *panel = new QWidget(stranka);
         const QString panelName = QStringLiteral("Panel") + nazev.mid(4);   // MemoPopis -> PanelPopis
         panel->setObjectName(panelName);
-        auto *m = new QPlainTextEdit(panel);
+        auto *m = new MemoEdit(panel);
         m->setObjectName(nazev);
         m->setTabChangesFocus(true);
         r.prvky.insert(nazev, m);

@@ -15,6 +15,7 @@
 #include "settings/Nastaveni.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
+#include "widgets/MemoEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -190,7 +191,7 @@ TFormEditaceKontakty::TFormEditaceKontakty(QWidget *owner) : QDialog(owner)
     EditPujcenoCelkem = edit("EditPujcenoCelkem");
     EditSleva = edit("EditSleva");
     EditHeslo = edit("EditHeslo");
-    MemoPoznamka = named<QPlainTextEdit>(nullptr, "MemoPoznamka");
+    MemoPoznamka = named<MemoEdit>(nullptr, "MemoPoznamka");
     CheckBoxZasilatNovinky = named<QCheckBox>(nullptr, "CheckBoxZasilatNovinky");
     CheckBoxBlokovatKartu = named<QCheckBox>(nullptr, "CheckBoxBlokovatKartu");
     LabelZmeneno = named<QLabel>(nullptr, "LabelZmeneno");
@@ -335,7 +336,7 @@ void TFormEditaceKontakty::NactiKontakt()
         if (edity[i])
             edity[i]->setText(t);
         else
-            MemoPoznamka->setPlainText(t);
+            MemoEdit::setText(MemoPoznamka, t);
     }
     CheckBoxZasilatNovinky->setChecked(q.FieldByName(QStringLiteral("Zasilat_novinky")).AsBoolean());
     CheckBoxBlokovatKartu->setChecked(q.FieldByName(QStringLiteral("Blokovat_kartu")).AsBoolean());

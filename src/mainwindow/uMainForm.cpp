@@ -77,6 +77,7 @@
 #include "platform/SystemHelpers.h"
 #include "platform/TextHelpers.h"
 #include "platform/TaskDialog.h"
+#include "widgets/MemoEdit.h"
 #include "mainwindow/uStatus.h"
 #include "platform/db/Compaction.h"
 #include "queries/DialogyDotazu.h"
@@ -626,7 +627,7 @@ void TmainForm::vytvoritPanely()
     dpStatistika = dok("dpStatistika", Qt::LeftDockWidgetArea, vytvoritPanelStatistiky());
     pripojitPanelStatistiky();
 
-    MemoPoznamky = new QPlainTextEdit;
+    MemoPoznamky = new MemoEdit;
     MemoPoznamky->setObjectName(QStringLiteral("MemoPoznamky"));
     MemoPoznamky->hide();
     dpPoznamky = dok("dpPoznamky", Qt::LeftDockWidgetArea, MemoPoznamky);
@@ -1689,7 +1690,7 @@ QString TmainForm::Poznamky() const
 
 void TmainForm::NastavitPoznamky(const QString &text)
 {
-    MemoPoznamky->setPlainText(text);
+    MemoEdit::setText(MemoPoznamky, text);
 }
 
 void TmainForm::PripojitSeznam(SeznamDM s, db::DataSource *source)

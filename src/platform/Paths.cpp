@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
+#include <mutex>
 
 #include <cerrno>
+#include <ctime>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,11 +54,79 @@ QString documentsDir()
 }
 
 namespace {
+
+// The names of one folder by their case-folded form. Kept while the folder's change time stays
+// the same, so that a view of thousands of covers lists each folder once; a listing made in the
+// same second as the folder's last change is not kept (a change in that second could leave
+// the time as it was).
+struct FolderNames {
+    struct timespec changed {};
+    dev_t device = 0;
+    ino_t inode = 0;
+    QHash<QString, QStringList> byFolded;
+};
+
+QStringList namesIgnoringCase(const QString &folder, const QString &name)
+{
+    static std::mutex lock;
+    static QHash<QString, FolderNames> kept;
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    const QString folded = name.toCaseFolded();
+    const std::lock_guard guard(lock);
+    const auto same = [&](const FolderNames &f) {
+        return f.device == st.st_dev && f.inode == st.st_ino && f.changed.tv_sec == st.st_mtim.tv_sec
+               && f.changed.tv_nsec == st.st_mtim.tv_nsec;
+    };
+    if (const auto it = kept.constFind(folder); it != kept.cend() && same(*it))
+        return it->byFolded.value(folded);
+    FolderNames names;
+    names.changed = st.st_mtim;
+    names.device = st.st_dev;
+    names.inode = st.st_ino;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &e : entries)
+        names.byFolded[e.toCaseFolded()].append(e);
+    const QStringList found = names.byFolded.value(folded);
+    if (kept.size() > 16)
+        kept.clear();
+    if (st.st_mtim.tv_sec < ::time(nullptr) - 1)
+        kept.insert(folder, std::move(names));
+    else
+        kept.remove(folder);
+    return found;
+}
+
 std::unique_ptr<QTemporaryDir> &tempHolder()
 {
     static std::unique_ptr<QTemporaryDir> dir;
     return dir;
 }
+}
+
+QString matchingCase(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString done;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        if (i > 0)
+            done += QLatin1Char('/');
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
+            || QFileInfo::exists(done + part)) {
+            done += part;
+            continue;
+        }
+        const QStringList found = namesIgnoringCase(done.isEmpty() ? QStringLiteral(".") : done, part);
+        if (found.size() != 1)
+            return path;
+        done += found.first();
+    }
+    return done;
 }
 
 QString privateTempDir()

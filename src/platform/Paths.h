@@ -17,4 +17,8 @@ bool processIsAlive(qint64 pid);
 // user that have ended without removing them; how many were removed.
 int removePrivateTempDirsOfEndedProcesses();
 QString withSlash(const QString &dir);
+// Files moved from Windows, where names ignore letter case: each part of `path` that is missing
+// stands for the one entry of its folder whose name differs only in case. `path` as it is when
+// a part has no such entry, or more than one.
+QString matchingCase(const QString &path);
 }

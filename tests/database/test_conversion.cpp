@@ -586,7 +586,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, ConversionOfARealFile, ::testing::ValuesIn(vs
 
 // The Windows program keeps covers as files under its own folder: after the conversion each is
 // read from the folder the user copied beside the catalogue, and the closing message counts them
-// and names the missing ones with the way to point the catalogue at them.
+// and names the missing ones with the way to point the catalogue at them. Windows names ignore
+// letter case, so the folder and the files may come in another case than the records name them;
+// a catalogue opened through a link has its folder beside the file; the converted file is open
+// to whoever the original was.
 TEST(ConversionOfRealJetFiles, CoversKeptAsWindowsFilesAreReadFromTheFolderCopiedAlong)
 {
     const QString fixture = jetFixture("catalogues/KinoWin.mdb");
@@ -594,21 +597,34 @@ TEST(ConversionOfRealJetFiles, CoversKeptAsWindowsFilesAreReadFromTheFolderCopie
     const QString windowsFolder = QStringLiteral("C:\\Users\\Jana\\Documents\\Data\\Obrázky\\");
     const struct {
         const char *name;
-        QStringList copied;   // the cover files the user copied along
+        QString folder;                  // the pictures folder beside the catalogue
+        QStringList copied;              // the cover files of films 5 and 6 the user copied along
+        bool throughLink;
+        QFile::Permissions mode;
     } cases[] = {
-        {"both copied", {"Kino_5.jpg", "Kino_6.jpg"}},
-        {"one copied", {"Kino_5.jpg"}},
+        {"both copied", "Obrázky", {"Kino_5.jpg", "Kino_6.jpg"}, false, QFile::ReadOwner | QFile::WriteOwner},
+        {"one copied", "Obrázky", {"Kino_5.jpg"}, false, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup},
+        {"folder in lower case", "obrázky", {"Kino_5.jpg", "Kino_6.jpg"}, false,
+         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+             | QFile::WriteOther},
+        {"files in upper case", "OBRÁZKY", {"kino_5.JPG", "KINO_6.JPG"}, false, QFile::ReadOwner | QFile::WriteOwner},
+        {"opened through a link", "Obrázky", {"Kino_5.jpg", "Kino_6.jpg"}, true,
+         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CatalogueFixture f(false);
-        const QString path = f.dir.filePath("KinoWin.mdb");
-        ASSERT_TRUE(QFile::copy(fixture, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        const QString pictures = f.dir.filePath("Obrázky") + '/';
+        ASSERT_TRUE(QDir(f.dir.path()).mkdir("Data"));
+        const QString file = f.dir.filePath("Data/KinoWin.mdb");
+        ASSERT_TRUE(QFile::copy(fixture, file));
+        ASSERT_TRUE(QFile::setPermissions(file, c.mode));
+        const QString path = c.throughLink ? f.dir.filePath("KinoWin.mdb") : file;
+        if (c.throughLink) ASSERT_TRUE(QFile::link("Data/KinoWin.mdb", path));
+        const QString pictures = f.dir.filePath("Data/" + c.folder) + '/';
         ASSERT_TRUE(QDir().mkpath(pictures));
-        for (const QString &file : c.copied)
-            ASSERT_TRUE(QFile::copy(QFileInfo(fixture).absolutePath() + "/Obrázky/" + file, pictures + file));
+        for (const QString &copied : c.copied)
+            ASSERT_TRUE(QFile::copy(QFileInfo(fixture).absolutePath() + "/Obrázky/Kino_" + copied.mid(5, 1) + ".jpg",
+                                    pictures + copied));
         TaskDialogRecorder dialogs;
         dialogs.answer = 100;
 
@@ -629,17 +645,21 @@ TEST(ConversionOfRealJetFiles, CoversKeptAsWindowsFilesAreReadFromTheFolderCopie
         // The stored paths stay as the Windows program wrote them.
         EXPECT_EQ(valueOf(path, "SELECT Obal_umisteni FROM Seznam WHERE Id_radku = 5").toString(),
                   windowsFolder + "Kino_5.jpg");
+        EXPECT_EQ(QFileInfo(file).permissions() & ~(QFile::ReadUser | QFile::WriteUser), c.mode);
+        EXPECT_EQ(QFileInfo(path).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
 
         // The preview of the film and the cover viewer show the file.
         db::Query &films = f.dm().ADOQueryDatabaze;
-        ASSERT_TRUE(films.Locate("Id_radku", 5));
-        const QImage expected(pictures + "Kino_5.jpg");
-        ASSERT_FALSE(expected.isNull());
         const int cell = int(TDM::PoleNahledu(false).indexOf("Obal"));
-        ASSERT_EQ(f.window.nahled[0].size(), TDM::PoleNahledu(false).size());
-        EXPECT_EQ(f.window.nahled[0][cell].value<QImage>().convertToFormat(QImage::Format_RGB32),
-                  expected.convertToFormat(QImage::Format_RGB32));
-        EXPECT_TRUE(TDM::ObrazekProProhlizec(films).has_value());
+        for (int n = 0; n < c.copied.size(); ++n) {
+            ASSERT_TRUE(films.Locate("Id_radku", 5 + n));
+            const QImage expected(pictures + c.copied[n]);
+            ASSERT_FALSE(expected.isNull());
+            ASSERT_EQ(f.window.nahled[0].size(), TDM::PoleNahledu(false).size());
+            EXPECT_EQ(f.window.nahled[0][cell].value<QImage>().convertToFormat(QImage::Format_RGB32),
+                      expected.convertToFormat(QImage::Format_RGB32));
+            EXPECT_TRUE(TDM::ObrazekProProhlizec(films).has_value());
+        }
     }
 }
 
@@ -676,6 +696,56 @@ TEST(PicturesFolder, AWindowsPathIsReadByItsLastPartBesideTheCatalogue)
     };
     for (const auto &c : files)
         EXPECT_EQ(Databaze::SouborObalu(c.stored, here + "Obaly/"), c.file) << c.stored.toStdString();
+}
+
+// Windows names ignore letter case: a folder or file copied from there may differ in case from
+// what the records say. The one entry that differs only in case stands for the name; where two
+// do, neither is taken.
+TEST(PicturesFolder, FoldersAndFilesAreFoundWhateverTheirLetterCase)
+{
+    QTemporaryDir dir;
+    const QString here = dir.path() + '/';
+    const QString catalogue = here + "Kino.mdb";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("obrázky"));
+    for (const char *name : {"KINO_9.JPG", "Dvoje.jpg", "DVOJE.jpg"}) {
+        QFile f(here + "obrázky/" + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString folder = here + "obrázky/";
+    EXPECT_EQ(Databaze::SlozkaObrazku("C:\\Users\\Jana\\Obrázky\\", catalogue), folder);
+    EXPECT_EQ(Databaze::SlozkaObrazku(here + "OBRÁZKY/", catalogue), folder);
+    const struct {
+        QString stored, file;
+    } files[] = {
+        {"C:\\Users\\Jana\\Obrázky\\Kino_9.jpg", folder + "KINO_9.JPG"},
+        // the path the command that points every record at the pictures folder writes
+        {here + "Obrázky/Kino_9.jpg", folder + "KINO_9.JPG"},
+        {"C:\\Users\\Jana\\Obrázky\\dvoje.jpg", folder + "dvoje.jpg"},
+        {"C:\\Users\\Jana\\Obrázky\\Dvoje.jpg", folder + "Dvoje.jpg"},
+    };
+    for (const auto &c : files)
+        EXPECT_EQ(Databaze::SouborObalu(c.stored, folder), c.file) << c.stored.toStdString();
+}
+
+// A catalogue opened through a link has its pictures beside the file the link names.
+TEST(PicturesFolder, ACatalogueOpenedThroughALinkHasItsFolderBesideTheFile)
+{
+    QTemporaryDir dir;
+    const QString here = dir.path() + '/';
+    ASSERT_TRUE(QDir().mkpath(here + "Data/Obaly"));
+    ASSERT_TRUE(QDir().mkpath(here + "Plocha"));
+    {
+        QFile f(here + "Data/Kino.mdb");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link("../Data/Kino.mdb", here + "Plocha/Kino.mdb"));
+    ASSERT_TRUE(QFile::link(here + "Plocha/Kino.mdb", here + "Odkaz.mdb"));   // a link to the link
+    for (const QString &link : {here + "Plocha/Kino.mdb", here + "Odkaz.mdb"}) {
+        EXPECT_EQ(Databaze::SlozkaObrazku("C:\\Users\\Jana\\Obaly\\", link), here + "Data/Obaly/");
+        EXPECT_EQ(Databaze::SlozkaObrazku("Obaly/", link), here + "Data/Obaly/");
+        EXPECT_EQ(Databaze::SlozkaObrazku("", link),
+                  here + "Data/" + Texty::text(u"STRINGS", u"sVychoziAdresarProObrazky") + '/');
+    }
 }
 
 // ---- kill -9 at any moment of a conversion ---------------------------------------------------

@@ -631,3 +631,46 @@ TEST_F(WindowTest, SavingInFilesModeKeepsTheCoverStoredInTheRecord)
     EXPECT_EQ(r["Obal"], stored);
     Nastaveni.UkladatObrazky = ukladat;
 }
+
+// A description of one word of over a million letters, with no space anywhere: the window opens
+// with it, draws it, moves to its end and closes, and the word is saved back as it was. A word
+// as long pasted into another film's description is kept whole as well.
+TEST_F(WindowTest, AMemoOfOneEndlessWordOpensClosesAndIsSavedWhole)
+{
+    QString word;
+    while (word.size() < 1'100'000) word += QStringLiteral("Obecnáškola");
+    {
+        db::Query q(&DM->ADOConnectionDatabaze);
+        q.setSQL("UPDATE Seznam SET Popis = :p WHERE Id_radku = 2");
+        q.ParamByName("p").Value = word;
+        q.ExecSQL();
+    }
+    const QString before = QStringLiteral("Příběh malého kluka. ");
+    exec("UPDATE Seznam SET Popis = '" + before + "' WHERE Id_radku = 1");
+    DM->ADOQueryDatabaze.Requery();
+    struct Edit {
+        qint64 id;
+        QString pasted;
+        QString shown;
+    } edits[] = {{2, {}, {}}, {1, word, {}}};
+    for (Edit &e : edits) {
+        ASSERT_TRUE(DM->ADOQueryDatabaze.Locate("Id_radku", e.id));
+        QTimer::singleShot(0, [&] {
+            ASSERT_NE(FormEditace, nullptr);
+            auto *memo = FormEditace->najit<QPlainTextEdit>("MemoPopis");
+            ASSERT_NE(memo, nullptr);
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+            if (!e.pasted.isEmpty()) memo->insertPlainText(e.pasted);
+            EXPECT_FALSE(FormEditace->grab().isNull());
+            e.shown = memo->toPlainText();
+            FormEditace->ButtonUlozitClick();
+        });
+        OtevritEditaci(Zaznam::Druh::Film, Otevreni::Editace, nullptr);
+        EXPECT_EQ(FormEditace, nullptr);
+    }
+    EXPECT_TRUE(edits[0].shown == word) << edits[0].shown.size();
+    EXPECT_TRUE(row("Seznam", 2)["Popis"] == word) << row("Seznam", 2)["Popis"].size();
+    EXPECT_TRUE(edits[1].shown == before + word) << edits[1].shown.size();
+    EXPECT_TRUE(row("Seznam", 1)["Popis"] == before + word) << row("Seznam", 1)["Popis"].size();
+}

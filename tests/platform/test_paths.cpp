@@ -1,12 +1,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "common/HelperProcess.h"
 #include "platform/Paths.h"
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,4 +80,63 @@ TEST(Paths, DataRootFollowsXdgConfigHome)
     EXPECT_EQ(Paths::withSlash(QStringLiteral("/a")), QStringLiteral("/a/"));
     EXPECT_EQ(Paths::withSlash(QStringLiteral("/a/")), QStringLiteral("/a/"));
     EXPECT_EQ(Paths::withSlash(QString()), QString());
+}
+
+namespace {
+void touch(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+}
+
+// Files copied from Windows keep the letter case they were made with; the records name them as
+// the user once typed them.
+TEST(Paths, AMissingNameStandsForTheOneEntryThatDiffersOnlyInCase)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + '/';
+    ASSERT_TRUE(QDir().mkpath(d + "obrázky/Řada"));
+    touch(d + "obrázky/KINO_6.JPG");
+    touch(d + "obrázky/Řada/díl.png");
+    touch(d + "obrázky/Dvoje.jpg");
+    touch(d + "obrázky/DVOJE.jpg");
+    touch(d + "obrázky/přesně.gif");
+    touch(d + "obrázky/PŘESNĚ.gif");
+    const struct {
+        QString asked, found;
+    } cases[] = {
+        {d + "obrázky/KINO_6.JPG", d + "obrázky/KINO_6.JPG"},
+        {d + "Obrázky/Kino_6.jpg", d + "obrázky/KINO_6.JPG"},
+        {d + "OBRÁZKY/řada/DÍL.PNG", d + "obrázky/Řada/díl.png"},
+        {d + "Obrázky/", d + "obrázky/"},
+        {d + "Obrázky", d + "obrázky"},
+        {d + "obrázky/dvoje.jpg", d + "obrázky/dvoje.jpg"},     // two match: none is taken
+        {d + "obrázky/přesně.gif", d + "obrázky/přesně.gif"},   // the exact name comes first
+        {d + "obrázky/Chybí.jpg", d + "obrázky/Chybí.jpg"},
+        {d + "Chybí/Kino_6.jpg", d + "Chybí/Kino_6.jpg"},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Paths::matchingCase(c.asked), c.found) << c.asked.toStdString();
+}
+
+// A folder is listed once while it stays as it was, and listed again once it changes.
+TEST(Paths, ARenamedEntryIsFoundUnderItsNewName)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/Obaly";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    touch(folder + "/KINO.JPG");
+    const auto age = [&] {
+        const struct timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), past, 0), 0);
+    };
+    age();
+    EXPECT_EQ(Paths::matchingCase(folder + "/kino.jpg"), folder + "/KINO.JPG");
+    ASSERT_TRUE(QFile::rename(folder + "/KINO.JPG", folder + "/Kino.Jpg"));
+    EXPECT_EQ(Paths::matchingCase(folder + "/kino.jpg"), folder + "/Kino.Jpg");
+    touch(folder + "/KINO.jpg");
+    age();
+    EXPECT_EQ(Paths::matchingCase(folder + "/kino.jpg"), folder + "/kino.jpg");
 }
