@@ -13,6 +13,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
 #include "settings/Nastaveni.h"
+#include "texts/PricinaZdroje.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
 
@@ -437,7 +438,7 @@ qint64 TFormEditaceKontakty::ulozit()
         OtazkyEditace::ZrusitOznaceni({EditCislo, EditJmeno, EditPrijmeni});
         return id;
     } catch (const std::exception &e) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
         return 0;
     }
 }
@@ -454,7 +455,7 @@ void TFormEditaceKontakty::ButtonUlozitClick()
         ZnovuOtevritKontakty(id);
     } catch (const std::exception &e) {
         // The contact is saved; only the list could not be shown again.
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     EditaceKontaktu::ZmenaKontaktu = 3;
     done(QDialog::Accepted);
@@ -477,7 +478,7 @@ void TFormEditaceKontakty::ButtonUlozitNovyClick()
     try {
         ZnovuOtevritKontakty();
     } catch (const std::exception &e) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     DalsiCisloKontaktu();
 }
@@ -501,7 +502,7 @@ TFormEditaceKontakty::Zruseni TFormEditaceKontakty::zrusit()
         try {
             ZnovuOtevritKontakty(id);
         } catch (const std::exception &e) {
-            TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+            TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
         }
         return Zruseni::Zavrit;
     }
@@ -580,7 +581,7 @@ int OtevritKartuKontaktu(QWidget *owner, OtevreniKontaktu jak)
         }
         vysledek = BehOkna(*karta, g_hook);
     } catch (const std::exception &e) {
-        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     return vysledek;
 }

@@ -762,8 +762,10 @@ void TmainForm::FormCreate()
         const QString soubor = QDir::toNativeSeparators(Program::SouborNastaveni);
         TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
                     odlozeni.novyNazev.isEmpty()
-                        ? Texty::str(u"sNastaveniNelzeOdlozit").arg(soubor, odlozeni.chyba)
-                        : Texty::str(u"sNastaveniOdlozeno").arg(soubor, QDir::toNativeSeparators(odlozeni.novyNazev)));
+                        ? Texty::str(odlozeni.neniSoubor ? u"sNastaveniNeniSouborNelzeOdlozit" : u"sNastaveniNelzeOdlozit")
+                              .arg(soubor, odlozeni.chyba)
+                        : Texty::str(odlozeni.neniSoubor ? u"sNastaveniNeniSouborOdlozeno" : u"sNastaveniOdlozeno")
+                              .arg(soubor, QDir::toNativeSeparators(odlozeni.novyNazev)));
     }
 
     VymazatStatistiku();
@@ -2068,7 +2070,7 @@ void TmainForm::hledat(bool dalsi)
                     q->Last();   // the scan ran to the end of the list
                 }
             } catch (const std::exception &e) {
-                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
             }
             q->BeforeScroll = pred;
             q->AfterScroll = po;
@@ -2168,7 +2170,7 @@ void TmainForm::aSmazatPriznakExecute()
                 }
             }
         } catch (const std::exception &e) {
-            TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+            TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
         }
         // The rows cleared before a failure keep their cleared flags.
         if (transakce) {
@@ -2177,7 +2179,7 @@ void TmainForm::aSmazatPriznakExecute()
             } catch (const std::exception &e) {
                 if (c->InTransaction())
                     c->RollbackTrans();
-                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
             }
         }
         l.rezim->clear();
