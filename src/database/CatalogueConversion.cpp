@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RowInserter.h"
+#include "texts/PricinaZapisu.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -449,7 +450,22 @@ Result ConvertFile(const QString &path, ProgressView *progress)
     const QString temp = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.')
                          + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.')
                          + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".tmp");
-    Result result = ConvertInto(*source, temp, progress);
+    // The new catalogue is made under a longer name than the file's own: the engine must take it.
+    if (const qsizetype navic = QFile::encodeName(temp).size() - QFile::encodeName(fi.absoluteFilePath()).size();
+        QFile::encodeName(fi.absoluteFilePath()).size() + navic > db::kMaxPathBytes)
+        throw ChybaDatabaze(ZpravyDatabaze::CestaPrilisDlouha()
+                                .arg(QFile::encodeName(fi.absoluteFilePath()).size())
+                                .arg(db::kMaxPathBytes - navic)
+                            + QLatin1Char(' ') + path);
+    Result result;
+    try {
+        result = ConvertInto(*source, temp, progress);
+    } catch (const db::DbError &e) {
+        // The engine names the hidden file the conversion writes; the user knows the catalogue.
+        throw ChybaDatabaze(ZpravyDatabaze::PrevodSelhal() + QLatin1Char(' ')
+                            + (e.sqliteCode() ? Texty::PricinaDatabaze(db::DbError(e.Message(), e.sqliteCode(), path))
+                                              : Texty::PricinaZapisu(path, e.Message())));
+    }
     struct Cleanup {
         QString path;
         bool keep = false;

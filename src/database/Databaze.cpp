@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/TaskDialog.h"
 #include "texts/Texty.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/PricinaZdroje.h"
 
 #include <QCoreApplication>
@@ -260,8 +261,7 @@ void zobrazitPosledniZalohu(TDM &dm)
     }
 }
 
-// SQLite takes a path of at most 512 bytes, its journal's name ("-journal") included.
-constexpr qsizetype kNejdelsiCesta = 512 - 8;
+constexpr qsizetype kNejdelsiCesta = db::kMaxPathBytes;
 
 // Why the catalogue at `path` cannot be written, in the user's language; empty when it can. Asked
 // with the rights the process writes with: the file, then its folder (each save puts its journal
@@ -269,14 +269,13 @@ constexpr qsizetype kNejdelsiCesta = 512 - 8;
 QString PricinaJenProCteni(const QString &path)
 {
     const QFileInfo fi(path);
-    const QByteArray soubor = QFile::encodeName(fi.absoluteFilePath());
-    const QByteArray slozka = QFile::encodeName(fi.absolutePath());
-    if (::faccessat(AT_FDCWD, soubor.constData(), W_OK, AT_EACCESS) != 0)
-        return errno == EROFS ? ZpravyDatabaze::DiskJenProCteni() : ZpravyDatabaze::SouborJenProCteni();
-    if (::faccessat(AT_FDCWD, slozka.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return errno == EROFS ? ZpravyDatabaze::DiskJenProCteni()
-                              : ZpravyDatabaze::SlozkaJenProCteni().arg(QDir::toNativeSeparators(fi.absolutePath()));
-    return {};
+    switch (Texty::ProcNelzeZapsat(fi.absoluteFilePath())) {
+    case Texty::Selhani::DiskJenProCteni: return ZpravyDatabaze::DiskJenProCteni();
+    case Texty::Selhani::SouborJenProCteni: return ZpravyDatabaze::SouborJenProCteni();
+    case Texty::Selhani::SlozkaJenProCteni:
+        return ZpravyDatabaze::SlozkaJenProCteni().arg(QDir::toNativeSeparators(fi.absolutePath()));
+    default: return {};
+    }
 }
 
 }  // namespace

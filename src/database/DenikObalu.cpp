@@ -1,6 +1,8 @@
 #include "database/DenikObalu.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 #include <QDir>
@@ -40,9 +42,11 @@ void synchronizovat(const QString &cesta)
         ::fsync(f.handle());
 }
 
+// `text`: the system's description of the failure, said in the user's language where it is known.
 std::runtime_error chyba(const QString &soubor, const QString &text)
 {
-    return std::runtime_error(Texty::str(u"sObalNelzeUlozit").arg(soubor, text).toStdString());
+    return std::runtime_error(
+        Texty::str(u"sObalNelzeUlozit").arg(soubor, Texty::PricinaZapisu(soubor, text)).toStdString());
 }
 
 // A temporary name belongs to its target: the same folder, the target's name and a suffix.
@@ -136,10 +140,10 @@ void DenikObalu::predPotvrzenim()
     ::fsync(m_denik.handle());
     char *zprava = nullptr;
     const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(m_znacka);
-    if (sqlite3_exec(m_spojeni.handle(), sql.constData(), nullptr, nullptr, &zprava) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_spojeni.handle(), sql.constData(), nullptr, nullptr, &zprava); rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(zprava);
         sqlite3_free(zprava);
-        throw chyba(m_katalog, text);
+        throw std::runtime_error(Texty::PricinaDatabaze(db::DbError(text, rc, m_katalog)).toStdString());
     }
 }
 

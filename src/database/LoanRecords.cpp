@@ -138,7 +138,11 @@ template <class F> auto vTransakci(db::Connection &c, F prace)
             return r;
         }
     } catch (...) {
-        if (c.InTransaction()) c.RollbackTrans();
+        // The failure that stopped the work is the one to report, not a rollback's after it.
+        try {
+            if (c.InTransaction()) c.RollbackTrans();
+        } catch (...) {
+        }
         throw;
     }
 }

@@ -6,6 +6,7 @@
 #include "widgets/DialogHelpers.h"
 #include "platform/TaskDialog.h"
 #include "platform/db/Compaction.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 #include <QCheckBox>
@@ -20,6 +21,27 @@ TFormRenovix *FormRenovix = nullptr;
 
 namespace {
 QString str(const char16_t *key) { return Texty::str(key); }
+
+// Why a repair of `path` failed, in the user's language where the kind of failure is known.
+QString pricinaOpravy(db::FailureKind kind, const QString &path, const QString &why)
+{
+    using Texty::Selhani;
+    switch (kind) {
+    case db::FailureKind::WindowsCatalogue: return str(u"sOpravaKatalogWindows");
+    case db::FailureKind::Missing: return Texty::PricinaSouboru(path, Selhani::Neexistuje);
+    case db::FailureKind::NotAFile: return Texty::PricinaSouboru(path, Selhani::NeniSoubor);
+    case db::FailureKind::NotCatalogue: return str(u"sDatabazeNeniKatalog");
+    case db::FailureKind::Damaged: return str(u"sJetPoskozen").arg(path);
+    case db::FailureKind::CannotOpen: return Texty::PricinaSouboru(path, Selhani::NelzeOtevrit);
+    case db::FailureKind::CannotWrite:
+        if (const Selhani s = Texty::ProcNelzeZapsat(path); s != Selhani::Jine) return Texty::PricinaSouboru(path, s);
+        if (Texty::PlnyDisk(path)) return Texty::PricinaSouboru(path, Selhani::PlnyDisk);
+        break;
+    case db::FailureKind::InUse:
+    case db::FailureKind::Other: break;
+    }
+    return why;
+}
 }
 
 TFormRenovix::TFormRenovix(QWidget *owner) : QDialog(owner)
@@ -164,8 +186,8 @@ void TFormRenovix::ButtonOpravitClick()
         QString why;
         db::FailureKind kind = db::FailureKind::Other;
         const bool ok = KomprimovatDatabazi(path, &why, &kind);
-        if (kind == db::FailureKind::WindowsCatalogue)
-            why = str(u"sOpravaKatalogWindows");
+        if (!ok)
+            why = pricinaOpravy(kind, path, why);
         if (ok)
             TaskMessage(this, TaskIcon::Information, str(u"sInformace"),
                         open ? str(u"sOptimalizaceBylaDokoncena") : str(u"sOpraveno"));
@@ -185,8 +207,7 @@ void TFormRenovix::ButtonOpravitIndexyClick()
                                   : str(u"sPocetDoplnenychIndexu") + QStringLiteral(" 0"));
         } catch (const std::exception &e) {
             // The file cannot be opened, is held by another program, or is damaged.
-            const QString why = db::failureKind(e) == db::FailureKind::WindowsCatalogue ? str(u"sOpravaKatalogWindows")
-                                                                                           : QString::fromUtf8(e.what());
+            const QString why = pricinaOpravy(db::failureKind(e), path, QString::fromUtf8(e.what()));
             TaskMessage(this, TaskIcon::Error, str(u"sChyba"), TextSPricinou(str(u"sIndexyNelzeVytvorit"), why));
         }
     });

@@ -30,6 +30,7 @@
 #include "settings/Nastaveni.h"
 #include "platform/Scanner.h"
 #include "platform/TaskDialog.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -108,7 +109,7 @@ ObrazekObalu CoverSlots::nacistSoubor(const QString &path)
         throw ChybaObrazku(unsupported.toStdString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ChybaObrazku((path + QStringLiteral(": ") + file.errorString()).toStdString());
+        throw ChybaObrazku(Texty::PricinaCteni(path, file.errorString()).toStdString());
     if (file.size() > kLargestPictureFile)
         throw ChybaObrazku(unsupported.toStdString());
     const QByteArray data = file.readAll();

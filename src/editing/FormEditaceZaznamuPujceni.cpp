@@ -7,6 +7,7 @@
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
+#include "texts/PricinaZdroje.h"
 #include "texts/Texty.h"
 
 #include <QCheckBox>
@@ -62,7 +63,7 @@ void TFormEditaceZaznamu::CheckBoxPujcenoMouseUp(Qt::KeyboardModifiers Shift)
             }
             if (otazka(this, text) == 100) lr::ZrusitStavVypujcky(spojeni(), druh, Editor.idRadku);
         } catch (const std::exception &e) {
-            chyba(this, TextSPricinou(str(u"sPolozkuSeNepodariloVratit"), QString::fromUtf8(e.what())));
+            chyba(this, TextSPricinou(str(u"sPolozkuSeNepodariloVratit"), Texty::PricinaChyby(e)));
         }
         ukazatStavVypujcky(true);
         return;
@@ -130,7 +131,7 @@ bool TFormEditaceZaznamu::pujcitZFormulare(QCheckBox *)
         if (r.rezervaceNezrusena) chyba(this, str(u"sRezervaciSeNepodariloZrusit"));
         return true;
     } catch (const std::exception &e) {
-        chyba(this, TextSPricinou(str(u"sVypujckuSeNepodariloZapsat"), QString::fromUtf8(e.what())));
+        chyba(this, TextSPricinou(str(u"sVypujckuSeNepodariloZapsat"), Texty::PricinaChyby(e)));
         return false;
     }
 }
@@ -155,7 +156,7 @@ bool TFormEditaceZaznamu::vratitZFormulare()
         EditPujcenoKomu->setCurrentIndex(-1);
         return false;
     } catch (const std::exception &e) {
-        chyba(this, TextSPricinou(str(u"sPolozkuSeNepodariloVratit"), QString::fromUtf8(e.what())));
+        chyba(this, TextSPricinou(str(u"sPolozkuSeNepodariloVratit"), Texty::PricinaChyby(e)));
         return true;
     }
 }

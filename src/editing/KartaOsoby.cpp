@@ -13,6 +13,7 @@
 #include "platform/DateHelper.h"
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
+#include "texts/PricinaZdroje.h"
 #include "texts/Texty.h"
 #include "widgets/MemoEdit.h"
 
@@ -251,7 +252,7 @@ void TKartaOsoby::normalniBarva() { OtazkyEditace::ZrusitOznaceni({EditJmeno}); 
 
 void TKartaOsoby::chyba(const std::exception &e)
 {
-    TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+    TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
 }
 
 void TKartaOsoby::ulozitAZavrit()
@@ -399,7 +400,7 @@ int OtevritKartuOsoby(QWidget *owner, DruhOsoby druh, const QString &rezim)
         }
         vysledek = BehOkna(*karta, g_hook);
     } catch (const std::exception &e) {
-        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     if (druh == DruhOsoby::Herec)
         FormEditaceHerci = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/TextHelpers.h"
 #include "settings/CoverStorage.h"
 #include "texts/Pocty.h"
+#include "texts/PricinaZdroje.h"
 #include "texts/Texty.h"
 
 #include <QDir>
@@ -521,7 +522,7 @@ Editor::Vysledek Editor::Uloz(QWidget *okno)
         try {
             duplicity = Duplicity();
         } catch (const std::exception &e) {
-            posledniChyba = QString::fromUtf8(e.what());
+            posledniChyba = Texty::PricinaChyby(e);
             TaskMessage(okno, TaskIcon::Error, Texty::str(u"sChyba"), posledniChyba);
             return Vysledek::Chyba;
         }
@@ -667,7 +668,7 @@ Editor::Vysledek Editor::Uloz(QWidget *okno)
             } catch (...) {}
         }
         denik.zahodit();
-        posledniChyba = QString::fromUtf8(e.what());
+        posledniChyba = Texty::PricinaChyby(e);
         TaskMessage(okno, TaskIcon::Error, Texty::str(u"sChyba"), posledniChyba);
         return Vysledek::Chyba;
     }
@@ -683,7 +684,7 @@ Editor::Vysledek Editor::Uloz(QWidget *okno)
             if (DoplnitCiselnikHook) DoplnitCiselnikHook(s(ciselnik), f.text(s(ovladac)));
             else DoplnitCiselnik(s(ciselnik), f.text(s(ovladac)));
         } catch (const std::exception &e) {
-            chybyCiselniku << QString::fromUtf8(e.what());
+            chybyCiselniku << Texty::PricinaChyby(e);
         }
     }
     if (!chybyCiselniku.isEmpty())

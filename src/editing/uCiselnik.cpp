@@ -13,6 +13,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
 #include "platform/db/QueryModel.h"
+#include "texts/PricinaZdroje.h"
 #include "texts/Texty.h"
 #include "widgets/RadkyMrizky.h"
 
@@ -80,7 +81,7 @@ QString VybratZCiselniku(QWidget *owner, const QString &nazev, bool jedinaHodnot
         }
     } catch (const std::exception &e) {
         Ciselnik::VybraneHodnoty = text;
-        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     FormCiselnik = nullptr;
     delete form;
@@ -473,7 +474,7 @@ bool TFormCiselnik::eventFilter(QObject *watched, QEvent *e)
 
 void TFormCiselnik::chyba(const std::exception &e)
 {
-    TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+    TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
 }
 
 // ---------------------------------------------------------------- IFormularCiselniku

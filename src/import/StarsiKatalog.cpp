@@ -723,6 +723,10 @@ std::optional<QString> HodnoceniKnihy(const QString &old)
 PocetRadku OveritPolozky(ImportSource &source, Druh druh)
 {
     PocetRadku p;
+    // The Windows program's catalogue has lists of another shape; it is opened, not imported.
+    if (source.hasColumn(QStringLiteral("Nastaveni_DB"), QStringLiteral("Verze_programu")))
+        throw SourceError(SourceFailure::WindowsCatalogue, {},
+                          QStringLiteral("The file is a catalogue of the Windows program, not an older catalogue"));
     p.seznam = source.rowCount(QStringLiteral("Seznam"));
     if (!source.hasColumn(QStringLiteral("Seznam"), QLatin1String(popis(druh).cislo)))
         throw SourceError(SourceFailure::NoColumn, {QStringLiteral("Seznam"), QLatin1String(popis(druh).cislo)},

@@ -406,6 +406,7 @@ void TFormNactiUdaje::novaStranka()
 {
     WebModul &web = *Web::Modul();
     QWebEnginePage *nova = web.novaStranka(web.widget(WebBrowser1), m_profil);
+    web.bezChybovychStranek(nova);
     const QPointer<QObject> stranka = web.objekt(nova);
     // Whether the page is still the browser's own.
     auto zobrazena = [this, stranka] {
@@ -573,6 +574,8 @@ void TFormNactiUdaje::WebBrowser1DocumentComplete(bool ok)
 {
     if (StavNacitani != 1) {
         aNactiUdaje->setEnabled(StavNacitani != 2 && !definice().isEmpty());
+        if (!ok && StavNacitani != 2)
+            zobrazitStav("StavStrankaNeotevrena");
         return;
     }
     TimerComplete->stop();

@@ -8,6 +8,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
+#include "texts/PricinaZdroje.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
 
@@ -207,6 +208,7 @@ void TPultPujcovny::postavit()
         k.LabelDatum = named<QLabel>(k.TabSheet, "LabelDatum");
         k.MonthCalendar = named<QCalendarWidget>(k.TabSheet, f ? "MonthCalendar1" : "MonthCalendar2");
         k.MonthCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        k.MonthCalendar->setLocale(Texty::LocaleJazyka());
         k.MonthCalendar->setMinimumDate(lr::Dnes());   // no loan or reservation starts in the past
         for (QLineEdit *e : {k.EditCislo, k.EditCisloKontaktu}) {
             e->setValidator(cisla);
@@ -849,7 +851,7 @@ void TPultPujcovny::SpTBXSpeedButtonClick(Druh d)
     try {
         cislo = OtevritNovyKontakt(this);
     } catch (const std::exception &e) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     Karta &k = karta(d);
     NaplnitKontakty(d, false);
@@ -946,7 +948,7 @@ void TPultPujcovny::FormClose()
             q->setSQL(SestavitDotaz(seznam));
             q->Open();
         } catch (const std::exception &e) {
-            if (chyba.isEmpty()) chyba = QString::fromUtf8(e.what());
+            if (chyba.isEmpty()) chyba = Texty::PricinaChyby(e);
         }
     }
     if (!chyba.isEmpty()) TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);

@@ -13,6 +13,7 @@
 #include "platform/TaskDialog.h"
 #include "platform/TextHelpers.h"
 #include "settings/Nastaveni.h"
+#include "texts/PricinaZdroje.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
 #include "widgets/MemoEdit.h"
@@ -438,7 +439,7 @@ qint64 TFormEditaceKontakty::ulozit()
         OtazkyEditace::ZrusitOznaceni({EditCislo, EditJmeno, EditPrijmeni});
         return id;
     } catch (const std::exception &e) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
         return 0;
     }
 }
@@ -455,7 +456,7 @@ void TFormEditaceKontakty::ButtonUlozitClick()
         ZnovuOtevritKontakty(id);
     } catch (const std::exception &e) {
         // The contact is saved; only the list could not be shown again.
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     EditaceKontaktu::ZmenaKontaktu = 3;
     done(QDialog::Accepted);
@@ -478,7 +479,7 @@ void TFormEditaceKontakty::ButtonUlozitNovyClick()
     try {
         ZnovuOtevritKontakty();
     } catch (const std::exception &e) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     DalsiCisloKontaktu();
 }
@@ -502,7 +503,7 @@ TFormEditaceKontakty::Zruseni TFormEditaceKontakty::zrusit()
         try {
             ZnovuOtevritKontakty(id);
         } catch (const std::exception &e) {
-            TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+            TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
         }
         return Zruseni::Zavrit;
     }
@@ -581,7 +582,7 @@ int OtevritKartuKontaktu(QWidget *owner, OtevreniKontaktu jak)
         }
         vysledek = BehOkna(*karta, g_hook);
     } catch (const std::exception &e) {
-        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     return vysledek;
 }

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
 #include "texts/Pocty.h"
+#include "texts/PricinaZdroje.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
 
@@ -266,7 +267,7 @@ std::optional<qint64> TFormPujceniVraceni::zapsatPoplatek(const lr::Kontakt &k, 
         ObnovitSeznam(DM->ADOQueryPujceni, Seznam::Pujceni, id);
         return id;
     } catch (const std::exception &e) {
-        chyba(str(u"sPoplatekSeNepodariloZapsat"), QString::fromUtf8(e.what()));
+        chyba(str(u"sPoplatekSeNepodariloZapsat"), Texty::PricinaChyby(e));
         return std::nullopt;
     }
 }
@@ -361,7 +362,7 @@ void TFormPujceniVraceni::pujcitPolozku(Druh d)
             default: break;
             }
         } catch (const std::exception &e) {
-            chyba(str(u"sVypujckuSeNepodariloZapsat"), QString::fromUtf8(e.what()));
+            chyba(str(u"sVypujckuSeNepodariloZapsat"), Texty::PricinaChyby(e));
         }
     }
     obnovitPocitadla(*kontakt);
@@ -414,7 +415,7 @@ void TFormPujceniVraceni::pujcitPodleUmisteni()
             default: nepujceno << p.nazev; break;
             }
         } catch (const std::exception &e) {
-            nepujceno << p.nazev + QStringLiteral(" (") + QString::fromUtf8(e.what()) + u')';
+            nepujceno << p.nazev + QStringLiteral(" (") + Texty::PricinaChyby(e) + u')';
         }
     }
     if (posledni) ObnovitSeznam(DM->ADOQueryPujceni, Seznam::Pujceni, posledni);
@@ -503,7 +504,7 @@ void TFormPujceniVraceni::ButtonVratitClick()
             return;
         }
     } catch (const std::exception &e) {
-        chyba(str(u"sPolozkuSeNepodariloVratit"), QString::fromUtf8(e.what()));
+        chyba(str(u"sPolozkuSeNepodariloVratit"), Texty::PricinaChyby(e));
         return;
     }
     HledatPolozku(d, karta(d).EditCislo->text());
@@ -546,7 +547,7 @@ void TFormPujceniVraceni::vratitVse(const std::vector<lr::Polozka> &polozky, con
             if (lr::VratitPolozku(spojeni(), p.druh, p.id, Nastaveni.PoVraceniMediaSmazatZaznam) != lr::Vraceni::Vraceno)
                 chyba(str(u"sPolozkuSeNepodariloVratit"), p.nazev);
         } catch (const std::exception &e) {
-            chyba(str(u"sPolozkuSeNepodariloVratit"), p.nazev + u'\n' + QString::fromUtf8(e.what()));
+            chyba(str(u"sPolozkuSeNepodariloVratit"), p.nazev + u'\n' + Texty::PricinaChyby(e));
         }
         if (!CheckBoxPokuta->isChecked()) continue;
         // a fine belongs to the film's borrower, whoever stands at the desk

@@ -71,6 +71,7 @@ TFormTrzba::TFormTrzba(QWidget *owner) : QDialog(owner)
     MonthCalendarDo = named<QCalendarWidget>(nullptr, "MonthCalendarDo");
     for (QCalendarWidget *c : {MonthCalendarOd, MonthCalendarDo}) {
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        c->setLocale(Texty::LocaleJazyka());
         c->setGridVisible(true);
     }
     auto *g = new QGridLayout(TabSheetTrzba);

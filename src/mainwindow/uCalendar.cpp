@@ -58,6 +58,8 @@ void TFormCalendar::ButtonSmazatDatumClick()
 
 void TFormCalendar::PredOtevrenim(QLineEdit *edit)
 {
+    // Months and days in the program's language, whatever the system's.
+    MonthCalendar1->setLocale(Texty::LocaleJazyka());
     const QString text = edit->text();
     const QDate d = DateHelper::parseDate(text);
     if (!text.isEmpty() && !(DateHelper::JePlatneDatum(text) && d.isValid())) {

@@ -764,8 +764,10 @@ void TmainForm::FormCreate()
         const QString soubor = QDir::toNativeSeparators(Program::SouborNastaveni);
         TaskMessage(this, TaskIcon::Warning, Texty::str(u"sVarovani"),
                     odlozeni.novyNazev.isEmpty()
-                        ? Texty::str(u"sNastaveniNelzeOdlozit").arg(soubor, odlozeni.chyba)
-                        : Texty::str(u"sNastaveniOdlozeno").arg(soubor, QDir::toNativeSeparators(odlozeni.novyNazev)));
+                        ? Texty::str(odlozeni.neniSoubor ? u"sNastaveniNeniSouborNelzeOdlozit" : u"sNastaveniNelzeOdlozit")
+                              .arg(soubor, odlozeni.chyba)
+                        : Texty::str(odlozeni.neniSoubor ? u"sNastaveniNeniSouborOdlozeno" : u"sNastaveniOdlozeno")
+                              .arg(soubor, QDir::toNativeSeparators(odlozeni.novyNazev)));
     }
 
     VymazatStatistiku();
@@ -2085,7 +2087,7 @@ void TmainForm::hledat(bool dalsi)
                     q->Last();   // the scan ran to the end of the list
                 }
             } catch (const std::exception &e) {
-                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
             }
             q->BeforeScroll = pred;
             q->AfterScroll = po;
@@ -2185,7 +2187,7 @@ void TmainForm::aSmazatPriznakExecute()
                 }
             }
         } catch (const std::exception &e) {
-            TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+            TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
         }
         // The rows cleared before a failure keep their cleared flags.
         if (transakce) {
@@ -2194,7 +2196,7 @@ void TmainForm::aSmazatPriznakExecute()
             } catch (const std::exception &e) {
                 if (c->InTransaction())
                     c->RollbackTrans();
-                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+                TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
             }
         }
         l.rezim->clear();

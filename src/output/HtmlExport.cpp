@@ -20,6 +20,7 @@
 #include "platform/db/CoverBatch.h"
 #include "platform/db/Query.h"
 #include "settings/Nastaveni.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 namespace HtmlExport {
@@ -198,8 +199,13 @@ void ZapsatNavigaciKnih(QString &stranka, int p, int n, int g, int c)
     zapsatNavigaci(stranka, p, n, g, c);
 }
 
-QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Volby &volby,
-                   const NastaveniProgramu &nastaveni, const QString &adresarProgramu, const Prubeh &prubeh)
+namespace {
+
+// `plnyDisk`: set when the run ended on a drive with no room left (asked before the
+// unfinished site is removed, which frees the room again).
+QString exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Volby &volby,
+                   const NastaveniProgramu &nastaveni, const QString &adresarProgramu, const Prubeh &prubeh,
+                   bool &plnyDisk)
 {
     NastaveniProgramu s = nastaveni;
     QString &motiv = druh == DruhStranky::Film ? s.Vzhled : s.VzhledKnihy;
@@ -215,7 +221,10 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
     const QString web = NovaSlozkaVedle(cil, &chyba);
     if (web.isEmpty() || !QDir().mkpath(web + QStringLiteral("img")))
         throw ChybaSablony(QStringLiteral("The folder %1 cannot be created: %2").arg(cil, chyba).toStdString());
-    auto uklid = qScopeGuard([&web] { QDir(web).removeRecursively(); });
+    auto uklid = qScopeGuard([&web, &plnyDisk] {
+        plnyDisk = Texty::PlnyDisk(web + QStringLiteral("img"));
+        QDir(web).removeRecursively();
+    });
 
     const QString obal = QFileInfo(s.UniverzalniObal).fileName();
     if (!obal.isEmpty())
@@ -395,6 +404,23 @@ QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Vo
         throw ChybaSablony(QStringLiteral("The folder %1 cannot be replaced: %2").arg(cil, chyba).toStdString());
     uklid.dismiss();
     return cil + NazevStranky(1);
+}
+
+}  // namespace
+
+QString Exportovat(DruhStranky druh, db::Query &seznam, QString &rezim, const Volby &volby,
+                   const NastaveniProgramu &nastaveni, const QString &adresarProgramu, const Prubeh &prubeh)
+{
+    bool plnyDisk = false;
+    try {
+        return exportovat(druh, seznam, rezim, volby, nastaveni, adresarProgramu, prubeh, plnyDisk);
+    } catch (const std::exception &) {
+        // The site is built under a hidden name the user never chose: the drive is named by
+        // the folder the site goes to.
+        if (plnyDisk)
+            throw ChybaSablony(Texty::PricinaSouboru(SlozkaWebu(druh, volby.slozka), Texty::Selhani::PlnyDisk).toStdString());
+        throw;
+    }
 }
 
 } // namespace HtmlExport

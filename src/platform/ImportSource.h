@@ -47,6 +47,7 @@ enum class SourceFailure {
     NoTable,        // names: file, table
     NoColumn,       // names: table, column
     NoContacts,     // no names
+    WindowsCatalogue, // no names: a catalogue of the Windows program, which is opened (and converted), not imported
 };
 
 class SourceError : public std::runtime_error {

@@ -265,6 +265,9 @@ struct Sledovani {
     curl_socket_t soket = CURL_SOCKET_BAD;
     QByteArray posledniRadek;
     bool quitOdeslan = false;
+    // STARTTLS sent, the server's 220 to it, and the first command after it: the TLS start
+    // between the last two is the only step that can break with a "220" as the last reply.
+    bool starttlsOdeslan = false, starttlsPrijat = false, poTls = false;
 };
 
 int soket(void *userp, curl_socket_t fd, curlsocktype)
@@ -293,9 +296,17 @@ int ladeni(CURL *, curl_infotype typ, char *data, size_t size, void *userp)
         if (s->soket != CURL_SOCKET_BAD)
             ::shutdown(s->soket, SHUT_RD);
     }
+    if (typ == CURLINFO_HEADER_OUT && size >= 8) {
+        if (qstrnicmp(data, "STARTTLS", 8) == 0)
+            s->starttlsOdeslan = true;
+        else if (s->starttlsPrijat)
+            s->poTls = true;
+    }
     // An answer to QUIT that came all the same is no reason for anything.
     if (typ != CURLINFO_HEADER_IN || s->quitOdeslan)
         return 0;
+    if (s->starttlsOdeslan && !s->starttlsPrijat && size >= 3 && qstrncmp(data, "220", 3) == 0)
+        s->starttlsPrijat = true;
     const QByteArray radek = QByteArray(data, qsizetype(std::min<size_t>(size, 512)));
     s->posledniRadek.clear();
     for (const char c : radek)
@@ -486,6 +497,10 @@ Vysledek Relace::Poslat(const QString &odesilatel, const QStringList &prijemci, 
         v.selhani = Selhani::Tls;
         break;
     default:
+        // The server took STARTTLS but the encrypted connection never came up: nothing went
+        // out after it, in clear or otherwise.
+        if (p.sledovani.starttlsPrijat && !p.sledovani.poTls)
+            v.selhani = Selhani::Tls;
         break;
     }
     return v;

@@ -24,7 +24,7 @@ class QWebEngineView;
 class WebModul {
 public:
     // Raised whenever the interface changes: a module of another build is refused.
-    static constexpr int kVerze = 1;
+    static constexpr int kVerze = 2;
 
     // The world a script runs in: the page's own, or one the page's scripts neither see nor answer.
     enum class Svet { Stranky, Aplikace };
@@ -61,6 +61,9 @@ public:
     virtual QWebEnginePage *stranka(QWebEngineView *view) = 0;
     virtual void nastavitStranku(QWebEngineView *view, QWebEnginePage *page) = 0;
     virtual QWebEnginePage *novaStranka(QObject *parent, QWebEngineProfile *profile = nullptr) = 0;
+    // A failed load leaves the page as it was instead of the engine's own page (in the engine's
+    // language): the window says it in the user's.
+    virtual void bezChybovychStranek(QWebEnginePage *page) = 0;
     virtual QObject *objekt(QWebEnginePage *page) = 0;
     virtual void nacist(QWebEnginePage *page, const QUrl &url) = 0;
     virtual QUrl url(QWebEnginePage *page) = 0;

@@ -28,6 +28,7 @@ QString Pricina(db::FailureKind kind, const QString &holder = {})
 {
     switch (kind) {
     case db::FailureKind::Missing: return QStringLiteral("Soubor neexistuje.");
+    case db::FailureKind::NotAFile: return QStringLiteral("Toto není soubor, ale složka, roura nebo zařízení.");
     case db::FailureKind::NotCatalogue: return QStringLiteral("Soubor není databáze katalogu.");
     case db::FailureKind::WindowsCatalogue:
         return QStringLiteral("Soubor je katalog programu pro Windows. Tabulon ho převede na svůj katalog, když ho v něm "

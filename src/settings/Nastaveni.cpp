@@ -364,7 +364,8 @@ OdlozeniNastaveni OdlozitNadmerneNastaveni(const QString &soubor)
     const QFileInfo fi(soubor);
     if (!fi.exists())
         return o;
-    o.nadmerny = !fi.isFile() || fi.size() > NejvetsiSouborNastaveni;
+    o.neniSoubor = !fi.isFile();
+    o.nadmerny = o.neniSoubor || fi.size() > NejvetsiSouborNastaveni;
     if (!o.nadmerny) {
         QFile f(soubor);
         if (!f.open(QIODevice::ReadOnly))

@@ -131,6 +131,7 @@ inline constexpr qint64 NejvetsiSouborNastaveni = 2 << 20;
 inline constexpr int NejviceRadkuNastaveni = 20000;
 struct OdlozeniNastaveni {
     bool nadmerny = false;   // past the bounds: not to be read
+    bool neniSoubor = false; // of them: a folder, a pipe or a device under the name
     QString novyNazev;       // where it went; empty when it could not be moved (then `chyba`)
     QString chyba;
 };

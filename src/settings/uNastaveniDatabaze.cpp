@@ -2,6 +2,7 @@
 #include "settings/uNastaveniCasti.h"
 
 #include "output/WebPristup.h"
+#include "texts/PricinaZdroje.h"
 
 // The import, catalogue and column pages: the pictures folder, the cover storage
 // commands and the lists of the grids' columns.
@@ -213,7 +214,7 @@ void TFormNastaveniProgramu::EditAdresarObrazkySubEditButton0Click()
         if (q.State() != db::DataSetState::dsBrowse && q.Active())
             q.Cancel();
         q.EnableControls();
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
         return;
     }
     q.EnableControls();
@@ -263,7 +264,7 @@ void sPrubehem(QWidget *owner, const std::function<void(const CoverStorage::Prog
         work(p);
     } catch (const std::exception &e) {
         status->hide();
-        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(owner, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
     status->hide();
 }
@@ -293,6 +294,6 @@ void TFormNastaveniProgramu::ButtonLabelZmenitCestuKObrazkumUVsechZaznamuClick()
     try {
         CoverStorage::repointPaths(*DM, EditAdresarObrazky->text());
     } catch (const std::exception &e) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), QString::fromUtf8(e.what()));
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::PricinaChyby(e));
     }
 }

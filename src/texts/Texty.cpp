@@ -118,6 +118,13 @@ QString defaultOf(const Entry &k)
 }
 
 namespace {
+// The language of the loaded file, as Qt names languages ("cs"); empty when it names none.
+QString &jazykSouboru()
+{
+    static QString jazyk;
+    return jazyk;
+}
+
 // Qt's own dialogs and standard buttons speak the program's language.
 void nacistPrekladQt(const QString &jazyk)
 {
@@ -201,7 +208,8 @@ void NacistJazyk(const QString &path)
         const QMutexLocker zamek(&g_zamekAbecedy);
         g_nactenaAbeceda = {path, pred, abecedaZ(ini)};
     }
-    nacistPrekladQt(JazykZIdentifikatoru(ini.ReadInteger(QStringLiteral("SETTINGS"), QStringLiteral("LanguageID"), 0)));
+    jazykSouboru() = JazykZIdentifikatoru(ini.ReadInteger(QStringLiteral("SETTINGS"), QStringLiteral("LanguageID"), 0));
+    nacistPrekladQt(jazykSouboru());
     for (qsizetype i = 0; i < qsizetype(ks.size()); ++i) {
         const Entry &k = ks[i];
         QString v = ini.ReadString(QString::fromLatin1(k.section), QString::fromLatin1(k.key), defaultOf(k));
@@ -220,6 +228,11 @@ Abeceda PismenaAbecedy(const QString &path)
             return g_nactenaAbeceda.abeceda;
     }
     return abecedaZ(IniFile(path));
+}
+
+QLocale LocaleJazyka()
+{
+    return jazykSouboru().isEmpty() ? QLocale() : QLocale(jazykSouboru());
 }
 
 QString text(QStringView section, QStringView key)

@@ -2,6 +2,7 @@
 // The program-wide table of the current language's texts (unit uPreklad).
 // Every window reads its captions and messages here by language-file section
 // and key; only NacistJazyk changes the table.
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -42,6 +43,10 @@ Abeceda PismenaAbecedy(const QString &path);
 // It also installs Qt's own translation for the file's language ("LanguageID" of
 // [SETTINGS], a Windows language identifier) when the system has one.
 void NacistJazyk(const QString &path);
+
+// The language of the loaded file as a locale, for what Qt names by its locale (a calendar's
+// months and days); the system's locale when the file names no language.
+QLocale LocaleJazyka();
 
 // The text of an entry; section and key match without regard to case.
 // Before the first load every entry is empty. A pair that is not an entry of

@@ -96,6 +96,10 @@ public:
     {
         return profile ? new QWebEnginePage(profile, parent) : new QWebEnginePage(parent);
     }
+    void bezChybovychStranek(QWebEnginePage *page) override
+    {
+        page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    }
     QObject *objekt(QWebEnginePage *page) override { return page; }
     void nacist(QWebEnginePage *page, const QUrl &url) override { page->load(url); }
     QUrl url(QWebEnginePage *page) override { return page->url(); }

@@ -157,6 +157,11 @@ private:
             say("250 localhost");
         } else if (verb == "STARTTLS" && m_offersTls && o.denyStartTls) {
             say("454 4.7.0 TLS not available due to temporary reason");
+        } else if (verb == "STARTTLS" && m_offersTls && o.breakStartTls) {
+            say("220 go ahead");
+            m_socket->write(o.afterStartTls);
+            m_socket->flush();
+            m_socket->disconnectFromHost();
         } else if (verb == "STARTTLS" && m_offersTls && !tls()) {
             say("220 2.0.0 Ready to start TLS");
             m_socket->flush();

@@ -18,6 +18,8 @@ public:
         bool keep = true;                   // false: messages are only counted
         int tlsFrom = 0;                    // STARTTLS is offered from this connection (0 the first) on
         bool denyStartTls = false;          // STARTTLS offered, then answered 454
+        bool breakStartTls = false;         // STARTTLS answered 220, then `afterStartTls` in clear in
+        QByteArray afterStartTls;           // place of the encryption, and the connection closed
         QByteArray startTlsLine = "STARTTLS";   // how the EHLO reply offers it
         QByteArray stallAt;                 // "greeting", or a verb ("MAIL", "DATA" for the data's
                                             // end, "QUIT"): from there on the server says nothing

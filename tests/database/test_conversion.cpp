@@ -17,6 +17,7 @@
 #include "database/DatabazeText.h"
 #include "database/ZamekKatalogu.h"
 #include "database/uDM.h"
+#include "platform/db/Connection.h"
 #include "texts/Texty.h"
 #include "import/FakeSource.h"
 
@@ -423,6 +424,41 @@ TEST(ConversionFiles, TheKeptOriginalNeverTakesAUsedName)
     EXPECT_EQ(Conv::KeptOriginalName(path), dir.filePath("Kino (Windows 3).mdb"));
     EXPECT_EQ(get(path), jetBytes());
     EXPECT_EQ(get(dir.filePath("Kino (Windows).mdb")), "another file");
+}
+
+// A file whose path leaves the engine no room for the longer name the conversion writes under
+// is refused before anything is written: the reason and the file in the user's language.
+TEST(ConversionFiles, APathTooLongForTheConversionIsRefusedInTheUsersLanguage)
+{
+    Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
+    CatalogueFixture f(false);
+    // Folders of 100 bytes, then one that brings the file's path to 10 bytes under the limit.
+    const qsizetype delka = db::kMaxPathBytes - 10;
+    QString folder = QDir(f.dir.path()).absolutePath();
+    while (delka - folder.size() - 10 > 101)
+        folder += '/' + QString(100, 'a');
+    folder += '/' + QString(delka - folder.size() - 10, 'b');
+    const QString path = folder + "/Kino.mdb";
+    ASSERT_EQ(QFile::encodeName(path).size(), delka);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    put(path, jetBytes());
+    WindowsCatalogue w("4.2.3.0", f.picturesDir);
+    SourceHook hook(w.src);
+    const QStringList before = filesBelow(f.dir.path());
+    TaskDialogRecorder dialogs;
+    dialogs.answer = 100;
+    Databaze::CestaDatabaze = path;
+    QString thrown;
+    try {
+        NacistDatabazi(Databaze::CestaDatabaze);
+    } catch (const std::exception &e) {
+        thrown = QString::fromUtf8(e.what());
+    }
+    const QString reason = ZpravyDatabaze::CestaPrilisDlouha();
+    EXPECT_TRUE(thrown.startsWith(reason.left(reason.indexOf("%2")).arg(delka))) << thrown.toStdString();
+    EXPECT_TRUE(thrown.endsWith(' ' + path)) << thrown.toStdString();
+    EXPECT_EQ(get(path), jetBytes());
+    EXPECT_EQ(filesBelow(f.dir.path()), before);
 }
 
 namespace {

@@ -64,6 +64,29 @@ TEST_F(Calendar, ClearButtonGivesTheEmptyDateInAnyLocale)
     DateHelper::setLocale(QLocale(QStringLiteral("cs_CZ")));
 }
 
+// The calendar of a date field names months and days in the program's language, whatever the
+// system's.
+TEST_F(Calendar, ItSpeaksTheProgramsLanguageOnAnEnglishSystem)
+{
+    const QLocale system;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
+    TFormCalendar calendar;
+    QLineEdit edit;
+    edit.setText(QStringLiteral("3.2.2021"));
+    calendar.PredOtevrenim(&edit);
+    calendar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));
+    auto *month = calendar.MonthCalendar1->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text().toStdString(), QLocale(QLocale::Czech).standaloneMonthName(2).toStdString());
+    auto *view = calendar.MonthCalendar1->findChild<QTableView *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->index(0, 1).data().toString().toStdString(),
+              QLocale(QLocale::Czech).standaloneDayName(1, QLocale::ShortFormat).toStdString());
+    QLocale::setDefault(system);
+}
+
 TEST_F(Calendar, ClickingADayClosesThePopUpAsChosen)
 {
     TFormCalendar calendar;

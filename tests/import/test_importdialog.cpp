@@ -197,6 +197,28 @@ TEST(ImportDialog, ChecksCountTheRowsAndShowTheirState)
     EXPECT_EQ(d.form.StavKontaktu(Druh::Film), Stav::Selhal);
 }
 
+// A catalogue of the Windows program chosen as an older catalogue is refused with where it
+// belongs: the command that opens (and converts) it.
+TEST(ImportDialog, ACatalogueOfTheWindowsProgramIsSentToOpenDatabase)
+{
+    Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
+    CatalogueFixture f(false);
+    f.open();
+    Dialog d;
+    TaskDialogRecorder rec;
+    FakeSource windows = films(3, 0, 0);
+    FakeSource::add(windows.table("Nastaveni_DB", {"Verze_programu"}, {"TEXT(20)"}), {{"Verze_programu", T("4.2.3.0")}});
+    d.files.insert("/old/Kino.mdb", windows);
+    d.choose(d.form.Filmy.ProchazetPolozky, "/old/Kino.mdb");
+    EXPECT_EQ(d.form.StavPolozek(Druh::Film), Stav::Selhal);
+    ASSERT_EQ(rec.seen.size(), 1);
+    EXPECT_EQ(rec.seen[0].text.toStdString(),
+              TextSPricinou(Texty::str(u"sNepodariloSeOtevritDatabazi"),
+                            Texty::str(u"sJetKatalogWindows").arg(Texty::text(u"AKCE", u"aOtevritDatabazi")))
+                  .toStdString());
+    EXPECT_TRUE(rec.seen[0].text.contains(QStringLiteral("„Otevřít databázi“"))) << rec.seen[0].text.toStdString();
+}
+
 TEST(ImportDialog, TheCommandRunsTheShownTabOnlyAndReportsCompletion)
 {
     CatalogueFixture f(false);

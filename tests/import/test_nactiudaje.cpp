@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -243,6 +244,47 @@ TEST_F(ImportWindow, APageWithoutDetailsLeavesTheWindowOpenAndTheFormAsItWas)
     EXPECT_EQ(after, before);
     EXPECT_EQ(field(*w, "EditRezie"), QStringLiteral("moje režie"));
     EXPECT_FALSE(w->Editor.f.obaly[0].obrazek.has_value());
+}
+
+// A site that cannot be reached is said so in the user's language in the status line; the
+// engine's own page (in its language) is not shown.
+TEST_F(ImportWindow, ASiteThatCannotBeReachedIsSaidSoInTheUsersLanguage)
+{
+    auto w = filmWindow(QString());
+    bool ran = false;
+    TFormEditaceZaznamu::UkazatImport = [&](QDialog *dialog) {
+        auto *d = qobject_cast<TFormNactiUdaje *>(dialog);
+        ran = true;
+        QSignalSpy pages(d->WebBrowser1, &QWebEngineView::loadFinished);
+        d->show();
+        ASSERT_TRUE(waitFor([&] { return pages.count() > 0; }));
+        // A port nobody listens on: taken, then given back.
+        quint16 port = 0;
+        {
+            QTcpServer closed;
+            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+            port = closed.serverPort();
+        }
+        const QString url = QStringLiteral("http://127.0.0.1:%1/film/1").arg(port);
+        const int shown = int(pages.count());
+        d->tbEditNavigace->setText(url);
+        d->aNavigateExecute();
+        ASSERT_TRUE(pageDone(pages, shown));
+        EXPECT_FALSE(pages.last().at(0).toBool());
+        EXPECT_EQ(d->LabelStav->text().toStdString(),
+                  Texty::text(u"FORMNACTIUDAJE", u"StavStrankaNeotevrena").toStdString());
+        QString html;
+        bool read = false;
+        d->WebBrowser1->page()->toHtml([&](const QString &h) {
+            html = h;
+            read = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return read; }));
+        EXPECT_FALSE(html.contains(QStringLiteral("ERR_CONNECTION_REFUSED"))) << html.left(300).toStdString();
+        d->reject();
+    };
+    w->ButtonNactiUdaje->click();
+    ASSERT_TRUE(ran);
 }
 
 namespace {

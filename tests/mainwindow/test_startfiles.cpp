@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "common/FreshUser.h"
+#include "common/OwnerRightsOnly.h"
 #include "database/Databaze.h"
 #include "database/uDM.h"
 #include "mainwindow/ProgramValues.h"
@@ -78,36 +79,6 @@ QStringList letters(TmainForm &form)
     return out;
 }
 
-// Root writes whatever the permission bits say: for the length of a scope this thread works
-// with the rights of the files' owner alone, as a user's program does.
-class OwnerRightsOnly {
-public:
-    OwnerRightsOnly()
-    {
-        if (::geteuid() != 0) {
-            m_ok = true;
-            return;
-        }
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2];
-        std::memcpy(lowered, m_saved, sizeof lowered);
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            lowered[cap / 32].effective &= ~(1u << (cap % 32));
-        m_ok = m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~OwnerRightsOnly()
-    {
-        if (m_lowered)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_ok = false, m_lowered = false;
-};
 
 }  // namespace
 
@@ -173,6 +144,36 @@ TEST_F(StartFiles, ASettingsFilePastItsBoundsIsKeptAsideAndTheStartTakesTheDefau
     EXPECT_EQ(Nastaveni.VypujcitNa, 9);
     EXPECT_EQ(Databaze::CestaDatabaze, last);
     form.close();
+}
+
+// A folder or a pipe in place of the settings file is said to be one (not a file too large),
+// set aside whole, and the start takes the defaults.
+TEST_F(StartFiles, AFolderOrPipeInPlaceOfTheSettingsFileIsSaidToBeOne)
+{
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe" : "folder");
+        shown.clear();
+        Nastaveni = NastaveniProgramu();
+        QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+        if (pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(settingsFile()).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkpath(settingsFile()));
+        TmainForm form;
+        form.FormCreate();
+        ASSERT_EQ(shown.size(), 1) << texts().toStdString();
+        const QStringList aside = QDir(QFileInfo(settingsFile()).absolutePath())
+                                      .entryList({QStringLiteral("Settings-*.ini")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        const QString kept = QFileInfo(settingsFile()).absolutePath() + QLatin1Char('/') + aside[0];
+        EXPECT_EQ(shown[0].text.toStdString(), Texty::str(u"sNastaveniNeniSouborOdlozeno").arg(settingsFile(), kept).toStdString());
+        form.close();
+        if (pipe)
+            QFile::remove(kept);
+        else
+            QDir(kept).removeRecursively();
+        QFile::remove(settingsFile());
+    }
 }
 
 // The quick-filter bar takes the letters the language file holds, never more than it can show,

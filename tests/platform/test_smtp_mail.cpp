@@ -284,6 +284,20 @@ TEST(SmtpMail, NoPasswordInClearOnceTlsIsOffered)
         EXPECT_TRUE(server.passwordsSeen().isEmpty());
         EXPECT_TRUE(server.messages().isEmpty());
     }
+    // Accepted, then no encryption comes: nothing sent, and said as a failed encryption, not as
+    // the server's last words.
+    for (const QByteArray after : {QByteArray(), QByteArray("220 go ahead\r\n"), QByteArray(600, 'x')}) {
+        LocalSmtpServer::Options broken = o;
+        broken.breakStartTls = true;
+        broken.afterStartTls = after;
+        LocalSmtpServer server(broken);
+        const Vysledek v = Poslat({"127.0.0.1", server.port(), "shop", "secret", cert.file}, "shop@example.test",
+                                  {"a@example.test"}, raw);
+        EXPECT_FALSE(v.ok);
+        EXPECT_EQ(v.selhani, Selhani::Tls) << after.size() << " " << v.chyba.toStdString();
+        EXPECT_TRUE(server.passwordsSeen().isEmpty());
+        EXPECT_TRUE(server.messages().isEmpty());
+    }
     // Offered with a parameter or in another case, then refused: still offered.
     for (const QByteArray line : {"STARTTLS REQUIRED", "starttls", "StartTls x"}) {
         LocalSmtpServer::Options denied = o;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -187,6 +188,16 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     expectFailure("Databázi se nepodařilo opravit", "Soubor neexistuje.");
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"Filmy.mdb"});
 
+    // A pipe under the name is no file, and is not waited on.
+    const QString fifo = dir.filePath("Roura.mdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    form.Edit1->setText(fifo);
+    click(form.ButtonOpravit);
+    expectFailure("Databázi se nepodařilo opravit", "Toto není soubor, ale složka, roura nebo zařízení.");
+    QFile::remove(fifo);
+
+    // Only a catalogue of the Windows program is called one: a damaged Jet file and another
+    // program's are not.
     const QString jet = dir.filePath("Stary.mdb");
     QFile j(jet);
     ASSERT_TRUE(j.open(QIODevice::WriteOnly));
@@ -195,11 +206,33 @@ TEST_F(Renovix, FailedCompactionLeavesTheFileAsItWas)
     const QByteArray jetBytes = bytesOf(jet);
     form.Edit1->setText(jet);
     click(form.ButtonOpravit);
-    expectFailure("Databázi se nepodařilo opravit",
-                  "Soubor je katalog programu pro Windows. Tabulon ho převede na svůj katalog, když ho v něm "
-                  "otevřete; opravovat ho není třeba.");
+    expectFailure("Databázi se nepodařilo opravit", "Databáze je poškozená.");
     EXPECT_EQ(bytesOf(jet), jetBytes);
     EXPECT_FALSE(QFileInfo::exists(jet + "x"));
+    const QByteArray fixtures = qgetenv("TABULON_JET_FIXTURES");
+    if (!fixtures.isEmpty()) {
+        const struct {
+            const char *file;
+            const char *reason;
+        } jets[] = {
+            {"nwind.mdb", "Soubor není databáze katalogu."},
+            {"catalogues/KinoWin.mdb", "Soubor je katalog programu pro Windows. Tabulon ho převede na svůj katalog, "
+                                       "když ho v něm otevřete; opravovat ho není třeba."},
+        };
+        for (const auto &c : jets) {
+            SCOPED_TRACE(c.file);
+            const QString copy = dir.filePath("Jet.mdb");
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(fixtures) + '/' + c.file, copy));
+            QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const QByteArray before = bytesOf(copy);
+            form.Edit1->setText(copy);
+            click(form.ButtonOpravit);
+            expectFailure("Databázi se nepodařilo opravit", c.reason);
+            EXPECT_EQ(bytesOf(copy), before);
+        }
+        QFile::remove(dir.filePath("Jet.mdb"));
+    }
 
     const QByteArray before = bytesOf(file);
     {

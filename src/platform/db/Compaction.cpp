@@ -1,5 +1,6 @@
 #include "platform/db/Compaction.h"
 
+#include "platform/ImportSource.h"
 #include "platform/db/JetSql.h"
 
 #include <QDir>
@@ -22,13 +23,33 @@ public:
 };
 
 // A database of the Windows program is no file of ours to repair: the catalogue program
-// converts it when it opens it.
+// converts it when it opens it. Another program's Jet file, or one the reader cannot read,
+// is no catalogue of either program.
 void refuseJetFile(const QString &path)
 {
-    if (isJetFile(path))
-        throw RepairError(FailureKind::WindowsCatalogue,
-                          QStringLiteral("\"%1\" is a catalogue of the Windows program; the catalogue program converts it "
-                                         "when it opens it.").arg(path));
+    if (!isJetFile(path))
+        return;
+    bool katalog = false;
+    try {
+        katalog = otevritJetSoubor(path)->hasColumn(QStringLiteral("Nastaveni_DB"), QStringLiteral("Verze_programu"));
+    } catch (const SourceError &e) {
+        if (e.kind() == SourceFailure::ReaderMissing)
+            throw RepairError(FailureKind::Other, e.message());
+        throw RepairError(FailureKind::Damaged, QStringLiteral("\"%1\" is a damaged Jet database: %2").arg(path, e.message()));
+    }
+    if (!katalog)
+        throw RepairError(FailureKind::NotCatalogue,
+                          QStringLiteral("\"%1\" is a Jet database of another program, not a catalogue.").arg(path));
+    throw RepairError(FailureKind::WindowsCatalogue,
+                      QStringLiteral("\"%1\" is a catalogue of the Windows program; the catalogue program converts it "
+                                     "when it opens it.").arg(path));
+}
+
+RepairError missing(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return RepairError(FailureKind::NotAFile, QStringLiteral("\"%1\" is no file but a folder, a pipe or a device.").arg(path));
+    return RepairError(FailureKind::Missing, QStringLiteral("The file \"%1\" does not exist.").arg(path));
 }
 
 QString quoted(const QString &name)
@@ -44,7 +65,7 @@ public:
     explicit Handle(const QString &path)
     {
         if (!QFileInfo(path).isFile())
-            throw RepairError(FailureKind::Missing, QStringLiteral("The file \"%1\" does not exist.").arg(path));
+            throw missing(path);
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -315,7 +336,7 @@ void compactCatalogue(const QString &link)
     const QString path = QFileInfo(link).isFile() ? resolvedCataloguePath(link) : link;
     const QString copy = path + QLatin1Char('x');
     if (!QFileInfo(path).isFile())
-        throw RepairError(FailureKind::Missing, QStringLiteral("The file \"%1\" does not exist.").arg(path));
+        throw missing(path);
     refuseJetFile(path);
     RepairLock lock(path);
     // A copy left by a run that stopped midway is stale: the file itself is whole.
@@ -374,7 +395,7 @@ QString catalogueProblems(const QString &path)
 int rebuildPrimaryIndexes(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        throw RepairError(FailureKind::Missing, QStringLiteral("The file \"%1\" does not exist.").arg(path));
+        throw missing(path);
     refuseJetFile(path);
     RepairLock lock(path);
     Handle h(path);

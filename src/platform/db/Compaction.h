@@ -10,7 +10,8 @@
 namespace db {
 
 // What went wrong, for a window that tells it in its own words.
-enum class FailureKind { Other, Missing, NotCatalogue, WindowsCatalogue, InUse, Damaged, CannotOpen, CannotWrite };
+// NotAFile: a folder, a pipe or a device stands under the name.
+enum class FailureKind { Other, Missing, NotAFile, NotCatalogue, WindowsCatalogue, InUse, Damaged, CannotOpen, CannotWrite };
 // Named where the repair raised the error, else read from the engine's result code.
 FailureKind failureKind(const std::exception &e);
 // Who holds the catalogue when the repair found it in use (its lock, the program and process);

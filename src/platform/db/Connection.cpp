@@ -27,8 +27,10 @@ namespace {
 
 namespace internal {
 
-void throwSqlite(sqlite3 *db, int rc, const QString &sql)
+void throwSqlite(sqlite3 *db, int rc, const QString &sql, const QString &file)
 {
+    const char *name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString path = name && *name ? QFile::decodeName(name) : file;
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     static const QRegularExpression tooLong(QStringLiteral(R"re(CHECK constraint failed: length\("?([^")]+)"?\)\s*<=\s*(\d+))re"));
     auto m = tooLong.match(msg);
@@ -36,7 +38,7 @@ void throwSqlite(sqlite3 *db, int rc, const QString &sql)
         msg = QStringLiteral("The text of field %1 is longer than %2 characters").arg(m.captured(1), m.captured(2));
     else if (!sql.isEmpty())
         msg += QStringLiteral(" (in: %1)").arg(sql.left(200));
-    throw DbError(msg, rc);
+    throw DbError(msg, rc, path);
 }
 
 Stmt::Stmt(sqlite3 *db, const QString &sql, bool singleOnly) : m_db(db)
@@ -203,7 +205,7 @@ std::shared_ptr<SharedHandle> openHandle(const QString &path)
     auto h = std::make_shared<SharedHandle>();
     h->path = key;
     int rc = sqlite3_open_v2(QFile::encodeName(key).constData(), &h->db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) internal::throwSqlite(h->db, rc);
+    if (rc != SQLITE_OK) internal::throwSqlite(h->db, rc, {}, key);
     sqlite3_extended_result_codes(h->db, 0);
     try {
         exec(h->db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -241,7 +243,7 @@ std::shared_ptr<SharedHandle> openReaderHandle(const QString &path, const std::a
     auto h = std::make_shared<SharedHandle>();
     h->path = fi.canonicalFilePath();
     const int rc = sqlite3_open_v2(QFile::encodeName(h->path).constData(), &h->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) internal::throwSqlite(h->db, rc);
+    if (rc != SQLITE_OK) internal::throwSqlite(h->db, rc, {}, h->path);
     sqlite3_extended_result_codes(h->db, 0);
     sqlite3_busy_timeout(h->db, 5000);
     exec(h->db, QStringLiteral("PRAGMA cache_size=-16384"));
@@ -578,14 +580,29 @@ void Connection::CommitTrans()
     sqlite3 *db = requireHandle(this);
     if (m_handle->txDepth == 0) throw DbError(QStringLiteral("No transaction is active"));
     --m_handle->txDepth;
-    if (m_handle->txDepth == 0) exec(db, QStringLiteral("COMMIT"));
-    else exec(db, QStringLiteral("RELEASE tx%1").arg(m_handle->txDepth));
+    if (m_handle->txDepth > 0) {
+        exec(db, QStringLiteral("RELEASE tx%1").arg(m_handle->txDepth));
+        return;
+    }
+    try {
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (const DbError &) {
+        // A commit that failed leaves nothing half done: what the engine kept open goes back.
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Connection::RollbackTrans()
 {
     sqlite3 *db = requireHandle(this);
     if (m_handle->txDepth == 0) throw DbError(QStringLiteral("No transaction is active"));
+    // A full disk or an I/O error may have made the engine roll the whole transaction back
+    // already; the failure that did it is the one the caller reports.
+    if (sqlite3_get_autocommit(db)) {
+        m_handle->txDepth = 0;
+        return;
+    }
     --m_handle->txDepth;
     if (m_handle->txDepth == 0) {
         exec(db, QStringLiteral("ROLLBACK"));
@@ -610,7 +627,7 @@ void Connection::CreateDatabase(const QString &connectionString)
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     try {
-        if (rc != SQLITE_OK) internal::throwSqlite(db, rc);
+        if (rc != SQLITE_OK) internal::throwSqlite(db, rc, {}, path);
         exec(db, QStringLiteral("PRAGMA page_size=4096"));
         exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
         exec(db, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));

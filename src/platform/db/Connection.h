@@ -14,6 +14,10 @@ struct sqlite3;
 
 namespace db {
 
+// The longest path of a database file the engine opens, in bytes: its own limit less the
+// suffix of the journal it makes beside the file.
+inline constexpr qsizetype kMaxPathBytes = 512 - 8;
+
 class Query;
 class SharedHandle;
 

@@ -11,7 +11,7 @@
 namespace db::internal {
 
 // Throws the engine's error (with a readable text for a too long text).
-[[noreturn]] void throwSqlite(sqlite3 *db, int rc, const QString &sql = {});
+[[noreturn]] void throwSqlite(sqlite3 *db, int rc, const QString &sql = {}, const QString &file = {});
 
 // A prepared statement that finalizes itself.
 class Stmt {
