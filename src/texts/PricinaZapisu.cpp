@@ -24,10 +24,14 @@ constexpr unsigned long long kSkoroNic = 64 * 1024;
 // The nearest folder of `soubor` that exists: the file itself may be gone with its failed write.
 QString existujiciSlozka(const QString &soubor)
 {
-    QFileInfo fi(soubor);
+    QFileInfo fi(soubor.isEmpty() ? QStringLiteral(".") : soubor);
     QString slozka = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
-    while (!QFileInfo(slozka).isDir() && !QDir(slozka).isRoot())
-        slozka = QFileInfo(slozka).absolutePath();
+    while (!QFileInfo(slozka).isDir() && !QDir(slozka).isRoot()) {
+        const QString nad = QFileInfo(slozka).absolutePath();
+        if (nad == slozka || nad.isEmpty())
+            break;
+        slozka = nad;
+    }
     return slozka;
 }
 

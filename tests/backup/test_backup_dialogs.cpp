@@ -402,9 +402,16 @@ TEST_F(RepairDialog, AnotherFileIsRepairedWithoutClosingTheOpenOne)
 // the program converts it on opening, in the user's words; the file stays as it was.
 TEST_F(RepairDialog, AWindowsCatalogueIsNamedAsSuchAndLeftAsItWas)
 {
+    // Only a file that is one is named so: a real catalogue of the Windows program.
+    const QByteArray fixtures = qgetenv("TABULON_JET_FIXTURES");
+    const QString kinoWin = (fixtures.isEmpty() ? QStringLiteral(TABULON_SOURCE_DIR "/../shared/fixtures/jet")
+                                                : QString::fromLocal8Bit(fixtures))
+                            + QStringLiteral("/catalogues/KinoWin.mdb");
+    if (!QFile::exists(kinoWin) && fixtures.isEmpty())
+        GTEST_SKIP() << "no Jet fixtures here";
     const QString jet = f.dir.filePath("Stary.mdb");
-    const QByteArray bytes = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4000, '\x11');
-    put(jet, bytes);
+    ASSERT_TRUE(QFile::copy(kinoWin, jet));
+    const QByteArray bytes = get(jet);
     dialog.EditDatabaze->setText(jet);
     const QString what = QStringLiteral("Tento soubor je katalog verze programu pro Windows. Program ho převede na svůj "
                                         "katalog, když ho otevřete; opravovat ho není třeba.");

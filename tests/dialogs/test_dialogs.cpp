@@ -73,7 +73,7 @@ TEST_F(Calendar, ItSpeaksTheProgramsLanguageOnAnEnglishSystem)
     Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
     TFormCalendar calendar;
     QLineEdit edit;
-    edit.setText(QStringLiteral("3.2.2021"));
+    edit.setText(TFormCalendar::TextDatumu(QDate(2021, 2, 3)));
     calendar.PredOtevrenim(&edit);
     calendar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));

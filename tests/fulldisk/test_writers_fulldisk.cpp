@@ -146,7 +146,7 @@ TEST(FullDriveWriters, TheOldFileStaysWholeAndTheUserIsToldWhy)
                                         TestEnv::binDir() + '/');
              });
          },
-         {noSpace}},
+         {Texty::str(u"sDiskPlny").section(QLatin1Char('%'), 0, 0), drive + "/web"}},
         {"a cover export", coverExport,
          [&](const QString &file) {
              ExportObalu::Moznosti m;
