@@ -3,6 +3,7 @@
 #include "database/DatabazeText.h"
 #include "platform/KopieSouboru.h"
 #include "platform/TextFile.h"
+#include "texts/PricinaZapisu.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,7 @@ public:
         QFile in(fullPath);
         if (!in.open(QIODevice::ReadOnly))
             fail(ArchiveError::Kind::Open,
-                 QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath, in.errorString()));
+                 Texty::SouborNeprecten(fullPath, in.errorString()));
         if (z.OnCompressingFile)
             z.OnCompressingFile(&z, fullPath);
 
@@ -211,7 +212,7 @@ public:
             const qint64 got = in.read(inBuf.data(), BlockSize);
             if (got < 0)
                 fail(ArchiveError::Kind::Read,
-                     QStringLiteral("Cannot read file \"%1\". %2").arg(fullPath, in.errorString()));
+                     Texty::SouborNeprecten(fullPath, in.errorString()));
             if (got == 0) {
                 z.DoProgress(int(quint32(position)), int(quint32(total)));
                 break;
@@ -260,7 +261,7 @@ public:
     [[noreturn]] void writeFailed()
     {
         fail(ArchiveError::Kind::Write,
-             QStringLiteral("Cannot write file \"%1\". %2").arg(out.fileName(), out.errorString()));
+             Texty::SouborNezapsan(out.fileName(), out.errorString()));
     }
 
     TJvZlibMultiple &z;
@@ -272,7 +273,7 @@ void TJvZlibMultiple::ZabalitSlozku(const QString &folder, bool recursive, const
     CelySoubor out(archiveFile);
     if (!out.open(QIODevice::WriteOnly))
         fail(ArchiveError::Kind::Create,
-             QStringLiteral("Cannot create file \"%1\". %2").arg(archiveFile, out.errorString()));
+             Texty::SouborNezapsan(archiveFile, out.errorString()));
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         QString root = QDir::fromNativeSeparators(folder);
         if (!root.endsWith(QLatin1Char('/')))
@@ -281,7 +282,7 @@ void TJvZlibMultiple::ZabalitSlozku(const QString &folder, bool recursive, const
     }
     if (!out.commit())
         fail(ArchiveError::Kind::Create,
-             QStringLiteral("Cannot create file \"%1\". %2").arg(archiveFile, out.errorString()));
+             Texty::SouborNezapsan(archiveFile, out.errorString()));
 }
 
 void TJvZlibMultiple::packFiles(const QList<Source> &files, const QString &archiveFile)
@@ -289,13 +290,13 @@ void TJvZlibMultiple::packFiles(const QList<Source> &files, const QString &archi
     CelySoubor out(archiveFile);
     if (!out.open(QIODevice::WriteOnly))
         fail(ArchiveError::Kind::Create,
-             QStringLiteral("Cannot create file \"%1\". %2").arg(archiveFile, out.errorString()));
+             Texty::SouborNezapsan(archiveFile, out.errorString()));
     Writer writer(*this, out);
     for (const Source &f : files)
         writer.pack(f.folderText, f.name, f.path);
     if (!out.commit())
         fail(ArchiveError::Kind::Create,
-             QStringLiteral("Cannot create file \"%1\". %2").arg(archiveFile, out.errorString()));
+             Texty::SouborNezapsan(archiveFile, out.errorString()));
 }
 
 // ---------------------------------------------------------------- reading
@@ -457,7 +458,7 @@ private:
         if (writeFile) {
             if (dir.fd < 0)
                 fail(ArchiveError::Kind::Create,
-                     QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath, systemError()));
+                     Texty::SouborNezapsan(fullPath, systemError()));
             for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
                 tempName = "." + finalName.left(200) + "."
                            + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
@@ -468,7 +469,7 @@ private:
             }
             if (file.fd < 0)
                 fail(ArchiveError::Kind::Create,
-                     QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath, systemError()));
+                     Texty::SouborNezapsan(fullPath, systemError()));
         }
         try {
             const quint64 unpacked = inflateInto(file.fd, fullPath, compressed, uncompressed);
@@ -476,12 +477,12 @@ private:
                 if (::close(file.fd) != 0) {
                     file.fd = -1;
                     fail(ArchiveError::Kind::Write,
-                         QStringLiteral("Cannot write file \"%1\". %2").arg(fullPath, systemError()));
+                         Texty::SouborNezapsan(fullPath, systemError()));
                 }
                 file.fd = -1;
                 if (::renameat(dir.fd, tempName.constData(), dir.fd, finalName.constData()) != 0)
                     fail(ArchiveError::Kind::Create,
-                         QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath, systemError()));
+                         Texty::SouborNezapsan(fullPath, systemError()));
             }
             return unpacked;
         } catch (...) {
@@ -551,7 +552,7 @@ private:
                         if (errno == EINTR)
                             continue;
                         fail(ArchiveError::Kind::Write,
-                             QStringLiteral("Cannot write file \"%1\". %2").arg(fullPath, systemError()));
+                             Texty::SouborNezapsan(fullPath, systemError()));
                     }
                     done += w;
                 }
@@ -590,7 +591,7 @@ void TJvZlibMultiple::RozbalitArchiv(const QString &archiveFile, const QString &
     QFile in(archiveFile);
     if (!in.open(QIODevice::ReadOnly))
         fail(ArchiveError::Kind::Open,
-             QStringLiteral("Cannot open file \"%1\". %2").arg(archiveFile, in.errorString()));
+             Texty::SouborNeprecten(archiveFile, in.errorString()));
     QString target = QDir::fromNativeSeparators(targetFolder);
     if (!target.isEmpty() && !target.endsWith(QLatin1Char('/')))
         target += QLatin1Char('/');

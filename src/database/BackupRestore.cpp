@@ -6,6 +6,7 @@
 #include "platform/KopieSouboru.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "texts/PricinaZapisu.h"
 #include "platform/db/CatalogueLock.h"
 #include "platform/db/Compaction.h"
 #include "platform/db/Connection.h"
@@ -112,22 +113,22 @@ void copyInto(const QString &source, const QString &target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw BackupError(QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString()));
+        throw BackupError(Texty::SouborNeprecten(source, in.errorString()));
     CelySoubor out(target);
     if (!out.open(QIODevice::WriteOnly))
-        throw BackupError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()));
+        throw BackupError(Texty::SouborNezapsan(target, out.errorString()));
     QByteArray buf(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buf.data(), buf.size());
         if (got < 0)
-            throw BackupError(QStringLiteral("Cannot read file \"%1\". %2").arg(source, in.errorString()));
+            throw BackupError(Texty::SouborNeprecten(source, in.errorString()));
         if (got == 0)
             break;
         if (out.write(buf.constData(), got) != got)
-            throw BackupError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, out.errorString()));
+            throw BackupError(Texty::SouborNezapsan(target, out.errorString()));
     }
     if (!out.commit())
-        throw BackupError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, out.errorString()));
+        throw BackupError(Texty::SouborNezapsan(target, out.errorString()));
 }
 
 bool renameOver(const QString &from, const QString &to)
@@ -535,7 +536,7 @@ void writeJournal(const QString &path, const Journal &j)
                 + enc(m.aside) + '\n';
     CelySoubor f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit())
-        throw BackupError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
+        throw BackupError(Texty::SouborNezapsan(path, f.errorString()));
     syncAll(path);
 }
 

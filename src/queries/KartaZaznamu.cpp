@@ -10,6 +10,7 @@
 #include "platform/TextHelpers.h"
 #include "platform/db/Query.h"
 #include "settings/CoverStorage.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Pocty.h"
 #include "texts/Texty.h"
 
@@ -288,7 +289,7 @@ void ZapsatKartu(db::Query &q, bool knihy, const QString &katalog, const QString
                 CoverStorage::NazevSouboruObalu(QString(), katalog, knihy, n + 1, int(id), obrazek.druh));
             QFile f(QDir(folder).filePath(name));
             if (!f.open(QIODevice::WriteOnly) || f.write(obrazek.data) != obrazek.data.size())
-                throw ChybaKarty(QStringLiteral("%1: %2").arg(f.fileName(), f.errorString()));
+                throw ChybaKarty(Texty::SouborNezapsan(f.fileName(), f.errorString()));
             ini.WriteString(sekce, s(kObal[n]), name);
         }
     }

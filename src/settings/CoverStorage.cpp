@@ -195,7 +195,7 @@ Result toFiles(TDM &dm, const QString &picturesFolder, const QString &catalogue,
                 CelySoubor file(name);
                 if (!file.open(QIODevice::WriteOnly) || file.write(picture.data) != picture.data.size() || !file.commit())
                     throw std::runtime_error(
-                        Texty::PricinaZapisu(name, name + QStringLiteral(": ") + file.errorString()).toStdString());
+                        Texty::SouborNezapsan(name, file.errorString()).toStdString());
                 q.Edit();
                 q.FieldByName(QLatin1String(PathColumns[n])).setAsString(name);
                 q.FieldByName(QLatin1String(PictureColumns[n])).Clear();

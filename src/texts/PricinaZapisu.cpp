@@ -155,6 +155,16 @@ QString PricinaCteni(const QString &soubor, const QString &popis)
     return popis;
 }
 
+QString SouborNezapsan(const QString &soubor, const QString &popis)
+{
+    return PricinaZapisu(soubor, QDir::toNativeSeparators(soubor) + QStringLiteral(": ") + popis);
+}
+
+QString SouborNeprecten(const QString &soubor, const QString &popis)
+{
+    return PricinaCteni(soubor, QDir::toNativeSeparators(soubor) + QStringLiteral(": ") + popis);
+}
+
 QString PricinaDatabaze(const db::DbError &e)
 {
     const QString &soubor = e.file();

@@ -48,6 +48,11 @@ QString PricinaZapisu(const QString &soubor, const QString &popis);
 // own description `popis` (as PricinaZapisu); any failure this does not know by its description.
 QString PricinaCteni(const QString &soubor, const QString &popis);
 
+// As PricinaZapisu and PricinaCteni, with a failure they do not know said as the file's path and
+// the system's words, so that the message names the file whatever the cause.
+QString SouborNezapsan(const QString &soubor, const QString &popis);
+QString SouborNeprecten(const QString &soubor, const QString &popis);
+
 // A failure of the database engine in the current language, naming the catalogue file; any
 // other failure of the database layer by its own message.
 QString PricinaDatabaze(const db::DbError &e);

@@ -160,7 +160,7 @@ TEST(FullDriveWriters, TheOldFileStaysWholeAndTheUserIsToldWhy)
          [&](const QString &file) {
              return thrown([&] { Karta::UlozitKartu(films, false, cat.path, work.filePath(QStringLiteral("karta")), file); });
          },
-         {card, noSpace}},
+         {fullDrive(card)}},
         {"a report template", report,
          [](const QString &file) {
              TaskDialogRecorder shown;
@@ -180,7 +180,7 @@ TEST(FullDriveWriters, TheOldFileStaysWholeAndTheUserIsToldWhy)
              TJvZlibMultiple archiver;
              return thrown([&] { backup::makeBackup(cat.path, options, archiver, {}); });
          },
-         {backup, noSpace},
+         {fullDrive(backup)},
          [&] { EXPECT_EQ(QDir(drive + "/zalohy").entryList(QDir::Files), QStringList{"backup.bck"}); }},
     };
     const QByteArray kept = keptFile();
