@@ -1005,9 +1005,7 @@ void TmainForm::FormClose()
     zapsano = UlozitNastaveniPriUkonceni(Program::SouborNastaveni, Databaze::CestaDatabaze, &chyba) && zapsano;
     if (!zapsano)
         TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"),
-                    Texty::str(u"sNastaveniNelzeUlozit")
-                        .arg(QDir::toNativeSeparators(Program::SouborNastaveni),
-                             Texty::PricinaZapisu(Program::SouborNastaveni, chyba)));
+                    Texty::NastaveniNelzeUlozit(Program::SouborNastaveni, chyba));
     hide();
     QCoreApplication::processEvents();
     if (DM)
@@ -1234,7 +1232,7 @@ void TmainForm::UlozitRozlozeniNastroju(const QString &jmeno)
     if (!RozlozeniNastroju::Ulozit(ini, jmeno, {saveState(), Skin}))
         return;
     if (!ini.UpdateFile()) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::NastaveniNelzeUlozit(ini.fileName(), ini.errorString()));
         return;
     }
     NaplnitSeznamRozlozeni(RozlozeniNastroju::Jmeno(jmeno));
@@ -1260,7 +1258,7 @@ void TmainForm::aSmazatRozlozeniExecute()
     IniFile ini(Program::SouborNastaveni);
     RozlozeniNastroju::Smazat(ini, tbRozvrzeniComboBox->currentText());
     if (!ini.UpdateFile())
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::NastaveniNelzeUlozit(ini.fileName(), ini.errorString()));
     NaplnitSeznamRozlozeni(AutomatickeRozlozeni());
 }
 
@@ -1879,7 +1877,7 @@ void TmainForm::ulozitSeznam(QComboBox *combo, const QString &sekce, QStringList
     IniFile ini(Program::SouborNastaveni);
     ini.WriteList(sekce, polozky);
     if (!ini.UpdateFile())
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::NastaveniNelzeUlozit(ini.fileName(), ini.errorString()));
 }
 
 void TmainForm::ulozitFiltry()

@@ -12,6 +12,7 @@
 #include "mainwindow/uOAplikaci.h"
 #include "platform/IniFile.h"
 #include "platform/TaskDialog.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -107,7 +108,7 @@ void TFormUzivatel::ButtonUlozitClick()
     ini.WriteString(Sekce, QStringLiteral("PSC"), EditPSC->text());
     if (!ini.UpdateFile()) {
         // The data would be lost without a word otherwise; the dialog stays open.
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::NastaveniNelzeUlozit(ini.fileName(), ini.errorString()));
         return;
     }
     if (auto *about = qobject_cast<TFormOAplikaci *>(parentWidget()))

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/TaskDialog.h"
 #include "settings/Nastaveni.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 #include "widgets/DialogHelpers.h"
 
@@ -101,7 +102,7 @@ void TFormNastaveniRychlehoFiltru::ButtonUlozitClick()
         ZmenitNastaveni(ini, Nastaveni, StavDotazu, QStringLiteral("RychlyFiltr") + QLatin1String(Popis(s).klic), pole);
     }
     if (!ini.UpdateFile()) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::NastaveniNelzeUlozit(ini.fileName(), ini.errorString()));
         return;
     }
     accept();

@@ -4,6 +4,7 @@
 
 #include "editing/CodeListPickers.h"
 #include "import/DefiniceWebu.h"
+#include "texts/PricinaZapisu.h"
 
 TFormNastaveniProgramu *FormNastaveniProgramu = nullptr;
 
@@ -653,7 +654,7 @@ void TFormNastaveniProgramu::ButtonUlozitClick()
         return;
     }
     if (!SettingsPages::saveToFile(Program::SouborNastaveni, nova, &chyba)) {
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), chyba);
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::NastaveniNelzeUlozit(Program::SouborNastaveni, chyba));
         return;
     }
     Nastaveni = nova;

@@ -34,6 +34,7 @@
 #include "settings/JazykProgramu.h"
 #include "settings/Nastaveni.h"
 #include "settings/SettingsPages.h"
+#include "texts/PricinaZapisu.h"
 #include "texts/Texty.h"
 
 TFormWizard *FormWizard = nullptr;
@@ -611,5 +612,5 @@ void TFormWizard::FormClose()
                              {"Ulice", EditUlice}, {"Mesto", EditMesto}, {"PSC", EditPSC}})
         ini.WriteString(u, QLatin1String(key), edit->text());
     if (!ini.UpdateFile())
-        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), ini.errorString());
+        TaskMessage(this, TaskIcon::Error, Texty::str(u"sChyba"), Texty::NastaveniNelzeUlozit(ini.fileName(), ini.errorString()));
 }

@@ -165,6 +165,11 @@ QString SouborNeprecten(const QString &soubor, const QString &popis)
     return PricinaCteni(soubor, QDir::toNativeSeparators(soubor) + QStringLiteral(": ") + popis);
 }
 
+QString NastaveniNelzeUlozit(const QString &soubor, const QString &popis)
+{
+    return str(u"sNastaveniNelzeUlozit").arg(QDir::toNativeSeparators(soubor), PricinaZapisu(soubor, popis));
+}
+
 QString PricinaDatabaze(const db::DbError &e)
 {
     const QString &soubor = e.file();

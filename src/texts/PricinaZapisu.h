@@ -53,6 +53,10 @@ QString PricinaCteni(const QString &soubor, const QString &popis);
 QString SouborNezapsan(const QString &soubor, const QString &popis);
 QString SouborNeprecten(const QString &soubor, const QString &popis);
 
+// That the settings file `soubor` could not be saved (and stayed as it was), and why, from the
+// system's words `popis`.
+QString NastaveniNelzeUlozit(const QString &soubor, const QString &popis);
+
 // A failure of the database engine in the current language, naming the catalogue file; any
 // other failure of the database layer by its own message.
 QString PricinaDatabaze(const db::DbError &e);

@@ -2,12 +2,15 @@
 // replace stays whole, the user is told why with the file, and nothing says it was done.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 #include <cerrno>
 #include <cstring>
@@ -25,6 +28,7 @@
 #include "database/uDM.h"
 #include "mainwindow/ProgramValues.h"
 #include "mainwindow/uMainForm.h"
+#include "mainwindow/uUzivatel.h"
 #include "output/CsvExport.h"
 #include "output/ExportObalu.h"
 #include "output/HtmlExport.h"
@@ -32,9 +36,12 @@
 #include "platform/KopieSouboru.h"
 #include "platform/db/Query.h"
 #include "queries/KartaZaznamu.h"
+#include "queries/uNastaveniRychlehoFiltru.h"
 #include "reportwindows/ReportDesigner.h"
 #include "settings/CoverStorage.h"
 #include "settings/Nastaveni.h"
+#include "settings/uNastaveni.h"
+#include "settings/uWizard.h"
 #include "texts/Texty.h"
 
 namespace {
@@ -73,6 +80,42 @@ QByteArray keptFile()
         text += "Polozka" + QByteArray::number(i) + "=hodnota, kterou uzivatel nechce ztratit\r\n";
     return text;
 }
+
+// A user whose settings file is on `drive`, in Czech, with no catalogue.
+void settingsOn(const QString &drive)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(drive + QStringLiteral("/config")));
+    Program::NastavitSlozky();
+    Nastaveni = NastaveniProgramu();
+    Databaze::CestaDatabaze.clear();
+    IniFile ini(Program::SouborNastaveni);
+    ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("LanguageFile"), QStringLiteral("czech.ini"));
+    ASSERT_TRUE(ini.UpdateFile());
+}
+
+// The main window of a user whose settings are on `drive`, in Czech, with no catalogue; the
+// question such a window asks is declined.
+struct WindowWithSettingsOn {
+    TDM dm;
+    TaskDialogRecorder shown;
+    std::unique_ptr<TmainForm> form;
+
+    explicit WindowWithSettingsOn(const QString &drive)
+    {
+        settingsOn(drive);
+        DM = &dm;
+        shown.answer = 101;
+        form = std::make_unique<TmainForm>();
+        form->FormCreate();
+        form->show();
+        QCoreApplication::processEvents();
+    }
+    ~WindowWithSettingsOn()
+    {
+        form.reset();
+        DM = nullptr;
+    }
+};
 
 }  // namespace
 
@@ -206,25 +249,10 @@ TEST(FullDriveWriters, TheOldFileStaysWholeAndTheUserIsToldWhy)
 TEST(FullDriveWriters, QuittingOnAFullDriveKeepsTheSettingsAndSaysSo)
 {
     TINY_DRIVE_OR_RERUN(drive)
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(drive + QStringLiteral("/config")));
-    Program::NastavitSlozky();
-    Nastaveni = NastaveniProgramu();
-    Databaze::CestaDatabaze.clear();
+    WindowWithSettingsOn user(drive);
+    TaskDialogRecorder &shown = user.shown;
     {
-        IniFile ini(Program::SouborNastaveni);
-        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("LanguageFile"), QStringLiteral("czech.ini"));
-        ASSERT_TRUE(ini.UpdateFile());
-    }
-    TDM dm;
-    DM = &dm;
-    {
-        TaskDialogRecorder shown;
-        shown.answer = 101;   // the question a window without a catalogue asks is declined
-        TmainForm form;
-        form.FormCreate();
-        form.show();
-        QCoreApplication::processEvents();
-        form.close();   // what a quit writes, written once with room to spare
+        user.form->close();   // what a quit writes, written once with room to spare
         const QByteArray kept = TestFiles::get(Program::SouborNastaveni);
         ASSERT_GT(kept.size(), 1000);
 
@@ -243,5 +271,63 @@ TEST(FullDriveWriters, QuittingOnAFullDriveKeepsTheSettingsAndSaysSo)
         EXPECT_TRUE(TestFiles::get(Program::SouborNastaveni) == kept) << "the settings file is whole";
         EXPECT_EQ(leftovers(QFileInfo(Program::SouborNastaveni).path()), QStringList());
     }
-    DM = nullptr;
+}
+
+// Every window that saves the settings, on a full drive: the file stays as it was and the user
+// reads which file could not be saved and why, in the program's language.
+TEST(FullDriveWriters, EveryWindowSavingTheSettingsSaysWhichFileAndWhy)
+{
+    TINY_DRIVE_OR_RERUN(drive)
+    WindowWithSettingsOn user(drive);
+    TaskDialogRecorder &shown = user.shown;
+    TmainForm &form = *user.form;
+    {
+        form.UlozitRozlozeniNastroju(QStringLiteral("Pokladna"));   // written with room, deleted below
+        const std::pair<const char *, std::function<void()>> saves[] = {
+            {"the user's own data",
+             [] {
+                 TFormUzivatel u;
+                 u.EditJmeno->setText(QStringLiteral("Jana"));
+                 u.ButtonUlozitClick();
+             }},
+            {"a toolbar layout", [&] { form.UlozitRozlozeniNastroju(QStringLiteral("Sklad")); }},
+            {"deleting a toolbar layout",
+             [&] {
+                 form.tbRozvrzeniComboBox->setCurrentIndex(form.tbRozvrzeniComboBox->findText(QStringLiteral("Pokladna")));
+                 form.aSmazatRozlozeniExecute();
+             }},
+            {"a filter kept for later",
+             [&] {
+                 form.ComboBoxFiltrText->setEditText(QStringLiteral("Kolja"));
+                 form.aUlozitFiltrExecute();
+             }},
+            {"the quick filter's columns",
+             [&] {
+                 TFormNastaveniRychlehoFiltru f(*form.Views, &form);
+                 f.ButtonUlozitClick();
+             }},
+            {"the first start's wizard",
+             [&] {
+                 TFormWizard w(nullptr, &form);
+                 w.FormClose();
+             }},
+            {"the settings dialog",
+             [&] {
+                 TFormNastaveniProgramu d(nullptr, &form);
+                 d.ButtonUlozitClick();
+             }},
+        };
+        const QString file = Program::SouborNastaveni;
+        const QByteArray kept = TestFiles::get(file);
+        TinyDrive::fill(drive);
+        for (const auto &[what, save] : saves) {
+            SCOPED_TRACE(what);
+            shown.seen.clear();
+            save();
+            ASSERT_EQ(shown.seen.size(), 1) << shown.texts().join(" / ").toStdString();
+            EXPECT_EQ(shown.seen[0].text, Texty::str(u"sNastaveniNelzeUlozit").arg(native(file), fullDrive(file)));
+            EXPECT_TRUE(TestFiles::get(file) == kept) << "the settings file is whole";
+        }
+        EXPECT_EQ(leftovers(QFileInfo(file).path()), QStringList());
+    }
 }
