@@ -130,6 +130,18 @@ struct SourceHook {
 };
 
 // What sqlite3 itself says of a file: its integrity check, or the value of one statement.
+// Opens `path` as the program opens its catalogue: what that threw, or nothing.
+QString thrownOpening(const QString &path)
+{
+    Databaze::CestaDatabaze = path;
+    try {
+        NacistDatabazi(Databaze::CestaDatabaze);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 QString plainValue(const QString &path, const char *sql)
 {
     sqlite3 *h = nullptr;
@@ -264,13 +276,7 @@ TEST(ConversionRefused, TheFileStaysByteForByteAndNothingIsLeftBeside)
         const QStringList before = filesBelow(f.dir.path());
         TaskDialogRecorder dialogs;
         dialogs.answer = c.answer;
-        Databaze::CestaDatabaze = path;
-        QString thrown;
-        try {
-            NacistDatabazi(Databaze::CestaDatabaze);
-        } catch (const std::exception &e) {
-            thrown = QString::fromUtf8(e.what());
-        }
+        const QString thrown = thrownOpening(path);
         if (c.message) {
             EXPECT_TRUE(thrown.isEmpty()) << thrown.toStdString();
             EXPECT_TRUE(Databaze::CestaDatabaze.isEmpty());
@@ -332,13 +338,7 @@ TEST(ConversionProgress, CancelLeavesTheOriginalAsItWas)
         const QStringList before = filesBelow(f.dir.path());
         TaskDialogRecorder dialogs;
         dialogs.answer = 100;
-        QString thrown;
-        try {
-            Databaze::CestaDatabaze = path;
-            NacistDatabazi(Databaze::CestaDatabaze);
-        } catch (const std::exception &e) {
-            thrown = QString::fromUtf8(e.what());
-        }
+        const QString thrown = thrownOpening(path);
         Conv::ProgressWindow = nullptr;
         EXPECT_EQ(windows, 1);
         if (cancelAt.isEmpty()) {
@@ -447,13 +447,7 @@ TEST(ConversionFiles, APathTooLongForTheConversionIsRefusedInTheUsersLanguage)
     const QStringList before = filesBelow(f.dir.path());
     TaskDialogRecorder dialogs;
     dialogs.answer = 100;
-    Databaze::CestaDatabaze = path;
-    QString thrown;
-    try {
-        NacistDatabazi(Databaze::CestaDatabaze);
-    } catch (const std::exception &e) {
-        thrown = QString::fromUtf8(e.what());
-    }
+    const QString thrown = thrownOpening(path);
     const QString reason = ZpravyDatabaze::CestaPrilisDlouha();
     EXPECT_TRUE(thrown.startsWith(reason.left(reason.indexOf("%2")).arg(delka))) << thrown.toStdString();
     EXPECT_TRUE(thrown.endsWith(' ' + path)) << thrown.toStdString();
@@ -503,13 +497,8 @@ TEST(ConversionOfRealJetFiles, AFileThatIsNoCatalogueIsRefusedAndLeftAsItWas)
     const QStringList before = filesBelow(f.dir.path());
     TaskDialogRecorder dialogs;
     dialogs.answer = 100;
-    Databaze::CestaDatabaze = path;
-    try {
-        NacistDatabazi(Databaze::CestaDatabaze);
-        ADD_FAILURE() << "opened";
-    } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(ZpravyDatabaze::NeniKatalog())) << e.what();
-    }
+    const QString thrown = thrownOpening(path);
+    EXPECT_TRUE(thrown.contains(ZpravyDatabaze::NeniKatalog())) << "opened: " << thrown.toStdString();
     EXPECT_EQ(get(path), original);
     EXPECT_EQ(filesBelow(f.dir.path()), before);
 }

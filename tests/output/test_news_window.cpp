@@ -77,6 +77,22 @@ protected:
         };
         OtevritInformovatONovinkach(nullptr, druh);
     }
+    // Sends the films' news in the "pdf" theme to a test server and unpacks the one message into
+    // `dir`; the attached PDF's path, or empty (with the failure reported) when none came.
+    QString poslatPdf(const QTemporaryDir &dir)
+    {
+        Nastaveni.VzhledPosta = "pdf";
+        LocalSmtpServer server({"shop", "secret"});
+        mailSettings(server.port());
+        TaskDialogRecorder recorder;
+        otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) { f.ButtonPoslat->click(); });
+        if (server.messages().size() != 1) {
+            ADD_FAILURE() << server.messages().size() << " messages: " << recorder.texts().join('|').toStdString();
+            return {};
+        }
+        MimeSummary(server.messages()[0].data, dir.path());
+        return dir.filePath(Texty::str(u"sSouborNovinekPdf"));
+    }
 
     CatalogueFixture fx;
 };
@@ -241,15 +257,9 @@ TEST_F(NewsWindow, ThePdfKeepsEachFilmWholeOnItsPage)
                    .arg(id);
     CatalogueFixture::exec(fx.path, sql);
     fx.open();
-    Nastaveni.VzhledPosta = "pdf";
-    LocalSmtpServer server({"shop", "secret"});
-    mailSettings(server.port());
-    TaskDialogRecorder recorder;
-    otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) { f.ButtonPoslat->click(); });
-    ASSERT_EQ(server.messages().size(), 1) << recorder.texts().join('|').toStdString();
     QTemporaryDir dir;
-    MimeSummary(server.messages()[0].data, dir.path());
-    const QString pdf = dir.filePath(Texty::str(u"sSouborNovinekPdf"));
+    const QString pdf = poslatPdf(dir);
+    ASSERT_FALSE(pdf.isEmpty());
     const int pages = PdfTools::pages(pdf);
     ASSERT_GT(pages, 1);
     QMap<QString, int> titleOn, endOn;
@@ -283,15 +293,9 @@ TEST_F(NewsWindow, AFilmTallerThanAPageStartsWhereItStands)
     CatalogueFixture::exec(fx.path, {QString("UPDATE Seznam SET Datum_porizeni = Date(), Popis = \"%1\", "
                                              "Poznamka_film = \"End1\" WHERE Id_radku = 1").arg(popis)});
     fx.open();
-    Nastaveni.VzhledPosta = "pdf";
-    LocalSmtpServer server({"shop", "secret"});
-    mailSettings(server.port());
-    TaskDialogRecorder recorder;
-    otevrit(DruhStranky::Film, [&](TFormInformovatONovinkach &f) { f.ButtonPoslat->click(); });
-    ASSERT_EQ(server.messages().size(), 1) << recorder.texts().join('|').toStdString();
     QTemporaryDir dir;
-    MimeSummary(server.messages()[0].data, dir.path());
-    const QString pdf = dir.filePath(Texty::str(u"sSouborNovinekPdf"));
+    const QString pdf = poslatPdf(dir);
+    ASSERT_FALSE(pdf.isEmpty());
     ASSERT_GT(PdfTools::pages(pdf), 1);
     ASSERT_TRUE(DM->ADOQueryDatabaze.Locate("Id_radku", 1));
     const QString title = DM->ADOQueryDatabaze.FieldByName("Nazev_filmu").AsString();

@@ -128,6 +128,17 @@ QString gridCaption(GridColors::Mrizka m, const char *grid, const QString &field
     return {};
 }
 
+// The full preview `d` on screen as the user sees it, the zoom list holding the focus.
+TFormNahledSestavy &shownWithZoomFocused(QDialog &d)
+{
+    auto &preview = dynamic_cast<TFormNahledSestavy &>(d);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    preview.ComboBoxZvetseni->setFocus();
+    QApplication::processEvents();
+    return preview;
+}
+
 }  // namespace
 
 TEST_F(PrintForm, FilmsTabListsTemplatesShowsPageOneAndLeavesTheListsOnTheirFirstRows)
@@ -250,11 +261,7 @@ TEST_F(PrintForm, EscapeInTheOpenZoomListClosesTheListOnly)
     withForm([&](TFormTisk &f) {
         bool open = false, stayed = false, closedList = false;
         ReportWindows::ModalHook = [&](QDialog &d) {
-            auto &preview = dynamic_cast<TFormNahledSestavy &>(d);
-            preview.show();
-            QApplication::setActiveWindow(&preview);
-            preview.ComboBoxZvetseni->setFocus();
-            QApplication::processEvents();
+            TFormNahledSestavy &preview = shownWithZoomFocused(d);
             preview.ComboBoxZvetseni->showPopup();
             QApplication::processEvents();
             open = preview.ComboBoxZvetseni->view()->isVisible();
@@ -296,11 +303,7 @@ TEST_F(PrintForm, ThePreviewShowsTheAccentsOfCapitalsWhole)
     QMap<int, int> rowsAbove;   // rows above the box with ink to show, by zoom in per cent
     withForm([&](TFormTisk &f) {
         ReportWindows::ModalHook = [&](QDialog &d) {
-            auto &preview = dynamic_cast<TFormNahledSestavy &>(d);
-            preview.show();
-            QApplication::setActiveWindow(&preview);
-            preview.ComboBoxZvetseni->setFocus();
-            QApplication::processEvents();
+            TFormNahledSestavy &preview = shownWithZoomFocused(d);
             const report::PlacedObject *title = nullptr;
             for (const report::PlacedObject &o : preview.View->report()->page(0).objects)
                 if (o.object->name == "HodnotaNazev" && o.text == "Čas")
