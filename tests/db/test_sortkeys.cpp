@@ -112,7 +112,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec(QStringLiteral("CREATE TABLE T (Id_radku AUTOINCREMENT, Nazev TEXT(50), Rok INTEGER)"));
+        exec(QStringLiteral("CREATE TABLE T (Id_radku AUTOINCREMENT, Nazev TEXT(50), Rok INTEGER, Druh TEXT(10))"));
         sqlite3 *h = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
         const char *fill = R"(
@@ -123,10 +123,11 @@ protected:
                 ('Černí Šakalí podejte'), ('Černí Šakalí podejte pero');
             BEGIN;
             WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 30000)
-            INSERT INTO T (Nazev, Rok)
+            INSERT INTO T (Nazev, Rok, Druh)
             SELECT CASE WHEN i % 97 = 0 THEN NULL
                         ELSE (SELECT t FROM w WHERE rowid = 1 + i % 31) || CASE WHEN i % 3 = 0 THEN '' ELSE ' ' || (i * 7919 % 1000) END END,
-                   CASE i % 11 WHEN 0 THEN NULL WHEN 1 THEN 'x' || (i % 5) WHEN 2 THEN 1990.5 ELSE 1990 + i % 7 END
+                   CASE i % 11 WHEN 0 THEN NULL WHEN 1 THEN 'x' || (i % 5) WHEN 2 THEN 1990.5 ELSE 1990 + i % 7 END,
+                   'DVD'
             FROM c;
             COMMIT;)";
         char *err = nullptr;
@@ -172,6 +173,12 @@ TEST_F(LargeSort, PartsReadAtOnceGiveTheEngineOrder)
         {"WHERE Rok >= :od ORDER BY Nazev DESC", "WHERE Rok >= :od ORDER BY Nazev COLLATE NOCASE DESC, Id_radku"},
         {"WHERE Rok >= :od ORDER BY Rok, Nazev DESC", "WHERE Rok >= :od ORDER BY Rok, Nazev COLLATE NOCASE DESC, Id_radku"},
         {"WHERE Id_radku > 29990 OR Id_radku < 3 ORDER BY Rok", "WHERE Id_radku > 29990 OR Id_radku < 3 ORDER BY Rok, Id_radku"},
+        // Values in the order of the rows already: one value throughout, keys counting up or down.
+        {"ORDER BY Druh", "ORDER BY Druh COLLATE NOCASE, Id_radku"},
+        {"ORDER BY Druh DESC", "ORDER BY Druh COLLATE NOCASE DESC, Id_radku"},
+        {"ORDER BY Druh DESC, Rok", "ORDER BY Druh COLLATE NOCASE DESC, Rok, Id_radku"},
+        {"ORDER BY Id_radku DESC", "ORDER BY Id_radku DESC"},
+        {"ORDER BY Druh, Id_radku", "ORDER BY Druh COLLATE NOCASE, Id_radku"},
     };
     // A filtered list is read in one pass while the file fits the connection's cache, in parts beyond.
     for (const char *cache : {"", "PRAGMA cache_size=-64"}) {

@@ -5,6 +5,7 @@
 #include "platform/db/Covers.h"
 #include "platform/db/DbInternal.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/ReadAhead.h"
 #include "platform/db/RowInserter.h"
 #include "platform/db/SqlTokens.h"
 
@@ -817,7 +818,7 @@ class PartConnection {
 public:
     explicit PartConnection(sqlite3 *h)
     {
-        const int rc = sqlite3_open_v2(sqlite3_db_filename(h, "main"), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = sqlite3_open_v2(sqlite3_db_filename(h, "main"), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, readAheadVfs());
         if (rc != SQLITE_OK) {
             try {
                 internal::throwSqlite(m_db, rc);
@@ -1062,11 +1063,24 @@ void mergeSortParts(const std::vector<SortPart> &parts, const SortLess &less, st
         for (size_t r = 0; r < total; ++r)
             if (same[r]) (*ties)[r / 64] |= quint64(1) << (r % 64);
     };
-    if (nParts == 1) {
-        const std::vector<SortRec> &o = parts[0].order;
-        for (size_t r = 0; r < total; ++r) keys[r] = parts[0].rowid(o[r]);
-        if (ties)
-            for (size_t r = 1; r < total; ++r) same[r] = less.same(o[r - 1], o[r]);
+    // Parts each of which begins where the one before ends are merged by putting them end to end.
+    const SortRec *last = nullptr;
+    bool inSequence = true;
+    for (size_t p = 0; p < nParts && inSequence; ++p) {
+        const std::vector<SortRec> &o = parts[p].order;
+        if (o.empty()) continue;
+        inSequence = !last || !less(o.front(), *last);
+        last = &o.back();
+    }
+    if (inSequence) {
+        size_t r = 0;
+        const SortRec *previous = nullptr;
+        for (const SortPart &part : parts)
+            for (const SortRec &rec : part.order) {
+                if (ties && previous) same[r] = less.same(*previous, rec);
+                previous = &rec;
+                keys[r++] = part.rowid(rec);
+            }
         packTies();
         return;
     }
@@ -1394,8 +1408,11 @@ void scanSortPart(sqlite3_stmt *st, const std::vector<SortItem> &items, std::vec
         out.order.push_back(rec);
     }
     if (rc != SQLITE_DONE) internal::throwSqlite(sqlite3_db_handle(st), rc);
+    // Values that follow the rowids (one value throughout, a number counting up) come in order.
+    const SortLess less{parts, items};
+    if (std::is_sorted(out.order.begin(), out.order.end(), less)) return;
     if (nItems == 1 && sortNumbersAlone(out.order, items.front().desc)) return;
-    std::sort(out.order.begin(), out.order.end(), SortLess{parts, items});
+    std::sort(out.order.begin(), out.order.end(), less);
 }
 
 struct Query::Impl {
