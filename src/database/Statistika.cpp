@@ -267,7 +267,7 @@ StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &z, const std::atom
 {
     db::Connection spojeni;
     spojeni.setConnectionString(db::Connection::forPath(z.cesta));
-    spojeni.OpenReader(zruseno);
+    spojeni.OpenReader(zruseno, true);
     return SpocitatStatistiku(z, spojeni, zruseno);
 }
 

@@ -87,8 +87,8 @@ struct ZadaniStatistiky {
     SeznamKeSpocitani filmy, knihy, herci, autori, kontakty, pujceni, rezervace;
 };
 ZadaniStatistiky ZadatStatistiku(TDM &dm, const QString &cesta);
-// The figures of `zadani` read through a read-only connection of its own (Connection::OpenReader);
-// `zaloha` is left for the caller (it is DM's). A list that cannot be read is listed in
+// The figures of `zadani` read through a read-only connection of its own (Connection::OpenReader)
+// that gives way to the user's list steps, as a count beside the window should; `zaloha` is left for the caller (it is DM's). A list that cannot be read is listed in
 // `nespocitane`; throws db::DbError when the catalogue cannot be opened or when `*zruseno`
 // turned true meanwhile.
 StatistikaKatalogu SpocitatStatistiku(const ZadaniStatistiky &zadani, const std::atomic<bool> *zruseno = nullptr);

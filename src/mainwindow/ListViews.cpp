@@ -557,6 +557,7 @@ QString ListViews::otevritSeznam(Seznam s, const QString &sql, bool vlastni)
     db::Query *q = Dotaz(s);
     if (!q)
         return {};
+    db::listStepBegins(); // the panel's count waits until the list has painted
     const bool filmy = s == Seznam::Filmy, knihy = s == Seznam::Knihy;
     if (filmy)
         Databaze::ObnovitMiniatury = true;

@@ -6,15 +6,19 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlTokens.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace db {
@@ -140,6 +144,8 @@ public:
     int txDepth = 0;
     // A reader's stop flag and the watch of its scans (WatchScans).
     const std::atomic<bool> *cancel = nullptr;
+    bool givesWay = false; // to the user's list steps (OpenReader)
+    quint64 gaveWayTo = 0; // the step it last waited for
     std::function<void(qint64)> scanned;
     qint64 scannedBefore = 0; // by the statements that ran before the running one
     const sqlite3_stmt *scanning = nullptr;
@@ -228,14 +234,35 @@ std::shared_ptr<SharedHandle> openHandle(const QString &path)
 }
 
 // Now and then while a reader's statement runs: how far its scans came, and whether to stop.
+// The user's list step under way: its number, and whether the window has yet to go idle after it.
+std::atomic<quint64> g_listStep{0};
+std::atomic<bool> g_listStepRuns{false};
+
+bool cancelled(const SharedHandle *h) { return h->cancel && h->cancel->load(std::memory_order_relaxed); }
+
+// Waits while a list step runs, once a step and for half a second at most: a writer on the
+// window's thread that this reader holds back (the window then goes idle only after it) waits
+// no longer than that for the reader to go on.
+void giveWayToListStep(SharedHandle *h)
+{
+    const quint64 step = g_listStep.load();
+    if (step == h->gaveWayTo) return;
+    h->gaveWayTo = step;
+    QElapsedTimer waited;
+    waited.start();
+    while (g_listStepRuns.load() && !cancelled(h) && waited.elapsed() < 500)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 int readerProgress(void *handle)
 {
     auto *h = static_cast<SharedHandle *>(handle);
     if (h->scanned) h->reportScan();
-    return h->cancel && h->cancel->load(std::memory_order_relaxed) ? 1 : 0;
+    if (h->givesWay && g_listStepRuns.load(std::memory_order_relaxed)) giveWayToListStep(h);
+    return cancelled(h) ? 1 : 0;
 }
 
-std::shared_ptr<SharedHandle> openReaderHandle(const QString &path, const std::atomic<bool> *cancel)
+std::shared_ptr<SharedHandle> openReaderHandle(const QString &path, const std::atomic<bool> *cancel, bool givesWay)
 {
     const QFileInfo fi(path);
     if (path.isEmpty()) throw DbError(QStringLiteral("No database file is given (Data Source)"));
@@ -250,6 +277,7 @@ std::shared_ptr<SharedHandle> openReaderHandle(const QString &path, const std::a
     exec(h->db, QStringLiteral("PRAGMA temp_store=MEMORY"));
     jet::registerFunctions(h->db);
     h->cancel = cancel;
+    h->givesWay = givesWay;
     sqlite3_progress_handler(h->db, 1000, readerProgress, h.get());
     const std::lock_guard l(g_readersLock);
     g_readers[h->db] = h.get();
@@ -511,10 +539,23 @@ void Connection::Open()
     m_handle = openHandle(DatabasePath());
 }
 
-void Connection::OpenReader(const std::atomic<bool> *cancel)
+void Connection::OpenReader(const std::atomic<bool> *cancel, bool givesWay)
 {
     if (m_handle) return;
-    m_handle = openReaderHandle(DatabasePath(), cancel);
+    m_handle = openReaderHandle(DatabasePath(), cancel, givesWay);
+}
+
+void listStepBegins()
+{
+    ++g_listStep;
+    g_listStepRuns = true;
+    // The step has ended when the window's thread waits for events again: it has painted.
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
+    if (d && d != watched) {
+        watched = d;
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] { g_listStepRuns = false; });
+    }
 }
 
 void Connection::Close()

@@ -42,8 +42,9 @@ public:
     // Opens a read-only handle of its own (not shared with the file's other connections), for
     // reading on another thread while the window's connections work. The connection and its
     // queries then belong to the thread that uses them. While `*cancel` is true a running
-    // statement stops with an error (sqlite code SQLITE_INTERRUPT).
-    void OpenReader(const std::atomic<bool> *cancel = nullptr);
+    // statement stops with an error (sqlite code SQLITE_INTERRUPT). A reader that `givesWay`
+    // (figures filled in while the user works on) pauses while a list step runs (listStepBegins).
+    void OpenReader(const std::atomic<bool> *cancel = nullptr, bool givesWay = false);
     void Close();
     bool Connected() const;
     void setConnected(bool on) { on ? Open() : Close(); }
@@ -86,5 +87,9 @@ private:
     std::shared_ptr<SharedHandle> m_handle;
     QList<Query *> m_queries;
 };
+
+// The user waits on a list from now until the window's thread is idle again: readers that
+// give way pause meanwhile. Called on the window's thread.
+void listStepBegins();
 
 } // namespace db
