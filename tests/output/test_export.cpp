@@ -786,7 +786,8 @@ TEST(ExportDialog, TheOpenersAnswerIsAwaitedAndAFailureShown)
         tasks.seen.clear();
         d.ButtonExportClick();
         ASSERT_EQ(tasks.texts(), QStringList{Texty::str(u"sExportBylDokoncen")}) << code;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(opener + ".log"); }, 10000));
+        // The shell makes the log before it writes the line.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TestFiles::get(opener + ".log").endsWith('\n'); }, 10000));
         EXPECT_EQ(TestFiles::get(opener + ".log"), index.toUtf8() + "\n");
         EXPECT_EQ(QTest::qWaitFor([&] { return tasks.seen.size() > 1; }, code ? 10000 : 1000), code != 0) << code;
         if (code) {
