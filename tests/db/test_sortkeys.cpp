@@ -135,11 +135,11 @@ protected:
         sqlite3_free(err);
         sqlite3_close(h);
     }
-    QList<qint64> ids(const QString &sql)
+    QList<qint64> ids(const QString &sql, int od = 1993)
     {
         db::Query q(&conn);
         q.setSQL(sql);
-        if (db::Parameter *p = q.Parameters.FindParam(QStringLiteral("od"))) p->Value = 1993;
+        if (db::Parameter *p = q.Parameters.FindParam(QStringLiteral("od"))) p->Value = od;
         q.Open();
         QList<qint64> out;
         out.reserve(q.RecordCount());
@@ -270,6 +270,29 @@ TEST_F(LargeSort, LongTextsAlikeInTheirBeginningsKeepTheEngineOrder)
     };
     for (const Case &c : cases)
         sameOrder(QStringLiteral("SELECT * FROM L "), c.ours, c.engine);
+}
+
+TEST_F(LargeSort, AFilteredListReSortedReadsItsRowsAgainWhenTheyMayDiffer)
+{
+    const QString base = QStringLiteral("SELECT * FROM T WHERE Rok >= :od ");
+    const char *orders[][2] = {{"ORDER BY Nazev", "ORDER BY Nazev COLLATE NOCASE, Id_radku"},
+                               {"ORDER BY Nazev DESC", "ORDER BY Nazev COLLATE NOCASE DESC, Id_radku"}};
+    // The same filter with other values bound, and after a change of the file.
+    auto resorted = [&](int od, const char *when) {
+        for (const auto &o : orders)
+            EXPECT_EQ(ids(base + QLatin1String(o[0]), od), ids(base + QLatin1String(o[1]), od)) << o[0] << ", " << od << when;
+    };
+    for (const char *when : {"", " after a change"}) {
+        ids(QStringLiteral("SELECT * FROM T ORDER BY Nazev")); // the whole table's order, kept
+        for (int od : {1993, 1995, 1993}) resorted(od, when);
+        // A filter calling a function may match other rows each time it is read.
+        const QString random = QStringLiteral("SELECT * FROM T WHERE abs(random()) % 2 = 0 ");
+        QList<qint64> first = ids(random + QStringLiteral("ORDER BY Nazev")), again = ids(random + QStringLiteral("ORDER BY Nazev DESC"));
+        std::sort(first.begin(), first.end());
+        std::sort(again.begin(), again.end());
+        EXPECT_NE(first, again) << when;
+        exec(QStringLiteral("UPDATE T SET Rok = 1989 WHERE Id_radku % 2 = 0"));
+    }
 }
 
 TEST_F(LargeSort, NumbersAloneKeepTheEngineOrder)

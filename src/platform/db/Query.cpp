@@ -9,6 +9,7 @@
 #include "platform/db/RowInserter.h"
 #include "platform/db/SqlTokens.h"
 
+#include <QDataStream>
 #include <QFileInfo>
 #include <QtEndian>
 #include <QHash>
@@ -57,6 +58,8 @@ constexpr qint64 kRowsPerScanPart = 12500;
 constexpr qint64 kPartsPerThread = 4;
 // Whole-table orders a list query keeps (a few MB each for a million rows).
 constexpr size_t kTableOrders = 2;
+// Filters whose matches are kept for a re-sort.
+constexpr size_t kFilterMatches = 2;
 // Bytes of a sort's scratch a list query keeps for its next sort.
 constexpr size_t kKeptSortScratch = size_t(32) << 20;
 
@@ -661,6 +664,16 @@ struct TableOrder {
     }
 };
 
+// The rows of a table a filter matched, as read at one version of the file: the same filter in
+// another kept order (a list re-sorted while filtered) reads no row again. A bit a rowid from `lo`.
+struct FilterMatch {
+    unsigned version = 0;
+    QString scan;      // the statement that read them, with the rowid range in ?1 and ?2
+    QByteArray values; // bound to its parameters
+    qint64 lo = 0;
+    std::vector<quint64> rows;
+};
+
 // Changes with every commit to the file, of this connection or any other (read inside a read
 // transaction, so that the other programs' commits are seen).
 unsigned fileVersion(sqlite3 *h)
@@ -914,6 +927,22 @@ public:
         if (kept.size() >= kTableOrders) kept.pop_back();
         kept.push_front(std::move(o));
     }
+    // The rows a filter matched, by its scan and the values bound to it, at one version of the file.
+    std::shared_ptr<const FilterMatch> match(sqlite3 *h, unsigned version, const QString &scan, const QByteArray &values)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const std::shared_ptr<const FilterMatch> &m : m_matches[h])
+            if (m->version == version && m->scan == scan && m->values == values) return m;
+        return {};
+    }
+    void keep(sqlite3 *h, std::shared_ptr<const FilterMatch> m)
+    {
+        std::lock_guard lock(m_mutex);
+        auto &kept = m_matches[h];
+        std::erase_if(kept, [&](const std::shared_ptr<const FilterMatch> &k) { return k->version != m->version; });
+        if (kept.size() >= kFilterMatches) kept.pop_back();
+        kept.push_front(std::move(m));
+    }
     void notePartKb(sqlite3 *h, const QString &table, size_t part, qint64 kb)
     {
         std::lock_guard lock(m_mutex);
@@ -946,8 +975,13 @@ public:
     {
         std::vector<std::unique_ptr<PartConnection>> gone;
         std::deque<std::shared_ptr<const TableOrder>> orders;
+        std::deque<std::shared_ptr<const FilterMatch>> matches;
         std::lock_guard lock(m_mutex);
         m_parts.erase(h);
+        if (auto it = m_matches.find(h); it != m_matches.end()) {
+            matches.swap(it->second);
+            m_matches.erase(it);
+        }
         if (auto it = m_idle.find(h); it != m_idle.end()) {
             gone.swap(it->second);
             m_idle.erase(it);
@@ -962,6 +996,7 @@ private:
     std::mutex m_mutex;
     std::unordered_map<sqlite3 *, std::vector<std::unique_ptr<PartConnection>>> m_idle;
     std::unordered_map<sqlite3 *, std::deque<std::shared_ptr<const TableOrder>>> m_orders;
+    std::unordered_map<sqlite3 *, std::deque<std::shared_ptr<const FilterMatch>>> m_matches;
     struct TableParts {
         std::vector<qint64> kb; // what each part took in the last scan
         unsigned version = 0;
@@ -1916,9 +1951,18 @@ struct Query::Impl {
                 QString from, cond;
                 for (int k = 0; k < where; ++k) from += tokens[k].text;
                 for (int k = where + 1; k < sig[order]; ++k) cond += tokens[k].text;
+                // A filter that calls a function (today's date, a random number) may match
+                // other rows the next time: its matches are not kept.
+                bool calls = false;
+                for (int k = 0; k + 1 < sig.size() && sig[k] < sig[order]; ++k)
+                    calls = calls || (tokens[sig[k]].type == sql::Token::Word && tokens[sig[k + 1]].isOp("(")
+                                      && !tokens[sig[k]].isWord("IN") && !tokens[sig[k]].isWord("EXISTS")
+                                      && !tokens[sig[k]].isWord("AND") && !tokens[sig[k]].isWord("OR")
+                                      && !tokens[sig[k]].isWord("NOT") && !tokens[sig[k]].isWord("WHERE"));
                 keepMatching(h, *known, reversed, ranges,
                              internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid ") + from + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2 AND (")
-                                                                + cond + u')'));
+                                                                + cond + u')'),
+                             !calls);
             }
             return true;
         }
@@ -2000,9 +2044,18 @@ struct Query::Impl {
 
     // The keys of the rows `rowidScan` gives (a rowid range in ?1 and ?2), in the known order or its reverse.
     void keepMatching(sqlite3 *h, const TableOrder &o, bool reversed, const std::vector<std::pair<qint64, qint64>> &ranges,
-                      const QString &rowidScan)
+                      const QString &rowidScan, bool deterministic)
     {
         const qint64 span = ranges.back().second - o.lo + 1;
+        const QByteArray values = boundValues();
+        std::shared_ptr<const FilterMatch> kept;
+        if (deterministic) kept = HandleScans::instance().match(h, o.version, rowidScan, values);
+        if (kept && kept->lo == o.lo && qint64(kept->rows.size()) == (span + 63) / 64) {
+            o.forEach(reversed, [&](quint32 r) {
+                if (r < span && (kept->rows[r / 64] >> (r % 64) & 1)) keys.push_back(o.lo + r);
+            });
+            return;
+        }
         std::vector<std::vector<quint32>> hits(ranges.size());
         const int cacheKb = partCacheKb(h, o.table, ranges.size());
         runParallel(int(ranges.size()), [&](int p) {
@@ -2026,6 +2079,17 @@ struct Query::Impl {
         o.forEach(reversed, [&](quint32 r) {
             if (r < span && (match[r / 64] >> (r % 64) & 1)) keys.push_back(o.lo + r);
         });
+        if (deterministic)
+            HandleScans::instance().keep(h, std::make_shared<FilterMatch>(FilterMatch{o.version, rowidScan, values, o.lo, std::move(match)}));
+    }
+
+    // The values bound to the parameters, as bytes that are equal only for equal values.
+    QByteArray boundValues() const
+    {
+        QByteArray out;
+        QDataStream d(&out, QIODevice::WriteOnly);
+        for (int i = 0; i < q->Parameters.Count(); ++i) d << q->Parameters[i].Name << q->Parameters[i].Value;
+        return out;
     }
 
     void loadMaterialized(sqlite3 *h, const QString &sqliteSql)
