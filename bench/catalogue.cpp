@@ -452,22 +452,28 @@ int main(int argc, char **argv)
     // `repeat` > 1: each round runs the step that many times on each side, alternated run by run,
     // and there are three times the rounds, so that a short step gives enough work for a verdict
     // (the same on both sides).
+    // A filter's runs each have a text of their own (the same condition), so that no run takes
+    // the rows an earlier one matched.
     auto step = [&](const char *name, const QString &where, const QString &order, const std::function<void()> &prepare = {},
                     int repeat = 1) {
-        const QString sql = QStringLiteral("SELECT * FROM Seznam") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
-                            + QStringLiteral(" ORDER BY ") + order;
+        const auto sqlOfRun = [&](int run) {
+            return QStringLiteral("SELECT * FROM Seznam")
+                   + (where.isEmpty() ? QString() : QStringLiteral(" WHERE (%1) AND %2 = %2").arg(where).arg(run))
+                   + QStringLiteral(" ORDER BY ") + order;
+        };
         const QString label = repeat > 1 ? QStringLiteral("%1 x%2").arg(QLatin1String(name)).arg(repeat) : QLatin1String(name);
         if (!runs(label))
             return;
+        int oursRun = 0, plainRun = 0;
         const auto ours = [&] {
             films.Close();
-            films.setSQL(sql);
+            films.setSQL(sqlOfRun(++oursRun));
             films.Open();
             firstScreen(0);
         };
         compare(qPrintable(label), repeat > 1 ? 3 * rounds : rounds, ours,
                 [&] {
-                    plain.list(sql);
+                    plain.list(sqlOfRun(++plainRun));
                     plain.rows("Seznam", shown, 0);
                 },
                 prepare, repeat);
