@@ -1954,11 +1954,13 @@ struct Query::Impl {
                 // A filter that calls a function (today's date, a random number) may match
                 // other rows the next time: its matches are not kept.
                 bool calls = false;
-                for (int k = 0; k + 1 < sig.size() && sig[k] < sig[order]; ++k)
-                    calls = calls || (tokens[sig[k]].type == sql::Token::Word && tokens[sig[k + 1]].isOp("(")
-                                      && !tokens[sig[k]].isWord("IN") && !tokens[sig[k]].isWord("EXISTS")
-                                      && !tokens[sig[k]].isWord("AND") && !tokens[sig[k]].isWord("OR")
-                                      && !tokens[sig[k]].isWord("NOT") && !tokens[sig[k]].isWord("WHERE"));
+                for (int k = 0; k + 1 < sig.size() && sig[k] < sig[order]; ++k) {
+                    const sql::Token &t = tokens[sig[k]];
+                    if (t.type != sql::Token::Word) continue;
+                    const bool call = tokens[sig[k + 1]].isOp("(")
+                                      && !(t.isWord("IN") || t.isWord("EXISTS") || t.isWord("AND") || t.isWord("OR") || t.isWord("NOT") || t.isWord("WHERE"));
+                    calls = calls || call || t.isWord("CURRENT_DATE") || t.isWord("CURRENT_TIME") || t.isWord("CURRENT_TIMESTAMP");
+                }
                 keepMatching(h, *known, reversed, ranges,
                              internal::rewriteCoverReads(h, QStringLiteral("SELECT rowid ") + from + QStringLiteral(" WHERE rowid BETWEEN ?1 AND ?2 AND (")
                                                                 + cond + u')'),
