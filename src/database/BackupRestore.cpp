@@ -136,6 +136,13 @@ bool renameOver(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Why the folder or file `path` could not be made, emptied or put in place, in the user's
+// language, from the error number the failed call left.
+BackupError notMade(const QString &path, int error = errno)
+{
+    return BackupError(Texty::SouborNezapsan(QDir::cleanPath(path), qt_error_string(error)));
+}
+
 // A file of our own work folder: renamed into place where it can be, else copied.
 void moveInto(const QString &source, const QString &target)
 {
@@ -435,14 +442,16 @@ void makeBackup(const QString &catalogue, const BackupOptions &options, TJvZlibM
             const QString numbered =
                 folder + QStringLiteral("backup_%1.bck").arg(highestBackupNumber(folder) + 1);
             if (QFileInfo::exists(numbered) || !renameOver(newest, numbered)) {
+                const int error = QFileInfo::exists(numbered) ? EEXIST : errno;
                 QFile::remove(fresh);
-                throw BackupError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(newest, numbered));
+                throw notMade(numbered, error);
             }
         }
     }
     if (!renameOver(fresh, newest)) {
+        const int error = errno;
         QFile::remove(fresh);
-        throw BackupError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(fresh, newest));
+        throw notMade(newest, error);
     }
     progress.say(QStringLiteral("sOdstranujiDocasneSoubory"));
     if (leftOut)
@@ -456,9 +465,9 @@ RestorePackage unpackBackup(const QString &archive, const QString &workDir, TJvZ
     p.workDir = slash(workDir);
     // Whatever an earlier restore left there must not get into this one.
     if (QFileInfo::exists(p.workDir) && !QDir(p.workDir).removeRecursively())
-        throw BackupError(QStringLiteral("Cannot empty the folder \"%1\".").arg(p.workDir));
+        throw notMade(p.workDir);
     if (!QDir().mkpath(p.workDir))
-        throw BackupError(QStringLiteral("Cannot create the folder \"%1\".").arg(p.workDir));
+        throw notMade(p.workDir);
     progress.setBarVisible(true);
     archiver.RozbalitArchiv(archive, p.workDir, true, true);
 
@@ -667,7 +676,7 @@ void installBackup(const RestorePackage &package, const RestoreTarget &target, c
     const QString pictureDir = package.workDir + QStringLiteral("Picture/");
     const QStringList pictureFiles = filesIn(pictureDir);
     if (!pictureFiles.isEmpty() && !QDir().mkpath(pictures))
-        throw BackupError(QStringLiteral("Cannot create the folder \"%1\".").arg(pictures));
+        throw notMade(pictures);
     Journal j;
     j.state = QStringLiteral("staging");
     const QString catalogueWork = workFolderIn(QFileInfo(real).absolutePath(), token);
@@ -680,7 +689,7 @@ void installBackup(const RestorePackage &package, const RestoreTarget &target, c
     try {
         for (const QString &f : std::as_const(j.folders))
             if (!QDir().mkpath(f + QStringLiteral("new")) || !QDir().mkpath(f + QStringLiteral("old")))
-                throw BackupError(QStringLiteral("Cannot create the folder \"%1\".").arg(f));
+                throw notMade(f);
         QSet<QString> restored;
         for (const QString &name : pictureFiles) {
             progress.say(QStringLiteral("sObnovaObrazku"), name);
@@ -737,10 +746,10 @@ void installBackup(const RestorePackage &package, const RestoreTarget &target, c
         const bool ok = (!m.existed || !exists(m.destination) || renameExact(m.destination, m.aside))
                         && (m.staged.isEmpty() || renameExact(m.staged, m.destination));
         if (!ok) {
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            const int error = errno;
             rollBack(j);
             finish(journal, j);
-            throw BackupError(QStringLiteral("Cannot replace \"%1\". %2").arg(m.destination, why));
+            throw notMade(m.destination, error);
         }
     }
     syncAll(real);
@@ -756,7 +765,7 @@ void installSettings(const RestorePackage &package, const QString &settingsDir, 
     const QString source = package.workDir + QStringLiteral("Settings/");
     const QStringList files = filesIn(source);
     if (!files.isEmpty() && !QDir().mkpath(settings))
-        throw BackupError(QStringLiteral("Cannot create the folder \"%1\".").arg(settings));
+        throw notMade(settings);
     for (const QString &name : files) {
         if (isPasswordKey(name))
             continue;
@@ -775,7 +784,7 @@ void installSettings(const RestorePackage &package, const QString &settingsDir, 
             continue;
         const QString to = slash(userDir) + QStringLiteral("Report/") + sub;
         if (!QDir().mkpath(to))
-            throw BackupError(QStringLiteral("Cannot create the folder \"%1\".").arg(to));
+            throw notMade(to);
         for (const QString &name : templates)
             copyInto(from + name, to + name);
     }

@@ -11,12 +11,16 @@
 #include <sqlite3.h>
 
 #include "common/HelperProcess.h"
+#include "common/OwnerRightsOnly.h"
+#include "common/TestEnv.h"
 #include "common/TestFiles.h"
 #include "database/DatabazeText.h"
+#include "texts/Texty.h"
 #include "platform/db/CatalogueLock.h"
 #include "platform/db/Compaction.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QThread>
 #include <iostream>
@@ -625,4 +629,23 @@ TEST_F(BackupEngine, ARestoreKilledAnywhereLeavesTheOldSetOrTheNewOne)
               << replayed << " journals replayed, " << mixed << " mixed\n";
     EXPECT_EQ(mixed, 0);
     EXPECT_GT(replayed, 0) << "no kill landed inside the swap";
+}
+
+// A restore whose work folder cannot be made says why in the user's language, naming the folder.
+TEST_F(BackupEngine, AFolderThatCannotBeMadeIsNamedInTheUsersLanguage)
+{
+    Texty::NacistJazyk(TestEnv::binDir() + QStringLiteral("/Languages/czech.ini"));
+    backup::makeBackup(catalogue, options, archiver, progress);
+    QDir().mkpath(p("locked"));
+    ASSERT_TRUE(QFile::setPermissions(p("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto unlock = qScopeGuard([&] { QFile::setPermissions(p("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    const OwnerRightsOnly rights;
+    if (!rights.ok())
+        GTEST_SKIP() << "this root cannot give up its right to write any folder";
+    try {
+        backup::unpackBackup(p("Backup/backup.bck"), p("locked/work"), archiver, progress);
+        ADD_FAILURE() << "a folder was made in a folder the user may not write";
+    } catch (const backup::BackupError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()).toStdString(), Texty::str(u"sSlozkaJenProCteni").arg(p("locked/work")).toStdString());
+    }
 }
