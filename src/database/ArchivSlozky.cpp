@@ -384,7 +384,7 @@ public:
             const QString fullPath = target + relative + name;
             if (in.pos() + qint64(compressed) > size)
                 fail(ArchiveError::Kind::Read,
-                     QStringLiteral("Stream read error: the archive \"%1\" is damaged or incomplete.")
+                     ZpravyDatabaze::ArchivPoskozen()
                          .arg(in.fileName()));
 
             Fd dir = openFolder(target, parts);
@@ -410,7 +410,7 @@ private:
         QByteArray buf = in.read(n);
         if (buf.size() != n)
             fail(ArchiveError::Kind::Read,
-                 QStringLiteral("Stream read error: the archive \"%1\" is damaged or incomplete.")
+                 ZpravyDatabaze::ArchivPoskozen()
                      .arg(in.fileName()));
         return buf;
     }
@@ -425,7 +425,7 @@ private:
     {
         if (in.pos() + qint64(n) > size || !in.seek(in.pos() + qint64(n)))
             fail(ArchiveError::Kind::Read,
-                 QStringLiteral("Stream read error: the archive \"%1\" is damaged or incomplete.")
+                 ZpravyDatabaze::ArchivPoskozen()
                      .arg(in.fileName()));
     }
 
@@ -498,7 +498,7 @@ private:
     {
         if (in.pos() + qint64(compressed) > size)
             fail(ArchiveError::Kind::Read,
-                 QStringLiteral("Stream read error: the archive \"%1\" is damaged or incomplete.")
+                 ZpravyDatabaze::ArchivPoskozen()
                      .arg(in.fileName()));
         if (compressed == 0)
             return 0;
@@ -523,7 +523,7 @@ private:
                 const qint64 got = in.read(inBuf.data(), want);
                 if (got != want)
                     fail(ArchiveError::Kind::Read,
-                         QStringLiteral("Stream read error: the archive \"%1\" is damaged or incomplete.")
+                         ZpravyDatabaze::ArchivPoskozen()
                              .arg(in.fileName()));
                 left -= quint64(got);
                 zs.next_in = reinterpret_cast<Bytef *>(inBuf.data());

@@ -50,6 +50,11 @@ QString ViceDatNezUvadi()
     return zprava(u"sArchivViceDatNezUvadi", "The archive is damaged: the entry %1 holds more data than it declares.");
 }
 
+QString ArchivPoskozen()
+{
+    return zprava(u"sArchivPoskozen", "The archive %1 is damaged or incomplete.");
+}
+
 QString PolozkaPrilisVelka()
 {
     return zprava(u"sArchivPolozkaPrilisVelka", "The entry %1 would unpack to %2; at most %3 is allowed here.");

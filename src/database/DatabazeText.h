@@ -14,6 +14,7 @@ QString OtevrenaJinde();       // sDatabazeJeOtevrenaJinde, followed by the lock
 QString AktualizaceSelhala();  // sAktualizaceDatabazeSelhala, %1 = the version kept
 QString NedostatekMista();     // sArchivNedostatekMista, %1 = needed, %2 = free
 QString ViceDatNezUvadi();     // sArchivViceDatNezUvadi, %1 = the entry
+QString ArchivPoskozen();      // sArchivPoskozen, %1 = the archive
 QString PolozkaPrilisVelka();  // sArchivPolozkaPrilisVelka, %1 = the entry, %2 = its size, %3 = the bound
 QString ArchivPrilisVelky();   // sArchivPrilisVelky, %1 = the bound
 QString KopieSelhala();        // sZalohaKopieSelhala, followed by the cause

@@ -239,6 +239,7 @@ constexpr Entry kEntries[] = {
     {"STRINGS", "sNovinkyVPriloze", nullptr},
     {"STRINGS", "sSouborNovinekPdf", nullptr},
     {"STRINGS", "sArchivViceDatNezUvadi", nullptr},
+    {"STRINGS", "sArchivPoskozen", nullptr},
     {"STRINGS", "sArchivPolozkaPrilisVelka", nullptr},
     {"STRINGS", "sArchivPrilisVelky", nullptr},
     {"STRINGS", "sZalohaVynechaneObaly", nullptr},

@@ -234,6 +234,7 @@ TEST_F(BackupDialog, DamagedArchiveLeavesTheOpenCatalogueAndItsCoversAlone)
     ASSERT_EQ(messages.seen.size(), 1);
     EXPECT_EQ(messages.seen[0].icon, TaskIcon::Error);
     EXPECT_EQ(messages.seen[0].text.split('\n').value(0), Texty::str(u"sObnovaSeNezdarila"));
+    EXPECT_EQ(messages.seen[0].text.split('\n').value(1), Texty::str(u"sArchivPoskozen").arg(backupFolder() + "cut.bck"));
     EXPECT_LE(messages.seen[0].text.count('\n'), 1);
     EXPECT_EQ(Databaze::CestaDatabaze, f.path);
     EXPECT_TRUE(f.dm().ADOQueryDatabaze.Active());

@@ -60,7 +60,7 @@ QString languageFile(const char *name)
 TEST(TextKeys, SectionsAndCounts)
 {
     const QList<QPair<QString, int>> expected = {
-        {"SETTINGS", 3}, {"STRINGS", 332}, {"DNY", 6}, {"NAZVYDNU", 7}, {"MENU", 13},
+        {"SETTINGS", 3}, {"STRINGS", 333}, {"DNY", 6}, {"NAZVYDNU", 7}, {"MENU", 13},
         {"AKCE", 65}, {"MAINFORM", 47}, {"FORMEDITACE", 91}, {"FORMVYTVORITNOVOUDATABAZI", 9},
         {"DBGRIDDATABAZE", 58}, {"DBGRIDKONTAKTY", 21}, {"DBGRIDPUJCENI", 12},
         {"DBGRIDREZERVACE", 12}, {"DBGRIDDATABAZEKNIHY", 68}, {"DBGRIDAUTORI", 7},
@@ -89,7 +89,7 @@ TEST(TextKeys, SectionsAndCounts)
         seen.insert(sectionKey(q(k.section), q(k.key)));
     }
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(Texty::entries().size(), 1662u);   // messages of our own on top
+    EXPECT_EQ(Texty::entries().size(), 1663u);   // messages of our own on top
 }
 
 // Each shipped language file carries every entry with a text, and nothing else
