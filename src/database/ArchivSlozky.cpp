@@ -383,9 +383,7 @@ public:
                 relative += p + QLatin1Char('/');
             const QString fullPath = target + relative + name;
             if (in.pos() + qint64(compressed) > size)
-                fail(ArchiveError::Kind::Read,
-                     ZpravyDatabaze::ArchivPoskozen()
-                         .arg(in.fileName()));
+                damaged();
 
             Fd dir = openFolder(target, parts);
             if (!overwrite && dir.fd >= 0) {
@@ -405,13 +403,16 @@ public:
     }
 
 private:
+    [[noreturn]] void damaged()
+    {
+        fail(ArchiveError::Kind::Read, ZpravyDatabaze::ArchivPoskozen().arg(in.fileName()));
+    }
+
     QByteArray readExact(qint64 n)
     {
         QByteArray buf = in.read(n);
         if (buf.size() != n)
-            fail(ArchiveError::Kind::Read,
-                 ZpravyDatabaze::ArchivPoskozen()
-                     .arg(in.fileName()));
+            damaged();
         return buf;
     }
 
@@ -424,9 +425,7 @@ private:
     void skip(quint32 n)
     {
         if (in.pos() + qint64(n) > size || !in.seek(in.pos() + qint64(n)))
-            fail(ArchiveError::Kind::Read,
-                 ZpravyDatabaze::ArchivPoskozen()
-                     .arg(in.fileName()));
+            damaged();
     }
 
     // The entry's folder, created as needed. Links below the target are not
@@ -497,9 +496,7 @@ private:
     quint64 inflateInto(int fd, const QString &fullPath, quint32 compressed, quint32 uncompressed)
     {
         if (in.pos() + qint64(compressed) > size)
-            fail(ArchiveError::Kind::Read,
-                 ZpravyDatabaze::ArchivPoskozen()
-                     .arg(in.fileName()));
+            damaged();
         if (compressed == 0)
             return 0;
         z_stream zs{};
@@ -522,9 +519,7 @@ private:
                 const qint64 want = qint64(qMin<quint64>(left, quint64(BlockSize)));
                 const qint64 got = in.read(inBuf.data(), want);
                 if (got != want)
-                    fail(ArchiveError::Kind::Read,
-                         ZpravyDatabaze::ArchivPoskozen()
-                             .arg(in.fileName()));
+                    damaged();
                 left -= quint64(got);
                 zs.next_in = reinterpret_cast<Bytef *>(inBuf.data());
                 zs.avail_in = uInt(got);

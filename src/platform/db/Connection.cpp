@@ -233,7 +233,6 @@ std::shared_ptr<SharedHandle> openHandle(const QString &path)
     return h;
 }
 
-// Now and then while a reader's statement runs: how far its scans came, and whether to stop.
 // The user's list step under way: its number, and whether the window has yet to go idle after it.
 std::atomic<quint64> g_listStep{0};
 std::atomic<bool> g_listStepRuns{false};
@@ -254,6 +253,7 @@ void giveWayToListStep(SharedHandle *h)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// Now and then while a reader's statement runs: how far its scans came, and whether to stop.
 int readerProgress(void *handle)
 {
     auto *h = static_cast<SharedHandle *>(handle);

@@ -2049,15 +2049,19 @@ struct Query::Impl {
                       const QString &rowidScan, bool deterministic)
     {
         const qint64 span = ranges.back().second - o.lo + 1;
-        const QByteArray values = boundValues();
-        std::shared_ptr<const FilterMatch> kept;
-        if (deterministic) kept = HandleScans::instance().match(h, o.version, rowidScan, values);
-        if (kept && kept->lo == o.lo && qint64(kept->rows.size()) == (span + 63) / 64) {
+        // The rows of the known order whose bit is set, in that order or its reverse.
+        const auto take = [&](const std::vector<quint64> &match) {
             o.forEach(reversed, [&](quint32 r) {
-                if (r < span && (kept->rows[r / 64] >> (r % 64) & 1)) keys.push_back(o.lo + r);
+                if (r < span && (match[r / 64] >> (r % 64) & 1)) keys.push_back(o.lo + r);
             });
-            return;
-        }
+        };
+        const QByteArray values = deterministic ? boundValues() : QByteArray();
+        if (deterministic)
+            if (const auto kept = HandleScans::instance().match(h, o.version, rowidScan, values);
+                kept && kept->lo == o.lo && qint64(kept->rows.size()) == (span + 63) / 64) {
+                take(kept->rows);
+                return;
+            }
         std::vector<std::vector<quint32>> hits(ranges.size());
         const int cacheKb = partCacheKb(h, o.table, ranges.size());
         runParallel(int(ranges.size()), [&](int p) {
@@ -2078,9 +2082,7 @@ struct Query::Impl {
             for (quint32 at : part) match[at / 64] |= quint64(1) << (at % 64);
         }
         keys.reserve(total);
-        o.forEach(reversed, [&](quint32 r) {
-            if (r < span && (match[r / 64] >> (r % 64) & 1)) keys.push_back(o.lo + r);
-        });
+        take(match);
         if (deterministic)
             HandleScans::instance().keep(h, std::make_shared<FilterMatch>(FilterMatch{o.version, rowidScan, values, o.lo, std::move(match)}));
     }
